@@ -21,7 +21,7 @@ build-asan: deps
 
 build-fuzz: deps
 	CXX=clang++ cmake -S $(SRC) -B $(SRC)/build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENWICK_FUZZ=ON -DPENWICK_TESTS=OFF
-	cmake --build $(SRC)/build-fuzz -j $(JOBS)
+	cmake --build $(SRC)/build-fuzz -j $(JOBS) --target fuzzers
 
 # Starts the program in the directory make was called from, where it keeps DATA.DIR.
 run: build
