@@ -1,0 +1,120 @@
+// Multi-index record file: fixed-length records kept in a linked
+// sequential record file, with one B-tree index file per keyed field.
+// The index keys are the field's value followed by the record position.
+#pragma once
+
+#include <cstdint>
+
+struct lseq_t;
+struct btree_t;
+
+// Record position: block number of the record in the data file, 0 = none.
+typedef uint32_t cbrpos_t;
+
+// Comparison of two field values of the given length: <0, 0, >0.
+typedef int (*cbcmp_t)(const void *p1, const void *p2, uint16_t len);
+
+// Field flag bits.
+constexpr int CB_FKEY = 1;   // the field has an index file
+constexpr int CB_FUNQ = 2;   // its values are unique (with CB_FKEY)
+
+// Number of field types (0 to 26) and the type numbers.
+constexpr int CB_TYPECNT = 27;
+constexpr int t_char = 0, t_charv = 1, t_uchar = 2, t_ucharv = 3;
+constexpr int t_short = 4, t_shortv = 5, t_ushort = 6, t_ushortv = 7;
+constexpr int t_int = 8, t_intv = 9, t_uint = 10, t_uintv = 11;
+constexpr int t_long = 12, t_longv = 13, t_ulong = 14, t_ulongv = 15;
+constexpr int t_float = 16, t_floatv = 17, t_double = 18, t_doublev = 19;
+constexpr int t_ldouble = 20, t_ldoublev = 21, t_pointer = 22, t_pointerv = 23;
+constexpr int t_string = 24, t_cistring = 25, t_binary = 26;
+
+// One field of the record.
+struct cbfield_t {
+    uint16_t offset;        // byte offset of the field in the record
+    uint16_t len;           // field length in bytes, at least 1
+    int16_t type;           // field type, 0 to 26
+    int16_t flags;          // CB_FKEY, CB_FUNQ
+    const char *filename;   // index file name (keyed), "" otherwise
+};
+
+// One open multi-index file; points at a slot of the table cbb.
+struct cbfile_t {
+    lseq_t *lsp;            // the data file
+    int16_t flags;          // 1 read, 2 write, 8 locked, 16 write-locked
+    int16_t fldc;           // number of fields
+    cbfield_t *fldv;        // own copy of the field table
+    btree_t **btpv;         // index of each keyed field, null for the others
+};
+
+constexpr int CBOPENMAX = 60;
+extern cbfile_t cbb[CBOPENMAX];
+
+// Comparison function of each field type, indexed by type number.
+extern const cbcmp_t cbcmpv[CB_TYPECNT];
+
+// cbfile_t flag bits.
+constexpr int CBREAD = 1, CBWRITE = 2, CBLOCK = 8, CBWRLCK = 16;
+
+// Error codes of this layer (in errno).
+constexpr int CBEMFILE = -61;   // all 60 slots in use
+constexpr int CBECORRUPT = -62; // current record's entry missing from an index
+constexpr int CBENOPEN = -63;   // not open, or not open for the access needed
+constexpr int CBELOCK = -64;    // not locked, or not write-locked
+constexpr int CBENOREC = -65;   // no current record (cbkeylast: no record)
+constexpr int CBENKEY = -66;    // the field is not keyed
+constexpr int CBEDUP = -67;     // a unique field's value exists already
+constexpr int CBEPANIC = -69;   // index key size differs from field len + 4
+
+// Inconsistencies reported by cbverify (in errno and in cbvfy_t.code).
+constexpr int CBVHDR = -80;     // data file header unusable (record length)
+constexpr int CBVLINK = -81;    // a record link points outside the file
+constexpr int CBVCHAIN = -82;   // forward and backward chains disagree
+constexpr int CBVLOOP = -83;    // the record chain loops
+constexpr int CBVRECCNT = -84;  // record count differs from the chain
+constexpr int CBVFREE = -85;    // free list broken: out of range, loop, not zeroed
+constexpr int CBVSHARED = -86;  // a free block is also in use
+constexpr int CBVTREE = -87;    // index structure broken (order, fill, balance, chains)
+constexpr int CBVKEYCNT = -88;  // index key count differs from its keys or the records
+constexpr int CBVKEYREC = -89;  // an index key points at no live record
+constexpr int CBVKEYVAL = -90;  // an index key's value differs from the record's field
+constexpr int CBVUNIQUE = -91;  // two records share a value of a unique field
+constexpr int CBVKEYSIZE = -92; // an index's key size differs from the field's len + 4
+
+// Where cbverify found the first inconsistency.
+struct cbvfy_t {
+    int code;       // one of the CBV codes above, 0 when consistent
+    int field;      // field whose index is concerned, -1 for the data file
+    uint32_t block; // block concerned (record position or index node), 0 if none
+};
+
+int cbcreate(const char *filename, uint16_t recsize, int fldc, const cbfield_t fldv[]);
+cbfile_t *cbopen(const char *filename, const char *type, int fldc, const cbfield_t fldv[]);
+int cbclose(cbfile_t *cbp);
+int cblock(cbfile_t *cbp, int ltype);
+int cbsync(cbfile_t *cbp);
+
+int cbinsert(cbfile_t *cbp, const void *buf);
+int cbdelcur(cbfile_t *cbp);
+int cbputr(cbfile_t *cbp, const void *buf);
+int cbgetr(cbfile_t *cbp, void *buf);
+int cbgetrf(cbfile_t *cbp, int field, void *buf);
+
+int cbgetrcur(cbfile_t *cbp, cbrpos_t *cbrposp);
+int cbsetrcur(cbfile_t *cbp, const cbrpos_t *cbrposp);
+int cbrecprev(cbfile_t *cbp);
+
+int cbkeysrch(cbfile_t *cbp, int field, const void *buf);
+int cbkeynext(cbfile_t *cbp, int field);
+int cbkeyprev(cbfile_t *cbp, int field);
+int cbkeylast(cbfile_t *cbp, int field);
+int cbkeyalign(cbfile_t *cbp, int field);
+
+// Checks the whole file set as the locked handle sees it (cached changes
+// included): record chain both ways against the record count, free lists
+// well formed and disjoint from live blocks, each index ordered, balanced,
+// within its fill bounds with agreeing sibling chains and key count, and
+// every key on a live record whose field equals it.  Returns 0 when
+// consistent; -1 with errno set to a CBV code (or an I/O error code) and,
+// when vfyp is given, where the first problem lies.  Needs a lock (read or
+// write); cursors are left as they were.
+int cbverify(cbfile_t *cbp, cbvfy_t *vfyp);
