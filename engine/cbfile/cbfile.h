@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/blkfile/blkfile.h"
+#include "engine/blkfile/engerr.h"
+
 struct lseq_t;
 struct btree_t;
 
@@ -55,15 +58,8 @@ extern const cbcmp_t cbcmpv[CB_TYPECNT];
 // cbfile_t flag bits.
 constexpr int CBREAD = 1, CBWRITE = 2, CBLOCK = 8, CBWRLCK = 16;
 
-// Error codes of this layer (in errno).
-constexpr int CBEMFILE = -61;   // all 60 slots in use
-constexpr int CBECORRUPT = -62; // current record's entry missing from an index
-constexpr int CBENOPEN = -63;   // not open, or not open for the access needed
-constexpr int CBELOCK = -64;    // not locked, or not write-locked
-constexpr int CBENOREC = -65;   // no current record (cbkeylast: no record)
-constexpr int CBENKEY = -66;    // the field is not keyed
-constexpr int CBEDUP = -67;     // a unique field's value exists already
-constexpr int CBEPANIC = -69;   // index key size differs from field len + 4
+// Error codes of this layer (CBE_NOSLOT ... CBE_KEYSIZE, -61 to -69) and the
+// lock types (B_UNLCK ... B_WRLKW) are those of engine/blkfile.
 
 // Inconsistencies reported by cbverify (in errno and in cbvfy_t.code).
 constexpr int CBVHDR = -80;     // data file header unusable (record length)
