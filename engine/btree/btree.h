@@ -11,14 +11,11 @@
 #include <cstdint>
 
 #include "engine/blkfile/blkfile.h"
+#include "engine/blkfile/engerr.h"
 
-// Error codes of this layer (errno values).
-constexpr int BTENOSLOT = -41;   // all slots of the index table in use
-constexpr int BTENOPEN = -43;    // not open, or not open for the access needed
-constexpr int BTENLOCK = -45;    // not locked, or not write-locked
-constexpr int BTENOKEY = -46;    // key not found, or no current key
-constexpr int BTEDUP = -47;      // the key to insert exists already
-constexpr int BTECORRUPT = -49;  // damaged tree
+// Error codes of this layer (BTE_NOSLOT -41, BTE_NOPEN -43, BTE_LOCK -45,
+// BTE_NOKEY -46, BTE_DUP -47, BTE_PANIC -49) and the lock types (B_UNLCK ...
+// B_WRLKW) are those of engine/blkfile/engerr.h and blkfile.h.
 
 constexpr int BTMAX = 60;          // slots of the open-index table
 constexpr int BTHDRSIZE = 30;      // bytes of the file header
@@ -139,7 +136,7 @@ int btkeycmp(const btree_t *bt, const void *a, const void *b);
 
 // Structural check of a locked index.  Reads every node from the root and
 // the free list.  Returns 0 when the tree is sound; otherwise -1 with errno
-// BTECORRUPT (or the code of a failed read, or 19 / -43 / -45 for a bad
+// BTE_PANIC (or the code of a failed read, or 19 / -43 / -45 for a bad
 // handle) and, when info is given, the kind of fault, the block and level
 // where it was found.  Counts are filled in either way as far as known.
 enum btvfault_t : int {
