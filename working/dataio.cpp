@@ -1,0 +1,177 @@
+// Line-item buffer operations: cursor fields, rotation and resizing of the
+// per-window pointer arrays of the working data.
+#include "working/dataio.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/winio.h"
+
+namespace {
+
+// Slot pointers are read and written byte for byte through the array so that
+// one routine serves every item type.
+void *Slot_Get(void *Arr, size_t PtrSize, int Slot) {
+    void *P = nullptr;
+    std::memcpy(&P, static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize,
+                sizeof P);
+    return P;
+}
+
+void Slot_Put(void *Arr, size_t PtrSize, int Slot, void *P) {
+    std::memcpy(static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize, &P,
+                sizeof P);
+}
+
+// The two leading cursor fields of a window's data, selected by number.
+struct CurLast {
+    int16_t *Cur;
+    int16_t *Last;
+};
+
+CurLast Cur_Last_Of(AllData_T &AllData, uint8_t WindowNo) {
+    switch (WindowNo) {
+    case WIN_WAL: return {&AllData.WALData.CurItem, &AllData.WALData.LastItem};
+    case WIN_WOE: return {&AllData.WOEData.CurItem, &AllData.WOEData.LastItem};
+    case WIN_WD: return {&AllData.WDData.CurItem, &AllData.WDData.LastItem};
+    case WIN_WOW: return {&AllData.WOWData.CurItem, &AllData.WOWData.LastItem};
+    case WIN_WC: return {&AllData.WCData.CurItem, &AllData.WCData.LastItem};
+    case WIN_WE: return {&AllData.WEData.CurItem, &AllData.WEData.LastItem};
+    case WIN_WA: return {&AllData.WAData.CurItem, &AllData.WAData.LastItem};
+    case WIN_WEC: return {&AllData.WECData.CurItem, &AllData.WECData.LastItem};
+    default: break;
+    }
+    Abortm("Get_Cur_Last", 'L', "switch", "WindowNo");
+    static int16_t Unused[2];
+    return {&Unused[0], &Unused[1]};
+}
+
+// Calls Fn with the window's typed pointer array and its slot count.
+template <typename Fn>
+void With_Buffer(AllData_T &AllData, uint8_t WindowNo, const char *Func, Fn &&F) {
+    switch (WindowNo) {
+    case WIN_WAL: F(AllData.WALData.WODataItem, WAL_ITEMS); return;
+    case WIN_WOE: F(AllData.WOEData.WODataItem, WOE_ITEMS); return;
+    case WIN_WD: F(AllData.WDData.WODataItem, WD_ITEMS); return;
+    case WIN_WOW: F(AllData.WOWData.WODataItem, WOW_ITEMS); return;
+    case WIN_WC: F(AllData.WCData.WCDataItem, WC_ITEMS); return;
+    case WIN_WE: F(AllData.WEData.WEDataItem, WE_ITEMS); return;
+    case WIN_WA: F(AllData.WAData.WADataItem, WA_ITEMS); return;
+    case WIN_WEC: F(AllData.WECData.WECDataItem, WEC_ITEMS); return;
+    default: break;
+    }
+    Abortm(Func, 'L', "switch", "WindowNo");
+}
+
+// Resizes one typed buffer through the untyped routine.
+template <typename Item>
+void Resize_One(Item **&Arr, int16_t OldItems, uint8_t NewItems) {
+    void *Raw = Arr;
+    Resize_Data_Structures_Sub(OldItems, NewItems, &Raw, sizeof(Item *), sizeof(Item));
+    Arr = static_cast<Item **>(Raw);
+}
+
+}  // namespace
+
+int16_t Index(const char *Str, char Char) {
+    if (Str == nullptr || Char == '\0')
+        return -1;
+    for (int16_t I = 0; Str[I] != '\0'; ++I) {
+        if (Str[I] == Char)
+            return I;
+        if (I == INT16_MAX)
+            break;
+    }
+    return -1;
+}
+
+void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem) {
+    CurLast F = Cur_Last_Of(AllData, WindowNo);
+    *CurItem = *F.Cur;
+    *LastItem = *F.Last;
+}
+
+void Set_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t CurItem, int16_t LastItem) {
+    CurLast F = Cur_Last_Of(AllData, WindowNo);
+    if (CurItem != CUR_LAST_KEEP)
+        *F.Cur = CurItem;
+    if (LastItem != CUR_LAST_KEEP)
+        *F.Last = LastItem;
+}
+
+void Rotate_Data_Up(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
+    With_Buffer(AllData, WindowNo, "Rotate_Data_Up", [Items](auto *Arr, int N) {
+        if (Arr == nullptr || N < 1)
+            return;
+        for (int16_t Step = 0; Step < Items; ++Step) {
+            auto *Top = Arr[0];
+            for (int I = 1; I < N; ++I)
+                Arr[I - 1] = Arr[I];
+            Arr[N - 1] = Top;
+        }
+    });
+}
+
+void Rotate_Data_Down(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
+    With_Buffer(AllData, WindowNo, "Rotate_Data_Down", [Items](auto *Arr, int N) {
+        if (Arr == nullptr || N < 1)
+            return;
+        for (int16_t Step = 0; Step < Items; ++Step) {
+            auto *Bottom = Arr[N - 1];
+            for (int I = N - 1; I > 0; --I)
+                Arr[I] = Arr[I - 1];
+            Arr[0] = Bottom;
+        }
+    });
+}
+
+void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldItems) {
+    for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W) {
+        if (WindowNo != W && WindowNo != WIN_ALL)
+            continue;
+        switch (W) {
+        case WIN_WAL: Resize_One(AllData.WALData.WODataItem, OldItems, WAL_ITEMS); break;
+        case WIN_WOE: Resize_One(AllData.WOEData.WODataItem, OldItems, WOE_ITEMS); break;
+        case WIN_WD: Resize_One(AllData.WDData.WODataItem, OldItems, WD_ITEMS); break;
+        case WIN_WOW: Resize_One(AllData.WOWData.WODataItem, OldItems, WOW_ITEMS); break;
+        case WIN_WC: Resize_One(AllData.WCData.WCDataItem, OldItems, WC_ITEMS); break;
+        case WIN_WE: Resize_One(AllData.WEData.WEDataItem, OldItems, WE_ITEMS); break;
+        case WIN_WA: Resize_One(AllData.WAData.WADataItem, OldItems, WA_ITEMS); break;
+        case WIN_WEC: Resize_One(AllData.WECData.WECDataItem, OldItems, WEC_ITEMS); break;
+        default: break;
+        }
+    }
+}
+
+void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr,
+                                size_t PtrSize, size_t ElementSize) {
+    if (OldItems < 0)
+        OldItems = 0;
+    // A buffer of no slots is never wanted; treat it like a failed allocation.
+    if (NewItems < 1 || PtrSize != sizeof(void *)) {
+        errno = ENOMEM;
+        Abortm("Resize_Data_Structures_Sub", 'D', "realloc", "");
+    }
+    void *Arr = OldItems == 0 ? nullptr : *ItemArr;
+
+    // Free the items of the slots that disappear.
+    for (int I = OldItems - 1; I >= NewItems; --I)
+        std::free(Slot_Get(Arr, PtrSize, I));
+
+    void *NewArr = std::realloc(Arr, static_cast<size_t>(NewItems) * PtrSize);
+    if (NewArr == nullptr) {
+        errno = ENOMEM;
+        Abortm("Resize_Data_Structures_Sub", 'D', "realloc", "");
+    }
+    // New items are zeroed so that stale slots never hold unset bytes.
+    for (int I = OldItems; I < NewItems; ++I) {
+        void *Item = std::calloc(1, ElementSize == 0 ? 1 : ElementSize);
+        if (Item == nullptr) {
+            errno = ENOMEM;
+            Abortm("Resize_Data_Structures_Sub", 'D', "calloc", "");
+        }
+        Slot_Put(NewArr, PtrSize, I, Item);
+    }
+    *ItemArr = NewArr;
+}
