@@ -1,0 +1,187 @@
+// The record store: the data file set in DATA.DIR (master file and the four
+// indexed data files), conversion between file records and display items,
+// descriptions, account totals hooks, and the file cursor that fills the
+// register windows.  The only code that reads or writes DATA.DIR.
+#ifndef PENWICK_STORE_FILEIO_H
+#define PENWICK_STORE_FILEIO_H
+
+#include <cstdint>
+
+#include "store/filerecs.h"
+
+struct AllData_T;       // working data (working/dataio.h)
+struct ActiveWindow_T;  // binding of the active window (working/dataio.h)
+struct WODataItem_T;
+struct WCDataItem_T;
+struct WEDataItem_T;
+struct WADataItem_T;
+struct WECDataItem_T;
+
+// ---- File names of the data file set -----------------------------------------
+extern const char DATA_DIR[];        // "DATA.DIR"
+extern const char MASTER_FNAME[];    // "DATA.DIR/MASTER.DAT"
+extern const char CHECKS_FNAME[];    // "DATA.DIR/QZRCKF.DAT"
+extern const char EXPENSES_FNAME[];  // "DATA.DIR/QZREXF.DAT"
+extern const char OTHER_FNAME[];     // "DATA.DIR/QZROTF.DAT"
+extern const char DESC_FNAME[];      // "DATA.DIR/QZRDESC.DAT"
+extern const char CHECKS_I1_FNAME[];    // "DATA.DIR/QZRCKI1.NDX"
+extern const char EXPENSES_I1_FNAME[];  // "DATA.DIR/QZREXI1.NDX"
+extern const char EXPENSES_I2_FNAME[];  // "DATA.DIR/QZREXI2.NDX"
+extern const char OTHER_I1_FNAME[];     // "DATA.DIR/QZROTI1.NDX"
+
+// Most accounts or expense codes a table holds (the counts are single bytes).
+constexpr int MAX_TABLE_ENTRIES = 255;
+
+// Cursor value of the accounts and expense-code windows meaning "none".
+constexpr uint8_t TABLE_NULL = 255;
+
+// ---- The open-files record ------------------------------------------------------
+struct AllFiles_T {
+    cbfile_t *Checks;     // "DATA.DIR/QZRCKF.DAT"
+    cbfile_t *Expenses;   // "DATA.DIR/QZREXF.DAT"
+    cbfile_t *Other;      // "DATA.DIR/QZROTF.DAT"
+    cbfile_t *Desc;       // "DATA.DIR/QZRDESC.DAT"
+    int16_t Master;       // file handle of "DATA.DIR/MASTER.DAT"
+    uint8_t CurAccount;   // accounts window's current index; 255 = none
+    uint8_t NumAccounts;
+    AccountFileRec_T **AllAccounts;
+    uint8_t CurExpCode;   // expense-code window's current index; 255 = none
+    uint8_t NumExpCodes;
+    ExpCodeFileRec_T **AllExpCodes;
+    uint8_t ReconsileMode;  // 1 while reconcile mode is on
+    int LockFd;           // descriptor holding the data set's exclusive lock, -1 none
+};
+
+// ---- Master file (header, settings, tables) -----------------------------------
+void Read_Header(AllFiles_T &AllFiles, Header_T *Header);
+void Write_Header(AllFiles_T &AllFiles, Header_T *Header);          // then flushes
+void Read_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings);
+void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings);  // then flushes
+// Writes the monochrome default set on a monochrome adapter, else the colour one.
+void Write_Sane_Settings(AllFiles_T &AllFiles);
+
+// Loads both tables from the master file, then points the totals at the
+// current accounts.
+void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles);
+// Rewrites both tables with AccountR and/or ExpCodeR inserted (Flag "I") or
+// deleted (every equal entry, Flag "D"); a null record leaves its table as it
+// is ("" rewrites unchanged).  Cuts the file behind the tables, flushes and
+// reloads.  An insertion into a full table (255 entries) is refused with a
+// message and writes nothing; the result is 1 when the tables were
+// rewritten, 0 when refused.
+int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
+                                 ExpCodeFileRec_T *ExpCodeR, const char *Flag);
+// Releases every table record and both pointer arrays; both counts become 0.
+void Free_Internal_Files(AllFiles_T &AllFiles);
+
+int Account_Cmp(const AccountFileRec_T *A1, const AccountFileRec_T *A2);   // -1, 0, 1
+int ExpCode_Cmp(const ExpCodeFileRec_T *E1, const ExpCodeFileRec_T *E2);   // -1, 0, 1
+
+// Index in AllAccounts of the account with that number and type, or -1.
+int Locate_Account(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
+// Pointers into the table record; fatal when there is no such account.
+char *Get_Long_Account_Name(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
+char *Get_Short_Account_Name(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
+// 1 when no account has that number and type, else 0.
+int Is_Acct_Available(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
+// Lowest free number for the type letter *AccountType, or -1 when full.
+int Get_Free_Account_Num(AllFiles_T &AllFiles, const char *AccountType);
+
+// ---- Data file set lifecycle ---------------------------------------------------
+// 1 when "DATA.DIR/QZRCKF.DAT" exists, else 0.
+int Master_Exists();
+// Creates DATA.DIR and every file of the set with default settings and the
+// seed tables; leaves nothing open.
+void Create_Data_Files();
+// Locks, opens and reads the whole set; stores the proper-close byte found on
+// disk in *WasClosedOk and marks the set open on disk.  A set used by another
+// running copy is reported and the program ends with status 1.
+void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk);
+// Closes the data files, writes tables, header (closed properly) and
+// settings, closes the master file and releases the tables and the lock.
+void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);
+// Commits the named file of the set to disk, keeping its current position.
+void Flush(AllFiles_T &AllFiles, const char *FName);
+
+// ---- Record read, write, delete and descriptions -------------------------------
+// ItemSent: index of the display item, or -1 for the window's current item.
+void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// Flag "I" inserts a new record, "R" replaces the item's record.
+void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent,
+                  const char *Flag);
+void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// Brings the description record in step with NewInfo (insert, replace in
+// place, or delete) and stores the new description's position in *NewDescPtr.
+// OldDescPtr is null for a new record.
+void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo,
+                 cbrpos_t *OldDescPtr, cbrpos_t *NewDescPtr);
+
+// Record to display item.
+void Copy_Checks_To_WCDataItem(const ChecksFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
+                               WCDataItem_T *DataPtr);
+void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr,
+                                 cbrpos_t Pos, WEDataItem_T *DataPtr);
+void Copy_Other_To_WODataItem(const OtherFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
+                              WODataItem_T *DataPtr);
+void Copy_Accounts_To_WADataItem(const AccountFileRec_T *RecPtr, WADataItem_T *DataPtr);
+void Copy_ExpCodes_To_WECDataItem(const ExpCodeFileRec_T *RecPtr, WECDataItem_T *DataPtr);
+
+// Display item to record (never writes DescPtr; *Pos receives CBCurPos).
+void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr,
+                               cbrpos_t *Pos, const WCDataItem_T *DataPtr);
+void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr,
+                                 cbrpos_t *Pos, const WEDataItem_T *DataPtr);
+void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr,
+                              cbrpos_t *Pos, const WODataItem_T *DataPtr, int16_t WindowNo);
+void Copy_WADataItem_To_Accounts(const WADataItem_T *DataPtr, AccountFileRec_T *RecPtr);
+void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T *RecPtr);
+
+// ---- Account totals -------------------------------------------------------------
+// Points the five totals pointers at the current accounts' totals; a current
+// account that is not in the table leaves its pointers as they were.
+void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles);
+// Adds ("I") or takes out ("D") one entry of window 1 to 6.
+void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);
+// Recomputation and verification of the totals.
+void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo);
+void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+
+// ---- File cursor and line-item filling ------------------------------------------
+constexpr int16_t DIR_PREV = 0;
+constexpr int16_t DIR_NEXT = 1;
+constexpr int16_t DIR_FIRST = 2;
+constexpr int16_t DIR_LAST = 3;
+
+// 1 when the window's cursor moved to a shown record of its group; 0 when
+// not, and then the cursor is null.
+int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
+// One engine move (windows 1 to 6) with the membership test; *SkipRec becomes
+// 1 when the member reached is not shown.
+int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction,
+                   int16_t *SkipRec);
+// One move of the table index (windows 7 and 8).
+int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
+void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
+int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
+// Places the cursor on the record shown in item SetItem (moved on to a shown
+// record when that one is no longer shown).
+void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t SetItem);
+// Makes the record at *Pos current and, unless Field is -1, aligns that
+// field's key cursor with it.
+void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field);
+// 1 when the key's date lies within MinExpDate to MaxExpDate, bounds included.
+int Date_In_Range(const ExpensesFileRecKey_T *Key, AllFiles_T &AllFiles);
+// 1 when the checks file holds CheckNo for the active window's account.
+int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T CheckNo);
+// Fills the window's buffer so that the current record is in item StartItem,
+// or as close to it as the group allows.
+void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);
+// Gives the window its account (windows 1 to 6), current item 0, moves to the
+// group's last record and fills the buffer from item 0.
+void Initialize_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, uint8_t Account,
+                           char AccountType);
+// Initialize_Line_Items for windows 1 to 8 with the current accounts.
+void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &AllFiles);
+
+#endif
