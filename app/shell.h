@@ -1,0 +1,113 @@
+// The application shell: start-up, first-time setup and shutdown, the main
+// loop and the register key commands (scrolling, window switching, record
+// editing, window and screen size, account change).
+#ifndef PENWICK_APP_SHELL_H
+#define PENWICK_APP_SHELL_H
+
+#include <cstdint>
+
+#include "screen/winio.h"
+#include "working/dataio.h"
+
+struct AllFiles_T;  // store/fileio.h
+struct AllFmts_T;   // form table
+
+// ---- Start-up and shutdown ------------------------------------------------------
+// The whole program: start-up, main loop and shutdown.  Returns the exit
+// status of a normal run (0); declining the first-time setup and fatal errors
+// end the process with status 1 from where they happen.
+int Penwick_Main();
+
+// Ensures that the data file set exists: offers to create it when it is
+// missing and ends the program with status 1 when the user declines.
+void Set_Up_If_First_Time();
+
+// ---- Main loop --------------------------------------------------------------------
+// Moves between the register windows until the user terminates the program.
+void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows);
+
+// Reads keys for the active window and runs the register commands; returns
+// the key that ended it: Esc, Tab, Shift-Tab, F2, Left or Right.
+uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
+
+// Shows the main menu and carries out the menu status it returns; sets *Done
+// to 1 when the user terminates the program.
+void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *Done);
+
+// Translates a mouse event code of the kit into the key it stands for; any
+// other code comes back unchanged.
+uint16_t Translate_Mouse_Key(uint16_t Key);
+
+// Help category of a list window while it waits for a key (1 to 8).
+int16_t Window_Help_Category(uint8_t WindowNo);
+
+// ---- Register scrolling and window switching -----------------------------------
+// Count codes: -5 one line / -4 one page down, -3 one line / -2 one page up.
+void Move_Wscrdown(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items);
+void Move_Wscrup(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items);
+void Move_Whome(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow);
+void Move_Wend(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow);
+// Previous / next register window in the cycle 1, 3, 4, 5, 6, 2.
+void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                ActiveWindow_T &ActiveWindow);
+void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                ActiveWindow_T &ActiveWindow);
+// Reloads every register window from the data files and redraws the status.
+void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
+
+// Window numbers after and before WindowNo in the switching cycle (register
+// windows 1 to 6; any other number comes back unchanged).
+uint8_t Next_Register_Window(uint8_t WindowNo);
+uint8_t Prev_Register_Window(uint8_t WindowNo);
+
+// ---- Record editing commands -----------------------------------------------------
+void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow);
+void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow);
+void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow);
+void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow);
+
+// ---- Window size, screen size and account change -----------------------------------
+void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
+                      ActiveWindow_T &ActiveWindow);
+void Size_To_Normal(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow);
+void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t WinNo, int16_t OldLast,
+                             uint8_t OldItems, uint8_t NewItems);
+void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                        ActiveWindow_T &ActiveWindow, uint8_t NewSizeParm);
+void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
+void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow);
+
+// ---- Key codes the shell acts on --------------------------------------------------
+// Scan code in the high byte, character in the low byte; the grey cursor keys
+// carry 0xE0 in the low byte.
+constexpr uint16_t KEY_ESC = 0x011B;
+constexpr uint16_t KEY_TAB = 0x0F09;
+constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_PAD_ENTER = 0xE00D;
+constexpr uint16_t KEY_F1 = 0x3B00;
+constexpr uint16_t KEY_F2 = 0x3C00;
+constexpr uint16_t KEY_F3 = 0x3D00;
+constexpr uint16_t KEY_F4 = 0x3E00;
+constexpr uint16_t KEY_HOME = 0x4700, KEY_GREY_HOME = 0x47E0;
+constexpr uint16_t KEY_UP = 0x4800, KEY_GREY_UP = 0x48E0;
+constexpr uint16_t KEY_PGUP = 0x4900, KEY_GREY_PGUP = 0x49E0;
+constexpr uint16_t KEY_LEFT = 0x4B00, KEY_GREY_LEFT = 0x4BE0;
+constexpr uint16_t KEY_RIGHT = 0x4D00, KEY_GREY_RIGHT = 0x4DE0;
+constexpr uint16_t KEY_END = 0x4F00, KEY_GREY_END = 0x4FE0;
+constexpr uint16_t KEY_DOWN = 0x5000, KEY_GREY_DOWN = 0x50E0;
+constexpr uint16_t KEY_PGDN = 0x5100, KEY_GREY_PGDN = 0x51E0;
+constexpr uint16_t KEY_INS = 0x5200, KEY_GREY_INS = 0x52E0;
+constexpr uint16_t KEY_DEL = 0x5300, KEY_GREY_DEL = 0x53E0;
+
+#endif
