@@ -8,14 +8,14 @@
 #include "engine/blkfile/blkfile.h"
 #include "engine/blkfile/engerr.h"
 
-struct lseq_t;
-struct btree_t;
+#include "engine/btree/btree.h"
+#include "engine/lseq/lseq.h"
 
 // Record position: block number of the record in the data file, 0 = none.
 typedef uint32_t cbrpos_t;
 
 // Comparison of two field values of the given length: <0, 0, >0.
-typedef int (*cbcmp_t)(const void *p1, const void *p2, uint16_t len);
+typedef btcmp_t cbcmp_t;
 
 // Field flag bits.
 constexpr int CB_FKEY = 1;   // the field has an index file
@@ -81,6 +81,7 @@ struct cbvfy_t {
     int code;       // one of the CBV codes above, 0 when consistent
     int field;      // field whose index is concerned, -1 for the data file
     uint32_t block; // block concerned (record position or index node), 0 if none
+    int detail;     // for index faults found by btverify: its btvfault_t, else 0
 };
 
 int cbcreate(const char *filename, uint16_t recsize, int fldc, const cbfield_t fldv[]);
