@@ -87,27 +87,4 @@ void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow);
 
-// ---- Key codes the shell acts on --------------------------------------------------
-// Scan code in the high byte, character in the low byte; the grey cursor keys
-// carry 0xE0 in the low byte.
-constexpr uint16_t KC_ESC = 0x011B;
-constexpr uint16_t KC_TAB = 0x0F09;
-constexpr uint16_t KC_SHIFT_TAB = 0x0F00;
-constexpr uint16_t KC_ENTER = 0x1C0D;
-constexpr uint16_t KC_PAD_ENTER = 0xE00D;
-constexpr uint16_t KC_F1 = 0x3B00;
-constexpr uint16_t KC_F2 = 0x3C00;
-constexpr uint16_t KC_F3 = 0x3D00;
-constexpr uint16_t KC_F4 = 0x3E00;
-constexpr uint16_t KC_HOME = 0x4700, KC_GREY_HOME = 0x47E0;
-constexpr uint16_t KC_UP = 0x4800, KC_GREY_UP = 0x48E0;
-constexpr uint16_t KC_PGUP = 0x4900, KC_GREY_PGUP = 0x49E0;
-constexpr uint16_t KC_LEFT = 0x4B00, KC_GREY_LEFT = 0x4BE0;
-constexpr uint16_t KC_RIGHT = 0x4D00, KC_GREY_RIGHT = 0x4DE0;
-constexpr uint16_t KC_END = 0x4F00, KC_GREY_END = 0x4FE0;
-constexpr uint16_t KC_DOWN = 0x5000, KC_GREY_DOWN = 0x50E0;
-constexpr uint16_t KC_PGDN = 0x5100, KC_GREY_PGDN = 0x51E0;
-constexpr uint16_t KC_INS = 0x5200, KC_GREY_INS = 0x52E0;
-constexpr uint16_t KC_DEL = 0x5300, KC_GREY_DEL = 0x53E0;
-
 #endif

@@ -1,0 +1,229 @@
+// Stand-ins for operations of later work, so that the program starts, shows
+// the first-time window, the notices and the main screen, moves between the
+// windows and can be ended.  Each one is replaced by deleting it when the
+// real operation lands.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/shell.h"
+#include "app/standins.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+// ---- Main menu globals (owned by the menus once they exist) --------------------
+AllData_T *GblAllData = nullptr;
+AllFiles_T *GblAllFiles = nullptr;
+AllFmts_T *GblAllFmts = nullptr;
+AllWindows_T *GblAllWindows = nullptr;
+
+// ---- Entry forms ------------------------------------------------------------------
+
+// Stand-in for the form table: an object nobody reads while no record form
+// can be opened (every register stays empty until entries can be added).
+AllFmts_T *Get_All_Formats() {
+    alignas(16) static unsigned char FormTableStandIn[256];
+    return reinterpret_cast<AllFmts_T *>(FormTableStandIn);
+}
+
+// ---- Main menu ----------------------------------------------------------------------
+
+// Stand-in for the main menu: offers only to end the program.
+uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                          AllWindows_T &AllWindows) {
+    GblAllData = &AllData;
+    GblAllFiles = &AllFiles;
+    GblAllFmts = &AllFmts;
+    GblAllWindows = &AllWindows;
+    static const char *const Lines[] = {
+        "Terminate Program Execution",
+        "",
+        "E  Exit Now",
+        "C  Continue",
+        nullptr,
+    };
+    uint16_t Key = Display_Message(" Main Menu ", Lines, 1);
+    char Ch = static_cast<char>(Key & 0xFF);
+    return (Ch == 'E' || Ch == 'e') ? 0 : 2;
+}
+
+// ---- Record store -------------------------------------------------------------------
+
+// Stand-in: the checks data file stands for the whole set.
+int Master_Exists() {
+    struct stat St;
+    return stat("DATA.DIR/QZRCKF.DAT", &St) == 0 ? 1 : 0;
+}
+
+// Stand-in: makes the directory and the file whose presence marks the set.
+void Create_Data_Files() {
+    if (mkdir("DATA.DIR", 0777) != 0 && errno != EEXIST)
+        Abortm("Create_Data_Files", 'D', "DATA.DIR", "mkdir");
+    std::FILE *F = std::fopen("DATA.DIR/QZRCKF.DAT", "ab");
+    if (F == nullptr)
+        Abortm("Create_Data_Files", 'C', "DATA.DIR/QZRCKF.DAT", "");
+    std::fclose(F);
+}
+
+// Stand-in: a header of a properly closed set and totals of zero.
+void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk) {
+    static int32_t ZeroTotals[5];
+    std::memset(&AllData.Header, 0, sizeof AllData.Header);
+    std::strcpy(AllData.Header.Version, "01.00.00");
+    *WasClosedOk = 1;
+    AllFiles.ReconsileMode = 0;
+    AllFiles.CurAccount = TABLE_NULL;
+    AllFiles.CurExpCode = TABLE_NULL;
+    AllFiles.LockFd = -1;
+    AllData.Totals = Totals_T{&ZeroTotals[0], &ZeroTotals[1], &ZeroTotals[2], &ZeroTotals[3],
+                              &ZeroTotals[4]};
+}
+
+// Stand-in: nothing is open.
+void Close_Data_Files(AllData_T &AllData, AllFiles_T &) {
+    AllData.Header.ClosedProperly = 1;
+}
+
+// Stand-in: every register gets its account from the settings and no entries.
+void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &) {
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    auto Empty = [](auto &D, uint8_t Acct, char Type) {
+        D.CurItem = 0;
+        D.LastItem = -1;
+        D.Account = Acct;
+        D.AccountType = Type;
+    };
+    Empty(AllData.WALData, S.DefAssLibAcct, S.DefAssLibAcctType);
+    Empty(AllData.WOEData, S.DefChkAcct, S.DefChkAcctType);
+    Empty(AllData.WDData, S.DefChkAcct, S.DefChkAcctType);
+    Empty(AllData.WOWData, S.DefChkAcct, S.DefChkAcctType);
+    Empty(AllData.WCData, S.DefChkAcct, S.DefChkAcctType);
+    Empty(AllData.WEData, S.DefExpAcct, S.DefExpAcctType);
+    AllData.WAData.CurItem = 0;
+    AllData.WAData.LastItem = -1;
+    AllData.WECData.CurItem = 0;
+    AllData.WECData.LastItem = -1;
+}
+
+// Stand-ins for the account totals: with no entries every total is 0.
+void Compute_All_Totals(AllData_T &, AllFiles_T &) {}
+void Verify_All_Totals(AllData_T &, AllFiles_T &) {}
+
+// ---- Register scrolling ---------------------------------------------------------------
+// Stand-ins: the registers hold no entries yet, and in an empty window these
+// commands do nothing.
+
+void Move_Wscrdown(AllData_T &, AllFiles_T &, ActiveWindow_T &, int16_t) {}
+void Move_Wscrup(AllData_T &, AllFiles_T &, ActiveWindow_T &, int16_t) {}
+void Move_Whome(AllData_T &, AllFiles_T &, ActiveWindow_T &) {}
+void Move_Wend(AllData_T &, AllFiles_T &, ActiveWindow_T &) {}
+
+// Stand-in for the refill of every register: redraws the status window and
+// gives the active window its highlight back.
+void Refill_Line_Items(AllData_T &AllData, AllFiles_T &, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow) {
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+    WACTIV(*ActiveWindow.WindowHandle);
+    Highlight_CurItem(ActiveWindow);
+}
+
+// ---- Record editing -------------------------------------------------------------------
+
+// Stand-in for adding an entry: says that it is not possible yet.
+void Insert_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &ActiveWindow) {
+    static const char *const Lines[] = {
+        "Adding entries is not available",
+        "in this version of Penwick.",
+        "",
+        "Press any key to continue.",
+        nullptr,
+    };
+    Display_Message(" Not Available ", Lines, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
+// Stand-ins: an empty window has no entry to change, mark or delete.
+void Modify_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
+void Modify_Cleared(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
+void Remove_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
+
+// ---- Window size, screen size and account change ------------------------------------------
+
+namespace {
+
+// Keeps a window's cursor fields inside its new slot count; stands in for
+// the refill from the data files after a slot count change.
+void Clamp_Cur_Last(ActiveWindow_T &ActiveWindow) {
+    int16_t Last = static_cast<int16_t>(*ActiveWindow.WindowItems) - 1;
+    if (*ActiveWindow.LastItem > Last)
+        *ActiveWindow.LastItem = Last;
+    if (*ActiveWindow.CurItem > *ActiveWindow.LastItem)
+        *ActiveWindow.CurItem = *ActiveWindow.LastItem < 0 ? 0 : *ActiveWindow.LastItem;
+}
+
+}  // namespace
+
+// Stand-in for expanding the active window: the window part of the command.
+void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
+                      ActiveWindow_T &ActiveWindow) {
+    if (*ActiveWindow.LastItem != -1 && ActiveWindow.WEMDWCords->WIsOpen == 1) {
+        WACTIV(*ActiveWindow.WEMDWindowHandle);
+        WHIDE_(0, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+    }
+    int16_t OldItems = *ActiveWindow.WindowItems;
+    Unhighlight_CurItem(ActiveWindow);
+    WSize_To_Expanded(AllFiles, AllWindows, ActiveWindow);
+    Resize_Data_Structures(AllData, ActiveWindow.WindowNo, OldItems);
+    Clamp_Cur_Last(ActiveWindow);
+    Display_Act_Window(AllData, ActiveWindow);
+    Highlight_CurItem(ActiveWindow);
+}
+
+// Stand-in for returning the active window to normal size.
+void Size_To_Normal(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow) {
+    int16_t OldItems = *ActiveWindow.WindowItems;
+    Unhighlight_CurItem(ActiveWindow);
+    WSize_To_Normal(AllFiles, AllFmts, AllWindows, ActiveWindow);
+    Resize_Data_Structures(AllData, ActiveWindow.WindowNo, OldItems);
+    Clamp_Cur_Last(ActiveWindow);
+    Display_Act_Window(AllData, ActiveWindow);
+    Highlight_CurItem(ActiveWindow);
+}
+
+// Stand-in: resizes the buffer only (there are no entries to refill).
+void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &, uint8_t WinNo, int16_t, uint8_t OldItems,
+                             uint8_t) {
+    Resize_Data_Structures(AllData, WinNo, OldItems);
+}
+
+// Stand-in for re-opening every window after a colour change.
+void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow) {
+    Unhighlight_CurItem(ActiveWindow);
+    Close_All_Windows(AllWindows);
+    Open_Windows(AllFiles, AllFmts, AllWindows);
+    Display_Main_Windows(AllData, AllFiles, AllFmts, AllWindows);
+    WACTIV(*ActiveWindow.WindowHandle);
+    Highlight_CurItem(ActiveWindow);
+}
+
+// Stand-in for the screen-lines change: the menu stand-in never asks for it.
+void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t) {
+    Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+}
+
+// Stand-in for the account change: the menu stand-in never asks for it.
+void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow) {
+    Display_Main_Windows(AllData, AllFiles, AllFmts, AllWindows);
+    WACTIV(*ActiveWindow.WindowHandle);
+    Highlight_CurItem(ActiveWindow);
+}

@@ -1,0 +1,99 @@
+// Start-up, first-time setup and shutdown of the program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "app/standins.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// Five message lines of 38 characters each, then the terminating null.
+const char *const FirstTimeMsgs[] = {
+    " The master data file was not found.  ",
+    " If this is the first time you have   ",
+    " used this program press return and   ",
+    " the data files will be created, else ",
+    " press ESC to exit.                   ",
+    nullptr,
+};
+
+}  // namespace
+
+void Set_Up_If_First_Time() {
+    if (Master_Exists())
+        return;
+    uint16_t Key = Display_Message(" First Time Setup? ", FirstTimeMsgs, 1);
+    if (Key == KC_ENTER || Key == KC_KP_ENTER) {
+        Create_Data_Files();
+        return;
+    }
+    // Declined: end at once; the console keeps the cleared screen.
+    std::exit(1);
+}
+
+int Penwick_Main() {
+    // The four working objects of the run.  Each is completely written by
+    // the step that fills it before anything reads it; they start zeroed so
+    // that no field is ever read uninitialised.
+    AllWindows_T AllWindows{};
+    AllFiles_T AllFiles{};
+    AllData_T AllData{};
+    AllFmts_T *AllFmts = nullptr;
+    int16_t WasClosedOk = 0;
+
+    // 1. Files are opened in binary mode everywhere on this platform: there
+    //    is no line-end translation to switch off.
+    // 2. The kit, with its optional mouse behaviours off.
+    if (UIINIT() != 0) {
+        // Nothing can be shown without a usable terminal: say so and stop.
+        std::fprintf(stderr, "penwick: cannot use this terminal: %s\n", WERRMSG());
+        return 1;
+    }
+    _MouCtl.mopt = 0;
+    // 3. The console as it was, to be given back at shutdown.
+    AllWindows.SavedScreen = VSAVE_(1, nullptr);
+    AllWindows.SavedDepth = _VidCtl.vdep;
+    // 4. Cursor state saved, screen cleared to bright white on black.
+    CURPUSH(0, 0, 0, 0);
+    VCLEAR(0x0F);
+    // 5. The data file set, created on first use.
+    Set_Up_If_First_Time();
+    // 6. The form table.
+    AllFmts = Get_All_Formats();
+    // 7. The data files, marked open on disk.
+    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    // 8, 9. The help system, in the stored colours.
+    if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
+               CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr,
+               CurSettingsRecord.MenuBarAttr, BOX_DOUBLE | BOX_EXPLODE, nullptr) != 0)
+        Abortm("main", 'T', "HlpDef", "");
+    HLPTTL(" The Penwick Help Facility ", TTL_CENTER, CurSettingsRecord.MenuSelCharAttr);
+    // 10. Every window of the main screen.
+    Open_Windows(AllFiles, *AllFmts, AllWindows);
+    // 11. The line-item buffers of all eight list windows.
+    Resize_Data_Structures(AllData, WIN_ALL, 0);
+    // 12. Every register with its default account, filled from the files.
+    Initialize_Data_Structures(AllData, AllFiles);
+    // 13. Totals recomputed after a run that did not close its files.
+    if (WasClosedOk == 0)
+        Compute_All_Totals(AllData, AllFiles);
+    // 14, 15. The two notices; their help categories stay pushed.
+    HLPADD(24);
+    Display_Intro_Screen();
+    HLPADD(22);
+    Display_Beg_Screen();
+    // 16. The main screen.
+    Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
+    // 17. The main loop, until the user terminates.
+    Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
+
+    // Shutdown: files closed and marked closed properly, console restored.
+    Close_Data_Files(AllData, AllFiles);
+    Clean_Up(AllWindows);
+    return 0;
+}
