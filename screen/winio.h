@@ -55,7 +55,7 @@ struct AllWindows_T {
     WCords_T WSTc;
     WCords_T WALc, WOEc, WDc, WOWc, WCc, WEc, WAc, WECc;                     // windows 1 to 8
     WCords_T WEMDALc, WEMDOEc, WEMDDc, WEMDOWc, WEMDCc, WEMDEc, WEMDAc, WEMDECc;  // 31 to 38
-    uint16_t *SavedScreen;  // console cells saved at start-up, restored by Clean_Up
+    unsigned char *SavedScreen;  // console cells (character, attribute) saved at start-up
     int16_t SavedDepth;     // console rows at start-up
 };
 

@@ -1,0 +1,262 @@
+// Pop-up windows that interrupt the register: the message window, the
+// working window, the limit message, the delete confirmation, the start-up
+// notices, the fatal-error exit and the console restore at shutdown.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/sysinfo.h>
+
+#include "screen/winio.h"
+#include "screen/winpriv.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// Opens and fills the message window; the handle, or -1 when the kit cannot
+// open it.
+int Open_Message(const char *WindowTitle, const char *const *Msgs)
+{
+    int NoMsgs = 0, MaxMsg = 0;
+    for (; Msgs[NoMsgs] != nullptr; ++NoMsgs) {
+        int L = static_cast<int>(std::strlen(Msgs[NoMsgs]));
+        if (L > MaxMsg)
+            MaxMsg = L;
+    }
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    int W = WPOPUP(POP_CENTER_ROWS | POP_CENTER_COLS, 0, 0, NoMsgs + 3, MaxMsg + 5,
+                   BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.WindowAttr);
+    if (W == -1)
+        return -1;
+    WTITLE(WindowTitle, TTL_CENTER, S.TitleAttr);
+    for (int i = 0; i < NoMsgs; ++i)
+        WPRTCEN(i + 1, S.WindowAttr, Msgs[i]);
+    return W;
+}
+
+// Waits for one key; F1 is never the answer (the kit shows help for it).
+unsigned Wait_Key()
+{
+    unsigned Key;
+    do
+        Key = KEYGETC();
+    while (Key == KC_F1);
+    return Key;
+}
+
+// Free memory of the system in bytes.
+long Free_Memory()
+{
+    long Bytes = -1;
+    if (std::FILE *f = std::fopen("/proc/meminfo", "r")) {
+        char Line[128];
+        while (std::fgets(Line, sizeof Line, f) != nullptr) {
+            long kB;
+            if (std::sscanf(Line, "MemAvailable: %ld kB", &kB) == 1) {
+                Bytes = kB * 1024;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    if (Bytes < 0) {
+        struct sysinfo si;
+        if (sysinfo(&si) == 0)
+            Bytes = static_cast<long>(si.freeram) * static_cast<long>(si.mem_unit);
+        else
+            Bytes = 0;
+    }
+    return Bytes;
+}
+
+bool Aborting = false;
+
+}  // namespace
+
+uint16_t Display_Message(const char *WindowTitle, const char *const *Msgs, uint8_t Wait)
+{
+    if (Open_Message(WindowTitle, Msgs) == -1)
+        Abortm("Display_Notice", 'T', "WpopUp", "");
+    if (Wait == 0)
+        return 0;
+    unsigned Key = Wait_Key();
+    WCLOSE();
+    return static_cast<uint16_t>(Key);
+}
+
+void Display_Working_Message(const char *Message)
+{
+    int Len = static_cast<int>(std::strlen(Message));
+    if (Len < 7)
+        Len = 8;
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    const int Row = (S.ScrHgt - 3) / 2;
+    const int Col = (SCR_WIDTH - (Len + 4)) / 2;
+    if (WOPEN(Row, Col, Row + 2, Col + Len + 5, BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.HighLightAttr) == -1)
+        Abortm("Display_Working_Message", 'T', "Wopen", "");
+    WPRINTS(0, 2, S.HighLightAttr, Message);
+    WSHADOW_(S.ShadowAttr);
+    WTITLE("Working", TTL_CENTER, S.BorderAttr);
+}
+
+void Display_Max_Error(const char *Title)
+{
+    static const char *const Lines[] = {"You have reached the limit on the item",
+                                        "you were adding.  The item you just ",
+                                        "added will be removed.  Sorry!!!",
+                                        "Press any key to continue...", nullptr};
+    Display_Message(Title, Lines, 1);
+}
+
+// A small pop-up choice list: the choices one per row, a selection bar moved
+// with the arrows, Home and End; Enter picks, Esc or a right click gives up.
+// Returns the index of the choice taken, or -1.
+static int Pick_Choice(int Top, int Left, const char *const *Choices, int Start)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    int N = 0, Width = 0;
+    for (; Choices[N] != nullptr; ++N) {
+        int L = static_cast<int>(std::strlen(Choices[N]));
+        if (L > Width)
+            Width = L;
+    }
+    if (WOPEN(Top, Left, Top + N + 1, Left + Width + 1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
+              S.SelWinAttr) == -1)
+        Abortm("Confirm_Delete", 'T', "Wopen", "SelStr");
+
+    int Cur = Start;
+    for (;;) {
+        for (int i = 0; i < N; ++i) {
+            char Line[82];
+            std::snprintf(Line, sizeof Line, "%-*s", Width, Choices[i]);
+            WPRINTS(i, 0, i == Cur ? S.SelBarAttr : S.SelWinAttr, Line);
+        }
+        unsigned Key = KEYGETC();
+        switch (Key) {
+        case KC_UP: case KC_UP | KC_GREY: case KC_LEFT: case KC_LEFT | KC_GREY: case MOU_WHEEL_UP:
+            Cur = Cur > 0 ? Cur - 1 : N - 1;
+            break;
+        case KC_DOWN: case KC_DOWN | KC_GREY: case KC_RIGHT: case KC_RIGHT | KC_GREY: case MOU_WHEEL_DOWN:
+            Cur = Cur < N - 1 ? Cur + 1 : 0;
+            break;
+        case KC_HOME: case KC_HOME | KC_GREY:
+            Cur = 0;
+            break;
+        case KC_END: case KC_END | KC_GREY:
+            Cur = N - 1;
+            break;
+        case KC_ENTER: case KC_KP_ENTER: case MOU_LCLICK: case MOU_LDOUBLE: case MOU_LTRIPLE:
+            WCLOSE();
+            return Cur;
+        case KC_ESC: case MOU_RCLICK: case MOU_RDOUBLE: case MOU_RTRIPLE:
+            WCLOSE();
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
+{
+    (void)AllData;
+    static const char *const Choices[] = {" Keep ", " Delete ", nullptr};
+    uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
+    if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
+        StartRow = static_cast<uint8_t>(StartRow - 5);
+    int Choice = Pick_Choice(StartRow, B.WCords->Left + 1, Choices, 0);
+    *Canceled = (Choice == 1) ? 0 : 1;
+}
+
+void Abortm(const char *Func, char ErrTp, const char *Msg1, const char *Msg2)
+{
+    const int Err = errno;
+    char ErrText[160];
+    switch (ErrTp) {
+    case 'T':
+        std::snprintf(ErrText, sizeof ErrText, "%s", WERRMSG());
+        break;
+    case 'C': case 'D': case 'O':
+        std::snprintf(ErrText, sizeof ErrText, "%d", Err);
+        break;
+    default:
+        std::snprintf(ErrText, sizeof ErrText, "%s", "Unknown Error Type Sent");
+        break;
+    }
+    char MemLine[48];
+    std::snprintf(MemLine, sizeof MemLine, "Memory Avail %ld", Free_Memory());
+    const char *Lines[] = {Func, ErrText, Msg1, Msg2, "", MemLine, "ESC Quit", nullptr};
+
+    // When the window cannot be opened (or a second fatal error arrives while
+    // it is up) the texts go to the restored terminal instead.
+    bool Shown = false;
+    if (!Aborting) {
+        Aborting = true;
+        if (Open_Message(" Fatal Error ", Lines) != -1) {
+            Shown = true;
+            Wait_Key();
+        }
+    }
+    if (!Shown) {
+        UIEND();
+        std::fprintf(stderr, "Fatal Error: %s: %s: %s %s\n", Func, ErrText, Msg1, Msg2);
+    }
+    std::exit(1);
+}
+
+void Clean_Up(AllWindows_T &AW)
+{
+    WCLOSEALL();
+    VSETLIN(AW.SavedDepth);
+    VSAVE_(0, AW.SavedScreen);
+    AW.SavedScreen = nullptr;
+    CURPOP();
+}
+
+void Display_Intro_Screen()
+{
+    static const char *const Lines[] = {
+        "Penwick",
+        "a register for your household's money",
+        "",
+        "It keeps checking accounts with checks,",
+        "deposits, withdrawals and other entries,",
+        "expense accounts, and asset and liability",
+        "accounts, with their running balances and",
+        "totals in the status window at the top.",
+        "",
+        "Your data is kept in the folder DATA.DIR",
+        "below the directory you start it from;",
+        "every change is saved as soon as you",
+        "accept it.",
+        "",
+        "F1 shows help on every screen.",
+        "Press any key to continue.",
+        nullptr};
+    Display_Message(" Welcome to Penwick ", Lines, 1);
+}
+
+void Display_Beg_Screen()
+{
+    // The key lines are all of one length so that they line up when centred.
+    static const char *const Lines[] = {
+        "Keys of the main screen",
+        "",
+        "Tab, Right            next register window                    ",
+        "Shift-Tab, Left       previous register window                ",
+        "Up, Down, PgUp, PgDn  move through the entries                ",
+        "Home, End             first and last entry                    ",
+        "Enter                 change the highlighted entry            ",
+        "Ins, Del              add an entry, delete the highlighted one",
+        "F2                    menu: accounts, reports, colours, exit  ",
+        "F3                    show the window at full height and back ",
+        "F4                    mark an entry cleared in reconcile mode ",
+        "F1                    help for the window you are in          ",
+        "",
+        "The menu opens first; its Exit Now ends the program.",
+        "Press any key to start.",
+        nullptr};
+    Display_Message(" Getting Around ", Lines, 1);
+}
