@@ -54,62 +54,6 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
 // ---- Record store -------------------------------------------------------------------
 
-// Stand-in: the checks data file stands for the whole set.
-int Master_Exists() {
-    struct stat St;
-    return stat("DATA.DIR/QZRCKF.DAT", &St) == 0 ? 1 : 0;
-}
-
-// Stand-in: makes the directory and the file whose presence marks the set.
-void Create_Data_Files() {
-    if (mkdir("DATA.DIR", 0777) != 0 && errno != EEXIST)
-        Abortm("Create_Data_Files", 'D', "DATA.DIR", "mkdir");
-    std::FILE *F = std::fopen("DATA.DIR/QZRCKF.DAT", "ab");
-    if (F == nullptr)
-        Abortm("Create_Data_Files", 'C', "DATA.DIR/QZRCKF.DAT", "");
-    std::fclose(F);
-}
-
-// Stand-in: a header of a properly closed set and totals of zero.
-void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk) {
-    static int32_t ZeroTotals[5];
-    std::memset(&AllData.Header, 0, sizeof AllData.Header);
-    std::strcpy(AllData.Header.Version, "01.00.00");
-    *WasClosedOk = 1;
-    AllFiles.ReconsileMode = 0;
-    AllFiles.CurAccount = TABLE_NULL;
-    AllFiles.CurExpCode = TABLE_NULL;
-    AllFiles.LockFd = -1;
-    AllData.Totals = Totals_T{&ZeroTotals[0], &ZeroTotals[1], &ZeroTotals[2], &ZeroTotals[3],
-                              &ZeroTotals[4]};
-}
-
-// Stand-in: nothing is open.
-void Close_Data_Files(AllData_T &AllData, AllFiles_T &) {
-    AllData.Header.ClosedProperly = 1;
-}
-
-// Stand-in: every register gets its account from the settings and no entries.
-void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &) {
-    const SettingsFileRec_T &S = CurSettingsRecord;
-    auto Empty = [](auto &D, uint8_t Acct, char Type) {
-        D.CurItem = 0;
-        D.LastItem = -1;
-        D.Account = Acct;
-        D.AccountType = Type;
-    };
-    Empty(AllData.WALData, S.DefAssLibAcct, S.DefAssLibAcctType);
-    Empty(AllData.WOEData, S.DefChkAcct, S.DefChkAcctType);
-    Empty(AllData.WDData, S.DefChkAcct, S.DefChkAcctType);
-    Empty(AllData.WOWData, S.DefChkAcct, S.DefChkAcctType);
-    Empty(AllData.WCData, S.DefChkAcct, S.DefChkAcctType);
-    Empty(AllData.WEData, S.DefExpAcct, S.DefExpAcctType);
-    AllData.WAData.CurItem = 0;
-    AllData.WAData.LastItem = -1;
-    AllData.WECData.CurItem = 0;
-    AllData.WECData.LastItem = -1;
-}
-
 // Stand-ins for the account totals: with no entries every total is 0.
 void Compute_All_Totals(AllData_T &, AllFiles_T &) {}
 void Verify_All_Totals(AllData_T &, AllFiles_T &) {}

@@ -238,7 +238,8 @@ void CXL_To_Date(FileDate_T *Dest, const char *DateStr);
 // Date into its six-digit MMDDYY text (Out holds at least 7 bytes).
 void Date_To_CXL(const FileDate_T *Date, char *Out);
 // Cents into the amount text with exactly two decimals, written into Out of
-// OutLen bytes (cut to fit, always terminated).
+// OutLen bytes.  A text that does not fit is shown as '*' characters filling
+// the field, never as a shortened (wrong) number.
 void Cents_To_Text(int32_t Cents, char *Out, int OutLen);
 // Amount text into cents exactly; digits beyond the second decimal are dropped
 // toward zero.  Leading blanks and a sign are accepted; an empty text is 0.

@@ -1,0 +1,384 @@
+// The data file set in DATA.DIR: first-time creation with the seed accounts
+// and expense codes, opening with the proper-close mark, committing one file
+// to disk, and closing.  One program works on a data set at a time: the set
+// carries an exclusive advisory lock on its directory for the whole run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/fldtabs.h"
+#include "store/storepriv.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+struct SeedAccount_T {
+    uint8_t Account;
+    char Type;
+    const char *Owner;
+    const char *ShortDesc;
+    const char *LongDesc;
+    char ExpCode;
+};
+
+const SeedAccount_T SeedAccounts[6] = {
+    {0, 'A', "John Doe", "John's Savings", "John Doe's Savings Account", 'S'},
+    {0, 'C', "John Doe", "John's Checking", "John Doe's Checking Account", 0},
+    {0, 'E', "Family", "Main Expenses", "Famailes Main Expense Account", 0},
+    {1, 'A', "Jane Doe", "Jane's Savings", "Jane Doe's Savings Account", 'S'},
+    {1, 'C', "Jane Doe", "Jane's Checking", "Hane Doe's Checking Account", 0},
+    {1, 'E', "Family", "Entertainment", "Families Entertainment Exp Acct", 0},
+};
+
+struct SeedCode_T {
+    char Code;
+    const char *Desc;
+};
+
+const SeedCode_T SeedCodes[6] = {
+    {'S', "Jane's Chruch Donations"}, {'W', "Jane's Wachivia Visa"}, {'L', "John's Car Loan"},
+    {'C', "Jane's Car Loan"},         {'G', "Family Grocries"},      {'I', "Jane's Insurance"},
+};
+
+void Copy_Text(char *Dest, const char *Src, size_t Size)
+{
+    std::strncpy(Dest, Src, Size - 1);
+    Dest[Size - 1] = '\0';
+}
+
+// One data file of the set: where its handle lives and how it is opened.
+struct DataFile_T {
+    const char *Name;
+    cbfile_t *AllFiles_T::*Handle;
+    uint16_t RecLen;
+    int Fldc;
+    const cbfield_t *Fldv;
+    int16_t KeyField;   // field whose key cursor follows the record, -1 none
+};
+
+const DataFile_T DataFiles[4] = {
+    {CHECKS_FNAME, &AllFiles_T::Checks, CHECKS_REC_LEN, CHECKS_FLDC, ChecksFldv, 0},
+    {EXPENSES_FNAME, &AllFiles_T::Expenses, EXPENSES_REC_LEN, EXPENSES_FLDC, ExpensesFldv, 0},
+    {OTHER_FNAME, &AllFiles_T::Other, OTHER_REC_LEN, OTHER_FLDC, OtherFldv, 0},
+    {DESC_FNAME, &AllFiles_T::Desc, DESC_REC_LEN, DESC_FLDC, DescFldv, -1},
+};
+
+// Makes the directory entries of Dir durable.
+void Sync_Dir(const char *Dir)
+{
+    int Fd = open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        fsync(Fd);
+        close(Fd);
+    }
+}
+
+void Init_AllFiles(AllFiles_T &AllFiles)
+{
+    AllFiles.Checks = nullptr;
+    AllFiles.Expenses = nullptr;
+    AllFiles.Other = nullptr;
+    AllFiles.Desc = nullptr;
+    AllFiles.Master = -1;
+    AllFiles.CurAccount = TABLE_NULL;
+    AllFiles.NumAccounts = 0;
+    AllFiles.AllAccounts = nullptr;
+    AllFiles.CurExpCode = TABLE_NULL;
+    AllFiles.NumExpCodes = 0;
+    AllFiles.AllExpCodes = nullptr;
+    AllFiles.ReconsileMode = 0;
+    AllFiles.LockFd = -1;
+}
+
+const char *const InUseMsgs[] = {
+    "The data files in DATA.DIR of this directory",
+    "are being used by another copy of the program.",
+    "",
+    "Only one copy may work on them at a time; this",
+    "copy ends without changing anything.",
+    "",
+    "Press any key to continue...",
+    nullptr,
+};
+
+}  // namespace
+
+int Store_Lock_Data_Set(const char *Func)
+{
+    int Fd = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0)
+        Abortm(Func, 'D', DATA_DIR, "open");
+    while (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        int Err = errno;
+        close(Fd);
+        errno = Err;
+        return -1;
+    }
+    return Fd;
+}
+
+void Store_Unlock_Data_Set(int Fd)
+{
+    if (Fd >= 0)
+        close(Fd);  // closing the only descriptor releases the lock
+}
+
+// ---- Existence and creation ----------------------------------------------------------
+
+int Master_Exists()
+{
+    struct stat St;
+    return stat(CHECKS_FNAME, &St) == 0 ? 1 : 0;
+}
+
+void Create_Data_Files()
+{
+    const char *Func = "Create_Data_Files";
+    if (mkdir(DATA_DIR, 0777) != 0)
+        Abortm(Func, 'D', DATA_DIR, "mkdir");
+    Sync_Dir(".");
+    int LockFd = Store_Lock_Data_Set(Func);
+    if (LockFd < 0) {
+        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        std::exit(1);
+    }
+
+    for (const DataFile_T &D : DataFiles)
+        if (cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv) != 0)
+            Abortm(Func, 'C', D.Name, "");
+
+    Header_T Header;
+    std::memset(&Header, 0, sizeof Header);
+    Copy_Text(Header.Version, "01.00.00", sizeof Header.Version);
+    Header.ClosedProperly = 0;
+
+    AllFiles_T Files;
+    Init_AllFiles(Files);
+    int Fd = open(MASTER_FNAME, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (Fd < 0)
+        Abortm(Func, 'D', MASTER_FNAME, "open");
+    Files.Master = static_cast<int16_t>(Fd);
+
+    Write_Header(Files, &Header);
+    Write_Sane_Settings(Files);
+
+    // Local working data: only its totals pointers are touched while the
+    // tables are reloaded.
+    auto *Data = static_cast<AllData_T *>(std::calloc(1, sizeof(AllData_T)));
+    if (Data == nullptr)
+        Abortm(Func, 'D', "calloc", "");
+    for (int k = 0; k < 6; k++) {
+        AccountFileRec_T Acct;
+        std::memset(&Acct, 0, sizeof Acct);
+        Acct.Account = SeedAccounts[k].Account;
+        Acct.AccountType = static_cast<uint8_t>(SeedAccounts[k].Type);
+        Copy_Text(Acct.Owner, SeedAccounts[k].Owner, sizeof Acct.Owner);
+        Copy_Text(Acct.ShortDesc, SeedAccounts[k].ShortDesc, sizeof Acct.ShortDesc);
+        Copy_Text(Acct.LongDesc, SeedAccounts[k].LongDesc, sizeof Acct.LongDesc);
+        Acct.ExpCode = SeedAccounts[k].ExpCode;
+        ExpCodeFileRec_T Code;
+        std::memset(&Code, 0, sizeof Code);
+        Code.ExpCode = SeedCodes[k].Code;
+        Copy_Text(Code.ExpCodeDesc, SeedCodes[k].Desc, sizeof Code.ExpCodeDesc);
+        Update_Accounts_And_ExpCodes(*Data, Files, &Acct, &Code, "I");
+    }
+    std::free(Data);
+
+    if (fsync(Files.Master) != 0 || close(Files.Master) != 0)
+        Abortm(Func, 'D', MASTER_FNAME, "close");
+    Files.Master = -1;
+    Free_Internal_Files(Files);
+    Sync_Dir(DATA_DIR);
+    Store_Unlock_Data_Set(LockFd);
+}
+
+// ---- Opening ----------------------------------------------------------------------------
+
+void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+{
+    const char *Func = "Open_Data_Files";
+    Init_AllFiles(AllFiles);
+
+    // The lock comes first: a second copy leaves every file as it is.
+    AllFiles.LockFd = Store_Lock_Data_Set(Func);
+    if (AllFiles.LockFd < 0) {
+        if (errno != EWOULDBLOCK)
+            Abortm(Func, 'D', DATA_DIR, "flock");
+        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        std::exit(1);
+    }
+
+    int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
+    if (Fd < 0)
+        Abortm(Func, 'D', MASTER_FNAME, "open");
+    AllFiles.Master = static_cast<int16_t>(Fd);
+
+    // Everything is read and checked before the first write, so that a set
+    // that cannot be opened whole is left untouched.
+    Read_Header(AllFiles, &AllData.Header);
+    SettingsFileRec_T Settings;
+    Read_Settings(AllFiles, &Settings);
+    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+
+    for (const DataFile_T &D : DataFiles) {
+        cbfile_t *H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
+        if (H == nullptr)
+            Abortm(Func, 'C', "cbopen", D.Name);
+        AllFiles.*D.Handle = H;
+    }
+    for (const DataFile_T &D : DataFiles) {
+        cbfile_t *H = AllFiles.*D.Handle;
+        if (cblock(H, B_RDLCK) != 0)
+            Abortm(Func, 'C', "cblock", D.Name);
+        cbvfy_t Vfy;
+        if (cbverify(H, &Vfy) != 0)
+            Abortm(Func, 'C', "cbverify", D.Name);
+        if (cblock(H, B_UNLCK) != 0)
+            Abortm(Func, 'C', "cblock", D.Name);
+    }
+    for (const DataFile_T &D : DataFiles)
+        if (cblock(AllFiles.*D.Handle, B_WRLKW) != 0)
+            Abortm(Func, 'C', "cblock", D.Name);
+
+    AllFiles.ReconsileMode = 0;
+
+    *WasClosedOk = AllData.Header.ClosedProperly;
+    AllData.Header.ClosedProperly = 0;
+    Write_Header(AllFiles, &AllData.Header);
+
+    CurSettingsRecord = Settings;
+    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep) {
+        if (Set_Lines(CurSettingsRecord.ScrHgt) != 0) {
+            CurSettingsRecord.ScrHgt = 25;
+            Write_Settings(AllFiles, &CurSettingsRecord);
+        }
+    }
+
+    // The tables were read above; the totals now follow the stored settings.
+    Reset_Totals_Pointers(AllData, AllFiles);
+}
+
+// ---- Closing ----------------------------------------------------------------------------
+
+void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
+{
+    const char *Func = "Close_Data_Files";
+    static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
+    for (int i = 0; i < 4; i++) {
+        cbfile_t *&H = AllFiles.*DataFiles[i].Handle;
+        if (cbclose(H) != 0)
+            Abortm(Func, 'C', "cbclose", Names[i]);
+        H = nullptr;
+    }
+
+    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+    AllData.Header.ClosedProperly = 1;
+    Write_Header(AllFiles, &AllData.Header);
+    Write_Settings(AllFiles, &CurSettingsRecord);
+
+    if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
+        Abortm(Func, 'D', MASTER_FNAME, "close");
+    AllFiles.Master = -1;
+    Free_Internal_Files(AllFiles);
+    Store_Unlock_Data_Set(AllFiles.LockFd);
+    AllFiles.LockFd = -1;
+}
+
+// ---- Committing one file ------------------------------------------------------------------
+
+void Flush(AllFiles_T &AllFiles, const char *FName)
+{
+    const char *Func = "Flush";
+    if (std::strcmp(FName, MASTER_FNAME) == 0) {
+        if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
+            Abortm(Func, 'D', "close", MASTER_FNAME);
+        AllFiles.Master = -1;
+        int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
+        if (Fd < 0)
+            Abortm(Func, 'D', "open", MASTER_FNAME);
+        AllFiles.Master = static_cast<int16_t>(Fd);
+        return;
+    }
+
+    for (const DataFile_T &D : DataFiles) {
+        if (std::strcmp(FName, D.Name) != 0)
+            continue;
+        cbfile_t *&H = AllFiles.*D.Handle;
+        cbrpos_t Pos = 0;
+        if (cbgetrcur(H, &Pos) != 0)
+            Abortm(Func, 'C', "cbgetrcur", D.Name);
+        if (cbclose(H) != 0)
+            Abortm(Func, 'C', "cbclose", D.Name);
+        H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
+        if (H == nullptr)
+            Abortm(Func, 'C', "cbopen", D.Name);
+        if (cblock(H, B_WRLKW) != 0)
+            Abortm(Func, 'C', "cblock", D.Name);
+        Move_Fhere_Sub(H, &Pos, D.KeyField);
+        return;
+    }
+    Abortm(Func, 'L', "else", FName);
+}
+
+// ---- Window helpers ---------------------------------------------------------------------
+
+cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo)
+{
+    switch (WindowNo) {
+    case WIN_WAL:
+    case WIN_WOE:
+    case WIN_WD:
+    case WIN_WOW:
+        return AllFiles.Other;
+    case WIN_WC:
+        return AllFiles.Checks;
+    case WIN_WE:
+        return AllFiles.Expenses;
+    default:
+        return nullptr;
+    }
+}
+
+const char *Store_Window_FName(int16_t WindowNo)
+{
+    switch (WindowNo) {
+    case WIN_WAL:
+    case WIN_WOE:
+    case WIN_WD:
+    case WIN_WOW:
+        return OTHER_FNAME;
+    case WIN_WC:
+        return CHECKS_FNAME;
+    case WIN_WE:
+        return EXPENSES_FNAME;
+    default:
+        return "";
+    }
+}
+
+int16_t Store_Window_Items(int16_t WindowNo)
+{
+    switch (WindowNo) {
+    case WIN_WAL: return WAL_ITEMS;
+    case WIN_WOE: return WOE_ITEMS;
+    case WIN_WD: return WD_ITEMS;
+    case WIN_WOW: return WOW_ITEMS;
+    case WIN_WC: return WC_ITEMS;
+    case WIN_WE: return WE_ITEMS;
+    case WIN_WA: return WA_ITEMS;
+    case WIN_WEC: return WEC_ITEMS;
+    default: return 0;
+    }
+}
+
+uint32_t Store_Rec_Count(cbfile_t *File) { return File->lsp->lshdr.reccnt; }

@@ -1,0 +1,365 @@
+// The master file: header, settings, and the account and expense-code tables
+// kept sorted in memory while the data files are open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/storepriv.h"
+#include "ui/ui.h"
+
+namespace {
+
+// Reads exactly Len bytes; false on a short read or an error.
+bool Read_All(int Fd, unsigned char *Buf, size_t Len)
+{
+    size_t Done = 0;
+    while (Done < Len) {
+        ssize_t N = read(Fd, Buf + Done, Len - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            return false;
+        Done += static_cast<size_t>(N);
+    }
+    return true;
+}
+
+bool Write_All(int Fd, const unsigned char *Buf, size_t Len)
+{
+    size_t Done = 0;
+    while (Done < Len) {
+        ssize_t N = write(Fd, Buf + Done, Len - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            if (N == 0)
+                errno = EIO;
+            return false;
+        }
+        Done += static_cast<size_t>(N);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Header and settings ---------------------------------------------------------
+
+void Read_Header(AllFiles_T &AllFiles, Header_T *Header)
+{
+    unsigned char Buf[HEADER_LEN];
+    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
+        Abortm("Read_Header", 'D', "lseek", "");
+    if (!Read_All(AllFiles.Master, Buf, HEADER_LEN))
+        Abortm("Read_Header", 'D', "read", "");
+    Unpack_Header(Buf, Header);
+}
+
+void Write_Header(AllFiles_T &AllFiles, Header_T *Header)
+{
+    unsigned char Buf[HEADER_LEN];
+    Pack_Header(Header, Buf);
+    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
+        Abortm("Write_Header", 'D', "lseek", "");
+    if (!Write_All(AllFiles.Master, Buf, HEADER_LEN))
+        Abortm("Write_Header", 'D', "write", "");
+    Flush(AllFiles, MASTER_FNAME);
+}
+
+void Read_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
+{
+    unsigned char Buf[SETTINGS_LEN];
+    if (lseek(AllFiles.Master, SETTINGS_OFFSET, SEEK_SET) < 0)
+        Abortm("Read_Settings", 'D', "lseek", "");
+    if (!Read_All(AllFiles.Master, Buf, SETTINGS_LEN))
+        Abortm("Read_Settings", 'D', "read", "");
+    Unpack_Settings(Buf, Settings);
+}
+
+void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
+{
+    unsigned char Buf[SETTINGS_LEN];
+    Pack_Settings(Settings, Buf);
+    if (lseek(AllFiles.Master, SETTINGS_OFFSET, SEEK_SET) < 0)
+        Abortm("Write_Settings", 'D', "lseek", "");
+    if (!Write_All(AllFiles.Master, Buf, SETTINGS_LEN))
+        Abortm("Write_Settings", 'D', "write", "");
+    Flush(AllFiles, MASTER_FNAME);
+}
+
+void Write_Sane_Settings(AllFiles_T &AllFiles)
+{
+    SettingsFileRec_T Settings = (_HdwCtl.hflg & 0x40) ? MonoDefaultSettings : ColorDefaultSettings;
+    Write_Settings(AllFiles, &Settings);
+}
+
+// ---- Tables -----------------------------------------------------------------------
+
+void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
+{
+    const char *Func = "Read_Accounts_And_Expenses";
+    if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
+        Abortm(Func, 'D', "lseek", "");
+
+    unsigned char Count;
+    if (!Read_All(AllFiles.Master, &Count, 1))
+        Abortm(Func, 'D', "read", "Acct Cnt");
+    // One spare slot, so that an empty table still gets an array.
+    auto **Accts = static_cast<AccountFileRec_T **>(std::calloc(Count + 1u, sizeof(AccountFileRec_T *)));
+    if (Accts == nullptr)
+        Abortm(Func, 'D', "calloc", "Accounts");
+    AllFiles.AllAccounts = Accts;
+    AllFiles.NumAccounts = 0;
+    for (unsigned i = 0; i < Count; i++) {
+        unsigned char Buf[ACCOUNT_REC_LEN];
+        if (!Read_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+            Abortm(Func, 'D', "read", "Acct Rec");
+        auto *Rec = static_cast<AccountFileRec_T *>(std::calloc(1, sizeof(AccountFileRec_T)));
+        if (Rec == nullptr)
+            Abortm(Func, 'D', "calloc", "Acct Rec");
+        Unpack_Account(Buf, Rec);
+        Accts[i] = Rec;
+        AllFiles.NumAccounts = static_cast<uint8_t>(i + 1);
+    }
+
+    if (!Read_All(AllFiles.Master, &Count, 1))
+        Abortm(Func, 'D', "read", "Exp Code Cnt");
+    auto **Codes = static_cast<ExpCodeFileRec_T **>(std::calloc(Count + 1u, sizeof(ExpCodeFileRec_T *)));
+    if (Codes == nullptr)
+        Abortm(Func, 'D', "calloc", "Exp Codes");
+    AllFiles.AllExpCodes = Codes;
+    AllFiles.NumExpCodes = 0;
+    for (unsigned i = 0; i < Count; i++) {
+        unsigned char Buf[EXPCODE_REC_LEN];
+        if (!Read_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+            Abortm(Func, 'D', "read", "Exp Code Rec");
+        auto *Rec = static_cast<ExpCodeFileRec_T *>(std::calloc(1, sizeof(ExpCodeFileRec_T)));
+        if (Rec == nullptr)
+            Abortm(Func, 'D', "calloc", "Exp Code Rec");
+        Unpack_ExpCode(Buf, Rec);
+        Codes[i] = Rec;
+        AllFiles.NumExpCodes = static_cast<uint8_t>(i + 1);
+    }
+
+    Reset_Totals_Pointers(AllData, AllFiles);
+}
+
+int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
+                                 ExpCodeFileRec_T *ExpCodeR, const char *Flag)
+{
+    const char *Func = "Update_Accounts_And_Expenses";
+    const char F = (Flag != nullptr) ? Flag[0] : '\0';
+
+    // A full table takes no more entries: refuse before anything is written.
+    if (F == 'I' && AccountR != nullptr && AllFiles.NumAccounts >= MAX_TABLE_ENTRIES) {
+        Display_Max_Error(" Account Limit Reached ");
+        return 0;
+    }
+    if (F == 'I' && ExpCodeR != nullptr && AllFiles.NumExpCodes >= MAX_TABLE_ENTRIES) {
+        Display_Max_Error(" Expense Code Limit Reached ");
+        return 0;
+    }
+
+    // The counts written are the numbers of records that follow them, so that
+    // a deletion of several equal entries (or of none) keeps file and counts
+    // in agreement.
+    unsigned NewAccts = AllFiles.NumAccounts;
+    if (AccountR != nullptr) {
+        if (F == 'I')
+            NewAccts++;
+        else if (F == 'D')
+            for (unsigned i = 0; i < AllFiles.NumAccounts; i++)
+                if (Account_Cmp(AccountR, AllFiles.AllAccounts[i]) == 0)
+                    NewAccts--;
+    }
+    unsigned NewCodes = AllFiles.NumExpCodes;
+    if (ExpCodeR != nullptr) {
+        if (F == 'I')
+            NewCodes++;
+        else if (F == 'D')
+            for (unsigned i = 0; i < AllFiles.NumExpCodes; i++)
+                if (ExpCode_Cmp(ExpCodeR, AllFiles.AllExpCodes[i]) == 0)
+                    NewCodes--;
+    }
+
+    if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
+        Abortm(Func, 'D', "lseek", "");
+
+    unsigned char Cnt = static_cast<unsigned char>(NewAccts);
+    if (!Write_All(AllFiles.Master, &Cnt, 1))
+        Abortm(Func, 'D', "write", "Acct NewCnt");
+    {
+        unsigned char Buf[ACCOUNT_REC_LEN];
+        bool Written = false;
+        for (unsigned i = 0; i < AllFiles.NumAccounts; i++) {
+            AccountFileRec_T *Rec = AllFiles.AllAccounts[i];
+            if (AccountR != nullptr) {
+                int C = Account_Cmp(AccountR, Rec);
+                if (F == 'I' && !Written && C <= 0) {
+                    Pack_Account(AccountR, Buf);
+                    if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+                        Abortm(Func, 'D', "write", "Acct Rec");
+                    Written = true;
+                }
+                if (F == 'D' && C == 0)
+                    continue;
+            }
+            Pack_Account(Rec, Buf);
+            if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+                Abortm(Func, 'D', "write", "Acct Rec");
+        }
+        if (AccountR != nullptr && F == 'I' && !Written) {
+            Pack_Account(AccountR, Buf);
+            if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+                Abortm(Func, 'D', "write", "Acct Rec");
+        }
+    }
+
+    Cnt = static_cast<unsigned char>(NewCodes);
+    if (!Write_All(AllFiles.Master, &Cnt, 1))
+        Abortm(Func, 'D', "write", "ExpCode NewCnt");
+    {
+        unsigned char Buf[EXPCODE_REC_LEN];
+        bool Written = false;
+        for (unsigned i = 0; i < AllFiles.NumExpCodes; i++) {
+            ExpCodeFileRec_T *Rec = AllFiles.AllExpCodes[i];
+            if (ExpCodeR != nullptr) {
+                int C = ExpCode_Cmp(ExpCodeR, Rec);
+                if (F == 'I' && !Written && C <= 0) {
+                    Pack_ExpCode(ExpCodeR, Buf);
+                    if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+                        Abortm(Func, 'D', "write", "ExpCodes Rec");
+                    Written = true;
+                }
+                if (F == 'D' && C == 0)
+                    continue;
+            }
+            Pack_ExpCode(Rec, Buf);
+            if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+                Abortm(Func, 'D', "write", "ExpCodes Rec");
+        }
+        if (ExpCodeR != nullptr && F == 'I' && !Written) {
+            Pack_ExpCode(ExpCodeR, Buf);
+            if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+                Abortm(Func, 'D', "write", "ExpCodes Rec");
+        }
+    }
+
+    off_t End = lseek(AllFiles.Master, 0, SEEK_CUR);
+    if (End < 0)
+        Abortm(Func, 'D', "lseek", "");
+    if (ftruncate(AllFiles.Master, End) != 0)
+        Abortm(Func, 'D', "ftruncate", "");
+
+    Flush(AllFiles, MASTER_FNAME);
+    Free_Internal_Files(AllFiles);
+    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    return 1;
+}
+
+void Free_Internal_Files(AllFiles_T &AllFiles)
+{
+    if (AllFiles.AllAccounts != nullptr) {
+        for (unsigned i = 0; i < AllFiles.NumAccounts; i++)
+            std::free(AllFiles.AllAccounts[i]);
+        std::free(AllFiles.AllAccounts);
+    }
+    if (AllFiles.AllExpCodes != nullptr) {
+        for (unsigned i = 0; i < AllFiles.NumExpCodes; i++)
+            std::free(AllFiles.AllExpCodes[i]);
+        std::free(AllFiles.AllExpCodes);
+    }
+    AllFiles.AllAccounts = nullptr;
+    AllFiles.AllExpCodes = nullptr;
+    AllFiles.NumAccounts = 0;
+    AllFiles.NumExpCodes = 0;
+}
+
+int Account_Cmp(const AccountFileRec_T *A1, const AccountFileRec_T *A2)
+{
+    if (A1->AccountType != A2->AccountType)
+        return A1->AccountType < A2->AccountType ? -1 : 1;
+    if (A1->Account != A2->Account)
+        return A1->Account < A2->Account ? -1 : 1;
+    return 0;
+}
+
+int ExpCode_Cmp(const ExpCodeFileRec_T *E1, const ExpCodeFileRec_T *E2)
+{
+    signed char C1 = static_cast<signed char>(E1->ExpCode);
+    signed char C2 = static_cast<signed char>(E2->ExpCode);
+    if (C1 != C2)
+        return C1 < C2 ? -1 : 1;
+    return 0;
+}
+
+// ---- Lookups ------------------------------------------------------------------------
+
+int Locate_Account(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp)
+{
+    for (int i = 0; i < AllFiles.NumAccounts; i++) {
+        const AccountFileRec_T *Rec = AllFiles.AllAccounts[i];
+        if (Rec->AccountType == static_cast<uint8_t>(AcctTp) && Rec->Account == AcctNo)
+            return i;
+    }
+    return -1;
+}
+
+char *Get_Long_Account_Name(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp)
+{
+    int I = Locate_Account(AllFiles, AcctNo, AcctTp);
+    if (I < 0)
+        Abortm("Get_Long_Account_Name", 'L', "Acct Not On File", "");
+    return AllFiles.AllAccounts[I]->LongDesc;
+}
+
+char *Get_Short_Account_Name(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp)
+{
+    int I = Locate_Account(AllFiles, AcctNo, AcctTp);
+    if (I < 0)
+        Abortm("Get_Short_Account_Name", 'L', "Acct Not On File", "");
+    return AllFiles.AllAccounts[I]->ShortDesc;
+}
+
+int Is_Acct_Available(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp)
+{
+    return Locate_Account(AllFiles, AcctNo, AcctTp) < 0 ? 1 : 0;
+}
+
+int Get_Free_Account_Num(AllFiles_T &AllFiles, const char *AccountType)
+{
+    char Tp = AccountType[0];
+    int Highest;
+    switch (Tp) {
+    case 'A':
+    case 'L':
+        Highest = 127;
+        break;
+    case 'C':
+        Highest = 31;
+        break;
+    case 'E':
+        Highest = 255;
+        break;
+    default: {
+        char Letter[2] = {Tp, '\0'};
+        Abortm("Get_Free_Account", 'L', "switch1", Letter);
+    }
+    }
+    for (int N = 0; N <= Highest; N++) {
+        uint8_t No = static_cast<uint8_t>(N);
+        bool Free;
+        if (Tp == 'A' || Tp == 'L')
+            Free = Is_Acct_Available(AllFiles, No, 'A') && Is_Acct_Available(AllFiles, No, 'L');
+        else
+            Free = Is_Acct_Available(AllFiles, No, Tp);
+        if (Free)
+            return N;
+    }
+    return -1;
+}
