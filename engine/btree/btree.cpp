@@ -740,9 +740,6 @@ int btlock(btree_t *bt, int ltype) {
     if (bt_release(bt) != 0) return -1;
   }
   if (ltype == B_UNLCK) bt_curclear(bt);
-  // A lock on a locked file recomputes the end of the block file from the
-  // file's length: blocks still in the buffers must be there first.
-  if (ltype != B_UNLCK && locked && bsync(bt->bp) != 0) return -1;
   if (lockb(bt->bp, ltype, 0, 0) != 0) return -1;
   if (ltype == B_UNLCK) {
     bt->flags &= static_cast<int16_t>(~(BTLOCKED | BTWLOCKED));
