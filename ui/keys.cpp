@@ -1,0 +1,266 @@
+// Keyboard queue, key reading with the help hot key, mouse state stack,
+// and the translation of terminal input into PC key codes.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "ui/uicore.h"
+
+#include <cstring>
+
+namespace {
+
+// Scan codes of the US keyboard for the printable ASCII characters.
+unsigned char scan_of(unsigned ch)
+{
+    static const unsigned char kScan[128] = {
+        // 0x00-0x1F: control characters are handled separately
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        //  sp    !     "     #     $     %     &     '
+        0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
+        //  (     )     *     +     ,     -     .     /
+        0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+        //  0     1     2     3     4     5     6     7
+        0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+        //  8     9     :     ;     <     =     >     ?
+        0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+        //  @     A     B     C     D     E     F     G
+        0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+        //  H     I     J     K     L     M     N     O
+        0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+        //  P     Q     R     S     T     U     V     W
+        0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+        //  X     Y     Z     [     \     ]     ^     _
+        0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+        //  `     a     b     c     d     e     f     g
+        0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+        //  h     i     j     k     l     m     n     o
+        0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+        //  p     q     r     s     t     u     v     w
+        0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+        //  x     y     z     {     |     }     ~    DEL
+        0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
+    };
+    return ch < 128 ? kScan[ch] : 0;
+}
+
+// F1..F12 in one of the four shift states (0 plain, 1 shift, 2 ctrl, 3 alt).
+unsigned fkey(int n, int state)
+{
+    static const unsigned kBase[4] = {0x3B00, 0x5400, 0x5E00, 0x6800};
+    static const unsigned kHigh[4][2] = {{0x8500, 0x8600}, {0x8700, 0x8800},
+                                         {0x8900, 0x8A00}, {0x8B00, 0x8C00}};
+    if (n >= 1 && n <= 10)
+        return kBase[state] + unsigned(n - 1) * 0x100;
+    if (n == 11 || n == 12)
+        return kHigh[state][n - 11];
+    return 0;
+}
+
+// Extended curses key names of cursor keys with modifiers ("kLFT5" is
+// Ctrl-Left): the modifier digit is 2 shift, 3 alt, 4 shift-alt, 5 ctrl,
+// 6 shift-ctrl, 7 alt-ctrl.
+unsigned extended_key(const char *name)
+{
+    struct ext { const char *base; unsigned plain, ctrl, alt; };
+    static const ext kExt[] = {
+        {"kLFT", KC_LEFT, 0x7300, 0x9B00}, {"kRIT", KC_RIGHT, 0x7400, 0x9D00},
+        {"kUP", KC_UP, 0x8D00, 0x9800},    {"kDN", KC_DOWN, 0x9100, 0xA000},
+        {"kHOM", KC_HOME, 0x7700, 0x9700}, {"kEND", KC_END, 0x7500, 0x9F00},
+        {"kPRV", KC_PGUP, 0x8400, 0x9900}, {"kNXT", KC_PGDN, 0x7600, 0xA100},
+        {"kIC", KC_INS, 0x9200, 0xA200},   {"kDC", KC_DEL, 0x9300, 0xA300},
+    };
+    if (!name)
+        return 0;
+    for (const auto &e : kExt) {
+        size_t n = std::strlen(e.base);
+        if (std::strncmp(name, e.base, n) != 0)
+            continue;
+        const char *mod = name + n;
+        if (mod[0] < '2' || mod[0] > '7' || mod[1] != '\0')
+            continue;
+        switch (mod[0]) {
+        case '2': return e.plain;
+        case '3': case '4': return e.alt;
+        default: return e.ctrl;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+unsigned ui_translate_key(int is_key, unsigned value, const char *name)
+{
+    if (is_key) {
+        int k = int(value);
+        if (k >= KEY_F(1) && k <= KEY_F(60)) {
+            int n = k - KEY_F(0);
+            return fkey((n - 1) % 12 + 1, (n - 1) / 12 == 0 ? 0 : (n - 1) / 12 == 1 ? 1 : (n - 1) / 12 == 4 ? 3 : 2);
+        }
+        switch (k) {
+        case KEY_UP: case KEY_SR: return KC_UP;
+        case KEY_DOWN: case KEY_SF: return KC_DOWN;
+        case KEY_LEFT: case KEY_SLEFT: return KC_LEFT;
+        case KEY_RIGHT: case KEY_SRIGHT: return KC_RIGHT;
+        case KEY_HOME: case KEY_A1: case KEY_FIND: case KEY_SHOME: return KC_HOME;
+        case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_SEND: case KEY_LL: return KC_END;
+        case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: return KC_PGUP;
+        case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: return KC_PGDN;
+        case KEY_B2: return KC_CENTER;
+        case KEY_IC: case KEY_SIC: return KC_INS;
+        case KEY_DC: case KEY_SDC: return KC_DEL;
+        case KEY_BTAB: return KC_SHIFT_TAB;
+        case KEY_ENTER: return KC_KP_ENTER;
+        case KEY_BACKSPACE: return KC_BACKSPACE;
+        default: return extended_key(name);
+        }
+    }
+    unsigned ch = value;
+    if (ch >= 0x80) {
+        unsigned char b = ui_unicode_to_cp437(ch);
+        return b;   // scan code 0, as for characters typed by their code
+    }
+    switch (ch) {
+    case 0x00: return 0x0300;              // Ctrl-@
+    case 0x08: case 0x7F: return KC_BACKSPACE;
+    case 0x09: return KC_TAB;
+    case 0x0A: case 0x0D: return KC_ENTER; // some terminals send a line feed
+    case 0x1B: return KC_ESC;
+    case 0x1C: return 0x2B1C;              // Ctrl-backslash
+    case 0x1D: return 0x1B1D;              // Ctrl-]
+    case 0x1E: return 0x071E;              // Ctrl-^
+    case 0x1F: return 0x0C1F;              // Ctrl-_
+    default: break;
+    }
+    if (ch < 0x20)                         // Ctrl-A .. Ctrl-Z
+        return unsigned(scan_of('a' + ch - 1)) << 8 | ch;
+    return unsigned(scan_of(ch)) << 8 | ch;
+}
+
+unsigned ui_translate_alt(unsigned ch)
+{
+    if (ch >= '1' && ch <= '9')
+        return 0x7800 + (ch - '1') * 0x100;
+    switch (ch) {
+    case '0': return 0x8100;
+    case '-': return 0x8200;
+    case '=': return 0x8300;
+    case 0x08: case 0x7F: return 0x0E00;
+    case 0x09: return 0xA500;
+    case 0x0A: case 0x0D: return 0x1C00;
+    default: break;
+    }
+    if (ch > 0x20 && ch < 0x7F)
+        return unsigned(scan_of(ch)) << 8;
+    return 0;
+}
+
+unsigned ui_translate_mouse(unsigned long bstate)
+{
+    mmask_t b = mmask_t(bstate);
+    if (b & BUTTON4_PRESSED)
+        return MOU_WHEEL_UP;
+    if (b & BUTTON5_PRESSED)
+        return MOU_WHEEL_DOWN;
+    if (b & BUTTON1_TRIPLE_CLICKED)
+        return MOU_LTRIPLE;
+    if (b & BUTTON1_DOUBLE_CLICKED)
+        return MOU_LDOUBLE;
+    if (b & (BUTTON1_CLICKED | BUTTON1_PRESSED))
+        return MOU_LCLICK;
+    if (b & BUTTON3_TRIPLE_CLICKED)
+        return MOU_RTRIPLE;
+    if (b & BUTTON3_DOUBLE_CLICKED)
+        return MOU_RDOUBLE;
+    if (b & (BUTTON3_CLICKED | BUTTON3_PRESSED))
+        return MOU_RCLICK;
+    if (b & (BUTTON2_CLICKED | BUTTON2_PRESSED))
+        return MOU_MCLICK;
+    return 0;
+}
+
+// ---------------------------------------------------------------------
+// Queue and reading
+// ---------------------------------------------------------------------
+
+void KQUECLR(void)
+{
+    ui_st().keyq.clear();
+}
+
+int KQUEPUT(unsigned key)
+{
+    auto &st = ui_st();
+    if (st.keyq.size() >= UI_KEYQ_MAX)
+        return ui_fail("Keyboard queue full");
+    st.keyq.push_back(key & 0xFFFF);
+    return 0;
+}
+
+bool ui_key_raw(ui_event &ev)
+{
+    auto &st = ui_st();
+    if (!st.keyq.empty()) {
+        ev = ui_event{st.keyq.front(), -1, -1};
+        st.keyq.pop_front();
+        return true;
+    }
+    ui_changed();
+    if (st.backend == UI_HEADLESS)
+        return ui_headless_read(ev);
+    if (!st.inited) {
+        // Reading keys needs the display; without it there is nobody to
+        // answer, so end instead of waiting for ever.
+        std::fputs("The display was not initialised; no keys can be read.\n", stderr);
+        std::exit(1);
+    }
+    return ui_term_read(ev);
+}
+
+unsigned ui_getkey_nohelp()
+{
+    ui_event ev;
+    for (;;) {
+        if (!ui_key_raw(ev) || ev.key == 0)
+            continue;
+        if (ev.row >= 0) {
+            _MouCtl.row = (unsigned char)ev.row;
+            _MouCtl.col = (unsigned char)ev.col;
+        }
+        return ev.key;
+    }
+}
+
+unsigned KEYGETC(void)
+{
+    auto &st = ui_st();
+    for (;;) {
+        unsigned k = ui_getkey_nohelp();
+        if (st.help.status != HELP_UNDEFINED && st.help.hotkey && k == st.help.hotkey && !st.help.showing) {
+            HLPSHOW();
+            continue;
+        }
+        return k;
+    }
+}
+
+int MOUPUSH(int opts)
+{
+    auto &st = ui_st();
+    if (st.mouse_stack.size() >= UI_STACK_MAX)
+        return ui_fail("Mouse state stack full");
+    st.mouse_stack.push_back(_MouCtl.mopt);
+    _MouCtl.mopt = (unsigned short)opts;
+    return 0;
+}
+
+int MOUPOP(void)
+{
+    auto &st = ui_st();
+    if (st.mouse_stack.empty())
+        return ui_fail("Mouse state stack empty");
+    _MouCtl.mopt = st.mouse_stack.back();
+    st.mouse_stack.pop_back();
+    return 0;
+}

@@ -1,0 +1,368 @@
+// Terminal backend on ncursesw: draws the kit's screen (only the cells that
+// changed), reads keys and mouse events, follows terminal resizes, and
+// always gives the terminal back as it found it.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "ui/uicore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+SCREEN *g_scr = nullptr;
+struct termios g_saved_tio;
+bool g_tio_saved = false;
+volatile sig_atomic_t g_term_on = 0;
+
+std::vector<ui_cell> g_sent;        // what the terminal shows now
+bool g_full = true;                 // redraw everything next time
+bool g_small = false;               // the too-small notice is shown
+bool g_utf8 = true;
+bool g_color = false;
+bool g_blink = false;
+int g_nfg = 8, g_nbg = 8;           // colours used for fore- and background
+int g_errors = 0;                   // read errors in a row
+
+// The terminal restore routine: idempotent, run by UIEND, at exit and from
+// the signal handlers.
+void term_restore()
+{
+    if (!g_term_on)
+        return;
+    g_term_on = 0;
+    if (g_scr) {
+        mousemask(0, nullptr);
+        curs_set(1);
+        endwin();
+    }
+    if (g_tio_saved)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_tio);
+}
+
+void on_term_signal(int sig)
+{
+    term_restore();
+    _exit(128 + sig);
+}
+
+void on_crash_signal(int sig)
+{
+    term_restore();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void install_signals()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_term_signal;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        sigaction(sig, &sa, nullptr);
+    sa.sa_handler = on_crash_signal;
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(sig, &sa, nullptr);
+}
+
+// PC colour number to curses colour number: red and blue swap places.
+short curses_color(int pc)
+{
+    int c = pc & 7;
+    c = (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
+    return short(c + (pc & 8));
+}
+
+void attr_of(unsigned char at, attr_t &a, short &pair)
+{
+    int fg = at & 0x0F, bg = (at >> 4) & 7;
+    bool blink = at & 0x80;
+    a = A_NORMAL;
+    pair = 0;
+    if (!g_color) {
+        // Monochrome: intensity is bold, a light background is reverse
+        // video, blue foreground is the underline of the old mono adapters.
+        if (fg & 8)
+            a |= A_BOLD;
+        if (bg >= 4 || ((fg & 7) == 0 && bg != 0))
+            a |= A_REVERSE;
+        else if ((fg & 7) == 1)
+            a |= A_UNDERLINE;
+        if (blink)
+            a |= A_BLINK;
+        return;
+    }
+    if (blink) {
+        if (g_blink)
+            a |= A_BLINK;
+        else if (g_nbg == 16)
+            bg += 8;
+    }
+    if (fg >= 8 && g_nfg == 8) {
+        a |= A_BOLD;
+        fg -= 8;
+    }
+    pair = short((bg * g_nfg + fg) ^ 7);
+}
+
+// ASCII forms of the glyphs for terminals without a UTF-8 locale.
+wchar_t ascii_glyph(unsigned char ch)
+{
+    if (ch >= 0x20 && ch < 0x7F)
+        return wchar_t(ch);
+    unsigned u = ui_cp437_to_unicode(ch);
+    if (u >= 0x2500 && u <= 0x257F) {
+        if (u == 0x2500 || u == 0x2550)
+            return L'-';
+        if (u == 0x2502 || u == 0x2551)
+            return L'|';
+        return L'+';
+    }
+    if (u >= 0x2580 && u <= 0x259F)
+        return L'#';
+    switch (u) {
+    case 0x2190: case 0x25C4: return L'<';
+    case 0x2192: case 0x25BA: return L'>';
+    case 0x2191: case 0x25B2: return L'^';
+    case 0x2193: case 0x25BC: return L'v';
+    case 0x0020: case 0x00A0: return L' ';
+    default: return L'?';
+    }
+}
+
+void draw_cell(int r, int c, ui_cell cell)
+{
+    wchar_t wc[2] = {g_utf8 ? wchar_t(ui_cp437_to_unicode(cell.ch)) : ascii_glyph(cell.ch), 0};
+    attr_t a;
+    short pair;
+    attr_of(cell.at, a, pair);
+    cchar_t cc;
+    setcchar(&cc, wc, a, pair, nullptr);
+    mvadd_wch(r, c, &cc);
+}
+
+void show_small_notice(int rows, int cols)
+{
+    erase();
+    char l2[80], l3[80];
+    std::snprintf(l2, sizeof l2, "Penwick needs 80 x %d characters;", int(ui_rows()));
+    std::snprintf(l3, sizeof l3, "this terminal has %d x %d.", cols, rows);
+    const char *lines[] = {"The terminal is too small.", l2, l3, "Please make it larger."};
+    int n = 4;
+    int r0 = rows > n ? (rows - n) / 2 : 0;
+    for (int i = 0; i < n && r0 + i < rows; i++) {
+        int len = int(std::strlen(lines[i]));
+        int c0 = cols > len ? (cols - len) / 2 : 0;
+        mvaddnstr(r0 + i, c0, lines[i], cols - c0);
+    }
+    curs_set(0);
+    refresh();
+}
+
+} // namespace
+
+int ui_term_init()
+{
+    auto &st = ui_st();
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        st.err = "Penwick must be started in a terminal (standard input and output are not a terminal).";
+        return -1;
+    }
+    std::setlocale(LC_ALL, "");
+    const char *cs = nl_langinfo(CODESET);
+    g_utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
+    if (tcgetattr(STDIN_FILENO, &g_saved_tio) == 0)
+        g_tio_saved = true;
+    install_signals();
+    g_scr = newterm(nullptr, stdout, stdin);
+    if (!g_scr) {
+        const char *t = std::getenv("TERM");
+        static std::string msg;
+        msg = std::string("The terminal type \"") + (t ? t : "") + "\" is not known; set TERM to a known terminal.";
+        st.err = msg;
+        return -1;
+    }
+    set_term(g_scr);
+    g_term_on = 1;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(25);
+    curs_set(0);
+    // Keypad Enter as some terminals (tmux among them) send it.
+    define_key("\033OM", KEY_ENTER);
+
+    g_color = has_colors();
+    if (g_color) {
+        start_color();
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        char blink_cap[] = "blink";
+        char *b = tigetstr(blink_cap);
+        g_blink = b && b != (char *)-1;
+        g_nfg = COLORS >= 16 ? 16 : 8;
+        g_nbg = (!g_blink && COLORS >= 16) ? 16 : 8;
+        if (COLOR_PAIRS < g_nfg * g_nbg)
+            g_nbg = 8;
+        if (COLOR_PAIRS < g_nfg * g_nbg)
+            g_nfg = 8;
+        if (COLOR_PAIRS < g_nfg * g_nbg)
+            g_color = false;
+    }
+    if (g_color) {
+        for (int bg = 0; bg < g_nbg; bg++)
+            for (int fg = 0; fg < g_nfg; fg++) {
+                int p = (bg * g_nfg + fg) ^ 7;
+                if (p != 0)
+                    init_pair(short(p), curses_color(fg), curses_color(bg));
+            }
+        _HdwCtl.colors = (unsigned short)(g_nfg == 16 ? 16 : 8);
+    } else {
+        _HdwCtl.hflg |= HDW_MONO;
+    }
+    mmask_t want = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED |
+                   BUTTON2_CLICKED | BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED |
+                   BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+    if (mousemask(want, nullptr) != 0)
+        _HdwCtl.hflg |= HDW_MOUSE;
+
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    _VidCtl.trows = (unsigned short)rows;
+    _VidCtl.tcols = (unsigned short)cols;
+    g_full = true;
+    g_small = false;
+    g_errors = 0;
+    return 0;
+}
+
+void ui_term_end()
+{
+    term_restore();
+    if (g_scr) {
+        delscreen(g_scr);
+        g_scr = nullptr;
+    }
+    g_sent.clear();
+}
+
+void ui_term_flush()
+{
+    if (!g_term_on)
+        return;
+    auto &st = ui_st();
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    _VidCtl.trows = (unsigned short)rows;
+    _VidCtl.tcols = (unsigned short)cols;
+    if (!ui_display_fits(rows, cols, ui_rows())) {
+        show_small_notice(rows, cols);
+        g_small = true;
+        return;
+    }
+    std::vector<ui_cell> scr;
+    ui_compose(scr);
+    if (g_small || g_full || g_sent.size() != scr.size()) {
+        erase();
+        clearok(stdscr, TRUE);
+        g_sent.assign(scr.size(), ui_cell{0xFF, 0xFF});
+        g_small = false;
+        g_full = false;
+    }
+    int n = ui_rows();
+    for (int r = 0; r < n; r++)
+        for (int c = 0; c < UI_COLS; c++) {
+            size_t i = size_t(r) * UI_COLS + size_t(c);
+            if (!(scr[i] == g_sent[i])) {
+                draw_cell(r, c, scr[i]);
+                g_sent[i] = scr[i];
+            }
+        }
+    ui_win *w = ui_active();
+    bool show = false;
+    if (st.cursor_visible && w && !w->hidden) {
+        int r = w->text_top() + w->crow, c = w->text_left() + std::min(w->ccol, w->cols - 1);
+        if (r >= 0 && r < n && c >= 0 && c < UI_COLS) {
+            move(r, c);
+            show = true;
+        }
+    }
+    curs_set(show ? 1 : 0);
+    refresh();
+}
+
+bool ui_term_read(ui_event &ev)
+{
+    wint_t wch = 0;
+    int rc = get_wch(&wch);
+    if (rc == ERR) {
+        if (errno == EINTR)
+            return false;
+        // Input is gone (the terminal was closed): nobody can answer any
+        // more, so end the run as after a hang-up.
+        if (++g_errors > 100) {
+            term_restore();
+            _exit(128 + SIGHUP);
+        }
+        return false;
+    }
+    g_errors = 0;
+    unsigned key = 0;
+    ev = ui_event{};
+    if (rc == KEY_CODE_YES) {
+        if (wch == KEY_RESIZE) {
+            int rows, cols;
+            getmaxyx(stdscr, rows, cols);
+            _VidCtl.trows = (unsigned short)rows;
+            _VidCtl.tcols = (unsigned short)cols;
+            g_full = true;
+            ui_term_flush();
+            return false;
+        }
+        if (wch == KEY_MOUSE) {
+            MEVENT me;
+            if (getmouse(&me) != OK)
+                return false;
+            key = ui_translate_mouse((unsigned long)me.bstate);
+            ev.row = me.y;
+            ev.col = me.x;
+        } else {
+            key = ui_translate_key(1, unsigned(wch), keyname(int(wch)));
+        }
+    } else if (wch == 0x1B) {
+        // A lone Esc, Alt with a key (Esc and the key at once), or the rest
+        // of an escape sequence the terminal description does not know.
+        wint_t next[8];
+        int rcs[8];
+        int n = 0;
+        nodelay(stdscr, TRUE);
+        while (n < 8 && (rcs[n] = get_wch(&next[n])) != ERR)
+            n++;
+        nodelay(stdscr, FALSE);
+        if (n == 0)
+            key = KC_ESC;
+        else if (n == 1 && rcs[0] == OK)
+            key = ui_translate_alt(unsigned(next[0]));
+        else
+            key = 0;
+    } else {
+        key = ui_translate_key(0, unsigned(wch), nullptr);
+    }
+    if (g_small)
+        return false;   // keys typed while the notice is shown are dropped
+    ev.key = key;
+    return key != 0;
+}
