@@ -18,6 +18,8 @@ constexpr int BE_PANIC = -8;    // internal inconsistency, unexplained short wri
 
 // Linked sequential record file.
 constexpr int LSE_NOSLOT = -21; // all open-file slots in use
+constexpr int LSE_BADLINK = -22;// a link or position that leads to no record
+                                // (damaged chain, loop, free block, bad header)
 constexpr int LSE_NOPEN = -23;  // not open, or not open for the access needed
 constexpr int LSE_LOCK = -25;   // not locked / not write-locked
 constexpr int LSE_NOCUR = -26;  // no current record

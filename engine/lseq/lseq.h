@@ -22,6 +22,10 @@ typedef std::uint32_t lspos_t;
 // Size of the header on disk.
 constexpr std::uint16_t LSHDRSIZE = 20;
 
+// Largest record length: the block file's buffer area of 10 blocks of
+// recsize + 8 bytes behind the header must stay addressable in 16 bits.
+constexpr std::uint16_t LSRECMAX = 6543;
+
 // lshdr_t.flags bit: modification mark, set while a writer holds the lock.
 constexpr std::int16_t LSHMOD = 1;
 
@@ -60,6 +64,8 @@ struct lseq_t {
   lspos_t clspos;         // current record, 0 = none
   lsrec_t *clsrp;         // the current record in memory
   unsigned char *blkp;    // scratch block of recsize + 8 bytes
+  std::int64_t lswalk;    // steps of the present walk in one direction
+                          // (> 0 forwards, < 0 backwards), to catch loops
 };
 
 // The table of open files.
@@ -76,8 +82,10 @@ int lslock(lseq_t *lsp, int ltype);
 
 int lsnext(lseq_t *lsp);
 int lsprev(lseq_t *lsp);
-// A null pointer makes no record current; the position is not checked
-// against the chain, only against the file's extent.
+// A null pointer makes no record current.  A position past the end fails
+// with BE_EOF; a block that is plainly no record of the chain (no link to a
+// predecessor yet not the first record, or none to a follower yet not the
+// last, such as a free block) fails with LSE_BADLINK.
 int lssetcur(lseq_t *lsp, const lspos_t *lsposp);
 int lsgetcur(lseq_t *lsp, lspos_t *lsposp);
 int lsgetr(lseq_t *lsp, void *buf);
