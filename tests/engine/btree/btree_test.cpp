@@ -401,6 +401,25 @@ TEST_F(BtreeTest, OverflowShiftsToRightNeighbourAndCursorStaysLeft) {
   EXPECT_EQ(rawnode(f, 4, 4, bt->bthdr.root).keys, std::vector<uint32_t>({20}));
 }
 
+TEST_F(BtreeTest, LevellingGivesLargerHalfToFullerNode) {
+  btree_t *bt = mk(11);
+  ASSERT_NE(bt, nullptr);
+  for (uint32_t v = 10; v <= 110; v += 10) ASSERT_EQ(ins(bt, v), 0);
+  bpos_t left = bt->bthdr.first, right = bt->bthdr.last;
+  // Left [10..50] grows to 11 keys; right holds 6: 17 keys shared 9 + 8.
+  for (uint32_t v = 11; v <= 16; v++) ASSERT_EQ(ins(bt, v), 0);
+  EXPECT_EQ(bt->cbtpos.node, left);
+  EXPECT_EQ(bt->cbtpos.key, 7);
+  ASSERT_EQ(btverify(bt, nullptr), 0);
+  ASSERT_EQ(btsync(bt), 0);
+  std::vector<unsigned char> f = readfile(path("t.ndx"));
+  EXPECT_EQ(rawnode(f, 11, 4, left).keys,
+            std::vector<uint32_t>({10, 11, 12, 13, 14, 15, 16, 20, 30}));
+  EXPECT_EQ(rawnode(f, 11, 4, right).keys,
+            std::vector<uint32_t>({40, 50, 60, 70, 80, 90, 100, 110}));
+  EXPECT_EQ(rawnode(f, 11, 4, bt->bthdr.root).keys, std::vector<uint32_t>({40}));
+}
+
 TEST_F(BtreeTest, OverflowOfRightmostChildShiftsLeft) {
   btree_t *bt = four_two_leaves(this, mk(4));
   ASSERT_NE(bt, nullptr);
