@@ -1,0 +1,258 @@
+// Message windows, the working window, the delete confirmation, the start-up
+// notices and the fatal-error exit, through the kit's headless backend.
+#include "tests/screen/fixture.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+class Messages : public ScreenTest {
+protected:
+    void SetUp() override { Start(); }
+
+    // Checks a double-bordered window from (Top, Left) to (Bottom, Right).
+    static void Expect_Box(int Top, int Left, int Bottom, int Right)
+    {
+        EXPECT_EQ(ui_screen_char(Top, Left), DBL_TL) << Top << "," << Left;
+        EXPECT_EQ(ui_screen_char(Top, Right), DBL_TR) << Top << "," << Right;
+        EXPECT_EQ(ui_screen_char(Bottom, Left), DBL_BL) << Bottom << "," << Left;
+        EXPECT_EQ(ui_screen_char(Bottom, Right), DBL_BR) << Bottom << "," << Right;
+    }
+};
+
+TEST_F(Messages, OneShortLineIsCentredAndRemovedAfterAKey)
+{
+    const std::string Before = ui_screen_text();
+    const char *Lines[] = {"Hi", nullptr};
+    // Without waiting the window stays up and can be inspected.
+    EXPECT_EQ(Display_Message(" T ", Lines, 0), 0);
+    Expect_Box(10, 36, 14, 43);  // 5 rows x 8 columns, centred
+    EXPECT_EQ(Bytes(12, 37, 6), "  Hi  ");
+    EXPECT_EQ(Bytes(11, 37, 6), "      ");
+    EXPECT_NE(Bytes(10, 36, 8).find(" T "), std::string::npos);
+    EXPECT_EQ(ui_screen_attr(12, 39), CurSettingsRecord.WindowAttr);
+    EXPECT_EQ(ui_screen_attr(10, 36), CurSettingsRecord.BorderAttr);
+    WCLOSE();
+    EXPECT_EQ(ui_screen_text(), Before);
+
+    ui_script_keys({'x' | 0x2D00});
+    EXPECT_EQ(Display_Message(" T ", Lines, 1), 'x' | 0x2D00);
+    EXPECT_EQ(ui_screen_text(), Before);
+    EXPECT_EQ(ui_script_left(), 0u);
+}
+
+TEST_F(Messages, TenLongLinesGiveAWideWindow)
+{
+    std::string L(70, 'a');
+    const char *Lines[11];
+    for (int i = 0; i < 10; ++i)
+        Lines[i] = L.c_str();
+    Lines[10] = nullptr;
+    Display_Message(" Ten ", Lines, 0);
+    Expect_Box(5, 2, 18, 77);  // 14 rows x 76 columns
+    for (int r = 7; r <= 16; ++r)
+        EXPECT_EQ(Bytes(r, 5, 70), L) << r;
+    WCLOSE();
+}
+
+TEST_F(Messages, F1DoesNotCountAsTheKey)
+{
+    const char *Lines[] = {"Press a key", nullptr};
+    ui_script_keys({KC_F1, KC_ENTER});
+    EXPECT_EQ(Display_Message(" M ", Lines, 1), KC_ENTER);
+    EXPECT_EQ(WHANDLE(), 0);
+}
+
+TEST_F(Messages, LimitMessage)
+{
+    // With no key left the kit stops the run while the window waits.
+    try {
+        Display_Max_Error(" Account Limit Reached ");
+        ADD_FAILURE() << "no key was left";
+    } catch (const ui_script_end &) {
+    }
+    Expect_Box(8, 18, 15, 61);  // 4 lines of up to 38 characters
+    EXPECT_EQ(Bytes(10, 21, 38), "You have reached the limit on the item");
+    EXPECT_EQ(Bytes(13, 26, 28), "Press any key to continue...");
+    EXPECT_NE(Bytes(8, 18, 44).find(" Account Limit Reached "), std::string::npos);
+    WCLOSE();
+    ui_script_keys({KC_ESC});
+    Display_Max_Error(" Account Limit Reached ");
+    EXPECT_EQ(WHANDLE(), 0);
+    EXPECT_EQ(ui_script_left(), 0u);
+}
+
+TEST_F(Messages, WorkingWindowStaysOpen)
+{
+    struct {
+        const char *Msg;
+        int Left, Right;
+    } Cases[] = {{"Wait", 34, 47}, {"Compute", 34, 46}, {"Computing Totals", 30, 51}};
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(c.Msg);
+        const int Before = WHANDLE();
+        Display_Working_Message(c.Msg);
+        EXPECT_NE(WHANDLE(), Before);
+        Expect_Box(11, c.Left, 13, c.Right);
+        EXPECT_EQ(Bytes(12, c.Left + 3, static_cast<int>(std::strlen(c.Msg))), c.Msg);
+        EXPECT_EQ(ui_screen_attr(12, c.Left + 3), CurSettingsRecord.HighLightAttr);
+        EXPECT_NE(Bytes(11, c.Left, c.Right - c.Left + 1).find("Working"), std::string::npos);
+        EXPECT_EQ(ui_screen_attr(14, c.Left + 2), CurSettingsRecord.ShadowAttr);
+        WCLOSE();
+    }
+}
+
+struct ConfirmCase {
+    const char *Name;
+    std::vector<unsigned> Keys;
+    uint8_t Canceled;
+};
+
+TEST_F(Messages, ConfirmDelete)
+{
+    Open_Windows(AF, Fmts(), AW);
+    const ConfirmCase Cases[] = {
+        {"Enter keeps", {KC_ENTER}, 1},
+        {"Down Enter deletes", {KC_DOWN, KC_ENTER}, 0},
+        {"Down Esc keeps", {KC_DOWN, KC_ESC}, 1},
+        {"Down Down wraps to Keep", {KC_DOWN, KC_DOWN, KC_KP_ENTER}, 1},
+        {"End Enter deletes", {KC_END, KC_ENTER}, 0},
+    };
+    ActiveWindow_T B{};
+    Make_Active(AD, AW, B, WIN_WC);
+    AD.WCData.LastItem = 5;
+    for (const ConfirmCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        ui_script_keys(c.Keys);
+        uint8_t Canceled = 7;
+        Confirm_Delete(AD, B, &Canceled);
+        EXPECT_EQ(Canceled, c.Canceled);
+        EXPECT_EQ(ui_script_left(), 0u);
+        EXPECT_EQ(WHANDLE(), AW.WC);
+    }
+}
+
+TEST_F(Messages, ConfirmDeleteOpensBelowTheEntryOrAboveNearTheBottom)
+{
+    Open_Windows(AF, Fmts(), AW);
+    ActiveWindow_T B{};
+    Make_Active(AD, AW, B, WIN_WC);
+    AD.WCData.LastItem = 19;
+
+    struct {
+        int16_t Cur;
+        int Top;
+    } Cases[] = {{0, 5}, {3, 8}, {19, 19}, {18, 18}};
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(c.Cur);
+        AD.WCData.CurItem = c.Cur;
+        ui_script_keys({KC_ESC});
+        uint8_t Canceled = 0;
+        Confirm_Delete(AD, B, &Canceled);
+        EXPECT_EQ(Canceled, 1);
+        // With no key left the pop-up stays on the screen to be read.
+        try {
+            Confirm_Delete(AD, B, &Canceled);
+            ADD_FAILURE() << "no key was left";
+        } catch (const ui_script_end &) {
+        }
+        EXPECT_EQ(ui_screen_char(c.Top, 62), DBL_TL);
+        EXPECT_EQ(ui_screen_char(c.Top + 3, 71), DBL_BR);
+        EXPECT_EQ(Bytes(c.Top + 1, 63, 8), " Keep   ");
+        EXPECT_EQ(Bytes(c.Top + 2, 63, 8), " Delete ");
+        EXPECT_EQ(ui_screen_attr(c.Top + 1, 63), CurSettingsRecord.SelBarAttr);
+        EXPECT_EQ(ui_screen_attr(c.Top + 2, 63), CurSettingsRecord.SelWinAttr);
+        WCLOSE();
+    }
+}
+
+TEST_F(Messages, StartUpNoticeSizes)
+{
+    struct {
+        void (*Show)();
+        int Top, Left, Bottom, Right;
+    } Cases[] = {{Display_Intro_Screen, 2, 16, 21, 62}, {Display_Beg_Screen, 3, 6, 21, 73}};
+    for (const auto &c : Cases) {
+        // The notice is up until its key; with none left, the kit stops the
+        // run and the window can be inspected.
+        try {
+            c.Show();
+            ADD_FAILURE() << "no key was left";
+        } catch (const ui_script_end &) {
+        }
+        Expect_Box(c.Top, c.Left, c.Bottom, c.Right);
+        WCLOSE();
+        ui_script_keys({KC_F1, KC_SPACE});
+        c.Show();
+        EXPECT_EQ(WHANDLE(), 0);
+        EXPECT_EQ(ui_script_left(), 0u);
+    }
+}
+
+// Abortm in a child process.  With Keys empty the kit runs out of keys while
+// the fatal window waits; the child then prints the screen and ends with 3.
+void Abort_Child(char ErrTp, const std::vector<unsigned> &Keys, int SetErrno)
+{
+    ui_use_headless(25, 0);
+    UIINIT();
+    CurSettingsRecord = ColorDefaultSettings;
+    ui_script_keys(Keys);
+    try {
+        errno = SetErrno;
+        Abortm("Some_Function", ErrTp, "SomeCall", "Detail Text");
+    } catch (const ui_script_end &) {
+        std::fprintf(stderr, "%s\n", ui_screen_text().c_str());
+        std::fflush(stderr);
+        _exit(3);
+    }
+}
+
+TEST(AbortmDeathTest, ExitsOneAfterAKey)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Abort_Child('L', {KC_ESC}, 0), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(Abort_Child('T', {'q'}, 0), testing::ExitedWithCode(1), "");
+}
+
+TEST(AbortmDeathTest, F1DoesNotEndIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Abort_Child('L', {KC_F1}, 0), testing::ExitedWithCode(3), "Fatal Error");
+    EXPECT_EXIT(Abort_Child('L', {KC_F1, KC_ESC}, 0), testing::ExitedWithCode(1), "");
+}
+
+TEST(AbortmDeathTest, WindowTexts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Abort_Child('L', {}, 0), testing::ExitedWithCode(3),
+                " Fatal Error .*Some_Function.*Unknown Error Type Sent.*SomeCall.*Detail Text.*"
+                "Memory Avail [0-9]+.*ESC Quit");
+    EXPECT_EXIT(Abort_Child('X', {}, 0), testing::ExitedWithCode(3), "Unknown Error Type Sent");
+    EXPECT_EXIT(Abort_Child('D', {}, EBADF), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *9 *║");
+    EXPECT_EXIT(Abort_Child('C', {}, 45), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *45 *║");
+    EXPECT_EXIT(Abort_Child('O', {}, 2), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *2 *║");
+}
+
+TEST(AbortmDeathTest, KitErrorTextIsTheKitsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto Child = [] {
+        ui_use_headless(25, 0);
+        UIINIT();
+        CurSettingsRecord = ColorDefaultSettings;
+        WACTIV(999);  // fails; the kit keeps its message
+        const std::string Msg = WERRMSG();
+        try {
+            Abortm("Some_Function", 'T', "Wactiv", "");
+        } catch (const ui_script_end &) {
+            const bool Shown = !Msg.empty() && ui_screen_text().find(Msg) != std::string::npos;
+            _exit(Shown ? 3 : 4);
+        }
+    };
+    EXPECT_EXIT(Child(), testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
