@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 BLKFILE biob[BOPEN_MAX];
@@ -185,18 +186,77 @@ int b_mkmru(BLKFILE *bp, std::uint16_t i) {
   return 0;
 }
 
-// Writes buffer i back to the file if it is dirty.
+// Index of the buffer holding block bn with contents waiting to be written,
+// 0 when none does.
+inline std::uint16_t b_finddirty(const BLKFILE *bp, bpos_t bn) {
+  const block_t *v = bp->blockp;
+  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i)
+    if (v[i].bn == bn && v[i].flags == (BKVALID | BKDIRTY)) return i;
+  return 0;
+}
+
+// Writes buffer i back to the file if it is dirty.  Dirty buffers holding
+// the blocks next to its block go out in the same gather write, so that a
+// run of appended or neighbouring blocks costs one system call; they are
+// clean afterwards.
 int b_wrback(BLKFILE *bp, std::uint16_t i) {
   block_t &d = bp->blockp[i];
   if (!(d.flags & BKDIRTY)) return 0;
   if (!(d.flags & BKVALID)) return b_fail(BE_PANIC);
   if (i == 0) {
     if (b_rawwrite(bp, 0, b_area(bp), bp->hdrsize) != 0) return -1;
-  } else {
+    d.flags = BKVALID;
+    return 0;
+  }
+  constexpr int RUNMAX = 64;
+  std::uint16_t before[RUNMAX], after[RUNMAX];
+  int nb = 0, na = 0;
+  for (bpos_t bn = d.bn; bn > 1 && nb + na + 1 < RUNMAX; --bn) {
+    std::uint16_t k = b_finddirty(bp, bn - 1);
+    if (k == 0) break;
+    before[nb++] = k;
+  }
+  for (bpos_t bn = d.bn; bn < UINT32_MAX && nb + na + 1 < RUNMAX; ++bn) {
+    std::uint16_t k = b_finddirty(bp, bn + 1);
+    if (k == 0) break;
+    after[na++] = k;
+  }
+  if (nb + na == 0) {
     if (b_rawwrite(bp, b_fpos(bp, d.bn), b_bufp(bp, i), bp->blksize) != 0)
       return -1;
+    d.flags = BKVALID;
+    return 0;
   }
-  d.flags = BKVALID;
+  std::uint16_t run[RUNMAX];
+  int n = 0;
+  for (int k = nb - 1; k >= 0; --k) run[n++] = before[k];
+  run[n++] = i;
+  for (int k = 0; k < na; ++k) run[n++] = after[k];
+  struct iovec iov[RUNMAX];
+  for (int k = 0; k < n; ++k) {
+    iov[k].iov_base = b_bufp(bp, run[k]);
+    iov[k].iov_len = bp->blksize;
+  }
+  off_t pos = b_fpos(bp, bp->blockp[run[0]].bn);
+  std::size_t total = static_cast<std::size_t>(n) * bp->blksize;
+  ssize_t r;
+  do {
+    r = pwritev(bp->fd.i, iov, n, pos);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return -1;
+  auto done = static_cast<std::size_t>(r);
+  if (done < total) {
+    // As for a single short write: one more byte where it stopped lets the
+    // system report its reason.
+    const unsigned char *at =
+        b_bufp(bp, run[done / bp->blksize]) + done % bp->blksize;
+    do {
+      r = pwrite(bp->fd.i, at, 1, pos + static_cast<off_t>(done));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return -1;
+    return b_fail(BE_PANIC);
+  }
+  for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
   return 0;
 }
 

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -435,6 +437,70 @@ TEST_F(BlkfileTest, SyncWritesHeaderAfterBlocks) {
   EXPECT_EQ(FileBytes("order"),
             Bytes({'H', 'H', 'H', 'H', 'a', 'a', 'a', 'a'}));
   ASSERT_EQ(bclose(bp), 0);
+}
+
+TEST_F(BlkfileTest, EvictionWritesNeighbouringDirtyBlocksTogether) {
+  BLKFILE *bp = Fresh("run", 4, 2, 4);
+  ASSERT_NE(bp, nullptr);
+  ASSERT_EQ(bputb(bp, 1, "aa"), 0);
+  ASSERT_EQ(bputb(bp, 2, "bb"), 0);
+  ASSERT_EQ(bputb(bp, 3, "cc"), 0);
+  ASSERT_EQ(bputb(bp, 4, "dd"), 0);
+  ASSERT_EQ(bsync(bp), 0);
+  ASSERT_EQ(bputbf(bp, 2, 0, "B", 1), 0);
+  ASSERT_EQ(bputbf(bp, 1, 0, "A", 1), 0);
+  ASSERT_EQ(bputbf(bp, 4, 0, "D", 1), 0);
+  unsigned char b[2];
+  ASSERT_EQ(bgetb(bp, 3, b), 0);       // clean: block 4 is not next to 1, 2
+  ASSERT_EQ(bputb(bp, 5, "ee"), 0);    // evicts block 2, least recent
+  Bytes f = FileBytes("run");
+  EXPECT_EQ(Bytes(f.begin() + 4, f.end()),
+            Bytes({'A', 'a', 'B', 'b', 'c', 'c', 'd', 'd'}));
+  // Blocks 1 and 2 went out together and are clean now; 4 is still dirty.
+  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
+    const block_t &d = bp->blockp[i];
+    std::int16_t want = d.bn == 4 || d.bn == 5 ? BKVALID | BKDIRTY : BKVALID;
+    EXPECT_EQ(d.flags, want) << d.bn;
+  }
+  ASSERT_EQ(bclose(bp), 0);
+  EXPECT_EQ(FileBytes("run"), Bytes({0, 0, 0, 0, 'A', 'a', 'B', 'b', 'c', 'c',
+                                     'D', 'd', 'e', 'e'}));
+}
+
+TEST_F(BlkfileTest, ShortWritesReportTheSystemsReason) {
+  // A file size limit makes a write stop part-way; the retry of one byte
+  // where it stopped then reports EFBIG.
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  for (std::uint16_t bufs : {0, 4}) {
+    SCOPED_TRACE(bufs);
+    std::string name = "lim" + std::to_string(bufs);
+    BLKFILE *bp = Fresh(name.c_str(), 4, 4, bufs);
+    ASSERT_NE(bp, nullptr);
+    struct rlimit lim = old;
+    lim.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    int rc1 = ErrOf(bputb(bp, 1, "aaaa"));
+    int rc2 = ErrOf(bputb(bp, 2, "bbbb"));
+    int rc3 = ErrOf(bputb(bp, 3, "cccc"));
+    int rcs = ErrOf(bsync(bp));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    if (bufs == 0) {
+      EXPECT_EQ(rc1, 0);
+      EXPECT_EQ(rc2, EFBIG);
+      EXPECT_EQ(rc3, BE_EOF);  // block 2 never counted
+      EXPECT_EQ(rcs, 0);
+    } else {
+      EXPECT_EQ(rc1 | rc2 | rc3, 0);
+      EXPECT_EQ(rcs, EFBIG);
+      // Nothing was marked clean: a later sync writes everything.
+      ASSERT_EQ(bsync(bp), 0);
+      EXPECT_EQ(FileBytes(name.c_str()).size(), 4u + 3 * 4);
+    }
+    ASSERT_EQ(bclose(bp), 0);
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(BlkfileTest, FlushKeepsBuffersOfReadOnlyFile) {
