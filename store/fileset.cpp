@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -109,7 +111,104 @@ const char *const InUseMsgs[] = {
     nullptr,
 };
 
+// What this process holds open of each data set, so that a set left open by
+// an earlier start in the same process (a start abandoned part-way, as the
+// headless runs do) is let go at the next start of that set instead of
+// keeping its lock, its engine slots and its tables for ever.
+struct LiveSet_T {
+    const AllFiles_T *Owner;  // compared only, never read through
+    std::string Dir;          // absolute path of its DATA.DIR
+    dev_t Dev;
+    ino_t Ino;
+    cbfile_t *Handles[4];
+    int Master;
+    int LockFd;
+    AccountFileRec_T **Accounts;
+    uint8_t NumAccounts;
+    ExpCodeFileRec_T **ExpCodes;
+    uint8_t NumExpCodes;
+};
+std::vector<LiveSet_T> LiveSets;
+
+void Abandon(LiveSet_T &L)
+{
+    for (cbfile_t *H : L.Handles)
+        if (H != nullptr)
+            cbclose(H);
+    if (L.Master >= 0)
+        close(L.Master);
+    if (L.Accounts != nullptr) {
+        for (unsigned i = 0; i < L.NumAccounts; i++)
+            std::free(L.Accounts[i]);
+        std::free(L.Accounts);
+    }
+    if (L.ExpCodes != nullptr) {
+        for (unsigned i = 0; i < L.NumExpCodes; i++)
+            std::free(L.ExpCodes[i]);
+        std::free(L.ExpCodes);
+    }
+    if (L.LockFd >= 0)
+        close(L.LockFd);
+}
+
+// Lets go of every set this process still holds that is the set in the
+// working directory, belongs to the same open-files record, or whose
+// directory is gone; then registers the new one.
+void Register_Live(const AllFiles_T &AllFiles)
+{
+    struct stat Here;
+    bool HaveHere = stat(DATA_DIR, &Here) == 0;
+    for (size_t i = 0; i < LiveSets.size();) {
+        LiveSet_T &L = LiveSets[i];
+        struct stat St;
+        bool Gone = stat(L.Dir.c_str(), &St) != 0 || St.st_dev != L.Dev || St.st_ino != L.Ino;
+        bool Same = HaveHere && Here.st_dev == L.Dev && Here.st_ino == L.Ino;
+        if (Gone || Same || L.Owner == &AllFiles) {
+            Abandon(L);
+            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
+        } else {
+            i++;
+        }
+    }
+    LiveSet_T L{};
+    L.Owner = &AllFiles;
+    char *Abs = realpath(DATA_DIR, nullptr);
+    L.Dir = Abs != nullptr ? Abs : DATA_DIR;
+    std::free(Abs);
+    L.Dev = HaveHere ? Here.st_dev : 0;
+    L.Ino = HaveHere ? Here.st_ino : 0;
+    L.Master = -1;
+    L.LockFd = -1;
+    LiveSets.push_back(L);
+}
+
+void Unregister_Live(const AllFiles_T &AllFiles)
+{
+    for (size_t i = 0; i < LiveSets.size(); i++)
+        if (LiveSets[i].Owner == &AllFiles) {
+            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
 }  // namespace
+
+void Store_Note_Live(const AllFiles_T &AllFiles)
+{
+    for (LiveSet_T &L : LiveSets) {
+        if (L.Owner != &AllFiles)
+            continue;
+        for (int i = 0; i < 4; i++)
+            L.Handles[i] = AllFiles.*DataFiles[i].Handle;
+        L.Master = AllFiles.Master;
+        L.LockFd = AllFiles.LockFd;
+        L.Accounts = AllFiles.AllAccounts;
+        L.NumAccounts = AllFiles.NumAccounts;
+        L.ExpCodes = AllFiles.AllExpCodes;
+        L.NumExpCodes = AllFiles.NumExpCodes;
+        return;
+    }
+}
 
 int Store_Lock_Data_Set(const char *Func)
 {
@@ -207,6 +306,7 @@ void Create_Data_Files()
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
+    Register_Live(AllFiles);
     Init_AllFiles(AllFiles);
 
     // The lock comes first: a second copy leaves every file as it is.
@@ -217,11 +317,13 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         Display_Message(" Data Set In Use ", InUseMsgs, 1);
         std::exit(1);
     }
+    Store_Note_Live(AllFiles);
 
     int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);
+    Store_Note_Live(AllFiles);
 
     // Everything is read and checked before the first write, so that a set
     // that cannot be opened whole is left untouched.
@@ -235,6 +337,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         if (H == nullptr)
             Abortm(Func, 'C', "cbopen", D.Name);
         AllFiles.*D.Handle = H;
+        Store_Note_Live(AllFiles);
     }
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
@@ -279,6 +382,7 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         if (cbclose(H) != 0)
             Abortm(Func, 'C', "cbclose", Names[i]);
         H = nullptr;
+        Store_Note_Live(AllFiles);
     }
 
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
@@ -292,6 +396,7 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     Free_Internal_Files(AllFiles);
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
+    Unregister_Live(AllFiles);
 }
 
 // ---- Committing one file ------------------------------------------------------------------
@@ -303,10 +408,12 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
             Abortm(Func, 'D', "close", MASTER_FNAME);
         AllFiles.Master = -1;
+        Store_Note_Live(AllFiles);
         int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
         if (Fd < 0)
             Abortm(Func, 'D', "open", MASTER_FNAME);
         AllFiles.Master = static_cast<int16_t>(Fd);
+        Store_Note_Live(AllFiles);
         return;
     }
 
@@ -320,6 +427,7 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         if (cbclose(H) != 0)
             Abortm(Func, 'C', "cbclose", D.Name);
         H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
+        Store_Note_Live(AllFiles);
         if (H == nullptr)
             Abortm(Func, 'C', "cbopen", D.Name);
         if (cblock(H, B_WRLKW) != 0)

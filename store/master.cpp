@@ -115,6 +115,7 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
         Abortm(Func, 'D', "calloc", "Accounts");
     AllFiles.AllAccounts = Accts;
     AllFiles.NumAccounts = 0;
+    Store_Note_Live(AllFiles);
     for (unsigned i = 0; i < Count; i++) {
         unsigned char Buf[ACCOUNT_REC_LEN];
         if (!Read_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
@@ -125,6 +126,7 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
         Unpack_Account(Buf, Rec);
         Accts[i] = Rec;
         AllFiles.NumAccounts = static_cast<uint8_t>(i + 1);
+        Store_Note_Live(AllFiles);
     }
 
     if (!Read_All(AllFiles.Master, &Count, 1))
@@ -134,6 +136,7 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
         Abortm(Func, 'D', "calloc", "Exp Codes");
     AllFiles.AllExpCodes = Codes;
     AllFiles.NumExpCodes = 0;
+    Store_Note_Live(AllFiles);
     for (unsigned i = 0; i < Count; i++) {
         unsigned char Buf[EXPCODE_REC_LEN];
         if (!Read_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
@@ -144,7 +147,9 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
         Unpack_ExpCode(Buf, Rec);
         Codes[i] = Rec;
         AllFiles.NumExpCodes = static_cast<uint8_t>(i + 1);
+        Store_Note_Live(AllFiles);
     }
+    Store_Note_Live(AllFiles);
 
     Reset_Totals_Pointers(AllData, AllFiles);
 }
@@ -278,6 +283,7 @@ void Free_Internal_Files(AllFiles_T &AllFiles)
     AllFiles.AllExpCodes = nullptr;
     AllFiles.NumAccounts = 0;
     AllFiles.NumExpCodes = 0;
+    Store_Note_Live(AllFiles);
 }
 
 int Account_Cmp(const AccountFileRec_T *A1, const AccountFileRec_T *A2)

@@ -23,4 +23,8 @@ uint32_t Store_Rec_Count(cbfile_t *File);
 int Store_Lock_Data_Set(const char *Func);
 void Store_Unlock_Data_Set(int Fd);
 
+// Records what the open data set of AllFiles holds (handles, descriptors,
+// tables) after every change of them; see fileset.cpp.
+void Store_Note_Live(const AllFiles_T &AllFiles);
+
 #endif

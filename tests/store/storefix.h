@@ -1,0 +1,179 @@
+// Shared set-up of the record store tests: a temporary working directory,
+// the kit on its headless backend, window sizes and line-item buffers.
+#ifndef PENWICK_TESTS_STORE_STOREFIX_H
+#define PENWICK_TESTS_STORE_STOREFIX_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string File_Bytes(const std::string &Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+// Contents of every file in DATA.DIR.
+inline std::map<std::string, std::string> Data_Set_Snapshot()
+{
+    std::map<std::string, std::string> M;
+    for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
+        M[E.path().filename().string()] = File_Bytes(E.path().string());
+    return M;
+}
+
+class StoreTest : public testing::Test {
+protected:
+    std::string OldDir;
+    std::string TmpDir;
+    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
+    AllData_T &AD = *ADp;
+    AllFiles_T AF{};
+    bool Open = false;
+
+    void SetUp() override
+    {
+        char Buf[4096];
+        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
+        OldDir = Buf;
+        char Tmpl[] = "/tmp/penwick-store-XXXXXX";
+        ASSERT_NE(mkdtemp(Tmpl), nullptr);
+        TmpDir = Tmpl;
+        ASSERT_EQ(chdir(TmpDir.c_str()), 0);
+        ui_use_headless(25, 0);
+        ASSERT_EQ(UIINIT(), 0);
+        CurSettingsRecord = MonoDefaultSettings;
+        Set_WSizes(WIN_ALL, 0);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+    }
+
+    void TearDown() override
+    {
+        if (Open)
+            Close_Data_Files(AD, AF);
+        UIEND();
+        if (chdir(OldDir.c_str()) != 0)
+            std::abort();
+        std::filesystem::remove_all(TmpDir);
+    }
+
+    // A new data set, opened.
+    void Create_And_Open()
+    {
+        Create_Data_Files();
+        int16_t Ok = -1;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+    }
+
+    void Close()
+    {
+        Close_Data_Files(AD, AF);
+        Open = false;
+    }
+
+    // Changes a window's slot count and its buffer with it.
+    void Set_Items(int16_t WindowNo, uint8_t N)
+    {
+        uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
+        int16_t Old = *V[WindowNo];
+        *V[WindowNo] = N;
+        Resize_Data_Structures(AD, static_cast<uint8_t>(WindowNo), Old);
+    }
+
+    int16_t Items(int16_t WindowNo)
+    {
+        uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
+        return *V[WindowNo];
+    }
+
+    WODataItem_T *OItem(int16_t WindowNo, int I)
+    {
+        WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
+        return O[WindowNo]->WODataItem[I];
+    }
+
+    // Sets the account shown by a register window (1 to 6).
+    void Set_Account(int16_t WindowNo, uint8_t Acct, char Tp)
+    {
+        switch (WindowNo) {
+        case WIN_WAL: AD.WALData.Account = Acct, AD.WALData.AccountType = Tp; break;
+        case WIN_WOE: AD.WOEData.Account = Acct, AD.WOEData.AccountType = Tp; break;
+        case WIN_WD: AD.WDData.Account = Acct, AD.WDData.AccountType = Tp; break;
+        case WIN_WOW: AD.WOWData.Account = Acct, AD.WOWData.AccountType = Tp; break;
+        case WIN_WC: AD.WCData.Account = Acct, AD.WCData.AccountType = Tp; break;
+        case WIN_WE: AD.WEData.Account = Acct, AD.WEData.AccountType = Tp; break;
+        default: break;
+        }
+    }
+
+    // Inserts an entry through the last slot of the window, as a new entry
+    // is entered; returns its record position.
+    cbrpos_t Add_Other(int16_t WindowNo, uint8_t Acct, const char *Date, const char *Amount, const char *Cleared = "N",
+                       const char *Desc = "")
+    {
+        Set_Account(WindowNo, Acct, WindowNo == WIN_WAL ? 'A' : 'C');
+        int16_t Slot = static_cast<int16_t>(Items(WindowNo) - 1);
+        WODataItem_T *It = OItem(WindowNo, Slot);
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
+        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Write_Record(AD, AF, WindowNo, Slot, "I");
+        return It->CBCurPos;
+    }
+
+    cbrpos_t Add_Check(uint8_t Acct, const char *CheckNo, const char *Date, const char *Amount,
+                       const char *Cleared = "N", const char *Desc = "", const char *Payee = "Payee",
+                       const char *Codes = "G")
+    {
+        Set_Account(WIN_WC, Acct, 'C');
+        int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+        WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->ExpCodes, sizeof It->ExpCodes, "%s", Codes);
+        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
+        std::snprintf(It->Payee, sizeof It->Payee, "%s", Payee);
+        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Write_Record(AD, AF, WIN_WC, Slot, "I");
+        return It->CBCurPos;
+    }
+
+    cbrpos_t Add_Expense(uint8_t Acct, const char *Date, const char *Amount, const char *Paid = "N",
+                         const char *CheckNo = "", const char *Desc = "")
+    {
+        Set_Account(WIN_WE, Acct, 'E');
+        int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
+        WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Paid, sizeof It->Paid, "%s", Paid);
+        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
+        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Write_Record(AD, AF, WIN_WE, Slot, "I");
+        return It->CBCurPos;
+    }
+};
+
+#endif
