@@ -108,7 +108,8 @@ struct entfld_t {
     int dwidth;             // number of screen columns the field takes
     // The work buffer: width characters (blank where nothing is typed)
     // and a terminating 0, with room beyond for a routine that rewrites it
-    // (ENT_WBUF_ROOM bytes in all).  Text after a 0 is not part of it.
+    // (width + ENT_WBUF_ROOM bytes in all).  Text after a 0 is not part of
+    // it, and the kit keeps no more than width characters of it.
     char *wbuf;
 };
 inline constexpr int ENT_WBUF_ROOM = 128;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -356,6 +357,10 @@ void HLPSHOW(void)
         ~keep()
         {
             st.help.showing = false;
+            // Leaving by an exception (a test's key script ran out) keeps
+            // the help window in front, where it can be looked at.
+            if (std::uncaught_exceptions() > 0)
+                return;
             if (ui_find(active))
                 WACTIV(active);
             st.cursor_visible = cursor;

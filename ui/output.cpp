@@ -144,12 +144,26 @@ void ui_line_cell(ui_win *w, int r, int c, int up, int down, int left, int right
     if (r < 0 || r >= w->rows || c < 0 || c >= w->cols)
         return;
     ui_cell &cell = w->at(r, c);
+    size_t idx = size_t(r) * size_t(w->cols) + size_t(c);
     int want[4] = {up, down, left, right};
-    if (const line_glyph *old = glyph_of(cell.ch))
+    int have[4] = {0, 0, 0, 0};
+    auto it = w->arms.find(idx);
+    if (it != w->arms.end() && (it->second >> 8) == cell.ch) {
+        // The cell still shows what a line operation drew: use its arms.
         for (int d = 0; d < 4; d++)
-            if (want[d] == 0)
-                want[d] = old->arm[d];
+            have[d] = (it->second >> (2 * d)) & 3;
+    } else if (const line_glyph *old = glyph_of(cell.ch)) {
+        for (int d = 0; d < 4; d++)
+            have[d] = old->arm[d];
+    }
+    unsigned short packed = 0;
+    for (int d = 0; d < 4; d++) {
+        if (want[d] == 0)
+            want[d] = have[d];
+        packed = (unsigned short)(packed | (want[d] & 3) << (2 * d));
+    }
     cell = ui_cell{glyph_for(want), (unsigned char)attr};
+    w->arms[idx] = (unsigned short)(cell.ch << 8 | packed);
 }
 
 void ui_put_text(ui_win *w, const char *s, size_t n, bool controls)
@@ -315,6 +329,7 @@ int WCLRWIN(int attr)
         return ui_fail("Clear window: no active window");
     int a = attr < 0 ? w->wattr : attr;
     std::fill(w->cells.begin(), w->cells.end(), blank(a));
+    w->arms.clear();
     w->crow = 0;
     w->ccol = 0;
     ui_changed();
@@ -355,6 +370,7 @@ int WSCRWIN(int n, int dir)
     size_t rowlen = size_t(w->cols);
     size_t keep = size_t(w->rows - n) * rowlen;
     auto &cells = w->cells;
+    w->arms.clear();
     if (dir == SCROLL_UP) {
         std::copy(cells.begin() + long(size_t(n) * rowlen), cells.end(), cells.begin());
         std::fill(cells.begin() + long(keep), cells.end(), blank(w->tattr));

@@ -160,8 +160,11 @@ extern mouctl_t _MouCtl;
 // Initialise the kit (video, keyboard, mouse) on the chosen backend.
 // Registers the kit's own termination with atexit and, on the terminal,
 // handlers for SIGTERM, SIGHUP, SIGINT and SIGQUIT that give the terminal
-// back and exit with 128 + signal.  Returns 0, or -1 when the terminal
-// cannot be used.  Calling it again while initialised does nothing.
+// back and exit with 128 + signal (and for crash signals, which give the
+// terminal back and then take their default action).  Returns 0.  When
+// the terminal cannot be used (not a terminal, unknown TERM) it writes
+// the reason to standard error and ends the program with status 1.
+// Calling it again while initialised does nothing.
 int UIINIT(void);
 // The kit's termination: closes every window and gives the terminal back
 // exactly as it was.  Idempotent; also run at exit and on the signals.
@@ -282,7 +285,8 @@ const char *WERRMSG(void);
 // ---------------------------------------------------------------------
 // Keyboard queue and mouse
 // ---------------------------------------------------------------------
-// Empty the queue of keys put with KQUEPUT (and any typed-ahead keys).
+// Empty the queue of keys put with KQUEPUT.  Keys typed on the keyboard
+// (and the keys of a headless script) are not affected.
 void KQUECLR(void);
 // Put a key code at the end of the queue; KEYGETC returns queued keys
 // before reading the keyboard.  0, or -1 when the queue (64 keys) is full.

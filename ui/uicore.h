@@ -47,6 +47,10 @@ struct ui_win {
     int rows = 0, cols = 0;                         // text area size
     std::vector<ui_cell> cells;                     // rows * cols
     std::vector<ui_bmsg> msgs;
+    // Arms of the line characters drawn by the line operations, so that a
+    // line end (which shows as a full line) joins correctly with a line
+    // drawn later: cell index -> character drawn << 8 | arms (2 bits each).
+    std::map<size_t, unsigned short> arms;
 
     bool bordered() const { return btype != BOX_NONE; }
     int text_top() const { return top + (bordered() ? 1 : 0); }

@@ -515,6 +515,7 @@ int WSIZE(int bottom, int right)
         for (int c = 0; c < std::min(cols, w->cols); c++)
             cells[size_t(r) * size_t(cols) + size_t(c)] = w->at(r, c);
     w->cells.swap(cells);
+    w->arms.clear();
     w->rows = rows;
     w->cols = cols;
     w->bottom = bottom;

@@ -1,0 +1,560 @@
+// Entry forms through the headless backend: scripted keys in, strings,
+// routine calls and screen cells out.
+#include "ui/entry.h"
+#include "ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The form window: text area from screen row 3, column 3.
+constexpr int kTop = 2, kLeft = 2;
+constexpr int kFattr = 0x17, kIattr = 0x70;
+
+std::vector<std::string> g_log;
+
+std::string tag_of_current()
+{
+    return _EntCtl.fld ? std::to_string(_EntCtl.fld->tag) : std::string("?");
+}
+void log_before() { g_log.push_back("B" + tag_of_current()); }
+void log_after() { g_log.push_back("A" + tag_of_current()); }
+
+// Rejects text starting with 'x' and shows a message on row 8.
+int16_t reject_x(char *buf)
+{
+    g_log.push_back("V" + tag_of_current());
+    if (buf[0] == 'x') {
+        WPRINTS(8, 0, 0x4F, "Bad Characters");
+        return 1;
+    }
+    return 0;
+}
+
+int16_t accept_all(char *buf)
+{
+    (void)buf;
+    g_log.push_back("V" + tag_of_current());
+    return 0;
+}
+
+// Rewrites the buffer as a routine formatting an amount would.
+int16_t reformat(char *buf)
+{
+    double v = 0;
+    if (std::sscanf(buf, "%lf", &v) != 1)
+        return 1;
+    _EntCtl.fld->changed = 1;
+    std::snprintf(buf, 20, "%-4.2lf", v);
+    return 0;
+}
+
+// Writes far more than the field holds.
+int16_t overlong(char *buf)
+{
+    std::memset(buf, 'z', 60);
+    buf[60] = '\0';
+    return 0;
+}
+
+class EntryTest : public ::testing::Test {
+protected:
+    int win = 0;
+    void SetUp() override
+    {
+        ui_use_headless(25, 0);
+        ASSERT_EQ(UIINIT(), 0);
+        win = WOPEN(kTop, kLeft, kTop + 12, kLeft + 60, BOX_SINGLE, 0x07, kFattr);
+        ASSERT_GT(win, 0);
+        _EntCtl.insert = 0;
+        g_log.clear();
+    }
+    void TearDown() override { UIEND(); }
+
+    static void keys(const char *text) { ui_script_keys(ui_text_keys(text)); }
+    static void key(unsigned k) { ui_script_keys({k}); }
+    // Characters of the screen from a text-area position of the form.
+    static std::string cells(int row, int col, int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; i++)
+            s.push_back(char(ui_screen_char(kTop + 1 + row, kLeft + 1 + col + i)));
+        return s;
+    }
+    static int attr(int row, int col) { return ui_screen_attr(kTop + 1 + row, kLeft + 1 + col); }
+};
+
+// ---------------------------------------------------------------------
+// Pictures and literals, option bits.
+// ---------------------------------------------------------------------
+struct PicCase {
+    const char *picture;
+    unsigned fmask;
+    const char *typed;     // keys, "\r" completes
+    const char *stored;    // the string afterwards
+    const char *shown;     // the field's cells afterwards
+};
+
+TEST_F(EntryTest, PicturesAcceptRefuseAndStore)
+{
+    const PicCase cases[] = {
+        // Date: month digit 0/1, day digit 0-3, year 8/9/0; slashes shown and skipped.
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "123193\r", "123193", "12/31/93"},
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "2011593\r", "011593", "01/15/93"},   // 2 refused
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01a4193\r", "014193", "01/41/93"},   // a refused
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01317\r", "0131", "01/31/  "},       // 7 refused
+        {"********", 0x2A00, "12.5\r", "12.5", "12.5    "},
+        {"********", 0x2A00, "123456789\r", "12345678", "12345678"},               // overlong
+        {"Y", 0x2A04, "xn\r", "N", "N"},
+        {"Y", 0x0000, "y\r", "Y", "Y"},
+        {"UUUU", 0x0A04, "a1b c\r", "AB C", "AB C"},
+        {"UUUU", 0x0000, "ab\r", "AB  ", "AB  "},
+        {"<ALCE>", 0x2A04, "xc\r", "C", "C"},
+        {"<ALCE>", 0x2A00, "cL\r", "L", "L"},                                     // no capitals: c refused
+        {"*", 0x0A04, "e\r", "E", "E"},
+        {"*", 0x0A00, "e\r", "e", "e"},
+        {"'('###')'", 0x0800, "12x3\r", "123", "(123)"},
+        {"##-##", 0x0800, "1234\r", "1234", "12-34"},                             // bare literal
+        // Option bits on "*****" with a leading blank typed.
+        {"*****", 0x0000, " ab\r", " ab  ", " ab  "},
+        {"*****", 0x0800, " ab\r", " ab", " ab  "},
+        {"*****", 0x0200, " ab\r", "ab   ", "ab   "},
+        {"*****", 0x0A00, " ab\r", "ab", "ab   "},
+        {"*****", 0x0A04, " ab\r", "AB", "AB   "},
+    };
+    for (const PicCase &c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " typed " + c.typed);
+        char str[40] = "";
+        ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+        ASSERT_EQ(ENTFLD(1, 4, str, c.picture, c.fmask, 7, ENT_MODE_BLANK, nullptr, 0), 0);
+        keys(c.typed);
+        EXPECT_EQ(ENTGET(7), ENT_DONE);
+        EXPECT_EQ(ui_script_left(), 0u);
+        EXPECT_STREQ(str, c.stored);
+        EXPECT_EQ(cells(1, 4, int(std::strlen(c.shown))), c.shown);
+    }
+}
+
+TEST_F(EntryTest, BadDefinitionsAreRefused)
+{
+    char s[10] = "";
+    EXPECT_EQ(ENTFLD(0, 0, s, "###", 0, 1, 0, nullptr, 0), -1);   // no form begun
+    EXPECT_EQ(ENTDEF(kFattr, kIattr, 0), -1);
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    EXPECT_EQ(ENTGET(1), ENT_ERROR);                                 // no fields
+    EXPECT_EQ(FLDFUN(log_before, log_after), -1);                    // no field yet
+    for (const char *bad : {"<01", "'ab", "<>##", "''", "'/'"})
+        EXPECT_EQ(ENTFLD(0, 0, s, bad, 0, 1, 0, nullptr, 0), -1) << bad;
+    EXPECT_EQ(ENTFLD(0, 0, nullptr, "###", 0, 1, 0, nullptr, 0), -1);
+    EXPECT_EQ(ENTFLD(0, 0, s, "###", 0, 1, 0, nullptr, 0), 0);
+    EXPECT_EQ(ENTFLD(1, 0, s, "###", 0, 2, 0, nullptr, 0), 0);
+    EXPECT_EQ(ENTFLD(2, 0, s, "###", 0, 3, 0, nullptr, 0), -1);     // form full
+    EXPECT_EQ(FLDDIS(nullptr), -1);
+    EXPECT_EQ(FLDLOC(9), nullptr);
+    ASSERT_NE(FLDLOC(2), nullptr);
+    EXPECT_EQ(FLDLOC(2)->width, 3);
+}
+
+TEST_F(EntryTest, ModesStartBlankOrFromTheString)
+{
+    char a[10] = "abc", b[10] = "def", c[10] = "ghi";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 3), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "*****", 0x0800, 1, ENT_MODE_BLANK, nullptr, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "*****", 0x0800, 2, ENT_MODE_ADD, nullptr, 0), 0);
+    ASSERT_EQ(ENTFLD(2, 0, c, "*****", 0x0800, 3, ENT_MODE_CHANGE, nullptr, 0), 0);
+    keys("\r\r\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "");
+    EXPECT_STREQ(b, "def");
+    EXPECT_STREQ(c, "ghi");
+}
+
+TEST_F(EntryTest, RequiredFieldKeepsTheFormOpenWhileBlank)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0A00, 1, 0, accept_all, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x2A00, 2, 0, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    // Enter on the blank required last field does not complete; the cursor
+    // is put back into it, and typing there then completes.
+    keys("\r\rq\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "");
+    EXPECT_STREQ(b, "q");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"V1", "B2", "V2", "A2", "B2", "V2", "A2"}));
+}
+
+TEST_F(EntryTest, BlankRequiredFieldElsewhereGetsTheCursor)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x2A00, 1, 0, nullptr, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x2A00, 2, 0, nullptr, 0), 0);
+    // Start on the last field: Enter completes only once the first is filled.
+    keys("b\rA\r\r");
+    EXPECT_EQ(ENTGET(2), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "A");
+    EXPECT_STREQ(b, "b");
+}
+
+// ---------------------------------------------------------------------
+// Routines: order, rejection, rewriting.
+// ---------------------------------------------------------------------
+TEST_F(EntryTest, RoutinesRunBeforeValidateAfter)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0, 1, 0, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0, 2, 0, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    keys("a\tb\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B1", "V1", "A1", "B2", "V2", "A2"}));
+    EXPECT_EQ(_EntCtl.fld, nullptr);
+    EXPECT_EQ(_EntCtl.ecode, ENT_DONE);
+}
+
+TEST_F(EntryTest, RejectedFieldKeepsCursorOnFirstPositionAndShowsError)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0, 1, 0, reject_x, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0, 2, 0, reject_x, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    // "xab" is refused on Tab; the cursor is on the first position, so "y"
+    // overwrites the x.
+    keys("xab\ty\t");
+    key(KC_ESC);
+    EXPECT_EQ(ENTGET(1), ENT_ESCAPE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B1", "V1", "V1", "A1", "B2"}));
+    EXPECT_EQ(cells(0, 0, 3), "yab");
+    EXPECT_EQ(cells(8, 0, 14), "Bad Characters");
+    EXPECT_EQ(attr(8, 0), 0x4F);
+}
+
+TEST_F(EntryTest, RejectionOnUpAndShiftTabToo)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0, 1, 0, reject_x, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0, 2, 0, reject_x, 0), 0);
+    keys("x");
+    key(KC_UP);
+    key(KC_SHIFT_TAB);
+    keys("ok\r\r");
+    EXPECT_EQ(ENTGET(2), ENT_DONE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"V2", "V2", "V2", "V1", "V1", "V2"}));
+    EXPECT_STREQ(a, "");
+    EXPECT_STREQ(b, "ok ");
+}
+
+TEST_F(EntryTest, CompletionValidatesFieldsNeverLeft)
+{
+    char a[10] = "xq", b[10] = "ok";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0800, 1, ENT_MODE_CHANGE, reject_x, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x0800, 2, ENT_MODE_CHANGE, reject_x, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    // Enter on the last field: the first field's stored text is refused, so
+    // the cursor goes there; after fixing it two Enters complete.
+    keys("\ry\r\r");
+    EXPECT_EQ(ENTGET(2), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "yq");
+    EXPECT_STREQ(b, "ok");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B2", "V2", "A2", "V1", "B1", "V1", "A1", "B2", "V2", "A2"}));
+}
+
+TEST_F(EntryTest, RoutineMayRewriteTheWorkBuffer)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "********", 0x2A00, 1, 0, reformat, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x0800, 2, 0, overlong, 0), 0);
+    keys("12.5\r\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "12.50");
+    EXPECT_EQ(cells(0, 0, 9), "12.50    ");
+    EXPECT_STREQ(b, "zzz");   // kept to the field's width
+    EXPECT_EQ(cells(1, 0, 4), "zzz ");
+}
+
+TEST_F(EntryTest, LeftJustifyHappensBeforeValidation)
+{
+    static std::string seen;
+    struct V {
+        static int16_t f(char *buf) { seen = buf; return 0; }
+    };
+    char a[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "*****", 0x0A00, 1, 0, V::f, 0), 0);
+    keys("  ab\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(seen, "ab   ");
+    EXPECT_STREQ(a, "ab");
+}
+
+// ---------------------------------------------------------------------
+// Editing keys.
+// ---------------------------------------------------------------------
+struct EditCase {
+    const char *name;
+    const char *picture;
+    const char *start;
+    std::vector<unsigned> keys;
+    const char *stored;
+};
+
+TEST_F(EntryTest, EditingKeys)
+{
+    auto T = [](const char *s) { return ui_text_keys(s); };
+    auto cat = [](std::vector<std::vector<unsigned>> parts) {
+        std::vector<unsigned> v;
+        for (auto &p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const char *date = "<01>#'/'<0123>#'/'<890>#";
+    const EditCase cases[] = {
+        {"overwrite at start", "******", "abcd", T("z"), "zbcd"},
+        {"end then type", "******", "abcd", cat({{KC_END}, T("ef")}), "abcdef"},
+        {"insert at start", "******", "abcd", cat({{KC_INS, KC_HOME}, T("z")}), "zabcd"},
+        {"insert in middle", "******", "abcd", cat({{KC_INS, KC_RIGHT, KC_RIGHT}, T("z")}), "abzcd"},
+        {"insert into a full field refused", "******", "abcdef", cat({{KC_INS}, T("z")}), "abcdef"},
+        {"ins twice is overwrite", "******", "abcd", cat({{KC_INS, KC_INS}, T("z")}), "zbcd"},
+        {"del at start", "******", "abcd", {KC_DEL}, "bcd"},
+        {"del in middle", "******", "abcd", {KC_RIGHT, KC_DEL}, "acd"},
+        {"del at end does nothing", "******", "abcd", {KC_END, KC_DEL}, "abcd"},
+        {"backspace at end", "******", "abcd", {KC_END, KC_BACKSPACE}, "abc"},
+        {"backspace at start does nothing", "******", "abcd", {KC_HOME, KC_BACKSPACE}, "abcd"},
+        {"backspace in middle", "******", "abcd", {KC_RIGHT, KC_RIGHT, KC_BACKSPACE}, "acd"},
+        {"home after moving", "******", "abcd", cat({{KC_RIGHT, KC_RIGHT, KC_HOME}, T("z")}), "zbcd"},
+        {"left stops at start", "******", "abcd", cat({{KC_LEFT, KC_LEFT}, T("z")}), "zbcd"},
+        {"right past text leaves a blank", "******", "abcd", cat({{KC_END, KC_RIGHT}, T("x")}), "abcd x"},
+        {"right stops after the field", "******", "abcdef", cat({{KC_END, KC_RIGHT, KC_RIGHT}, T("x")}), "abcdef"},
+        {"grey keys", "******", "abcd", cat({{KC_END | KC_GREY, KC_LEFT | KC_GREY, KC_DEL | KC_GREY}}), "abc"},
+        {"date: del that cannot close up blanks", date, "123193", {KC_DEL}, " 23193"},
+        {"date: del that can close up", date, "101193", {KC_RIGHT, KC_DEL}, "11193"},
+        {"date: insert into full field refused", date, "123193", cat({{KC_INS}, T("0")}), "123193"},
+        {"date: right moves over the slash", date, "123193", cat({{KC_RIGHT, KC_RIGHT}, T("0")}), "120193"},
+        {"unknown keys are ignored", "******", "ab",
+         {KC_F5, 0x1E01, 0x2D00, MOU_WHEEL_UP, MOU_RCLICK, KC_PGDN, KC_CTRL_LEFT}, "ab"},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        char str[20];
+        std::strcpy(str, c.start);
+        _EntCtl.insert = 0;
+        ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+        ASSERT_EQ(ENTFLD(0, 0, str, c.picture, 0x0800, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+        ui_script_keys(c.keys);
+        key(KC_ENTER);
+        EXPECT_EQ(ENTGET(1), ENT_DONE);
+        EXPECT_EQ(ui_script_left(), 0u);
+        EXPECT_STREQ(str, c.stored);
+    }
+}
+
+TEST_F(EntryTest, EscCancelsWithStringsUnchanged)
+{
+    char a[10] = "abc", b[10] = "def";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "*****", 0x0800, 1, ENT_MODE_CHANGE, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "*****", 0x0800, 2, ENT_MODE_CHANGE, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    keys("xyz\tqq");
+    key(KC_ESC);
+    EXPECT_EQ(ENTGET(1), ENT_ESCAPE);
+    EXPECT_EQ(_EntCtl.ecode, ENT_ESCAPE);
+    EXPECT_STREQ(a, "abc");
+    EXPECT_STREQ(b, "def");
+    // No validation or after routine for the field Esc was pressed in.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B1", "V1", "A1", "B2"}));
+}
+
+TEST_F(EntryTest, NavigationWrapsAndEnterOnLastCompletes)
+{
+    char a[5] = "", b[5] = "", c[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 3), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "*", 0, 1, 0, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, nullptr), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "*", 0, 2, 0, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, nullptr), 0);
+    ASSERT_EQ(ENTFLD(2, 0, c, "*", 0, 3, 0, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, nullptr), 0);
+    key(KC_UP);            // first wraps to last
+    keys("c");
+    key(KC_SHIFT_TAB);
+    keys("b");
+    key(KC_UP);
+    keys("a");
+    key(KC_DOWN);
+    key(KC_TAB);
+    key(KC_TAB);           // last wraps to first
+    key(KC_DOWN | KC_GREY);
+    keys("\r");            // on the second field: goes to the third
+    key(KC_KP_ENTER);      // on the last: completes
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "a");
+    EXPECT_STREQ(b, "b");
+    EXPECT_STREQ(c, "c");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B1", "B3", "B2", "B1", "B2", "B3", "B1", "B2", "B3"}));
+}
+
+TEST_F(EntryTest, DisabledFieldIsShownButSkipped)
+{
+    char a[5] = "12", b[5] = "", c[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 3), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "**", 0x0800, 1, ENT_MODE_CHANGE, reject_x, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "**", 0x0800, 2, ENT_MODE_CHANGE, reject_x, 0), 0);
+    ASSERT_EQ(ENTFLD(2, 0, c, "**", 0x0800, 3, ENT_MODE_CHANGE, reject_x, 0), 0);
+    ASSERT_EQ(FLDDIS(FLDLOC(1)), 0);
+    // Asking to start on the disabled field starts on the next one; Tab
+    // from the last goes round past it.
+    keys("b\tc\tB\r\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "12");
+    EXPECT_STREQ(b, "B");
+    EXPECT_STREQ(c, "c");
+    EXPECT_EQ(cells(0, 0, 2), "12");
+    for (const std::string &v : g_log)
+        EXPECT_NE(v, "V1");
+}
+
+TEST_F(EntryTest, CurrentFieldInInputAttributeOthersInFieldAttribute)
+{
+    static int seen_cur = -1, seen_other = -1;
+    struct R {
+        static void before()
+        {
+            if (_EntCtl.fld->tag == 2) {
+                seen_cur = ui_screen_attr(kTop + 2, kLeft + 1);
+                seen_other = ui_screen_attr(kTop + 1, kLeft + 1);
+            }
+        }
+    };
+    char a[5] = "", b[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "**", 0, 1, 0, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(R::before, nullptr), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "**", 0, 2, 0, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(R::before, nullptr), 0);
+    keys("\t\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(seen_cur, kIattr);
+    EXPECT_EQ(seen_other, kFattr);
+    EXPECT_EQ(attr(0, 0), kFattr);
+    EXPECT_EQ(attr(1, 1), kFattr);
+}
+
+TEST_F(EntryTest, MouseClickOnAFieldMovesThereClicksElsewhereIgnored)
+{
+    char a[8] = "", b[8] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 2, a, "****", 0x0800, 1, 0, accept_all, 0), 0);
+    ASSERT_EQ(ENTFLD(3, 10, b, "'['***']'", 0x0800, 2, 0, accept_all, 0), 0);
+    keys("ab");
+    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1);          // outside any field
+    ui_script_mouse(MOU_LCLICK, kTop + 1 + 3, kLeft + 1 + 12);  // field 2, second input position
+    keys("q");
+    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1 + 5);      // field 1, position 3
+    keys("z\r\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(ui_script_left(), 0u);
+    EXPECT_STREQ(a, "ab z");
+    EXPECT_STREQ(b, " q");
+    EXPECT_EQ(cells(3, 10, 5), "[ q ]");
+}
+
+TEST_F(EntryTest, HelpCategoryOfTheFieldIsCurrentWhileEditing)
+{
+    static std::vector<int> cats;
+    struct R {
+        static void before() { cats.push_back(HLPCUR()); }
+    };
+    cats.clear();
+    HLPADD(5);
+    char a[5] = "", b[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "**", 0, 1, 0, nullptr, 31), 0);
+    ASSERT_EQ(FLDFUN(R::before, nullptr), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "**", 0, 2, 0, nullptr, 33), 0);
+    ASSERT_EQ(FLDFUN(R::before, nullptr), 0);
+    keys("\t");
+    key(KC_ESC);
+    EXPECT_EQ(ENTGET(1), ENT_ESCAPE);
+    EXPECT_EQ(cats, (std::vector<int>{31, 33}));
+    EXPECT_EQ(HLPCUR(), 5);
+    HLPPOP();
+}
+
+TEST_F(EntryTest, F1ShowsTheFieldsHelpText)
+{
+    char tmpl[] = "/tmp/penwick-entry-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(tmpl), 0);
+    FILE *f = std::fopen("HELP.NDX", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("@penwick-help 1\n@category 31\nAmount help line\n@category 33\nDescription help line\n", f);
+    std::fclose(f);
+
+    static std::string shown;
+    struct R {
+        static void open() { shown = ui_screen_text(); }
+    };
+    shown.clear();
+    ASSERT_EQ(HLPDEF("HELP.NDX", KC_F1, 0x07, 0x07, 0x07, 0x0F, 0x70, BOX_DOUBLE, R::open), 0);
+    char a[5] = "", b[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "**", 0, 1, 0, nullptr, 31), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "**", 0, 2, 0, nullptr, 33), 0);
+    keys("\t");
+    key(KC_F1);
+    key(KC_ESC);    // closes the help window
+    keys("d\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_NE(shown.find("Description help line"), std::string::npos);
+    EXPECT_EQ(shown.find("Amount help line"), std::string::npos);
+    EXPECT_STREQ(b, "d ");
+
+    std::remove("HELP.NDX");
+    ASSERT_EQ(chdir(old), 0);
+    rmdir(tmpl);
+}
+
+TEST_F(EntryTest, FieldsAreWrittenIntoTheActiveWindow)
+{
+    // A second window on top: the form belongs to it, not to the first.
+    int w2 = WOPEN(15, 40, 20, 70, BOX_SINGLE, 0x07, 0x07);
+    ASSERT_GT(w2, 0);
+    char a[8] = "hello";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(1, 2, a, "*****", 0, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    keys("\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    std::string s;
+    for (int i = 0; i < 5; i++)
+        s.push_back(char(ui_screen_char(17, 43 + i)));
+    EXPECT_EQ(s, "hello");
+    EXPECT_EQ(WHANDLE(), w2);
+}
+
+} // namespace
