@@ -1,0 +1,625 @@
+// The application shell driven through the kit's headless backend: start-up
+// and first-time setup, the notices, the main loop's window switching, the
+// menu key, reconcile mode and the mouse codes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "app/standins.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// A private working directory under /tmp for one test; the program keeps its
+// DATA.DIR in the working directory.
+class TempDir {
+public:
+    TempDir() {
+        char Tmpl[] = "/tmp/penwick-app-XXXXXX";
+        char *D = mkdtemp(Tmpl);
+        if (D == nullptr)
+            std::abort();
+        Path = D;
+        char Buf[PATH_MAX];
+        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
+        if (chdir(Path.c_str()) != 0)
+            std::abort();
+    }
+    ~TempDir() {
+        if (chdir(Old.c_str()) != 0) {
+        }
+        std::error_code Ec;
+        std::filesystem::remove_all(Path, Ec);
+    }
+    std::string Path, Old;
+};
+
+bool Has(const std::string &Screen, const std::string &Text) {
+    return Screen.find(Text) != std::string::npos;
+}
+
+// What one run of the whole program left behind.
+struct Outcome {
+    int Status = -2;           // exit status; -1 when the keys ran out first
+    int Help = 0;              // help category current at the end
+    int CurItemAttr = 0;       // the run's highlight attribute
+    std::vector<std::string> Rows;  // the screen, one UTF-8 row each
+    std::string Attrs;         // attribute bytes, 80 per row
+    std::string Text() const {
+        std::string T;
+        for (const std::string &R : Rows)
+            T += R + "\n";
+        return T;
+    }
+    unsigned char Attr(int Row, int Col) const {
+        return static_cast<unsigned char>(Attrs.at(size_t(Row) * 80 + size_t(Col)));
+    }
+};
+
+bool Write_All(int Fd, const void *Buf, size_t Len) {
+    const char *P = static_cast<const char *>(Buf);
+    while (Len > 0) {
+        ssize_t N = write(Fd, P, Len);
+        if (N <= 0)
+            return false;
+        P += N;
+        Len -= size_t(N);
+    }
+    return true;
+}
+
+// The child's report: help category, highlight attribute, rows, then the
+// attributes and the text of the screen.
+void Report_Screen(int Fd) {
+    int Head[3] = {HLPCUR(), CurSettingsRecord.CurItemAttr, _VidCtl.vdep};
+    std::string Body;
+    for (int R = 0; R < _VidCtl.vdep; ++R)
+        for (int C = 0; C < 80; ++C)
+            Body += static_cast<char>(ui_screen_attr(R, C));
+    Body += ui_screen_text();
+    if (!Write_All(Fd, Head, sizeof Head) || !Write_All(Fd, Body.data(), Body.size()))
+        _exit(99);
+}
+
+// Runs the whole program on the headless backend with the given keys, in a
+// child process so that every run starts afresh (an interrupted run keeps
+// its files open and locked).  When the keys run out the screen is reported
+// as it is at that moment: the exception of the exhausted script finds no
+// handler in the child, so nothing is unwound and the terminate handler
+// reads the screen before any window is closed or reactivated.  A run that
+// returns reports its final screen; one that ends itself only its status.
+constexpr int ScriptEndStatus = 100;
+int ReportFd = -1;
+
+Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25) {
+    int Fd[2];
+    if (pipe(Fd) != 0)
+        std::abort();
+    std::fflush(nullptr);
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        close(Fd[0]);
+        ReportFd = Fd[1];
+        std::set_terminate([] {
+            Report_Screen(ReportFd);
+            _exit(ScriptEndStatus);
+        });
+        ui_use_headless(Rows, 0);
+        ui_script_keys(Keys);
+        int Status = Penwick_Main();
+        Report_Screen(Fd[1]);
+        _exit(Status);
+    }
+    close(Fd[1]);
+    std::string Data;
+    char Buf[4096];
+    ssize_t N;
+    while ((N = read(Fd[0], Buf, sizeof Buf)) > 0)
+        Data.append(Buf, size_t(N));
+    close(Fd[0]);
+    int W = 0;
+    waitpid(Pid, &W, 0);
+    Outcome O;
+    O.Status = WIFEXITED(W) ? WEXITSTATUS(W) : 128 + WTERMSIG(W);
+    if (O.Status == ScriptEndStatus)
+        O.Status = -1;
+    int Head[3];
+    if (Data.size() >= sizeof Head) {
+        std::memcpy(Head, Data.data(), sizeof Head);
+        O.Help = Head[0];
+        O.CurItemAttr = Head[1];
+        size_t Cells = size_t(Head[2]) * 80;
+        O.Attrs = Data.substr(sizeof Head, Cells);
+        std::string Text = Data.substr(sizeof Head + Cells);
+        size_t Pos = 0;
+        while (Pos < Text.size()) {
+            size_t Nl = Text.find('\n', Pos);
+            if (Nl == std::string::npos)
+                Nl = Text.size();
+            O.Rows.push_back(Text.substr(Pos, Nl - Pos));
+            Pos = Nl + 1;
+        }
+    }
+    return O;
+}
+
+// A data file set in the working directory, as the first run leaves it.
+void Make_Data_Set() {
+    ui_use_headless(25, 0);
+    UIINIT();
+    Create_Data_Files();
+    UIEND();
+}
+
+// Top-left text cell of each register window with 25 rows.
+struct Cell {
+    int Row, Col;
+};
+const Cell RegisterTopLeft[] = {{0, 0}, {4, 1}, {11, 1}, {4, 21}, {4, 41}, {4, 61}, {18, 1}};
+
+// The register window whose top line carries the highlight, 0 when none
+// does, -1 when more than one does.
+template <typename AttrFn>
+int Highlighted_Register(AttrFn Attr, int CurItemAttr) {
+    int Found = 0;
+    for (int W = 1; W <= 6; ++W) {
+        if (Attr(RegisterTopLeft[W].Row, RegisterTopLeft[W].Col) == CurItemAttr) {
+            if (Found != 0)
+                return -1;
+            Found = W;
+        }
+    }
+    return Found;
+}
+
+// The same on the live headless screen of this process.
+int Highlighted_Register() {
+    return Highlighted_Register([](int R, int C) { return ui_screen_attr(R, C); },
+                                CurSettingsRecord.CurItemAttr);
+}
+
+int Highlighted_Register(const Outcome &O) {
+    return Highlighted_Register([&O](int R, int C) { return O.Attr(R, C); }, O.CurItemAttr);
+}
+
+// The shell's working objects, set up as start-up does, for driving the main
+// loop and the key reader directly.
+class ShellSession {
+public:
+    TempDir Dir;
+    AllWindows_T AllWindows{};
+    AllFiles_T AllFiles{};
+    AllData_T AllData{};
+    AllFmts_T *AllFmts = nullptr;
+    int16_t WasClosedOk = 0;
+
+    ShellSession() {
+        ui_use_headless(25, 0);
+        UIINIT();
+        Create_Data_Files();
+        AllFmts = Get_All_Formats();
+        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Open_Windows(AllFiles, *AllFmts, AllWindows);
+        Resize_Data_Structures(AllData, WIN_ALL, 0);
+        Initialize_Data_Structures(AllData, AllFiles);
+        Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
+    }
+    ~ShellSession() {
+        Close_Data_Files(AllData, AllFiles);
+        UIEND();
+    }
+
+    // Main_Loop until it returns (true) or the keys run out (false).
+    bool Main_Loop_With(const std::vector<unsigned> &Keys) {
+        ui_script_keys(Keys);
+        try {
+            Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
+            return true;
+        } catch (const ui_script_end &) {
+            return false;
+        }
+    }
+
+    // Maintain_File on window WindowNo; the key it returned, or 0 when the
+    // keys ran out first.
+    unsigned Maintain_With(int16_t WindowNo, const std::vector<unsigned> &Keys) {
+        ActiveWindow_T Act{};
+        Make_Active(AllData, AllWindows, Act, WindowNo);
+        uint8_t DispWEMD = 1;
+        ui_script_keys(Keys);
+        try {
+            return Maintain_File(AllData, AllFiles, *AllFmts, AllWindows, Act, &DispWEMD);
+        } catch (const ui_script_end &) {
+            return 0;
+        }
+    }
+};
+
+constexpr unsigned GREY = KC_GREY;
+const unsigned Key_e = 0x1265;  // "e"
+const unsigned Key_c = 0x2E63;  // "c"
+const unsigned Key_y = 0x1579;  // "y"
+
+// ---- First-time setup --------------------------------------------------------
+
+TEST(FirstTime, ShowsTheSetupWindowWhenNoDataFilesExist) {
+    TempDir Dir;
+    Outcome O = Run_Program({});
+    EXPECT_EQ(O.Status, -1);
+    std::string S = O.Text();
+    EXPECT_TRUE(Has(S, " First Time Setup? ")) << S;
+    EXPECT_TRUE(Has(S, " The master data file was not found.  ")) << S;
+    EXPECT_TRUE(Has(S, " If this is the first time you have   ")) << S;
+    EXPECT_TRUE(Has(S, " used this program press return and   ")) << S;
+    EXPECT_TRUE(Has(S, " the data files will be created, else ")) << S;
+    EXPECT_TRUE(Has(S, " press ESC to exit.                   ")) << S;
+    EXPECT_EQ(Master_Exists(), 0);
+}
+
+TEST(FirstTime, EitherEnterKeyCreatesTheDataFilesAndGoesOn) {
+    for (unsigned Key : {unsigned(KC_ENTER), unsigned(KC_KP_ENTER)}) {
+        TempDir Dir;
+        Outcome O = Run_Program({Key});
+        EXPECT_EQ(O.Status, -1) << std::hex << Key;
+        EXPECT_EQ(Master_Exists(), 1) << std::hex << Key;
+        std::string S = O.Text();
+        EXPECT_FALSE(Has(S, "First Time Setup")) << S;
+        // The first notice is waiting, with its help category.
+        EXPECT_EQ(O.Help, 24);
+    }
+}
+
+TEST(FirstTime, AnyOtherKeyEndsWithStatusOneAndCreatesNothing) {
+    for (unsigned Key : {unsigned(KC_ESC), Key_y, Key_e, unsigned(KC_F2), unsigned(KC_SPACE), 0xD411u}) {
+        TempDir Dir;
+        Outcome O = Run_Program({Key});
+        EXPECT_EQ(O.Status, 1) << std::hex << Key;
+        struct stat St;
+        EXPECT_NE(stat("DATA.DIR", &St), 0) << std::hex << Key;
+    }
+}
+
+TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist) {
+    TempDir Dir;
+    Make_Data_Set();
+    Outcome O = Run_Program({});
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_FALSE(Has(O.Text(), "First Time Setup")) << O.Text();
+    EXPECT_EQ(O.Help, 24);
+}
+
+// ---- Notices and the first menu ------------------------------------------------
+
+TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
+    TempDir Dir;
+    Make_Data_Set();
+
+    Outcome First = Run_Program({});
+    EXPECT_EQ(First.Status, -1);
+    EXPECT_EQ(First.Help, 24);
+
+    Outcome Second = Run_Program({KC_SPACE});
+    EXPECT_EQ(Second.Status, -1);
+    EXPECT_EQ(Second.Help, 22);
+    EXPECT_NE(First.Text(), Second.Text());
+
+    // After the notices the main menu is open before any other key, with the
+    // checks window active behind it and the menu's key-help line.
+    Outcome Main = Run_Program({KC_SPACE, KC_SPACE});
+    EXPECT_EQ(Main.Status, -1);
+    ASSERT_EQ(Main.Rows.size(), 25u);
+    EXPECT_TRUE(Has(Main.Rows[24], "Enter=Select")) << Main.Text();
+    EXPECT_TRUE(Has(Main.Rows[24], "ESC=Back")) << Main.Text();
+    for (const char *Title : {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
+                              " Checks ", " Expenses for "})
+        EXPECT_TRUE(Has(Main.Text(), Title)) << Title << "\n" << Main.Text();
+    EXPECT_EQ(Highlighted_Register(Main), WIN_WC);
+}
+
+TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
+    TempDir Dir;
+    Outcome O = Run_Program({KC_ENTER, KC_SPACE, KC_SPACE, Key_e});
+    EXPECT_EQ(O.Status, 0);
+    std::string S = O.Text();
+    EXPECT_EQ(S.find_first_not_of(" \n"), std::string::npos) << S;
+    // The data files were closed properly: the next start shows no setup.
+    Outcome Again = Run_Program({});
+    EXPECT_EQ(Again.Help, 24);
+}
+
+// Puts the shipped help file into the working directory as HELP.NDX.
+void Install_Help() {
+    std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX");
+}
+
+TEST(Help, F1OnTheNoticesShowsTheirTextsAndTheNoticeStillWaits) {
+    TempDir Dir;
+    Make_Data_Set();
+    Install_Help();
+    Outcome First = Run_Program({KC_F1});
+    EXPECT_EQ(First.Status, -1);
+    EXPECT_TRUE(Has(First.Text(), "The Penwick Help Facility")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "Penwick keeps the registers")) << First.Text();
+
+    // Closing the help leaves the first notice waiting; its key brings the
+    // second one, whose help is category 22.
+    Outcome Second = Run_Program({KC_F1, KC_ESC, KC_SPACE, KC_F1});
+    EXPECT_EQ(Second.Status, -1);
+    EXPECT_EQ(Second.Help, 22);
+    EXPECT_TRUE(Has(Second.Text(), "This notice lists the keys")) << Second.Text();
+}
+
+TEST(Help, EveryWindowOfTheMainScreenHasItsText) {
+    struct Case {
+        std::vector<unsigned> Keys;
+        const char *Text;
+    } Cases[] = {
+        {{}, "The checks register lists"},
+        {{KC_TAB}, "The expenses and income register"},
+        {{KC_TAB, KC_TAB}, "The other checking entries register"},
+        {{KC_SHIFT_TAB, KC_SHIFT_TAB, KC_SHIFT_TAB}, "The assets and liabilities register"},
+        {{KC_SHIFT_TAB, KC_SHIFT_TAB}, "The deposits register"},
+        {{KC_SHIFT_TAB}, "The other withdrawals register"},
+    };
+    TempDir Dir;
+    Make_Data_Set();
+    Install_Help();
+    for (const Case &C : Cases) {
+        std::vector<unsigned> Keys = {KC_SPACE, KC_SPACE, Key_c};
+        Keys.insert(Keys.end(), C.Keys.begin(), C.Keys.end());
+        Keys.push_back(KC_F1);
+        Outcome O = Run_Program(Keys);
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_TRUE(Has(O.Text(), C.Text)) << C.Text << "\n" << O.Text();
+    }
+}
+
+TEST(Help, AMissingOrDamagedHelpFileOnlyMeansNoHelp) {
+    for (const char *Content : {static_cast<const char *>(nullptr), "not a help file\n\x01\x02",
+                                "@penwick-help 1\n@category x\n"}) {
+        TempDir Dir;
+        Make_Data_Set();
+        if (Content != nullptr) {
+            std::FILE *F = std::fopen("HELP.NDX", "wb");
+            ASSERT_NE(F, nullptr);
+            std::fputs(Content, F);
+            std::fclose(F);
+        }
+        // The help window says so; after it the program goes on as usual and
+        // ends normally.
+        Outcome O = Run_Program({KC_F1});
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_TRUE(Has(O.Text(), "Help is not available")) << O.Text();
+        Outcome End = Run_Program({KC_F1, KC_ESC, KC_SPACE, KC_SPACE, Key_e});
+        EXPECT_EQ(End.Status, 0);
+    }
+}
+
+// ---- Window switching ------------------------------------------------------------
+
+TEST(MainLoop, TabShiftTabAndArrowsCycleThroughTheRegisters) {
+    const unsigned T = KC_TAB, ST = KC_SHIFT_TAB;
+    struct Case {
+        std::vector<unsigned> Keys;
+        int Want;
+    } Cases[] = {
+        {{}, WIN_WC},
+        {{T}, WIN_WE},
+        {{T, T}, WIN_WOE},
+        {{T, T, T}, WIN_WAL},
+        {{T, T, T, T}, WIN_WD},
+        {{T, T, T, T, T}, WIN_WOW},
+        {{T, T, T, T, T, T}, WIN_WC},
+        {{ST}, WIN_WOW},
+        {{ST, ST}, WIN_WD},
+        {{ST, ST, ST}, WIN_WAL},
+        {{ST, ST, ST, ST}, WIN_WOE},
+        {{ST, ST, ST, ST, ST}, WIN_WE},
+        {{ST, ST, ST, ST, ST, ST}, WIN_WC},
+        {{KC_RIGHT}, WIN_WE},
+        {{KC_RIGHT | GREY}, WIN_WE},
+        {{KC_LEFT}, WIN_WOW},
+        {{KC_LEFT | GREY}, WIN_WOW},
+        {{T, ST}, WIN_WC},
+        {{MOU_WHEEL_RIGHT}, WIN_WE},
+        {{MOU_WHEEL_LEFT}, WIN_WOW},
+        // Keys without a meaning and Esc leave the window where it is.
+        {{KC_ESC, 0x1E61, KC_F4, KC_F10}, WIN_WC},
+    };
+    // The help category each register waits with.
+    const int HelpOf[] = {0, 3, 4, 5, 6, 1, 2};
+    for (const Case &C : Cases) {
+        ShellSession Sh;
+        std::vector<unsigned> Keys = {Key_c};  // leave the first menu
+        Keys.insert(Keys.end(), C.Keys.begin(), C.Keys.end());
+        EXPECT_FALSE(Sh.Main_Loop_With(Keys));
+        EXPECT_EQ(Highlighted_Register(), C.Want) << "after " << C.Keys.size() << " keys";
+        EXPECT_EQ(HLPCUR(), HelpOf[C.Want]) << "after " << C.Keys.size() << " keys";
+    }
+}
+
+TEST(MainLoop, SwitchingOrderTable) {
+    const uint8_t Next[] = {0, 3, 1, 4, 5, 6, 2};
+    const uint8_t Prev[] = {0, 2, 6, 1, 3, 4, 5};
+    for (uint8_t W = 1; W <= 6; ++W) {
+        EXPECT_EQ(Next_Register_Window(W), Next[W]) << int(W);
+        EXPECT_EQ(Prev_Register_Window(W), Prev[W]) << int(W);
+    }
+    EXPECT_EQ(Next_Register_Window(7), 7);
+    EXPECT_EQ(Prev_Register_Window(8), 8);
+}
+
+TEST(MainLoop, HelpCategoryOfEachWindow) {
+    const int16_t Want[] = {0, 3, 4, 5, 6, 1, 2, 7, 8};
+    for (uint8_t W = 1; W <= 8; ++W)
+        EXPECT_EQ(Window_Help_Category(W), Want[W]) << int(W);
+}
+
+// ---- F2 and the menu ---------------------------------------------------------------
+
+TEST(MainLoop, F2OpensTheMenuAndTheMenuCanEndTheLoop) {
+    ShellSession Sh;
+    EXPECT_FALSE(Sh.Main_Loop_With({Key_c, KC_TAB, KC_F2}));
+    EXPECT_TRUE(Has(ui_screen_row(24), "Enter=Select")) << ui_screen_text();
+    EXPECT_EQ(Highlighted_Register(), WIN_WE);
+
+    ShellSession Sh2;
+    EXPECT_TRUE(Sh2.Main_Loop_With({Key_c, KC_TAB, KC_F2, Key_e}));
+}
+
+TEST(MainLoop, LeavingTheMenuRestoresTheRegisterKeyLine) {
+    ShellSession Sh;
+    EXPECT_FALSE(Sh.Main_Loop_With({Key_c}));
+    std::string Line = ui_screen_row(24);
+    EXPECT_TRUE(Has(Line, "F2=Menu")) << Line;
+    EXPECT_TRUE(Has(Line, "Enter=Mod")) << Line;
+    EXPECT_FALSE(Has(Line, "Enter=Select")) << Line;
+}
+
+TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu) {
+    {
+        ShellSession Sh;
+        Sh.AllFiles.ReconsileMode = 1;
+        // The queued F2 of the loop's start ends reconcile mode.
+        EXPECT_FALSE(Sh.Main_Loop_With({}));
+        EXPECT_EQ(Sh.AllFiles.ReconsileMode, 0);
+        std::string Line = ui_screen_row(24);
+        EXPECT_TRUE(Has(Line, "F2=Menu")) << Line;
+        EXPECT_FALSE(Has(Line, "RecOff")) << Line;
+        EXPECT_FALSE(Has(Line, "Enter=Select")) << Line;
+        EXPECT_FALSE(Has(ui_screen_text(), "Reconsile Mode")) << ui_screen_text();
+        EXPECT_EQ(HLPCUR(), 1);  // waiting in the checks window
+    }
+    {
+        ShellSession Sh;
+        Sh.AllFiles.ReconsileMode = 1;
+        // The next F2 opens the menu.
+        EXPECT_FALSE(Sh.Main_Loop_With({KC_F2}));
+        EXPECT_TRUE(Has(ui_screen_row(24), "Enter=Select")) << ui_screen_text();
+    }
+}
+
+// ---- The key reader -------------------------------------------------------------------
+
+TEST(MaintainFile, ReturnsOnTheKeysThatLeaveTheWindow) {
+    const unsigned Leave[] = {KC_ESC, KC_TAB, KC_SHIFT_TAB, KC_F2, KC_LEFT, KC_LEFT | GREY, KC_RIGHT,
+                              KC_RIGHT | GREY};
+    for (unsigned K : Leave) {
+        ShellSession Sh;
+        // Keys that act in an empty window (or are ignored) come first.
+        EXPECT_EQ(Sh.Maintain_With(WIN_WC, {KC_UP, KC_DOWN, KC_PGUP, KC_PGDN, KC_HOME | GREY, KC_END,
+                                            KC_F4, KC_DEL, KC_ENTER, 0x1E61, K}),
+                  K)
+            << std::hex << K;
+    }
+}
+
+TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode) {
+    for (unsigned K : {unsigned(KC_INS), KC_INS | GREY, unsigned(KC_DEL), KC_DEL | GREY}) {
+        ShellSession Sh;
+        Sh.AllFiles.ReconsileMode = 1;
+        EXPECT_EQ(Sh.Maintain_With(WIN_WD, {K}), 0u);
+        std::string S = ui_screen_text();
+        EXPECT_TRUE(Has(S, " Invalid Key Pressed ")) << S;
+        EXPECT_TRUE(Has(S, " Can not insert or delete in.")) << S;
+        EXPECT_TRUE(Has(S, " reconsille mode.  Press any key ")) << S;
+        EXPECT_TRUE(Has(S, " to continue. ")) << S;
+    }
+}
+
+TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally) {
+    ShellSession Sh;
+    Sh.AllFiles.ReconsileMode = 1;
+    // The message takes one key; the help category is pushed again for the
+    // key after it.
+    EXPECT_EQ(Sh.Maintain_With(WIN_WD, {KC_INS, KC_SPACE}), 0u);
+    EXPECT_EQ(HLPCUR(), 5);
+    EXPECT_FALSE(Has(ui_screen_text(), "Invalid Key Pressed")) << ui_screen_text();
+
+    ShellSession Sh2;
+    Sh2.AllFiles.ReconsileMode = 1;
+    EXPECT_EQ(Sh2.Maintain_With(WIN_WD, {KC_DEL, KC_SPACE, KC_TAB}), unsigned(KC_TAB));
+    EXPECT_EQ(Sh2.AllFiles.ReconsileMode, 1);
+}
+
+TEST(MaintainFile, InsAndDelAreNotRefusedOutsideReconcileMode) {
+    for (unsigned K : {unsigned(KC_INS), unsigned(KC_DEL)}) {
+        ShellSession Sh;
+        Sh.Maintain_With(WIN_WC, {K});
+        EXPECT_FALSE(Has(ui_screen_text(), "Invalid Key Pressed")) << ui_screen_text();
+    }
+}
+
+TEST(MaintainFile, AnExpandedWindowReturnsToNormalSizeWhenLeft) {
+    for (unsigned K : {unsigned(KC_TAB), unsigned(KC_SHIFT_TAB), unsigned(KC_LEFT), unsigned(KC_RIGHT),
+                       unsigned(KC_F2), unsigned(KC_ESC)}) {
+        ShellSession Sh;
+        EXPECT_EQ(Sh.Maintain_With(WIN_WD, {KC_F3}), 0u);
+        EXPECT_EQ(Sh.AllWindows.WDc.WSize, WSIZE_EXPANDED);
+        EXPECT_EQ(Sh.Maintain_With(WIN_WD, {K}), K);
+        EXPECT_EQ(Sh.AllWindows.WDc.WSize, WSIZE_NORMAL) << std::hex << K;
+    }
+    // F3 twice expands and returns.
+    ShellSession Sh;
+    EXPECT_EQ(Sh.Maintain_With(WIN_WC, {KC_F3, KC_F3}), 0u);
+    EXPECT_EQ(Sh.AllWindows.WCc.WSize, WSIZE_NORMAL);
+}
+
+// ---- Mouse codes ------------------------------------------------------------------------
+
+TEST(Mouse, KitCodesBecomeKeys) {
+    struct Case {
+        unsigned Mouse, Key;
+    } Cases[] = {
+        {0xD450, KC_UP},    {0xD451, KC_DOWN},  {0xD452, KC_LEFT},  {0xD453, KC_RIGHT},
+        {0xD412, KC_ESC},   {0xD422, KC_ESC},   {0xD442, KC_ESC},   {0xD411, KC_ENTER},
+        {0xD421, KC_ENTER}, {0xD441, KC_ENTER}, {0xD414, 0xD414},   {KC_TAB, KC_TAB},
+        {0, 0},             {0xD400, 0xD400},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(Translate_Mouse_Key(uint16_t(C.Mouse)), C.Key) << std::hex << C.Mouse;
+}
+
+TEST(Mouse, ClicksActAsEscAndEnterInTheRegister) {
+    for (unsigned Code : {0xD412u, 0xD422u, 0xD442u}) {
+        ShellSession Sh;
+        ui_script_mouse(Code, 5, 65);
+        EXPECT_EQ(Sh.Maintain_With(WIN_WC, {}), unsigned(KC_ESC)) << std::hex << Code;
+    }
+    for (unsigned Code : {0xD411u, 0xD421u, 0xD441u}) {
+        // Enter changes the highlighted entry; in an empty window it does
+        // nothing and the reader goes on.
+        ShellSession Sh;
+        ui_script_mouse(Code, 5, 65);
+        EXPECT_EQ(Sh.Maintain_With(WIN_WC, {KC_TAB}), unsigned(KC_TAB)) << std::hex << Code;
+    }
+    ShellSession Sh;
+    ui_script_mouse(0xD453, 5, 65);
+    EXPECT_EQ(Sh.Maintain_With(WIN_WC, {}), unsigned(KC_RIGHT));
+}
+
+}  // namespace
+
+// Exceptions are not caught around the tests, so that the exhausted key
+// script of a child run reaches the terminate handler with the screen as it
+// was (see Run_Program).  The in-process sessions catch it themselves.
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(catch_exceptions, false);
+    return RUN_ALL_TESTS();
+}

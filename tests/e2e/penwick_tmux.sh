@@ -1,0 +1,150 @@
+#!/bin/bash
+# End-to-end run of the real penwick binary inside tmux (80 x 25): first-time
+# setup, the two notices, the main screen with its frame, help on F1, the
+# menu and a normal exit, then a check that the terminal is usable and in the
+# mode it was in before.  Every wait polls the screen until the expected text
+# appears (or the screen has settled without it) within an overall timeout.
+#
+# Usage: penwick_tmux.sh <path of the penwick binary>
+set -u
+
+BIN=$(readlink -f "$1")
+WORK=$(mktemp -d /tmp/penwick-e2e-XXXXXX)
+SOCK="penwick-e2e-$$"
+TIMEOUT=${PENWICK_E2E_TIMEOUT:-20}
+
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    tm capture-pane -p -t e2e >&2 2>/dev/null
+    echo "----------------" >&2
+    exit 1
+}
+
+screen() { tm capture-pane -p -t e2e; }
+
+# Waits until the screen contains the text; gives up when the overall timeout
+# has passed.  The screen is read every 50 ms.
+wait_for() {
+    local text=$1 start=$SECONDS
+    while (( SECONDS - start < TIMEOUT )); do
+        if screen | grep -qF -- "$text"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "timed out waiting for: $text"
+}
+
+# Waits until the screen no longer contains the text.
+wait_gone() {
+    local text=$1 start=$SECONDS
+    while (( SECONDS - start < TIMEOUT )); do
+        if ! screen | grep -qF -- "$text"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "timed out waiting for this to go: $text"
+}
+
+# Waits until the screen has stayed the same for a short while.
+settle() {
+    local start=$SECONDS last now same=0
+    last=$(screen)
+    while (( SECONDS - start < TIMEOUT )); do
+        sleep 0.05
+        now=$(screen)
+        if [[ "$now" == "$last" ]]; then
+            (( ++same >= 6 )) && return 0
+        else
+            same=0
+            last=$now
+        fi
+    done
+    fail "screen never settled"
+}
+
+expect() {
+    screen | grep -qF -- "$1" || fail "not on screen: $1"
+}
+
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (Debian package tmux)" >&2; exit 1; }
+[[ -x "$BIN" ]] || { echo "FAIL: no program at $BIN" >&2; exit 1; }
+
+# A plain shell in an 80 x 25 pane, in the private working directory.
+tm new-session -d -s e2e -x 80 -y 25 -c "$WORK" "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile" \
+    || fail "tmux did not start"
+tm set-option -s escape-time 0
+tm set-option -g status off
+wait_for 'e2e$'
+
+# Terminal mode before the program runs, then the program itself.
+tm send-keys -t e2e "stty -g > $WORK/stty.before; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after" Enter
+
+wait_for 'First Time Setup?'
+expect 'The master data file was not found.'
+expect 'press ESC to exit.'
+tm send-keys -t e2e Enter
+
+wait_for 'Welcome to Penwick'
+[[ -f "$WORK/DATA.DIR/QZRCKF.DAT" ]] || fail "the data files were not created"
+tm send-keys -t e2e Space
+wait_for 'Getting Around'
+tm send-keys -t e2e Space
+
+# The main screen with the menu open before any key.
+wait_for 'Enter=Select'
+settle
+for t in 'Asset/Liability' 'Other Chk Entry' 'Deposits' 'Withdrawles' 'Checks' 'Expenses for'; do
+    expect "$t"
+done
+expect '┌'
+expect '┐'
+expect '└'
+expect '┘'
+
+# Help of the menu's key-help line belongs to the menu; leave the menu and
+# ask for the help of the checks window, then of the next window (Tab).
+tm send-keys -t e2e c
+wait_for 'F2=Menu'
+settle
+tm send-keys -t e2e F1
+wait_for 'The Penwick Help Facility'
+expect 'Checks'
+tm send-keys -t e2e Escape
+wait_gone 'The Penwick Help Facility'
+tm send-keys -t e2e Tab
+settle
+tm send-keys -t e2e F1
+wait_for 'The Penwick Help Facility'
+expect 'Expenses and Income'
+tm send-keys -t e2e Escape
+wait_gone 'The Penwick Help Facility'
+
+# Keys the program does not know change nothing and break nothing.
+tm send-keys -t e2e F11 C-a '~' F12 M-x
+settle
+expect 'F2=Menu'
+
+# The menu ends the program with status 0.
+tm send-keys -t e2e F2
+wait_for 'Enter=Select'
+tm send-keys -t e2e e
+wait_for 'PENWICK-EXIT=0'
+
+# The terminal is usable and in the mode it was in before.
+tm send-keys -t e2e "echo ready-\$((40 + 2))" Enter
+wait_for 'ready-42'
+cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
+
+echo "PASS"
+exit 0
