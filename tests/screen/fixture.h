@@ -54,6 +54,7 @@ protected:
         if (ScrHgt != 25) {
             ASSERT_EQ(VSETLIN(ScrHgt), 0);
         }
+        Set_WSizes(WIN_ALL, 0);
         CurSettingsRecord.MinExpDate = {1, 1, 93};
         CurSettingsRecord.MaxExpDate = {31, 12, 93};
 
