@@ -2,7 +2,8 @@
 # End-to-end run of the real penwick binary inside tmux (80 x 25): first-time
 # setup, the two notices, the main screen with its frame, help on F1, the
 # menu and a normal exit, then a check that the terminal is usable and in the
-# mode it was in before.  Every wait polls the screen until the expected text
+# mode it was in before; then a second run ended by SIGTERM, after which the
+# terminal must be as it was too.  Every wait polls the screen until the expected text
 # appears (or the screen has settled without it) within an overall timeout.
 #
 # Usage: penwick_tmux.sh <path of the penwick binary>
@@ -81,7 +82,7 @@ command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (Debian packag
 [[ -x "$BIN" ]] || { echo "FAIL: no program at $BIN" >&2; exit 1; }
 
 # A plain shell in an 80 x 25 pane, in the private working directory.
-tm new-session -d -s e2e -x 80 -y 25 -c "$WORK" "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color PS1='e2e\$ ' bash --norc --noprofile" \
+tm new-session -d -s e2e -x 80 -y 25 -c "$WORK" "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LANG=C.UTF-8 PS1='e2e\$ ' bash --norc --noprofile" \
     || fail "tmux did not start"
 tm set-option -s escape-time 0
 tm set-option -g status off
@@ -145,6 +146,19 @@ wait_for 'PENWICK-EXIT=0'
 tm send-keys -t e2e "echo ready-\$((40 + 2))" Enter
 wait_for 'ready-42'
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
+
+# A second run, ended by SIGTERM while a notice is showing, also gives the
+# terminal back as it was.
+tm send-keys -t e2e "clear; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after2" Enter
+wait_for 'Welcome to Penwick'
+shell_pid=$(tm display-message -p -t e2e '#{pane_pid}')
+prog_pid=$(pgrep -P "$shell_pid" -x penwick)
+[[ -n "$prog_pid" ]] || fail "cannot find the running program"
+kill -TERM "$prog_pid"
+wait_for 'PENWICK-EXIT=143'
+tm send-keys -t e2e "echo again-\$((40 + 3))" Enter
+wait_for 'again-43'
+cmp -s "$WORK/stty.before" "$WORK/stty.after2" || fail "terminal mode changed after SIGTERM"
 
 echo "PASS"
 exit 0
