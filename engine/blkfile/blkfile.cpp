@@ -2,6 +2,7 @@
 // cache and a free list threaded through released blocks.
 #include "engine/blkfile/blkfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -346,6 +347,28 @@ void b_syncdir(const char *filename) {
   close(dfd);
 }
 
+// 1 when block bn is zero beyond its first 4 bytes, 0 when not, -1 when it
+// cannot be read.
+int b_zerotail(BLKFILE *bp, bpos_t bn) {
+  if (bp->bufcnt) {
+    std::uint16_t i = b_find(bp, bn);
+    if (i != 0) {
+      const unsigned char *p = b_bufp(bp, i);
+      for (std::uint16_t k = 4; k < bp->blksize; ++k)
+        if (p[k]) return 0;
+      return 1;
+    }
+  }
+  unsigned char chunk[256];
+  for (std::uint32_t at = 4; at < bp->blksize; at += sizeof chunk) {
+    std::size_t n = std::min<std::size_t>(sizeof chunk, bp->blksize - at);
+    if (b_rawread(bp, b_fpos(bp, bn) + at, chunk, n) != 0) return -1;
+    for (std::size_t k = 0; k < n; ++k)
+      if (chunk[k]) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
@@ -539,10 +562,15 @@ int bflpop(BLKFILE *bp, bpos_t *bnp) {
     return 0;
   }
   if (bgetbf(bp, head, 0, link, 4) != 0) return -1;
-  // A link past the end or back to the block itself can only come from a
-  // damaged file; refusing it keeps the bad value out of the header.
+  // A link past the end or back to the block itself, or a block that is not
+  // zero beyond its link (a block in use, reached through a damaged or
+  // looping list), can only come from a damaged file; refusing it keeps a
+  // block in use from being handed out again.
   bpos_t next = b_get32(link);
   if (next >= bp->endblk || next == head) return b_fail(BE_EOF);
+  int z = b_zerotail(bp, head);
+  if (z < 0) return -1;
+  if (z == 0) return b_fail(BE_EOF);
   if (bputhf(bp, 0, link, 4) != 0) return -1;
   *bnp = head;
   return 0;

@@ -236,11 +236,11 @@ int lscreate(const char *filename, std::uint16_t recsize) {
     if (lsp->bp) {
       unsigned char b[LSHDRSIZE];
       ls_packhdr(lsp->lshdr, b);
-      if (bputh(lsp->bp, b) == 0) return lsclose(lsp);
+      if (bputh(lsp->bp, b) == 0 && lsclose(lsp) == 0) return 0;
     }
   }
   int code = errno;
-  if (lsp->bp) bclose(lsp->bp);
+  if (lsp->bp && (lsp->bp->flags & (BREAD | BWRITE))) bclose(lsp->bp);
   ls_freerec(lsp);
   *lsp = lseq_t{};
   return ls_fail(code);

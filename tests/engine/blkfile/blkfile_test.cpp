@@ -595,23 +595,26 @@ TEST_F(BlkfileTest, DamagedFreeListIsRefused) {
     const char *what;
     std::uint32_t head;
     std::uint32_t link1;  // first 4 bytes of block 1
+    unsigned char tail1;  // last byte of block 1
     int err;
   } cases[] = {
-      {"head past the end", 3, 0, BE_EOF},
-      {"head far past the end", 0xFFFFFFFF, 0, BE_EOF},
-      {"link past the end", 1, 3, BE_EOF},
-      {"link to itself", 1, 1, BE_EOF},
-      {"sound list", 1, 2, 0},
+      {"head past the end", 3, 0, 0, BE_EOF},
+      {"head far past the end", 0xFFFFFFFF, 0, 0, BE_EOF},
+      {"link past the end", 1, 3, 0, BE_EOF},
+      {"link to itself", 1, 1, 0, BE_EOF},
+      {"head block in use", 1, 2, 'x', BE_EOF},
+      {"sound list", 1, 2, 0, 0},
   };
   for (std::uint16_t bufs : {0, 2}) {
     for (const Case &c : cases) {
-      Bytes f(4 + 2 * 4, 0);
+      Bytes f(4 + 2 * 300, 0);
       for (int i = 0; i < 4; ++i) {
         f[i] = static_cast<unsigned char>(c.head >> (8 * i));
         f[4 + i] = static_cast<unsigned char>(c.link1 >> (8 * i));
       }
+      f[4 + 299] = c.tail1;
       WriteFile("dmg", f);
-      BLKFILE *bp = bopen(Path("dmg").c_str(), "r+", 4, 4, bufs);
+      BLKFILE *bp = bopen(Path("dmg").c_str(), "r+", 4, 300, bufs);
       ASSERT_NE(bp, nullptr);
       bpos_t n = 0;
       EXPECT_EQ(ErrOf(bflpop(bp, &n)), c.err) << c.what << " " << bufs;

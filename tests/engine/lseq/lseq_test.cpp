@@ -785,3 +785,99 @@ TEST_F(LseqTest, RandomOperationsMatchListModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LseqTest, GarbageFilesNeverCrash) {
+  // Files of random bytes behind a plausible header, and sound files with
+  // bytes changed at random: every operation may fail, but only with a
+  // code, and every walk ends.
+  std::uint32_t seed = 4242;
+  auto rnd = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  // A sound file to mutate.
+  {
+    lseq_t *lsp = OpenLocked("sound", 5);
+    ASSERT_NE(lsp, nullptr);
+    Bytes r(5, 'r');
+    for (int i = 0; i < 40; ++i) {
+      r[0] = static_cast<unsigned char>(i);
+      ASSERT_EQ(lsinsert(lsp, r.data()), 0);
+      if (i % 3 == 0) {
+        ASSERT_EQ(lsprev(lsp), 0);
+      }
+      if (i % 7 == 0 && lsp->clspos != 0) {
+        ASSERT_EQ(lsdelcur(lsp), 0);
+      }
+    }
+    ASSERT_EQ(lsclose(lsp), 0);
+  }
+  const Bytes sound = FileBytes("sound");
+  int locked = 0, inserted = 0, deleted = 0;
+  for (int round = 0; round < 300; ++round) {
+    Bytes f;
+    if (round % 2 == 0) {
+      f = sound;
+      int flips = 1 + static_cast<int>(rnd(8));
+      for (int k = 0; k < flips; ++k)
+        f[rnd(static_cast<std::uint32_t>(f.size()))] =
+            static_cast<unsigned char>(rnd(256));
+      if (rnd(5) == 0) f.resize(rnd(static_cast<std::uint32_t>(f.size())));
+    } else {
+      f.resize(rnd(400));
+      for (auto &c : f) c = static_cast<unsigned char>(rnd(256));
+      if (f.size() >= 20) {
+        f[4] = static_cast<unsigned char>(4 + rnd(12));
+        f[5] = 0;
+        for (int at : {0, 8, 12}) {  // small links, so that some are in range
+          f[at + 1] = f[at + 2] = f[at + 3] = 0;
+          f[at] = static_cast<unsigned char>(rnd(30));
+        }
+      }
+    }
+    WriteFile("g", f);
+    lseq_t *lsp = lsopen(Path("g").c_str(), "r+");
+    ASSERT_NE(lsp, nullptr);
+    if (lslock(lsp, B_WRLKW) == 0) {
+      ++locked;
+      Bytes buf(lsp->lshdr.recsize, 'n');
+      for (int op = 0; op < 200; ++op) {
+        lspos_t pos = rnd(lsp->bp->endblk + 3);
+        switch (rnd(9)) {
+          case 0: lsnext(lsp); break;
+          case 1: lsprev(lsp); break;
+          case 2: lssetcur(lsp, &pos); break;
+          case 3: lsgetr(lsp, buf.data()); break;
+          case 4: inserted += lsinsert(lsp, buf.data()) == 0; break;
+          case 5: deleted += lsdelcur(lsp) == 0; break;
+          case 6: lssync(lsp); break;
+          case 7: {
+            int steps = 0;
+            lssetcur(lsp, nullptr);
+            while (steps < 100000 && lsnext(lsp) == 0 && lsp->clspos != 0)
+              ++steps;
+            EXPECT_LT(steps, 100000);
+            break;
+          }
+          default:
+            lslock(lsp, B_UNLCK);
+            lslock(lsp, B_WRLCK);
+            break;
+        }
+        if (!(lsp->flags & LSLOCK)) break;
+      }
+    }
+    lsclose(lsp);
+    for (BLKFILE &b : biob)
+      if (b.flags) bclose(&b);
+    for (lseq_t &l : lsb) ASSERT_EQ(l.flags, 0) << round;
+  }
+  // The rounds reached the record operations, not only the header checks.
+  EXPECT_GT(locked, 150);
+  EXPECT_GT(inserted, 1000);
+  EXPECT_GT(deleted, 100);
+}
+
+}  // namespace
