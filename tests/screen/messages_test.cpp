@@ -224,6 +224,31 @@ TEST(AbortmDeathTest, F1DoesNotEndIt)
     EXPECT_EXIT(Abort_Child('L', {KC_F1, KC_ESC}, 0), testing::ExitedWithCode(1), "");
 }
 
+// With the help system defined, F1 on the fatal window opens help (closed
+// here with Esc) and the window goes on waiting for its key.
+void Abort_Child_With_Help(const std::vector<unsigned> &Keys)
+{
+    ui_use_headless(25, 0);
+    UIINIT();
+    CurSettingsRecord = ColorDefaultSettings;
+    HLPDEF("NO-SUCH-HELP.NDX", KC_F1, 0x1C, 0x1F, 0x1C, 0x1F, 0x71, 0x81, nullptr);
+    HLPADD(24);
+    ui_script_keys(Keys);
+    try {
+        Abortm("Some_Function", 'L', "SomeCall", "");
+    } catch (const ui_script_end &) {
+        std::fprintf(stderr, "%s\n", ui_screen_text().c_str());
+        _exit(3);
+    }
+}
+
+TEST(AbortmDeathTest, F1ShowsHelpAndTheNextKeyEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Abort_Child_With_Help({KC_F1, KC_ESC}), testing::ExitedWithCode(3), "Fatal Error");
+    EXPECT_EXIT(Abort_Child_With_Help({KC_F1, KC_ESC, KC_ENTER}), testing::ExitedWithCode(1), "");
+}
+
 TEST(AbortmDeathTest, WindowTexts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
