@@ -18,6 +18,8 @@ tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
 
 cleanup() {
     tm kill-server >/dev/null 2>&1
+    # The server leaves its socket file behind.
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
