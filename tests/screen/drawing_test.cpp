@@ -173,6 +173,26 @@ TEST_F(MainScreen, MainWindowsShowStatusAndKeepListsHidden)
     EXPECT_EQ(Bytes(3, 61, 18), Centred(" Checks ", 18));
 }
 
+TEST_F(MainScreen, HiddenListsAreBroughtUpToDate)
+{
+    Open();
+    std::strcpy(AItems[0].ShortDesc, "First Bank");
+    std::strcpy(AItems[1].ShortDesc, "Household");
+    AD.WAData.LastItem = 1;
+    std::strcpy(ECItems[0].ExpCode, "F");
+    std::strcpy(ECItems[0].ExpCodeDesc, "Food");
+    AD.WECData.LastItem = 0;
+    Display_Main_Windows(AD, AF, Fmts(), AW);
+    EXPECT_EQ(ui_screen_char(9, 9), BOX_H);
+    ActiveWindow_T B{};
+    Make_Active(AD, AW, B, WIN_WA);
+    EXPECT_EQ(Bytes(10, 10, 13), " First Bank  ");
+    EXPECT_EQ(Bytes(11, 10, 12), " Household  ");
+    WHIDE_(0, 1);
+    Make_Active(AD, AW, B, WIN_WEC);
+    EXPECT_EQ(Bytes(10, 10, 8), " F Food ");
+}
+
 TEST_F(MainScreen, StatusWindowAmounts)
 {
     Open();
