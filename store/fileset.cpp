@@ -331,6 +331,15 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     SettingsFileRec_T Settings;
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    // The file ends right behind the last expense code: counts that promise
+    // another layout than the file holds mean it is damaged.
+    struct stat MSt;
+    if (fstat(AllFiles.Master, &MSt) != 0)
+        Abortm(Func, 'D', MASTER_FNAME, "fstat");
+    const off_t Expect = TABLES_OFFSET + 1 + static_cast<off_t>(ACCOUNT_REC_LEN) * AllFiles.NumAccounts + 1 +
+                         static_cast<off_t>(EXPCODE_REC_LEN) * AllFiles.NumExpCodes;
+    if (MSt.st_size != Expect)
+        Abortm(Func, 'L', MASTER_FNAME, "length differs from its counts");
 
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);

@@ -1,0 +1,380 @@
+// The data file set: first-time creation, opening with the proper-close mark,
+// the lock against a second copy, committing, closing, and damaged sets.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "engine/cbfile/cbfile.h"
+#include "tests/store/storefix.h"
+
+namespace {
+
+const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT", "QZRDESC.DAT",
+                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX"};
+
+// Runs Statement in the death-test child; when the program stops at a fatal
+// error (or any other message) waiting for a key, the screen is written to
+// stderr and the child ends with status 1, so the test can match what the
+// user would see.
+#define EXPECT_FATAL_SCREEN(Statement, Regex)                                     \
+    EXPECT_EXIT(                                                                   \
+        {                                                                          \
+            try {                                                                  \
+                Statement;                                                         \
+            } catch (const ui_script_end &) {                                      \
+                std::fprintf(stderr, "%s\n", ui_screen_text().c_str());            \
+                std::exit(1);                                                      \
+            }                                                                      \
+            std::exit(0);                                                          \
+        },                                                                         \
+        testing::ExitedWithCode(1), Regex)
+
+using FileSet = StoreTest;
+
+TEST_F(FileSet, CreateMakesTheWholeSetWithSeedTables)
+{
+    EXPECT_EQ(Master_Exists(), 0);
+    Create_Data_Files();
+    EXPECT_EQ(Master_Exists(), 1);
+
+    std::vector<std::string> Names;
+    for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
+        Names.push_back(E.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    std::vector<std::string> Want(std::begin(SetFiles), std::end(SetFiles));
+    std::sort(Want.begin(), Want.end());
+    EXPECT_EQ(Names, Want);
+
+    std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
+    ASSERT_EQ(M.size(), 448u + 1 + 6 * 90 + 1 + 6 * 47);
+    EXPECT_EQ(M.substr(0, 9), std::string("01.00.00\0", 9));
+    EXPECT_EQ(M[9], 0);  // proper-close byte of a new set
+    EXPECT_EQ(M.substr(10, 401), std::string(401, '\0'));
+    unsigned char S[SETTINGS_LEN];
+    Pack_Settings(&ColorDefaultSettings, S);  // the headless display has colours
+    EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
+
+    EXPECT_EQ(static_cast<unsigned char>(M[448]), 6);
+    const char *Order[] = {"A0", "A1", "C0", "C1", "E0", "E1"};
+    for (int i = 0; i < 6; i++) {
+        size_t Off = 449 + 90 * i;
+        EXPECT_EQ(M[Off + 1], Order[i][0]) << i;
+        EXPECT_EQ(M[Off], Order[i][1] - '0') << i;
+        EXPECT_EQ(M.substr(Off + 82, 8), std::string(8, '\0')) << i;  // totals 0
+    }
+    // Account 'C' 1, text fields zero-filled behind their terminators.
+    AccountFileRec_T Want1{};
+    Want1.Account = 1;
+    Want1.AccountType = 'C';
+    std::strcpy(Want1.Owner, "Jane Doe");
+    std::strcpy(Want1.ShortDesc, "Jane's Checking");
+    std::strcpy(Want1.LongDesc, "Hane Doe's Checking Account");
+    unsigned char AB[ACCOUNT_REC_LEN];
+    Pack_Account(&Want1, AB);
+    EXPECT_EQ(M.substr(449 + 90 * 3, 90), std::string(reinterpret_cast<char *>(AB), 90));
+    EXPECT_EQ(M[449 + 90 * 0 + 81], 'S');  // John's Savings carries expense code S
+
+    size_t Codes = 449 + 6 * 90;
+    EXPECT_EQ(static_cast<unsigned char>(M[Codes]), 6);
+    std::string Letters;
+    for (int i = 0; i < 6; i++)
+        Letters += M[Codes + 1 + 47 * i];
+    EXPECT_EQ(Letters, "CGILSW");
+    EXPECT_EQ(std::string(M.c_str() + Codes + 1 + 47 * 4 + 1), "Jane's Chruch Donations");
+}
+
+TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
+{
+    UIEND();
+    ui_use_headless(25, 1);
+    ASSERT_EQ(UIINIT(), 0);
+    Create_Data_Files();
+    std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
+    unsigned char S[SETTINGS_LEN];
+    Pack_Settings(&MonoDefaultSettings, S);
+    EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
+}
+
+TEST_F(FileSet, CreateOverAnExistingDirectoryIsFatal)
+{
+    ASSERT_EQ(mkdir("DATA.DIR", 0777), 0);
+    EXPECT_FATAL_SCREEN(Create_Data_Files(), "Fatal Error.*Create_Data_Files.*DATA\\.DIR.*mkdir");
+}
+
+TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
+{
+    Create_Data_Files();
+    int16_t Ok = -1;
+    Open_Data_Files(AD, AF, &Ok);
+    EXPECT_EQ(Ok, 0);  // a new set counts as not closed properly
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
+    EXPECT_EQ(AF.ReconsileMode, 0);
+    EXPECT_EQ(AF.NumAccounts, 6);
+    EXPECT_EQ(AF.NumExpCodes, 6);
+    Close_Data_Files(AD, AF);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+    EXPECT_EQ(AF.NumAccounts, 0);
+
+    Open_Data_Files(AD, AF, &Ok);
+    EXPECT_EQ(Ok, 1);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
+    Open = true;
+}
+
+TEST_F(FileSet, TotalsPointAtTheCurrentAccountsOfTheSettings)
+{
+    Create_And_Open();
+    int C0 = Locate_Account(AF, 0, 'C');
+    int A0 = Locate_Account(AF, 0, 'A');
+    int E0 = Locate_Account(AF, 0, 'E');
+    ASSERT_GE(C0, 0);
+    EXPECT_EQ(AD.Totals.Balance, &AF.AllAccounts[C0]->Total1);
+    EXPECT_EQ(AD.Totals.Cleared, &AF.AllAccounts[C0]->Total2);
+    EXPECT_EQ(AD.Totals.AssLib, &AF.AllAccounts[A0]->Total1);
+    EXPECT_EQ(AD.Totals.TotExpenses, &AF.AllAccounts[E0]->Total1);
+    EXPECT_EQ(AD.Totals.UPaidExpenses, &AF.AllAccounts[E0]->Total2);
+}
+
+TEST_F(FileSet, ScreenLinesThatCannotBeShownFallBackTo25)
+{
+    Create_Data_Files();
+    {
+        std::fstream F("DATA.DIR/MASTER.DAT", std::ios::in | std::ios::out | std::ios::binary);
+        F.seekp(411 + 8);
+        F.put(50);
+    }
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    EXPECT_EQ(CurSettingsRecord.ScrHgt, 25);
+    EXPECT_EQ(_VidCtl.vdep, 25);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[411 + 8], 25);
+}
+
+TEST_F(FileSet, ScreenLinesThatFitAreSet)
+{
+    UIEND();
+    ui_use_headless(50, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    Create_Data_Files();
+    {
+        std::fstream F("DATA.DIR/MASTER.DAT", std::ios::in | std::ios::out | std::ios::binary);
+        F.seekp(411 + 8);
+        F.put(43);
+    }
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    EXPECT_EQ(CurSettingsRecord.ScrHgt, 43);
+    EXPECT_EQ(_VidCtl.vdep, 43);
+}
+
+TEST_F(FileSet, FlushKeepsTheCurrentRecordAndItsKeyCursor)
+{
+    Create_And_Open();
+    Add_Check(0, "101", "010593", "1.00");
+    cbrpos_t Second = Add_Check(0, "102", "010693", "2.00");
+    Add_Check(0, "103", "010793", "3.00");
+    Move_Fhere_Sub(AF.Checks, &Second, 0);
+    Flush(AF, CHECKS_FNAME);
+    cbrpos_t Pos = 0;
+    ASSERT_EQ(cbgetrcur(AF.Checks, &Pos), 0);
+    EXPECT_EQ(Pos, Second);
+    ASSERT_EQ(cbkeynext(AF.Checks, 0), 0);
+    unsigned char Key[4];
+    ASSERT_EQ(cbgetrf(AF.Checks, 0, Key), 0);
+    ChecksFileRecKey_T K;
+    Unpack_Checks_Key(Key, &K);
+    EXPECT_EQ(Checks_Key_Number(&K), 103u);
+
+    // The descriptions file keeps its record position only.
+    Flush(AF, DESC_FNAME);
+    Flush(AF, MASTER_FNAME);
+    EXPECT_GE(AF.Master, 0);
+}
+
+TEST_F(FileSet, FlushOfANameOutsideTheSetIsFatal)
+{
+    Create_And_Open();
+    EXPECT_FATAL_SCREEN(Flush(AF, "DATA.DIR/OTHER.DAT"), "Flush.*else.*DATA\\.DIR/OTHER\\.DAT");
+}
+
+TEST_F(FileSet, EveryChangeIsOnDiskBeforeTheCallReturns)
+{
+    Create_And_Open();
+    Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+    // The files on disk hold the check and its description.
+    std::string Raw = File_Bytes(CHECKS_FNAME);
+    ChecksFileRecKey_T K = Make_Checks_Key(0, 1001);
+    unsigned char KB[4];
+    Pack_Checks_Key(&K, KB);
+    EXPECT_NE(Raw.find(std::string(reinterpret_cast<char *>(KB), 4) + std::string("\xD2\x04\x00\x00", 4)),
+              std::string::npos);
+    EXPECT_NE(File_Bytes(DESC_FNAME).find("Water bill"), std::string::npos);
+}
+
+// A run that ends after opening without closing leaves the mark 0 behind, and
+// the next start sees it.
+TEST_F(FileSet, AKilledRunLeavesTheOpenMark)
+{
+    Create_And_Open();
+    Close();
+    ASSERT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        AllFiles_T Files{};
+        int16_t Ok;
+        Open_Data_Files(AD, Files, &Ok);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+    ASSERT_TRUE(WIFSIGNALED(Status));
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
+
+    int16_t Ok = -1;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    EXPECT_EQ(Ok, 0);
+}
+
+// A second copy on the same data set is told so and ends with status 1
+// without changing any file.
+TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
+{
+    Create_Data_Files();
+    int Ready[2];
+    int Quit[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    ASSERT_EQ(pipe(Quit), 0);
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        // The first copy: holds the set open until told to stop.
+        AllFiles_T Files{};
+        int16_t Ok;
+        Open_Data_Files(AD, Files, &Ok);
+        char C = 'r';
+        if (write(Ready[1], &C, 1) != 1)
+            _exit(2);
+        if (read(Quit[0], &C, 1) != 1)
+            _exit(2);
+        Close_Data_Files(AD, Files);
+        _exit(0);
+    }
+    char C;
+    ASSERT_EQ(read(Ready[0], &C, 1), 1);
+    auto Before = Data_Set_Snapshot();
+    EXPECT_FATAL_SCREEN(
+        {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+        },
+        "Data Set In Use.*another copy");
+    EXPECT_EXIT(
+        {
+            ui_script_keys({KC_ENTER});
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(Data_Set_Snapshot(), Before);
+    ASSERT_EQ(write(Quit[1], "q", 1), 1);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+}
+
+// An earlier start in this process that never closed the set does not lock
+// the next start out.
+TEST_F(FileSet, AnAbandonedStartInThisProcessIsLetGo)
+{
+    Create_Data_Files();
+    for (int i = 0; i < 20; i++) {  // more than the engine's slots would allow if kept
+        auto *Files = new AllFiles_T{};
+        int16_t Ok;
+        Open_Data_Files(AD, *Files, &Ok);
+        delete Files;  // gone without closing, as an unwound start
+    }
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    EXPECT_EQ(AF.NumAccounts, 6);
+}
+
+// ---- Damaged data sets ----------------------------------------------------------
+
+struct Damage {
+    const char *Name;
+    void (*Apply)();
+    const char *Screen;  // what the fatal-error window names
+};
+
+void Remove(const char *F) { std::filesystem::remove(F); }
+
+void Truncate(const char *F, long Keep) { std::filesystem::resize_file(F, static_cast<uintmax_t>(Keep)); }
+
+void Poke(const char *F, long Off, char V)
+{
+    std::fstream S(F, std::ios::in | std::ios::out | std::ios::binary);
+    S.seekp(Off);
+    S.put(V);
+}
+
+const Damage Damages[] = {
+    {"missing expenses file", [] { Remove("DATA.DIR/QZREXF.DAT"); }, "Open_Data_Files.*cbopen.*DATA\\.DIR/QZREXF\\.DAT"},
+    {"missing index", [] { Remove("DATA.DIR/QZROTI1.NDX"); }, "Open_Data_Files.*cbopen.*DATA\\.DIR/QZROTF\\.DAT"},
+    {"missing master file", [] { Remove("DATA.DIR/MASTER.DAT"); }, "Open_Data_Files.*DATA\\.DIR/MASTER\\.DAT.*open"},
+    {"truncated checks file", [] { Truncate("DATA.DIR/QZRCKF.DAT", 20 + 55 + 10); },
+     "Open_Data_Files.*DATA\\.DIR/QZRCKF\\.DAT"},
+    {"truncated descriptions file", [] { Truncate("DATA.DIR/QZRDESC.DAT", 10); },
+     "Open_Data_Files.*DATA\\.DIR/QZRDESC\\.DAT"},
+    {"truncated index", [] { Truncate("DATA.DIR/QZRCKI1.NDX", 30); }, "Open_Data_Files.*DATA\\.DIR/QZRCKF\\.DAT"},
+    {"master file cut inside the accounts", [] { Truncate("DATA.DIR/MASTER.DAT", 449 + 90 * 3 + 5); },
+     "Read_Accounts_And_Expenses.*read.*Acct Rec"},
+    {"master count promises more accounts", [] { Poke("DATA.DIR/MASTER.DAT", 448, 9); },
+     "Open_Data_Files.*DATA\\.DIR/MASTER\\.DAT.*length differs"},
+    {"master count promises far more accounts", [] { Poke("DATA.DIR/MASTER.DAT", 448, 12); },
+     "Read_Accounts_And_Expenses.*read.*Acct Rec"},
+    {"trailing bytes behind the codes", [] {
+         std::ofstream F("DATA.DIR/MASTER.DAT", std::ios::binary | std::ios::app);
+         F << "x";
+     },
+     "Open_Data_Files.*DATA\\.DIR/MASTER\\.DAT.*length differs"},
+    {"master count promises more codes", [] { Poke("DATA.DIR/MASTER.DAT", 449 + 6 * 90, 7); },
+     "Read_Accounts_And_Expenses.*read.*Exp Code Rec"},
+    {"master file without settings", [] { Truncate("DATA.DIR/MASTER.DAT", 420); }, "Read_Settings.*read"},
+    {"empty master file", [] { Truncate("DATA.DIR/MASTER.DAT", 0); }, "Read_Header.*read"},
+};
+
+TEST_F(FileSet, ADamagedSetEndsInTheFatalWindowAndStaysUntouched)
+{
+    Create_And_Open();
+    for (int i = 0; i < 3; i++)
+        Add_Check(0, std::to_string(100 + i).c_str(), "010593", "1.00", "N", "with a description");
+    Close();
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+
+    for (const Damage &D : Damages) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        D.Apply();
+        auto Before = Data_Set_Snapshot();
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("Fatal Error.*") + D.Screen)
+            << D.Name;
+        EXPECT_EQ(Data_Set_Snapshot(), Before) << D.Name;
+    }
+}
+
+}  // namespace
