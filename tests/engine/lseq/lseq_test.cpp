@@ -881,3 +881,40 @@ TEST_F(LseqTest, GarbageFilesNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LseqTest, FailedInsertAndDeleteLeaveTheChainAsItWas) {
+  // Record 2 links forwards past the end, record 1 backwards past the end:
+  // the link updates fail and what was already changed is put back.
+  using L = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  WriteFile("f", MakeFile(RS, 0, 0, 1, 2, 2, L{{2, 77}, {99, 1}}));
+  lseq_t *lsp = lsopen(Path("f").c_str(), "r+");
+  ASSERT_NE(lsp, nullptr);
+  ASSERT_EQ(lslock(lsp, B_WRLCK), 0);
+  lspos_t one = 1, two = 2;
+  ASSERT_EQ(lssetcur(lsp, &two), 0);
+  EXPECT_EQ(ErrOf(lsinsert(lsp, Rec("new").data())), BE_EOF);
+  EXPECT_EQ(lsp->lshdr.reccnt, 2u);
+  EXPECT_EQ(lsp->lshdr.first, 1u);
+  EXPECT_EQ(lsp->lshdr.last, 2u);
+  EXPECT_EQ(lsp->clspos, 2u);
+  EXPECT_EQ(ErrOf(lsdelcur(lsp)), BE_EOF);
+  EXPECT_EQ(lsp->lshdr.reccnt, 2u);
+  ASSERT_EQ(lssetcur(lsp, &one), 0);
+  EXPECT_EQ(ErrOf(lsdelcur(lsp)), BE_EOF);
+  EXPECT_EQ(lsp->lshdr.reccnt, 2u);
+  EXPECT_EQ(lsp->lshdr.first, 1u);
+  ASSERT_EQ(lsclose(lsp), 0);
+  Bytes f = FileBytes("f");
+  ASSERT_EQ(f.size(), 20u + 3 * 14);  // the taken block went back as free
+  EXPECT_EQ(Get32(f, 0), 3u);
+  EXPECT_EQ(Get32(f, 16), 2u);
+  EXPECT_EQ(Get32(f, 20), 2u);       // record 1 -> 2
+  EXPECT_EQ(Get32(f, 24), 77u);
+  EXPECT_EQ(Get32(f, 34), 99u);      // record 2 -> 99, back to 1
+  EXPECT_EQ(Get32(f, 38), 1u);
+  EXPECT_EQ(Bytes(f.begin() + 48, f.end()), Bytes(14, 0));
+}
+
+}  // namespace
