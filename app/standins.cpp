@@ -2,9 +2,7 @@
 // the first-time window, the notices and the main screen, moves between the
 // windows and can be ended.  Each one is replaced by deleting it when the
 // real operation lands.
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 

@@ -342,6 +342,22 @@ TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
     EXPECT_EQ(Again.Help, 24);
 }
 
+TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne) {
+    TempDir Dir;
+    Make_Data_Set();
+    // The checks file says the set exists, but the master file is gone.
+    ASSERT_EQ(std::remove("DATA.DIR/MASTER.DAT"), 0);
+    Outcome Shown = Run_Program({});
+    EXPECT_EQ(Shown.Status, -1);
+    EXPECT_TRUE(Has(Shown.Text(), " Fatal Error ")) << Shown.Text();
+    EXPECT_TRUE(Has(Shown.Text(), "Open_Data_Files")) << Shown.Text();
+    EXPECT_TRUE(Has(Shown.Text(), "ESC Quit")) << Shown.Text();
+    // One key ends it; the help is not defined yet at this point of the
+    // start, so F1 counts as that key too.
+    EXPECT_EQ(Run_Program({KC_ESC}).Status, 1);
+    EXPECT_EQ(Run_Program({KC_F1}).Status, 1);
+}
+
 // Puts the shipped help file into the working directory as HELP.NDX.
 void Install_Help() {
     std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX");
