@@ -65,10 +65,6 @@ lseq_t *ls_freeslot() {
   return nullptr;
 }
 
-inline std::uint16_t ls_blksize(const lseq_t *lsp) {
-  return static_cast<std::uint16_t>(lsp->lshdr.recsize + LSR_DATA);
-}
-
 // Packs the whole 20-byte header.
 void ls_packhdr(const lshdr_t &h, unsigned char *b) {
   ls_put32(b + 0, h.flh);
