@@ -352,10 +352,10 @@ TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne) {
     EXPECT_TRUE(Has(Shown.Text(), " Fatal Error ")) << Shown.Text();
     EXPECT_TRUE(Has(Shown.Text(), "Open_Data_Files")) << Shown.Text();
     EXPECT_TRUE(Has(Shown.Text(), "ESC Quit")) << Shown.Text();
-    // One key ends it; the help is not defined yet at this point of the
-    // start, so F1 counts as that key too.
+    // One key ends it; F1 does not count as that key.
     EXPECT_EQ(Run_Program({KC_ESC}).Status, 1);
-    EXPECT_EQ(Run_Program({KC_F1}).Status, 1);
+    EXPECT_EQ(Run_Program({KC_F1}).Status, -1);
+    EXPECT_EQ(Run_Program({KC_F1, KC_SPACE}).Status, 1);
 }
 
 // Puts the shipped help file into the working directory as HELP.NDX.
