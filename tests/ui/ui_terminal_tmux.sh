@@ -7,8 +7,8 @@
 set -u
 DEMO=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 WORK=$(mktemp -d /tmp/penwick-ui-tmux-XXXXXX)
-SOCK=$WORK/tmux.sock
-T="tmux -S $SOCK"
+RUN=0
+T="tmux -S $WORK/tmux.$RUN.sock"
 FAILS=0
 
 cleanup() {
@@ -64,8 +64,12 @@ wait_file() {
     return 1
 }
 
+# Every run gets a tmux server of its own, so that one shutting down never
+# meets the next one starting.
 start() {
     $T kill-server 2>/dev/null
+    RUN=$((RUN + 1))
+    T="tmux -S $WORK/tmux.$RUN.sock"
     rm -f "$WORK/exit.code" "$WORK/demo.pid"
     $T new-session -d -s demo -x 80 -y 25 "$WORK/run.sh" || { fail "tmux would not start"; exit 1; }
     wait_for "Kit demo: press keys" || exit 1
