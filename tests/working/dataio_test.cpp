@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,29 @@
 #include "ui/ui.h"
 
 namespace {
+
+// The program keeps its buffers to the end of the run; the tests give them
+// back so that leak checking stays meaningful.
+template <typename Item>
+void Free_Buffer(Item **&Arr, int N) {
+    if (Arr == nullptr)
+        return;
+    for (int I = 0; I < N; ++I)
+        std::free(Arr[I]);
+    std::free(Arr);
+    Arr = nullptr;
+}
+
+void Free_All(AllData_T &D) {
+    Free_Buffer(D.WALData.WODataItem, WAL_ITEMS);
+    Free_Buffer(D.WOEData.WODataItem, WOE_ITEMS);
+    Free_Buffer(D.WDData.WODataItem, WD_ITEMS);
+    Free_Buffer(D.WOWData.WODataItem, WOW_ITEMS);
+    Free_Buffer(D.WCData.WCDataItem, WC_ITEMS);
+    Free_Buffer(D.WEData.WEDataItem, WE_ITEMS);
+    Free_Buffer(D.WAData.WADataItem, WA_ITEMS);
+    Free_Buffer(D.WECData.WECDataItem, WEC_ITEMS);
+}
 
 // Gives every slot count variable a value and allocates all buffers afresh.
 class BufferTest : public ::testing::Test {
@@ -27,6 +51,7 @@ protected:
         WEC_ITEMS = 6;
         Resize_Data_Structures(Data, WIN_ALL, 0);
     }
+    void TearDown() override { Free_All(Data); }
 
     // The pointer array of a window, as untyped pointers.
     std::vector<void *> Slots(uint8_t WindowNo) {
@@ -209,6 +234,54 @@ TEST_F(BufferTest, GrownSlotsAreWholeItemsThatCanBeFilled) {
         std::strcpy(It->Payee, "A payee of twenty-five c");
     }
     EXPECT_STREQ(Data.WCData.WCDataItem[44]->Payee, "A payee of twenty-five c");
+}
+
+// The buffers follow the layout's slot counts for every screen height, and
+// for a window switched to its expanded size.
+TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight) {
+    struct Case {
+        uint8_t ScrHgt;
+        int Items[9];
+    } Cases[] = {
+        {25, {0, 5, 5, 12, 12, 20, 6, 13, 6}},
+        {43, {0, 11, 11, 24, 24, 38, 12, 31, 24}},
+        {50, {0, 13, 14, 29, 29, 45, 14, 38, 31}},
+    };
+    const SettingsFileRec_T Saved = CurSettingsRecord;
+    for (const Case &C : Cases) {
+        AllData_T Data{};
+        CurSettingsRecord.ScrHgt = C.ScrHgt;
+        Set_WSizes(WIN_ALL, 0);
+        Resize_Data_Structures(Data, WIN_ALL, 0);
+        const uint8_t *Counts[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
+                                   &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
+        for (int W = 1; W <= 8; ++W)
+            EXPECT_EQ(*Counts[W], C.Items[W]) << int(C.ScrHgt) << " rows, window " << W;
+        // Every slot of the largest buffer can be written.
+        for (int I = 0; I < WC_ITEMS; ++I)
+            std::strcpy(Data.WCData.WCDataItem[I]->Payee, "Payee");
+
+        // The checks window expanded: two-line items, fewer slots, the
+        // first ones kept.
+        if (C.ScrHgt == 25) {
+            WCDataItem_T *First = Data.WCData.WCDataItem[0];
+            uint8_t Old = WC_ITEMS;
+            Set_WSizes(WIN_WC, 1);
+            EXPECT_EQ(WC_ITEMS, 9);
+            Resize_Data_Structures(Data, WIN_WC, Old);
+            EXPECT_EQ(Data.WCData.WCDataItem[0], First);
+            Old = WC_ITEMS;
+            Set_WSizes(WIN_WC, 0);
+            Resize_Data_Structures(Data, WIN_WC, Old);
+            EXPECT_EQ(WC_ITEMS, 20);
+            EXPECT_EQ(Data.WCData.WCDataItem[0], First);
+            for (int I = 0; I < WC_ITEMS; ++I)
+                EXPECT_NE(Data.WCData.WCDataItem[I], nullptr);
+        }
+        Free_All(Data);
+    }
+    CurSettingsRecord = Saved;
+    Set_WSizes(WIN_ALL, 0);
 }
 
 TEST(BufferSub, AllocatesFreshArrayWhenOldCountIsZero) {
