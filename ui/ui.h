@@ -88,7 +88,8 @@ enum : int {
     BOX_DBL_SIDE = 3,     // single top and bottom, double sides
     BOX_BLOCK = 4,        // solid block border
     BOX_NONE = 5,         // no border: the coordinates are the text area
-    BOX_EXPLODE = 0x80,   // flag: open with the expanding effect
+    BOX_EXPLODE = 0x80,   // flag: open with the expanding effect (accepted;
+                          // a terminal shows the window at once)
 };
 
 // Title and border-message positions.
@@ -179,8 +180,9 @@ unsigned char *VSAVE_(int flag, unsigned char *buf);
 // Clear the whole background to blanks in attribute attr.
 void VCLEAR(int attr);
 // Switch the screen to n rows (25, 43 or 50; any n from 25 to 50 works).
-// Succeeds (0) exactly when the display has at least n rows and 80
-// columns; on failure (-1) the row count is unchanged.
+// Succeeds (0) exactly when the display has at least n rows; on failure
+// (-1) the row count is unchanged.  The program then uses the top n rows
+// of the terminal.
 int VSETLIN(int n);
 // Hardware cursor: 0 hides it, non-zero shows it.
 void VCURHID(int show);

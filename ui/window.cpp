@@ -322,7 +322,9 @@ int VSETLIN(int n)
     auto &st = ui_st();
     if (n < UI_MIN_ROWS || n > UI_MAX_ROWS)
         return ui_fail("Set lines: the kit offers 25 to 50 screen lines");
-    if (!ui_display_fits(_VidCtl.trows, _VidCtl.tcols, n))
+    // The row count alone decides; a display narrower than 80 columns gets
+    // the too-small notice whatever the row count is.
+    if (_VidCtl.trows < n)
         return ui_fail("Set lines: the display has too few lines");
     if (n != ui_rows()) {
         st.bg.resize(size_t(n) * UI_COLS, blank(0x07));

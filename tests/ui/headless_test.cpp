@@ -81,8 +81,11 @@ TEST_F(UiTest, ResizedDisplayDecidesLaterSetLines)
     ui_headless_resize(43, 80);
     EXPECT_NE(VSETLIN(50), 0);
     EXPECT_EQ(VSETLIN(43), 0);
-    ui_headless_resize(43, 79);
+    ui_headless_resize(24, 80);
     EXPECT_NE(VSETLIN(25), 0);
+    ui_headless_resize(43, 79);   // too narrow: the notice shows, rows still count
+    EXPECT_EQ(VSETLIN(25), 0);
+    EXPECT_EQ(ui_display_fits(43, 79, 25), 0);
 }
 
 TEST(UiDisplay, TooSmallDecision)
