@@ -342,6 +342,39 @@ TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
     EXPECT_EQ(Again.Help, 24);
 }
 
+// Stores a number of screen lines in the settings of the data set.
+void Store_Screen_Lines(uint8_t Lines) {
+    ui_use_headless(25, 0);
+    UIINIT();
+    AllFiles_T AllFiles{};
+    AllData_T AllData{};
+    int16_t WasClosedOk = 0;
+    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    CurSettingsRecord.ScrHgt = Lines;
+    Close_Data_Files(AllData, AllFiles);
+    UIEND();
+}
+
+TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem) {
+    struct Case {
+        int DisplayRows;
+        uint8_t Stored;
+        size_t WantRows;
+    } Cases[] = {{50, 50, 50}, {43, 43, 43}, {50, 43, 43}, {25, 50, 25}, {43, 50, 25}};
+    for (const Case &C : Cases) {
+        TempDir Dir;
+        Make_Data_Set();
+        Store_Screen_Lines(C.Stored);
+        Outcome O = Run_Program({KC_SPACE, KC_SPACE}, C.DisplayRows);
+        EXPECT_EQ(O.Status, -1);
+        ASSERT_EQ(O.Rows.size(), C.WantRows) << C.DisplayRows << " / " << int(C.Stored);
+        // The frame reaches the last row, which carries the key-help line.
+        EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "Enter=Select")) << O.Text();
+        EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "\u2514")) << O.Text();
+        EXPECT_EQ(O.Attr(4, 61), O.CurItemAttr) << O.Text();
+    }
+}
+
 TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne) {
     TempDir Dir;
     Make_Data_Set();
