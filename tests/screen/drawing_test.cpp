@@ -34,22 +34,13 @@ TEST_F(MainScreen, FrameLinesJoinWithJunctions)
     const Cell Cells[] = {
         {2, 0, BOX_TL},  {2, 20, BOX_TT},  {2, 40, BOX_TT}, {2, 60, BOX_TT},  {2, 79, BOX_TR},
         {2, 10, BOX_H},  {5, 0, BOX_V},    {5, 20, BOX_V},  {5, 40, BOX_V},   {5, 60, BOX_V},
-        {5, 79, BOX_V},  {9, 0, BOX_LT},   {9, 10, BOX_H},  {16, 0, BOX_LT},
-        {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H}, {20, 60, BOX_V},
+        {5, 79, BOX_V},  {9, 0, BOX_LT},   {9, 10, BOX_H},  {9, 20, BOX_RT},  {16, 0, BOX_LT},
+        {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H}, {16, 59, BOX_H}, {16, 60, BOX_V}, {20, 60, BOX_V},
         {24, 0, BOX_BL}, {24, 79, BOX_BR},
     };
     for (const Cell &c : Cells)
         EXPECT_EQ(ui_screen_char(c.Row, c.Col), c.Ch) << "row " << c.Row << " col " << c.Col;
     EXPECT_EQ(ui_screen_attr(2, 0), CurSettingsRecord.BorderAttr);
-}
-
-// The line under window 1 ends on the first column line, which is drawn
-// after it; the junction there has no arm to the right.  The kit currently
-// keeps the full horizontal character and shows a cross.
-TEST_F(MainScreen, DISABLED_LineEndingOnALaterLineGetsATee)
-{
-    Open();
-    EXPECT_EQ(ui_screen_char(9, 20), BOX_RT);
 }
 
 TEST_F(MainScreen, ColumnTitlesAreCentredOverTheirWindows)
