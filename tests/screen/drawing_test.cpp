@@ -400,6 +400,41 @@ TEST_F(Registers, RecordFormShowsFieldsAndRenamesAfterAccountChange)
     EXPECT_EQ(Bytes(15, 27, 4), "    ");
 }
 
+TEST_F(Registers, RecordFormTitlesAndLabels)
+{
+    struct {
+        int WNo;
+        const char *Title;
+        const char *FirstLabel;
+    } Cases[] = {
+        {1, " Ass / Lib - House ", "  Date"},          {2, " Other Entrys - First Bank ", "  Date"},
+        {3, " Deposits - First Bank ", "  Date"},      {4, " Withdrawles - First Bank ", "  Date"},
+        {5, " Checks - First Bank ", "  Check Number"}, {6, " Expenses - Household ", "  Date"},
+        {7, " Current Account ", "  Acct Type"},       {8, " Curent Expense Code ", "  Exp Code"},
+    };
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(c.WNo);
+        ActiveWindow_T B{};
+        Make_Active(AD, AW, B, static_cast<int16_t>(c.WNo));
+        Open_WEMD_Window(AF, Fmts(), B);
+        WCords_T &F = *B.WEMDWCords;
+        EXPECT_EQ(F.WIsOpen, 1);
+        EXPECT_STREQ(F.Title, c.Title);
+        EXPECT_EQ(WHANDLE(), *B.WEMDWindowHandle);
+        EXPECT_EQ(ui_screen_char(F.Top, F.Left), DBL_TL);
+        EXPECT_NE(Bytes(F.Top, F.Left, F.Right - F.Left + 1).find(c.Title), std::string::npos);
+        EXPECT_EQ(Bytes(F.Top + 1, F.Left + 1, static_cast<int>(std::strlen(c.FirstLabel))), c.FirstLabel);
+        if (c.WNo <= 6) {
+            EXPECT_EQ(F.DispAcct, *B.Account);
+            EXPECT_EQ(F.DispAcctTp, *B.AccountType);
+        }
+        WCLOSE();
+        F.WIsOpen = 0;
+        if (c.WNo >= 7)
+            WHIDE_(*B.WindowHandle, 1);
+    }
+}
+
 TEST_F(Registers, CloseAllWindowsAndCleanUp)
 {
     const std::string Before = ui_screen_text();
