@@ -46,7 +46,7 @@ inline int fail(int code) {
 }
 
 // Node block size for an order and key size, computed without overflow.
-uint32_t bt_nodesize(uint32_t m, uint32_t keysize) {
+uint64_t bt_nodesize(uint64_t m, uint64_t keysize) {
   return 10u + (m - 1u) * keysize + 4u * m;
 }
 

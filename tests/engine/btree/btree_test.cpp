@@ -40,6 +40,7 @@ TEST_F(BtreeTest, CreateRejectsBadArguments) {
       {"no comparison", false, 3, 4, 1, nocmp},
       {"flag bit 4", false, 3, 4, 1, badflag},
       {"node too large to buffer", false, 11, 1000, 1, U32FLD},
+      {"largest order and key size", false, 32767, 65535, 1, U32FLD},
   };
   for (const Case &c : cases) {
     std::string p = path("x.ndx");
@@ -777,6 +778,7 @@ TEST_F(BtreeTest, DamagedHeaderRefusedAtLock) {
       {"empty file", [](auto &f) { f.clear(); }, -6},
       {"order 2", [](auto &f) { wr16(&f[4], 2); }, -49},
       {"order huge", [](auto &f) { wr16(&f[4], 60000); }, -49},
+      {"node size past 32 bits", [](auto &f) { wr16(&f[4], 65535); wr16(&f[6], 65535); }, -49},
       {"key size 0", [](auto &f) { wr16(&f[6], 0); }, -49},
       {"key size smaller than fields", [](auto &f) { wr16(&f[6], 2); }, 19},
       {"root past end", [](auto &f) { wr32(&f[10], 999); }, -49},
