@@ -95,8 +95,11 @@ unsigned ui_translate_key(int is_key, unsigned value, const char *name)
     if (is_key) {
         int k = int(value);
         if (k >= KEY_F(1) && k <= KEY_F(60)) {
+            // Terminals number the shifted function keys on: F13-F24 shift,
+            // F25-F36 ctrl, F37-F48 ctrl-shift (taken as ctrl), F49-F60 alt.
+            static const int kState[5] = {0, 1, 2, 2, 3};
             int n = k - KEY_F(0);
-            return fkey((n - 1) % 12 + 1, (n - 1) / 12 == 0 ? 0 : (n - 1) / 12 == 1 ? 1 : (n - 1) / 12 == 4 ? 3 : 2);
+            return fkey((n - 1) % 12 + 1, kState[(n - 1) / 12]);
         }
         switch (k) {
         case KEY_UP: case KEY_SR: return KC_UP;
