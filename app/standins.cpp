@@ -31,7 +31,9 @@ AllFmts_T *Get_All_Formats() {
 
 // ---- Main menu ----------------------------------------------------------------------
 
-// Stand-in for the main menu: offers only to end the program.
+// Stand-in for the main menu: offers only to end the program.  The keys are
+// those of the full menu: E (or T, the Terminate menu, then E) is Exit Now;
+// Esc or any other key goes back to the registers.
 uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                           AllWindows_T &AllWindows) {
     GblAllData = &AllData;
@@ -41,16 +43,18 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
     static const char *const Lines[] = {
         "Terminate Program Execution",
         "",
-        "E  Exit Now",
-        "C  Continue",
+        "E    Exit Now",
+        "Esc  Continue",
         nullptr,
     };
-    uint16_t Key = Display_Message(" Main Menu ", Lines, 1);
-    char Ch = static_cast<char>(Key & 0xFF);
-    return (Ch == 'E' || Ch == 'e') ? 0 : 2;
+    for (;;) {
+        uint16_t Key = Display_Message(" Main Menu ", Lines, 1);
+        char Ch = static_cast<char>(Key & 0xFF);
+        if (Ch == 'T' || Ch == 't')
+            continue;
+        return (Ch == 'E' || Ch == 'e') ? 0 : 2;
+    }
 }
-
-// ---- Record store -------------------------------------------------------------------
 
 // Stand-ins for the account totals: with no entries every total is 0.
 void Compute_All_Totals(AllData_T &, AllFiles_T &) {}

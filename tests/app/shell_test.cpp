@@ -252,8 +252,16 @@ public:
 
 constexpr unsigned GREY = KC_GREY;
 const unsigned Key_e = 0x1265;  // "e"
-const unsigned Key_c = 0x2E63;  // "c"
+const unsigned Key_t = 0x1474;  // "t"
 const unsigned Key_y = 0x1579;  // "y"
+// Menu keys: Esc leaves the menu, Terminate / Exit Now ends the program.
+const unsigned Leave_Menu = KC_ESC;
+const std::vector<unsigned> Exit_Now = {Key_t, Key_e};
+
+std::vector<unsigned> Keys_Then(std::vector<unsigned> Keys, const std::vector<unsigned> &More) {
+    Keys.insert(Keys.end(), More.begin(), More.end());
+    return Keys;
+}
 
 // ---- First-time setup --------------------------------------------------------
 
@@ -333,7 +341,7 @@ TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
 
 TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
     TempDir Dir;
-    Outcome O = Run_Program({KC_ENTER, KC_SPACE, KC_SPACE, Key_e});
+    Outcome O = Run_Program(Keys_Then({KC_ENTER, KC_SPACE, KC_SPACE}, Exit_Now));
     EXPECT_EQ(O.Status, 0);
     std::string S = O.Text();
     EXPECT_EQ(S.find_first_not_of(" \n"), std::string::npos) << S;
@@ -429,7 +437,7 @@ TEST(Help, EveryWindowOfTheMainScreenHasItsText) {
     Make_Data_Set();
     Install_Help();
     for (const Case &C : Cases) {
-        std::vector<unsigned> Keys = {KC_SPACE, KC_SPACE, Key_c};
+        std::vector<unsigned> Keys = {KC_SPACE, KC_SPACE, Leave_Menu};
         Keys.insert(Keys.end(), C.Keys.begin(), C.Keys.end());
         Keys.push_back(KC_F1);
         Outcome O = Run_Program(Keys);
@@ -454,7 +462,7 @@ TEST(Help, AMissingOrDamagedHelpFileOnlyMeansNoHelp) {
         Outcome O = Run_Program({KC_F1});
         EXPECT_EQ(O.Status, -1);
         EXPECT_TRUE(Has(O.Text(), "Help is not available")) << O.Text();
-        Outcome End = Run_Program({KC_F1, KC_ESC, KC_SPACE, KC_SPACE, Key_e});
+        Outcome End = Run_Program(Keys_Then({KC_F1, KC_ESC, KC_SPACE, KC_SPACE}, Exit_Now));
         EXPECT_EQ(End.Status, 0);
     }
 }
@@ -494,7 +502,7 @@ TEST(MainLoop, TabShiftTabAndArrowsCycleThroughTheRegisters) {
     const int HelpOf[] = {0, 3, 4, 5, 6, 1, 2};
     for (const Case &C : Cases) {
         ShellSession Sh;
-        std::vector<unsigned> Keys = {Key_c};  // leave the first menu
+        std::vector<unsigned> Keys = {Leave_Menu};  // leave the first menu
         Keys.insert(Keys.end(), C.Keys.begin(), C.Keys.end());
         EXPECT_FALSE(Sh.Main_Loop_With(Keys));
         EXPECT_EQ(Highlighted_Register(), C.Want) << "after " << C.Keys.size() << " keys";
@@ -523,17 +531,17 @@ TEST(MainLoop, HelpCategoryOfEachWindow) {
 
 TEST(MainLoop, F2OpensTheMenuAndTheMenuCanEndTheLoop) {
     ShellSession Sh;
-    EXPECT_FALSE(Sh.Main_Loop_With({Key_c, KC_TAB, KC_F2}));
+    EXPECT_FALSE(Sh.Main_Loop_With({Leave_Menu, KC_TAB, KC_F2}));
     EXPECT_TRUE(Has(ui_screen_row(24), "Enter=Select")) << ui_screen_text();
     EXPECT_EQ(Highlighted_Register(), WIN_WE);
 
     ShellSession Sh2;
-    EXPECT_TRUE(Sh2.Main_Loop_With({Key_c, KC_TAB, KC_F2, Key_e}));
+    EXPECT_TRUE(Sh2.Main_Loop_With(Keys_Then({Leave_Menu, KC_TAB, KC_F2}, Exit_Now)));
 }
 
 TEST(MainLoop, LeavingTheMenuRestoresTheRegisterKeyLine) {
     ShellSession Sh;
-    EXPECT_FALSE(Sh.Main_Loop_With({Key_c}));
+    EXPECT_FALSE(Sh.Main_Loop_With({Leave_Menu}));
     std::string Line = ui_screen_row(24);
     EXPECT_TRUE(Has(Line, "F2=Menu")) << Line;
     EXPECT_TRUE(Has(Line, "Enter=Mod")) << Line;

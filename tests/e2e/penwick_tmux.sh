@@ -94,8 +94,8 @@ wait_for 'e2e$'
 tm send-keys -t e2e "stty -g > $WORK/stty.before; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after" Enter
 
 wait_for 'First Time Setup?'
-expect 'The master data file was not found.'
-expect 'press ESC to exit.'
+wait_for 'The master data file was not found.'
+wait_for 'press ESC to exit.'
 tm send-keys -t e2e Enter
 
 wait_for 'Welcome to Penwick'
@@ -115,21 +115,21 @@ expect '┐'
 expect '└'
 expect '┘'
 
-# Help of the menu's key-help line belongs to the menu; leave the menu and
-# ask for the help of the checks window, then of the next window (Tab).
-tm send-keys -t e2e c
+# Leave the menu and ask for the help of the checks window, then of the
+# next window (Tab).
+tm send-keys -t e2e Escape
 wait_for 'F2=Menu'
 settle
 tm send-keys -t e2e F1
 wait_for 'The Penwick Help Facility'
-expect 'Checks'
+wait_for 'The checks register lists'
 tm send-keys -t e2e Escape
 wait_gone 'The Penwick Help Facility'
 tm send-keys -t e2e Tab
 settle
 tm send-keys -t e2e F1
 wait_for 'The Penwick Help Facility'
-expect 'Expenses and Income'
+wait_for 'The expenses and income register'
 tm send-keys -t e2e Escape
 wait_gone 'The Penwick Help Facility'
 
@@ -138,9 +138,11 @@ tm send-keys -t e2e F11 C-a '~' F12 M-x
 settle
 expect 'F2=Menu'
 
-# The menu ends the program with status 0.
+# The menu ends the program with status 0: Terminate, Exit Now.
 tm send-keys -t e2e F2
 wait_for 'Enter=Select'
+tm send-keys -t e2e t
+settle
 tm send-keys -t e2e e
 wait_for 'PENWICK-EXIT=0'
 
