@@ -275,10 +275,11 @@ void ui_term_flush()
     }
     std::vector<ui_cell> scr;
     ui_compose(scr);
-    if (g_small || g_full || g_sent.size() != scr.size()) {
+    bool all = g_small || g_full || g_sent.size() != scr.size();
+    if (all) {
         erase();
         clearok(stdscr, TRUE);
-        g_sent.assign(scr.size(), ui_cell{0xFF, 0xFF});
+        g_sent.assign(scr.size(), ui_cell{' ', 0x07});
         g_small = false;
         g_full = false;
     }
@@ -286,7 +287,7 @@ void ui_term_flush()
     for (int r = 0; r < n; r++)
         for (int c = 0; c < UI_COLS; c++) {
             size_t i = size_t(r) * UI_COLS + size_t(c);
-            if (!(scr[i] == g_sent[i])) {
+            if (all || !(scr[i] == g_sent[i])) {
                 draw_cell(r, c, scr[i]);
                 g_sent[i] = scr[i];
             }
