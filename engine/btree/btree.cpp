@@ -187,12 +187,13 @@ int bt_setlsib(btree_t *bt, bpos_t bn, bpos_t lsib) {
 // the equal key or of the first key after the search key (n + 1 if none).
 // Keys in a node are strictly ascending, so a binary search finds the same
 // place as a scan from key 1 upwards.
-int bt_ndsearch(const btree_t *bt, const btnode_t *nd, const unsigned char *key,
-                int *idx) {
-  int lo = 0, hi = nd->n;
+int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
+                 const unsigned char *key, int *idx) {
+  size_t ks = bt->bthdr.keysize;
+  int lo = 0, hi = n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    int c = bt_cmp(bt, bt_key(bt, nd, mid), key);
+    int c = bt_cmp(bt, keys + static_cast<size_t>(mid) * ks, key);
     if (c < 0) {
       lo = mid + 1;
     } else if (c == 0) {
@@ -204,6 +205,11 @@ int bt_ndsearch(const btree_t *bt, const btnode_t *nd, const unsigned char *key,
   }
   *idx = lo + 1;
   return 0;
+}
+
+inline int bt_ndsearch(const btree_t *bt, const btnode_t *nd, const unsigned char *key,
+                       int *idx) {
+  return bt_keysearch(bt, nd->keyv, nd->n, key, idx);
 }
 
 // Descends from the root to the leaf where the key is or would be; fills
@@ -218,15 +224,27 @@ int bt_descend(btree_t *bt, const unsigned char *key) {
   bpos_t blk = bt->bthdr.root;
   if (blk == 0) return 0;
   int found = 0, idx = 0;
+  int m = bt->bthdr.m;
+  const unsigned char *b = bt->blkp;
+  const unsigned char *ch = b + 10 + static_cast<size_t>(m - 1) * bt->bthdr.keysize;
   for (uint32_t level = h; level >= 1; level--) {
     cbkpos_t &e = bt->sp[level - 1];
     e.node = blk;
     e.key = 0;
-    if (bt_ndread(bt, blk, bt->cbtnp) != 0) return -1;
-    found = bt_ndsearch(bt, bt->cbtnp, key, &idx);
+    if (level == 1) {
+      if (bt_ndread(bt, blk, bt->cbtnp) != 0) return -1;
+      found = bt_ndsearch(bt, bt->cbtnp, key, &idx);
+      e.key = static_cast<uint16_t>(idx + found);
+      break;
+    }
+    // Inner nodes are searched in the block as read; only the leaf is
+    // unpacked into the current-node copy.
+    if (bgetb(bt->bp, blk, bt->blkp) != 0) return -1;
+    int n = static_cast<int16_t>(get16(b + 8));
+    if (n < 0 || n > m - 1) return fail(BTE_PANIC);
+    found = bt_keysearch(bt, b + 10, n, key, &idx);
     e.key = static_cast<uint16_t>(idx + found);
-    if (level == 1) break;
-    blk = bt->cbtnp->childv[e.key - 1];
+    blk = get32(ch + 4 * static_cast<size_t>(e.key - 1));
     if (blk == 0) return fail(BTE_PANIC);
   }
   bt->cbtpos.node = blk;
