@@ -76,6 +76,21 @@ settle() {
     fail "screen never settled"
 }
 
+# The process id of the child of $1 whose command name is $2, from /proc.
+child_named() {
+    local d stat rest comm ppid
+    for d in /proc/[0-9]*; do
+        stat=$(cat "$d/stat" 2>/dev/null) || continue
+        comm=${stat#*(}; comm=${comm%%)*}
+        rest=${stat##*) }
+        ppid=$(echo "$rest" | cut -d' ' -f2)
+        if [[ "$comm" == "$2" && "$ppid" == "$1" ]]; then
+            echo "${d#/proc/}"
+            return 0
+        fi
+    done
+}
+
 expect() {
     screen | grep -qF -- "$1" || fail "not on screen: $1"
 }
@@ -156,7 +171,7 @@ cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal mode changed: $(
 tm send-keys -t e2e "clear; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after2" Enter
 wait_for 'Welcome to Penwick'
 shell_pid=$(tm display-message -p -t e2e '#{pane_pid}')
-prog_pid=$(pgrep -P "$shell_pid" -x penwick)
+prog_pid=$(child_named "$shell_pid" penwick)
 [[ -n "$prog_pid" ]] || fail "cannot find the running program"
 kill -TERM "$prog_pid"
 wait_for 'PENWICK-EXIT=143'
