@@ -380,6 +380,12 @@ TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem) {
         EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "Enter=Select")) << O.Text();
         EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "\u2514")) << O.Text();
         EXPECT_EQ(O.Attr(4, 61), O.CurItemAttr) << O.Text();
+
+        // A normal end gives back the rows the screen had before the start.
+        Outcome End = Run_Program(Keys_Then({KC_SPACE, KC_SPACE}, Exit_Now), C.DisplayRows);
+        EXPECT_EQ(End.Status, 0);
+        EXPECT_EQ(End.Rows.size(), 25u);
+        EXPECT_EQ(End.Text().find_first_not_of(" \n"), std::string::npos) << End.Text();
     }
 }
 
