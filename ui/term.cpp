@@ -76,44 +76,19 @@ void install_signals()
         sigaction(sig, &sa, nullptr);
 }
 
-// PC colour number to curses colour number: red and blue swap places.
-short curses_color(int pc)
-{
-    int c = pc & 7;
-    c = (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
-    return short(c + (pc & 8));
-}
-
 void attr_of(unsigned char at, attr_t &a, short &pair)
 {
-    int fg = at & 0x0F, bg = (at >> 4) & 7;
-    bool blink = at & 0x80;
+    ui_term_look look = ui_term_attr(at, g_color ? g_nfg : 0, g_nbg, g_blink);
     a = A_NORMAL;
-    pair = 0;
-    if (!g_color) {
-        // Monochrome: intensity is bold, a light background is reverse
-        // video, blue foreground is the underline of the old mono adapters.
-        if (fg & 8)
-            a |= A_BOLD;
-        if (bg >= 4 || ((fg & 7) == 0 && bg != 0))
-            a |= A_REVERSE;
-        else if ((fg & 7) == 1)
-            a |= A_UNDERLINE;
-        if (blink)
-            a |= A_BLINK;
-        return;
-    }
-    if (blink) {
-        if (g_blink)
-            a |= A_BLINK;
-        else if (g_nbg == 16)
-            bg += 8;
-    }
-    if (fg >= 8 && g_nfg == 8) {
+    if (look.bold)
         a |= A_BOLD;
-        fg -= 8;
-    }
-    pair = short((bg * g_nfg + fg) ^ 7);
+    if (look.blink)
+        a |= A_BLINK;
+    if (look.reverse)
+        a |= A_REVERSE;
+    if (look.underline)
+        a |= A_UNDERLINE;
+    pair = short(look.pair);
 }
 
 // ASCII forms of the glyphs for terminals without a UTF-8 locale.
@@ -172,6 +147,45 @@ void show_small_notice(int rows, int cols)
 
 } // namespace
 
+int ui_curses_color(int pc)
+{
+    int c = pc & 7;
+    c = (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2);
+    return c + (pc & 8);
+}
+
+ui_term_look ui_term_attr(unsigned char at, int nfg, int nbg, bool has_blink)
+{
+    ui_term_look look;
+    int fg = at & 0x0F, bg = (at >> 4) & 7;
+    bool blink = at & 0x80;
+    if (nfg == 0) {
+        // Monochrome: intensity is bold, a light background is reverse
+        // video, blue foreground is the underline of the old mono adapters.
+        look.bold = fg & 8;
+        look.reverse = bg >= 4 || ((fg & 7) == 0 && bg != 0);
+        look.underline = !look.reverse && (fg & 7) == 1;
+        look.blink = blink;
+        return look;
+    }
+    if (blink) {
+        if (has_blink)
+            look.blink = true;
+        else if (nbg == 16)
+            bg += 8;   // no blink on this terminal: a bright background
+    }
+    if (fg >= 8 && nfg == 8) {
+        look.bold = true;   // eight colours: bright is bold
+        fg -= 8;
+    }
+    look.fg = ui_curses_color(fg);
+    look.bg = ui_curses_color(bg);
+    // Pair numbers put PC 0x07 (light grey on black) on pair 0, the
+    // terminal's default pair, which cannot be redefined.
+    look.pair = (bg * nfg + fg) ^ 7;
+    return look;
+}
+
 int ui_term_init()
 {
     auto &st = ui_st();
@@ -227,7 +241,7 @@ int ui_term_init()
             for (int fg = 0; fg < g_nfg; fg++) {
                 int p = (bg * g_nfg + fg) ^ 7;
                 if (p != 0)
-                    init_pair(short(p), curses_color(fg), curses_color(bg));
+                    init_pair(short(p), short(ui_curses_color(fg)), short(ui_curses_color(bg)));
             }
         _HdwCtl.colors = (unsigned short)(g_nfg == 16 ? 16 : 8);
     } else {

@@ -141,6 +141,17 @@ bool ui_term_read(ui_event &ev);
 void ui_term_cursor(bool visible);
 bool ui_headless_read(ui_event &ev);
 
+// How the terminal shows an attribute byte: nfg foreground colours (16 or
+// 8; 0 for a monochrome terminal), nbg background colours (8, or 16 when
+// bright backgrounds stand in for blink), whether the terminal can blink.
+// Colours are curses colour numbers; pair is the colour pair used.
+struct ui_term_look {
+    int fg = 7, bg = 0, pair = 0;
+    bool bold = false, blink = false, reverse = false, underline = false;
+};
+ui_term_look ui_term_attr(unsigned char at, int nfg, int nbg, bool has_blink);
+int ui_curses_color(int pc);
+
 // Help file reading (help.cpp).
 void ui_help_load(ui_help &h, const std::string &text);
 
