@@ -10,6 +10,7 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/filerecs.h"
+#include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -110,55 +111,6 @@ void Display_Max_Error(const char *Title)
     Display_Message(Title, Lines, 1);
 }
 
-// A small pop-up choice list: the choices one per row, a selection bar moved
-// with the arrows, Home and End; Enter picks, Esc or a right click gives up.
-// Returns the index of the choice taken, or -1.
-static int Pick_Choice(int Top, int Left, const char *const *Choices, int Start)
-{
-    const SettingsFileRec_T &S = CurSettingsRecord;
-    int N = 0, Width = 0;
-    for (; Choices[N] != nullptr; ++N) {
-        int L = static_cast<int>(std::strlen(Choices[N]));
-        if (L > Width)
-            Width = L;
-    }
-    if (WOPEN(Top, Left, Top + N + 1, Left + Width + 1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
-              S.SelWinAttr) == -1)
-        Abortm("Confirm_Delete", 'T', "Wopen", "SelStr");
-
-    int Cur = Start;
-    for (;;) {
-        for (int i = 0; i < N; ++i) {
-            char Line[82];
-            std::snprintf(Line, sizeof Line, "%-*s", Width, Choices[i]);
-            WPRINTS(i, 0, i == Cur ? S.SelBarAttr : S.SelWinAttr, Line);
-        }
-        unsigned Key = KEYGETC();
-        switch (Key) {
-        case KC_UP: case KC_UP | KC_GREY: case KC_LEFT: case KC_LEFT | KC_GREY: case MOU_WHEEL_UP:
-            Cur = Cur > 0 ? Cur - 1 : N - 1;
-            break;
-        case KC_DOWN: case KC_DOWN | KC_GREY: case KC_RIGHT: case KC_RIGHT | KC_GREY: case MOU_WHEEL_DOWN:
-            Cur = Cur < N - 1 ? Cur + 1 : 0;
-            break;
-        case KC_HOME: case KC_HOME | KC_GREY:
-            Cur = 0;
-            break;
-        case KC_END: case KC_END | KC_GREY:
-            Cur = N - 1;
-            break;
-        case KC_ENTER: case KC_KP_ENTER: case MOU_LCLICK: case MOU_LDOUBLE: case MOU_LTRIPLE:
-            WCLOSE();
-            return Cur;
-        case KC_ESC: case MOU_RCLICK: case MOU_RDOUBLE: case MOU_RTRIPLE:
-            WCLOSE();
-            return -1;
-        default:
-            break;
-        }
-    }
-}
-
 void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
 {
     (void)AllData;
@@ -166,7 +118,9 @@ void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
     uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
     if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
         StartRow = static_cast<uint8_t>(StartRow - 5);
-    int Choice = Pick_Choice(StartRow, B.WCords->Left + 1, Choices, 0);
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    int Choice = SELSTR(StartRow, B.WCords->Left + 1, StartRow + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
+                        S.SelWinAttr, S.SelBarAttr, Choices, 0, nullptr);
     *Canceled = (Choice == 1) ? 0 : 1;
 }
 
