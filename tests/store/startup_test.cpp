@@ -1,0 +1,61 @@
+// The whole start-up of the program through the kit's headless backend, on a
+// data set made by the record store: the registers are filled from the files.
+#include "app/shell.h"
+#include "tests/store/storefix.h"
+
+namespace {
+
+// Runs the program until it returns (its status) or runs out of keys (-1).
+int Run_Program(const std::vector<unsigned> &Keys)
+{
+    ui_use_headless(25, 0);
+    ui_script_keys(Keys);
+    try {
+        return Penwick_Main();
+    } catch (const ui_script_end &) {
+        return -1;
+    }
+}
+
+bool Has(const std::string &Screen, const std::string &Text) { return Screen.find(Text) != std::string::npos; }
+
+class StartUp : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Create_And_Open();
+        Add_Check(0, "1001", "031593", "12.34", "N", "", "Corner Grocer");
+        Add_Check(0, "1002", "031693", "56.78", "Y", "", "Gas Company");
+        Add_Check(1, "2001", "031793", "99.99", "N", "", "Not this account");
+        Add_Other(WIN_WD, 0, "030193", "1500.00");
+        Add_Other(WIN_WOW, 0, "030293", "42.00");
+        Add_Other(WIN_WAL, 0, "030393", "777.00");
+        Add_Expense(0, "030493", "31.41");
+        Close();
+        CurSettingsRecord = MonoDefaultSettings;
+        UIEND();
+    }
+};
+
+TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
+{
+    // Two notices; then the main screen with the menu open waits for a key.
+    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE}), -1);
+    std::string S = ui_screen_text();
+    for (const char *Want : {"1001      12.34", "1002      56.78", "03/01/93  1500.00", "03/02/93    42.00",
+                              "03/03/93   777.00", "03/04/93    31.41"})
+        EXPECT_TRUE(Has(S, Want)) << Want << "\n" << S;
+    EXPECT_FALSE(Has(S, "99.99")) << S;  // a check of another account
+    EXPECT_FALSE(Has(S, "2001")) << S;
+    // The run is open on disk while the program works.
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
+
+    // The next start (the earlier one never closed) ends normally and
+    // leaves the set closed properly.
+    const unsigned Key_e = 0x1265;
+    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE, Key_e}), 0);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+}
+
+}  // namespace
