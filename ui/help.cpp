@@ -347,6 +347,8 @@ void HLPSHOW(void)
     int nlines = int(lines.size());
     int visible = std::max(1, std::min(nlines, ui_rows() - 6));
     bool scrolls = nlines > visible;
+    if (scrolls)
+        width = std::max(width, 48);   // room for both bottom-border notes
 
     // Keep what the program had: its active window, cursor and last error.
     struct keep {
