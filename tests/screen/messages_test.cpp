@@ -27,7 +27,7 @@ TEST_F(Messages, OneShortLineIsCentredAndRemovedAfterAKey)
 {
     const std::string Before = ui_screen_text();
     const char *Lines[] = {"Hi", nullptr};
-    // Without waiting the window stays up and can be inspected.
+    // Without waiting the window stays up and can be read back.
     EXPECT_EQ(Display_Message(" T ", Lines, 0), 0);
     Expect_Box(10, 36, 14, 43);  // 5 rows x 8 columns, centred
     EXPECT_EQ(Bytes(12, 37, 6), "  Hi  ");
@@ -177,7 +177,7 @@ TEST_F(Messages, StartUpNoticeSizes)
     } Cases[] = {{Display_Intro_Screen, 2, 16, 21, 62}, {Display_Beg_Screen, 3, 6, 21, 73}};
     for (const auto &c : Cases) {
         // The notice is up until its key; with none left, the kit stops the
-        // run and the window can be inspected.
+        // run and the window can be read back.
         try {
             c.Show();
             ADD_FAILURE() << "no key was left";
