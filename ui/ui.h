@@ -346,7 +346,9 @@ struct ui_script_end : std::runtime_error {
 
 // Select the headless backend for the next UIINIT: a display of `rows`
 // rows by 80 columns (the screen starts with 25 rows in use, like the
-// terminal), monochrome when mono is non-zero.  Ends a running kit first.
+// terminal), monochrome when mono is non-zero.  Ends a running kit first
+// and empties the key script, so script the keys after this call.
+// KEYGETC throws ui_script_end when the script is used up.
 void ui_use_headless(int rows = 25, int mono = 0);
 // Append keys to the headless script; a mouse event with its position.
 void ui_script_keys(const std::vector<unsigned> &keys);
