@@ -327,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P(All, BtreeModel,
 
 // A larger tree of the order the record store uses, with a wide key, grown
 // to several levels and emptied again in random order.
-TEST_F(TmpDir, OrderElevenDeepTreeGrowsAndEmpties) {
+class BtreeDeep : public TmpDir {};
+
+TEST_F(BtreeDeep, OrderElevenTreeGrowsAndEmpties) {
   const btfield_t fld[2] = {{0, 12, cmp_bytes, 0}, {12, 4, cmp_u32, 0}};
   std::string p = path("deep.ndx");
   ASSERT_EQ(btcreate(p.c_str(), 11, 16, 2, fld), 0);
