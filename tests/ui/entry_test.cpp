@@ -558,4 +558,104 @@ TEST_F(EntryTest, FieldsAreWrittenIntoTheActiveWindow)
     EXPECT_EQ(WHANDLE(), w2);
 }
 
+// The program's routines grow the form window for a prompt row and an
+// error row and write there; the form goes on in the resized window.
+namespace growing {
+int normal_bottom = 0;
+int size = 0;
+void adjust(int want)
+{
+    if (size == want)
+        return;
+    size = want;
+    int extra = want == 1 ? 2 : want == 2 ? 3 : 0;
+    WSIZE(normal_bottom + extra, kLeft + 30);
+}
+void prompt()
+{
+    adjust(1);
+    WGOTOXY(3, 2);
+    WSETTXT(0x1E);
+    WPUTS(_EntCtl.fld->tag == 1 ? "First prompt" : "Second prompt");
+    WSETTXT(kFattr);
+    WCLREOL();
+}
+void after() { adjust(1); }
+int16_t validate(char *buf)
+{
+    if (buf[0] != 'x')
+        return 0;
+    adjust(2);
+    WGOTOXY(4, 2);
+    WSETTXT(0x4F);
+    WPUTS("Bad Characters");
+    WSETTXT(kFattr);
+    WCLREOL();
+    return 1;
+}
+} // namespace growing
+
+TEST_F(EntryTest, FormInAWindowThatGrowsAndShrinks)
+{
+    WCLOSE();
+    growing::normal_bottom = kTop + 3;   // two text rows
+    growing::size = 0;
+    ASSERT_GT(WOPEN(kTop, kLeft, growing::normal_bottom, kLeft + 30, BOX_SINGLE, 0x07, kFattr), 0);
+    char a[5] = "", b[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 10, a, "***", 0x0800, 1, 0, growing::validate, 0), 0);
+    ASSERT_EQ(FLDFUN(growing::prompt, growing::after), 0);
+    ASSERT_EQ(ENTFLD(1, 10, b, "***", 0x0800, 2, 0, growing::validate, 0), 0);
+    ASSERT_EQ(FLDFUN(growing::prompt, growing::after), 0);
+
+    // Each validation notes the error row and prompt row it finds.
+    static std::vector<std::string> error_rows, prompt_rows;
+    error_rows.clear();
+    prompt_rows.clear();
+    struct Probe {
+        static int16_t f(char *buf)
+        {
+            error_rows.push_back(cells(4, 2, 14));
+            prompt_rows.push_back(cells(3, 2, 13));
+            return growing::validate(buf);
+        }
+    };
+    FLDLOC(1)->validate = Probe::f;
+    FLDLOC(2)->validate = Probe::f;
+    keys("x\t");                 // refused: error row shown
+    keys("ab\tcd\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "ab");       // the cursor went back to the first position
+    EXPECT_STREQ(b, "cd");
+    // At the prompt size the row below the prompt is the bottom border.
+    const std::string border(14, '\xC4');
+    EXPECT_EQ(error_rows, (std::vector<std::string>{border, "Bad Characters", border}));
+    EXPECT_EQ(prompt_rows, (std::vector<std::string>{"First prompt ", "First prompt ", "Second prompt"}));
+    EXPECT_EQ(cells(1, 10, 3), "cd ");
+}
+
+TEST_F(EntryTest, RoutineUsingAnotherWindowDoesNotMoveTheForm)
+{
+    struct R {
+        static int16_t v(char *buf)
+        {
+            (void)buf;
+            int w = WOPEN(18, 10, 21, 40, BOX_DOUBLE, 0x07, 0x07);
+            WPRINTS(0, 1, 0x07, "Working");
+            WCLOSE();
+            (void)w;
+            return 0;
+        }
+    };
+    char a[5] = "", b[5] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0800, 1, 0, R::v, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x0800, 2, 0, R::v, 0), 0);
+    keys("ab\tcd\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(cells(0, 0, 3), "ab ");
+    EXPECT_EQ(cells(1, 0, 3), "cd ");
+    EXPECT_EQ(WHANDLE(), win);
+}
+
 } // namespace
