@@ -2,7 +2,10 @@
 // node bytes, insertion (shift, split, growth), deletion (levelling,
 // merging, shrinking), the cursor, locks and the structural check.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <functional>
 
@@ -747,6 +750,87 @@ TEST_F(BtreeTest, UnlockClearsCursorAndRelockKeepsData) {
   EXPECT_EQ(btverify(bt, nullptr), 0);
   EXPECT_EQ(btlast(bt), 0);
   EXPECT_EQ(curkey(bt), 50u);
+}
+
+// --- resource failures --------------------------------------------------------
+
+TEST_F(BtreeTest, MemoryFailureAtOpenOrFirstLockIsReportedAndRetried) {
+  std::string p = path("mem.ndx");
+  ASSERT_EQ(btcreate(p.c_str(), 11, 4, 1, U32FLD), 0);
+  bool lockfailed = false;
+  uint32_t rounds = 0;
+  for (long k = 0; k < 40; k++) {
+    xsetfail(k);
+    btree_t *bt = btopen(p.c_str(), "r+", 1, U32FLD);
+    if (bt == nullptr) {
+      EXPECT_EQ(errno, 8) << k;
+      xsetfail(-1);
+      continue;
+    }
+    errno = 0;
+    int r = btlock(bt, 4);
+    xsetfail(-1);
+    if (r != 0) {
+      lockfailed = true;
+      EXPECT_EQ(errno, 8) << k;
+      EXPECT_EQ(bt->flags & BTLOCKED, 0) << k;
+      EXPECT_EQ(bt->bthdr.keysize, 0) << k;
+      ASSERT_EQ(btlock(bt, 4), 0) << k;
+    }
+    for (uint32_t v = 0; v < 40; v++) {
+      int ir = ins(bt, v * 100 + static_cast<uint32_t>(k));
+      ASSERT_EQ(ir, 0) << k;
+    }
+    ASSERT_EQ(btverify(bt, nullptr), 0) << k;
+    ASSERT_EQ(btclose(bt), 0) << k;
+    rounds++;
+  }
+  EXPECT_TRUE(lockfailed);
+  btree_t *bt = btopen(p.c_str(), "r", 1, U32FLD);
+  ASSERT_NE(bt, nullptr);
+  ASSERT_EQ(btlock(bt, 1), 0);
+  EXPECT_EQ(bt->bthdr.keycnt, 40u * rounds);
+  xsetfail(0);
+  errno = 0;
+  EXPECT_EQ(btverify(bt, nullptr), -1);
+  EXPECT_EQ(errno, 8);
+  xsetfail(-1);
+  EXPECT_EQ(btverify(bt, nullptr), 0);
+}
+
+TEST_F(BtreeTest, FullDiskFailuresAreReported) {
+  std::string p = path("full.ndx");
+  ASSERT_EQ(btcreate(p.c_str(), 4, 4, 1, U32FLD), 0);
+  btree_t *bt = btopen(p.c_str(), "r+", 1, U32FLD);
+  ASSERT_NE(bt, nullptr);
+  ASSERT_EQ(btlock(bt, 4), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit lim = old;
+  lim.rlim_cur = 30 + 20 * nodesize(4, 4);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
+  int failures = 0;
+  uint32_t v = 0;
+  for (; v < 2000 && failures == 0; v++) {
+    if (ins(bt, v) != 0) {
+      failures++;
+      EXPECT_EQ(errno, EFBIG);
+    }
+  }
+  int cr = btclose(bt);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(failures, 1);
+  (void)cr;
+  // Whatever reached the file, opening and checking it ends with a result.
+  bt = btopen(p.c_str(), "r+", 1, U32FLD);
+  ASSERT_NE(bt, nullptr);
+  if (btlock(bt, 4) == 0) {
+    btverify(bt, nullptr);
+    for (uint32_t w = 0; w < v; w++) srch(bt, w);
+  }
+  btclose(bt);
 }
 
 // --- damaged files ----------------------------------------------------------
