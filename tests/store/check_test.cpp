@@ -1,0 +1,139 @@
+// The data set checker, run as the separate program it is.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "tests/store/storefix.h"
+
+namespace {
+
+struct Result {
+    int Status;
+    std::string Out;
+};
+
+Result Run_Check(const std::string &Args)
+{
+    std::string Cmd = std::string(PENWICK_CHECK) + " " + Args + " 2>&1";
+    FILE *P = popen(Cmd.c_str(), "r");
+    Result R{-1, ""};
+    if (P == nullptr)
+        return R;
+    char Buf[512];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0)
+        R.Out.append(Buf, N);
+    int St = pclose(P);
+    R.Status = WIFEXITED(St) ? WEXITSTATUS(St) : -1;
+    return R;
+}
+
+bool Has(const std::string &S, const std::string &T) { return S.find(T) != std::string::npos; }
+
+// Overwrites bytes of record Pos (block Pos) of a data file with RecLen.
+void Patch_Record(const char *File, cbrpos_t Pos, int RecLen, int Off, const std::string &Bytes)
+{
+    std::fstream S(File, std::ios::in | std::ios::out | std::ios::binary);
+    S.seekp(20 + static_cast<long>(Pos - 1) * (RecLen + 8) + 8 + Off);
+    S.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+std::string U32(uint32_t V)
+{
+    std::string S(4, '\0');
+    for (int i = 0; i < 4; i++)
+        S[i] = static_cast<char>((V >> (8 * i)) & 0xFF);
+    return S;
+}
+
+class Check : public StoreTest {
+protected:
+    cbrpos_t C1 = 0, C2 = 0;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Create_And_Open();
+        C1 = Add_Check(0, "1", "010593", "1.00", "N", "first description");
+        C2 = Add_Check(0, "2", "010593", "2.00", "N", "second description");
+        Add_Expense(0, "010593", "3.00", "N", "1", "an expense");
+        Add_Other(WIN_WD, 0, "010593", "4.00", "N", "a deposit");
+        Close();
+    }
+};
+
+TEST_F(Check, ASoundSetIsOkFileByFile)
+{
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    for (const char *F : {"MASTER.DAT", "QZRCKF.DAT", "QZRCKI1.NDX", "QZREXF.DAT", "QZREXI1.NDX", "QZREXI2.NDX",
+                          "QZROTF.DAT", "QZROTI1.NDX", "QZRDESC.DAT"})
+        EXPECT_TRUE(Has(R.Out, std::string("DATA.DIR/") + F + ": ok")) << F << "\n" << R.Out;
+    EXPECT_TRUE(Has(R.Out, "(description links): ok")) << R.Out;
+    // Run from inside the directory, without an argument, it says the same.
+    EXPECT_EQ(Run_Check("").Status, 0);
+    // Nothing was changed.
+    auto Before = Data_Set_Snapshot();
+    Run_Check(TmpDir);
+    EXPECT_EQ(Data_Set_Snapshot(), Before);
+}
+
+TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
+{
+    struct Case {
+        const char *Name;
+        void (*Apply)(cbrpos_t C1, cbrpos_t C2);
+        const char *Want;
+    };
+    const Case Cases[] = {
+        {"dead description pointer",
+         [](cbrpos_t C1, cbrpos_t) { Patch_Record(CHECKS_FNAME, C1, CHECKS_REC_LEN, 43, U32(99)); },
+         "DATA.DIR/QZRDESC.DAT: DATA.DIR/QZRCKF.DAT record"},
+        {"shared description",
+         [](cbrpos_t C1, cbrpos_t C2) {
+             std::string Raw = File_Bytes(CHECKS_FNAME);
+             std::string Ptr = Raw.substr(20 + (C1 - 1) * 55 + 8 + 43, 4);
+             Patch_Record(CHECKS_FNAME, C2, CHECKS_REC_LEN, 43, Ptr);
+         },
+         "share description"},
+        {"truncated checks file", [](cbrpos_t, cbrpos_t) { std::filesystem::resize_file(CHECKS_FNAME, 20 + 55 + 3); },
+         "DATA.DIR/QZRCKF.DAT: "},
+        {"missing index", [](cbrpos_t, cbrpos_t) { std::filesystem::remove(EXPENSES_I2_FNAME); },
+         "DATA.DIR/QZREXI2.NDX: missing"},
+        {"master count", [](cbrpos_t, cbrpos_t) {
+             std::fstream S(MASTER_FNAME, std::ios::in | std::ios::out | std::ios::binary);
+             S.seekp(448);
+             S.put(12);
+         },
+         "DATA.DIR/MASTER.DAT: account count 12 promises more"},
+        {"trailing bytes", [](cbrpos_t, cbrpos_t) {
+             std::ofstream S(MASTER_FNAME, std::ios::binary | std::ios::app);
+             S << "zz";
+         },
+         "DATA.DIR/MASTER.DAT: 2 bytes behind"},
+    };
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        C.Apply(C1, C2);
+        Result R = Run_Check(TmpDir);
+        EXPECT_EQ(R.Status, 1) << C.Name << "\n" << R.Out;
+        EXPECT_TRUE(Has(R.Out, C.Want)) << C.Name << "\n" << R.Out;
+        EXPECT_FALSE(Has(R.Out, std::string(C.Want) + "ok")) << C.Name << "\n" << R.Out;
+    }
+}
+
+TEST_F(Check, ASetInUseIsNotChecked)
+{
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 2) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "in use")) << R.Out;
+    EXPECT_EQ(Run_Check(TmpDir + "/nowhere").Status, 2);
+}
+
+}  // namespace
