@@ -1,6 +1,7 @@
 // Block file: numbered fixed-size blocks behind a header, an LRU write-back
 // cache and a free list threaded through released blocks.
 #include "engine/blkfile/blkfile.h"
+#include "engine/blkfile/bmap.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,9 @@ bool b_valid(const BLKFILE *bp) {
   return (p - t) % sizeof(BLKFILE) == 0;
 }
 
+// Index of bp's slot in biob.
+inline int b_slot(const BLKFILE *bp) { return static_cast<int>(bp - biob); }
+
 inline bool b_isopen(const BLKFILE *bp) {
   return (bp->flags & (BREAD | BWRITE)) != 0;
 }
@@ -79,6 +83,8 @@ inline bool b_areafits(std::uint16_t hdrsize, std::uint16_t blksize,
 
 // Reads len bytes at pos; fewer bytes than asked is BE_EOF.
 int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
+  if ((bp->flags & BWRITE) && bm_read(b_slot(bp), bp->fd.i, pos, buf, len))
+    return 0;
   auto *p = static_cast<unsigned char *>(buf);
   std::size_t done = 0;
   while (done < len) {
@@ -99,6 +105,8 @@ int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
 // is made where it stopped, so that the system can report its own reason (a
 // full disk); if that write goes through, the failure is BE_PANIC.
 int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
+  if ((bp->flags & BWRITE) && bm_write(b_slot(bp), bp->fd.i, pos, buf, len))
+    return 0;
   const auto *p = static_cast<const unsigned char *>(buf);
   ssize_t r;
   do {
@@ -106,6 +114,7 @@ int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
   auto done = static_cast<std::size_t>(r);
+  bm_wrote(b_slot(bp), static_cast<std::uint64_t>(pos) + done);
   if (done == len) return 0;
   do {
     r = pwrite(bp->fd.i, p + done, 1, pos + static_cast<off_t>(done));
@@ -119,6 +128,7 @@ int b_fileend(BLKFILE *bp, bpos_t *endp) {
   struct stat st;
   if (fstat(bp->fd.i, &st) != 0) return -1;
   std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  bm_setsize(b_slot(bp), size);
   if (size < bp->hdrsize) {
     *endp = 0;
     return 0;
@@ -240,12 +250,24 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   }
   off_t pos = b_fpos(bp, bp->blockp[run[0]].bn);
   std::size_t total = static_cast<std::size_t>(n) * bp->blksize;
+  // A run inside the file goes through the mapping; one that reaches past
+  // the end is written (again, as a whole) with the system call.
+  bool mapped = (bp->flags & BWRITE) != 0;
+  for (int k = 0; k < n && mapped; ++k)
+    mapped = bm_write(b_slot(bp), bp->fd.i,
+                      pos + static_cast<off_t>(k) * bp->blksize,
+                      iov[k].iov_base, bp->blksize);
+  if (mapped) {
+    for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
+    return 0;
+  }
   ssize_t r;
   do {
     r = pwritev(bp->fd.i, iov, n, pos);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
   auto done = static_cast<std::size_t>(r);
+  bm_wrote(b_slot(bp), static_cast<std::uint64_t>(pos) + done);
   if (done < total) {
     // As for a single short write: one more byte where it stopped lets the
     // system report its reason.
@@ -429,6 +451,7 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
     return bp;
   int code = errno;
   b_freebufs(bp);
+  bm_close(b_slot(bp));
   close(fd);
   *bp = BLKFILE{};
   errno = code;
@@ -439,9 +462,11 @@ int bclose(BLKFILE *bp) {
   if (!b_valid(bp)) return b_fail(ENGE_INVAL);
   if (!b_isopen(bp)) return b_fail(BE_NOPEN);
   if (bsync(bp) != 0) return -1;
-  if ((bp->flags & BWRITE) && fsync(bp->fd.i) != 0) return -1;
+  if ((bp->flags & BWRITE) && (bm_sync(b_slot(bp)) != 0 || fsync(bp->fd.i) != 0))
+    return -1;
   // The descriptor is released by close() even when it reports an error,
   // so the slot is cleared either way and the error is passed on.
+  bm_close(b_slot(bp));
   int rc = close(bp->fd.i);
   int code = errno;
   b_freebufs(bp);
