@@ -206,16 +206,36 @@ void cb_closeidx(cbfile_t *cbp, int upto)
     errno = e;
 }
 
-// Searches a unique field's index for the value of a new record.  Result 1
-// when the value exists (the record holding it is then current), 0 when
-// not, -1 on failure; *holder receives the holding record's position.
+// Searches a unique field's index for the value of a new record as
+// cbkeysrch does, leaving the key cursor on the first entry at or after the
+// value, but moves the record cursor only when the value exists: then the
+// record holding it becomes current.  Result 1 when the value exists, 0
+// when not, -1 on failure; *holder receives the holding record's position.
 int cb_uniqsrch(cbfile_t *cbp, int field, const void *rec, cbrpos_t *holder)
 {
     const cbfield_t &f = cbp->fldv[field];
-    int r = cbkeysrch(cbp, field, static_cast<const unsigned char *>(rec) + f.offset);
-    if (r == 1 && lsgetcur(cbp->lsp, holder) == -1)
+    if (cb_keychk(cbp, field) == -1)
         return -1;
-    return r;
+    if (!cb_keysizeok(cbp, field))
+        return fail(CBE_KEYSIZE);
+    btree_t *bt = cbp->btpv[field];
+    keybuf k(static_cast<size_t>(f.len) + CB_POSLEN);
+    if (!k.ok)
+        return -1;
+    const unsigned char *value = static_cast<const unsigned char *>(rec) + f.offset;
+    cb_valkey(f, value, 0, k.p);
+    if (btsearch(bt, k.p) == -1)
+        return -1;
+    if (bt->cbtpos.node == 0)
+        return 0;
+    if (btgetk(bt, k.p) == -1)
+        return -1;
+    if (cbcmpv[f.type](k.p, value, f.len) != 0)
+        return 0;
+    *holder = get32(k.p + f.len);
+    if (lssetcur(cbp->lsp, holder) == -1)
+        return -1;
+    return 1;
 }
 
 } // namespace
@@ -400,6 +420,9 @@ int cbinsert(cbfile_t *cbp, const void *buf)
     lspos_t cur;
     if (lsgetcur(cbp->lsp, &cur) == -1)
         return -1;
+    // The unique values are looked up first; the record cursor moves only
+    // to a record that holds one (and the insertion then fails), so the
+    // saved current record is still current afterwards.
     for (int i = 0; i < cbp->fldc; i++) {
         const cbfield_t &f = cbp->fldv[i];
         if (!cb_keyed(f) || !(f.flags & CB_FUNQ))
@@ -411,7 +434,7 @@ int cbinsert(cbfile_t *cbp, const void *buf)
         if (r == 1)
             return fail(CBE_DUP);
     }
-    if (lssetcur(cbp->lsp, cur == 0 ? nullptr : &cur) == -1)
+    if (cbp->lsp->clspos != cur && lssetcur(cbp->lsp, cur == 0 ? nullptr : &cur) == -1)
         return -1;
     if (lsinsert(cbp->lsp, buf) == -1)
         return -1;
@@ -486,11 +509,12 @@ int cbputr(cbfile_t *cbp, const void *buf)
         int r = cb_uniqsrch(cbp, i, buf, &holder);
         if (r == -1 || (r == 1 && holder != cur)) {
             int e = r == -1 ? errno : CBE_DUP;
-            lssetcur(cbp->lsp, &cur);
+            if (cbp->lsp->clspos != cur)
+                lssetcur(cbp->lsp, &cur);
             return fail(e);
         }
     }
-    if (lssetcur(cbp->lsp, &cur) == -1)
+    if (cbp->lsp->clspos != cur && lssetcur(cbp->lsp, &cur) == -1)
         return -1;
     if (cbdelcur(cbp) == -1)
         return -1;

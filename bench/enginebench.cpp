@@ -1,0 +1,349 @@
+// Runs one workload through the multi-index record file and through SQLite
+// and prints each time and the ratio engine / SQLite:
+//   1. N inserts of 47-byte records with a unique 4-byte unsigned key in
+//      random order, in one write lock / one transaction, made durable;
+//   2. N random point lookups by key (engine: under the write lock the
+//      record store holds; SQLite: in one read transaction);
+//   3. one walk of all records in key order (likewise);
+//   4. N deletes in random order, in one write lock / one transaction;
+//   5. 1,000 single-record durable commits (engine: insert, close, reopen
+//      and lock as the record store commits; SQLite: autocommit with
+//      synchronous=FULL).
+// Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
+// SQLite keeps the records in a table with the key in a unique index.
+// All files go to a temporary directory that is removed at the end.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/cbfile/cbfile.h"
+
+namespace {
+
+constexpr uint16_t RECSIZE = 47;
+const cbfield_t FLDV[] = {
+    {0, 4, t_ulong, CB_FKEY | CB_FUNQ, "BENCH.NDX"},
+    {4, 43, t_binary, 0, ""},
+};
+constexpr int FLDC = 2;
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+[[noreturn]] void die(const char *what)
+{
+    std::fprintf(stderr, "enginebench: %s failed (errno %d)\n", what, errno);
+    std::exit(1);
+}
+
+void sqlok(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "enginebench: %s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void mkrec(unsigned char *r, uint32_t key)
+{
+    for (int i = 0; i < 4; i++)
+        r[i] = static_cast<unsigned char>(key >> (8 * i));
+    for (int i = 4; i < RECSIZE; i++)
+        r[i] = static_cast<unsigned char>(key * 31 + i);
+}
+
+// Distinct keys in random order.
+std::vector<uint32_t> keys(size_t n, unsigned seed)
+{
+    std::vector<uint32_t> k(n);
+    std::mt19937 rng(seed);
+    for (size_t i = 0; i < n; i++)
+        k[i] = static_cast<uint32_t>(i) * 2654435761u; // odd multiplier: distinct
+    std::shuffle(k.begin(), k.end(), rng);
+    return k;
+}
+
+struct Times {
+    double ins = 0, look = 0, walk = 0, del = 0;
+};
+
+void cleanup_engine()
+{
+    std::remove("BENCH.DAT");
+    std::remove("BENCH.NDX");
+}
+
+Times run_engine(size_t n, bool with_delete)
+{
+    cleanup_engine();
+    Times t;
+    if (cbcreate("BENCH.DAT", RECSIZE, FLDC, FLDV) != 0)
+        die("cbcreate");
+    std::vector<uint32_t> k = keys(n, 1);
+    unsigned char r[RECSIZE];
+
+    Clock::time_point t0 = Clock::now();
+    cbfile_t *cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
+    if (cb == nullptr || cblock(cb, 4) != 0)
+        die("cbopen");
+    for (uint32_t key : k) {
+        mkrec(r, key);
+        if (cbinsert(cb, r) != 0)
+            die("cbinsert");
+    }
+    if (cbclose(cb) != 0)
+        die("cbclose");
+    t.ins = since(t0);
+
+    // Lookups and the walk run under the write lock that the record store
+    // holds on its files for the whole run.
+    cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
+    if (cb == nullptr || cblock(cb, 4) != 0)
+        die("cbopen r+");
+    std::vector<uint32_t> q = keys(n, 2);
+    t0 = Clock::now();
+    for (uint32_t key : q) {
+        unsigned char v[4];
+        mkrec(r, key);
+        std::memcpy(v, r, 4);
+        if (cbkeysrch(cb, 0, v) != 1 || cbgetr(cb, r) != 0)
+            die("cbkeysrch");
+    }
+    t.look = since(t0);
+
+    t0 = Clock::now();
+    size_t seen = 0;
+    if (cbsetrcur(cb, nullptr) != 0 || cbkeyalign(cb, 0) != 0)
+        die("cbkeyalign");
+    for (;;) {
+        if (cbkeynext(cb, 0) != 0)
+            die("cbkeynext");
+        if (cb->lsp->clspos == 0)
+            break;
+        if (cbgetr(cb, r) != 0)
+            die("cbgetr");
+        seen++;
+    }
+    t.walk = since(t0);
+    if (seen != n)
+        die("walk count");
+    if (cbclose(cb) != 0)
+        die("cbclose r");
+
+    if (with_delete) {
+        std::vector<uint32_t> d = keys(n, 3);
+        t0 = Clock::now();
+        cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
+        if (cb == nullptr || cblock(cb, 4) != 0)
+            die("cbopen");
+        for (uint32_t key : d) {
+            unsigned char v[4];
+            mkrec(r, key);
+            std::memcpy(v, r, 4);
+            if (cbkeysrch(cb, 0, v) != 1 || cbdelcur(cb) != 0)
+                die("cbdelcur");
+        }
+        if (cbclose(cb) != 0)
+            die("cbclose");
+        t.del = since(t0);
+    }
+    cleanup_engine();
+    return t;
+}
+
+double commits_engine(int n)
+{
+    cleanup_engine();
+    if (cbcreate("BENCH.DAT", RECSIZE, FLDC, FLDV) != 0)
+        die("cbcreate");
+    cbfile_t *cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
+    if (cb == nullptr || cblock(cb, 4) != 0)
+        die("cbopen");
+    std::vector<uint32_t> k = keys(static_cast<size_t>(n), 4);
+    unsigned char r[RECSIZE];
+    Clock::time_point t0 = Clock::now();
+    for (uint32_t key : k) {
+        mkrec(r, key);
+        if (cbinsert(cb, r) != 0 || cbsync(cb) != 0)
+            die("cbinsert");
+        // The record store's commit: close, reopen, lock again.
+        if (cbclose(cb) != 0)
+            die("cbclose");
+        cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
+        if (cb == nullptr || cblock(cb, 4) != 0)
+            die("cbopen");
+    }
+    double ms = since(t0);
+    cbclose(cb);
+    cleanup_engine();
+    return ms;
+}
+
+sqlite3 *sql_open()
+{
+    std::remove("BENCH.SQL");
+    std::remove("BENCH.SQL-journal");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open("BENCH.SQL", &db) != SQLITE_OK)
+        die("sqlite3_open");
+    sqlok(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db, "pragma");
+    sqlok(sqlite3_exec(db, "CREATE TABLE t(k INTEGER NOT NULL, data BLOB NOT NULL);"
+                           "CREATE UNIQUE INDEX tk ON t(k)",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    return db;
+}
+
+sqlite3_stmt *prep(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlok(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+    return st;
+}
+
+Times run_sqlite(size_t n, bool with_delete)
+{
+    Times t;
+    sqlite3 *db = sql_open();
+    std::vector<uint32_t> k = keys(n, 1);
+    unsigned char r[RECSIZE];
+
+    Clock::time_point t0 = Clock::now();
+    sqlok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt *ins = prep(db, "INSERT INTO t(k, data) VALUES(?, ?)");
+    for (uint32_t key : k) {
+        mkrec(r, key);
+        sqlite3_bind_int64(ins, 1, key);
+        sqlite3_bind_blob(ins, 2, r + 4, RECSIZE - 4, SQLITE_STATIC);
+        sqlok(sqlite3_step(ins), db, "insert");
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    t.ins = since(t0);
+
+    // Lookups and the walk run in one read transaction, as the engine's
+    // run under one read lock (SQLite would otherwise lock and check the
+    // file for every statement).
+    std::vector<uint32_t> q = keys(n, 2);
+    sqlite3_stmt *sel = prep(db, "SELECT data FROM t WHERE k = ?");
+    t0 = Clock::now();
+    sqlok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    for (uint32_t key : q) {
+        sqlite3_bind_int64(sel, 1, key);
+        if (sqlite3_step(sel) != SQLITE_ROW)
+            die("select");
+        std::memcpy(r + 4, sqlite3_column_blob(sel, 0), RECSIZE - 4);
+        sqlite3_reset(sel);
+    }
+    sqlok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    t.look = since(t0);
+    sqlite3_finalize(sel);
+
+    sqlite3_stmt *all = prep(db, "SELECT k, data FROM t ORDER BY k");
+    t0 = Clock::now();
+    sqlok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    size_t seen = 0;
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        uint32_t key = static_cast<uint32_t>(sqlite3_column_int64(all, 0));
+        std::memcpy(r, &key, 4);
+        std::memcpy(r + 4, sqlite3_column_blob(all, 1), RECSIZE - 4);
+        seen++;
+    }
+    sqlite3_reset(all);
+    sqlok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    t.walk = since(t0);
+    sqlite3_finalize(all);
+    if (seen != n)
+        die("sqlite walk count");
+
+    if (with_delete) {
+        std::vector<uint32_t> d = keys(n, 3);
+        sqlite3_stmt *del = prep(db, "DELETE FROM t WHERE k = ?");
+        t0 = Clock::now();
+        sqlok(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+        for (uint32_t key : d) {
+            sqlite3_bind_int64(del, 1, key);
+            sqlok(sqlite3_step(del), db, "delete");
+            if (sqlite3_changes(db) != 1)
+                die("sqlite delete count");
+            sqlite3_reset(del);
+        }
+        sqlok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+        t.del = since(t0);
+        sqlite3_finalize(del);
+    }
+    sqlite3_close(db);
+    std::remove("BENCH.SQL");
+    return t;
+}
+
+double commits_sqlite(int n)
+{
+    sqlite3 *db = sql_open();
+    std::vector<uint32_t> k = keys(static_cast<size_t>(n), 4);
+    unsigned char r[RECSIZE];
+    sqlite3_stmt *ins = prep(db, "INSERT INTO t(k, data) VALUES(?, ?)");
+    Clock::time_point t0 = Clock::now();
+    for (uint32_t key : k) {
+        mkrec(r, key);
+        sqlite3_bind_int64(ins, 1, key);
+        sqlite3_bind_blob(ins, 2, r + 4, RECSIZE - 4, SQLITE_STATIC);
+        sqlok(sqlite3_step(ins), db, "insert");
+        sqlite3_reset(ins);
+    }
+    double ms = since(t0);
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    std::remove("BENCH.SQL");
+    return ms;
+}
+
+void line(const char *what, size_t n, double e, double s)
+{
+    std::printf("%-34s %9zu %12.1f %12.1f %8.2f\n", what, n, e, s, s > 0 ? e / s : 0.0);
+}
+
+} // namespace
+
+int main()
+{
+    char tmpl[] = "/tmp/penwick-bench-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+        die("mkdtemp");
+    if (chdir(tmpl) != 0)
+        die("chdir");
+    std::printf("%-34s %9s %12s %12s %8s\n", "workload", "records", "engine ms", "sqlite ms", "ratio");
+    for (size_t n : {10000u, 100000u, 1000000u}) {
+        const bool del = n == 100000;
+        Times e = run_engine(n, del);
+        Times s = run_sqlite(n, del);
+        line("1 inserts, one lock, random keys", n, e.ins, s.ins);
+        line("2 random point lookups", n, e.look, s.look);
+        line("3 walk in key order", n, e.walk, s.walk);
+        if (del)
+            line("4 deletes, random order", n, e.del, s.del);
+        std::fflush(stdout);
+    }
+    const int commits = 1000;
+    double ec = commits_engine(commits), sc = commits_sqlite(commits);
+    line("5 single-record durable commits", commits, ec, sc);
+    if (chdir("/") != 0)
+        die("chdir /");
+    rmdir(tmpl);
+    return 0;
+}
