@@ -1,20 +1,53 @@
 // The whole start-up of the program through the kit's headless backend, on a
 // data set made by the record store: the registers are filled from the files.
+#include <sys/wait.h>
+
 #include "app/shell.h"
 #include "tests/store/storefix.h"
 
 namespace {
 
-// Runs the program until it returns (its status) or runs out of keys (-1).
-int Run_Program(const std::vector<unsigned> &Keys)
+// Runs the program in a child process until it returns or runs out of keys;
+// gives its status (-1 when the keys ran out) and the screen it left.  The
+// child ends with _exit, so what the abandoned run still holds goes with it.
+struct Run_T {
+    int Status;
+    std::string Screen;
+};
+
+Run_T Run_Program(const std::vector<unsigned> &Keys)
 {
-    ui_use_headless(25, 0);
-    ui_script_keys(Keys);
-    try {
-        return Penwick_Main();
-    } catch (const ui_script_end &) {
-        return -1;
+    int Pipe[2];
+    if (pipe(Pipe) != 0)
+        return {-2, ""};
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        close(Pipe[0]);
+        ui_use_headless(25, 0);
+        ui_script_keys(Keys);
+        int Status;
+        try {
+            Status = Penwick_Main();
+        } catch (const ui_script_end &) {
+            Status = 255;
+        }
+        std::string S = ui_screen_text();
+        ssize_t W = write(Pipe[1], S.data(), S.size());
+        (void)W;
+        _exit(Status);
     }
+    close(Pipe[1]);
+    Run_T R{-2, ""};
+    char Buf[4096];
+    ssize_t N;
+    while ((N = read(Pipe[0], Buf, sizeof Buf)) > 0)
+        R.Screen.append(Buf, static_cast<size_t>(N));
+    close(Pipe[0]);
+    int St = 0;
+    waitpid(Pid, &St, 0);
+    if (WIFEXITED(St))
+        R.Status = WEXITSTATUS(St) == 255 ? -1 : WEXITSTATUS(St);
+    return R;
 }
 
 bool Has(const std::string &Screen, const std::string &Text) { return Screen.find(Text) != std::string::npos; }
@@ -41,8 +74,9 @@ protected:
 TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
 {
     // Two notices; then the main screen with the menu open waits for a key.
-    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE}), -1);
-    std::string S = ui_screen_text();
+    Run_T R = Run_Program({KC_SPACE, KC_SPACE});
+    EXPECT_EQ(R.Status, -1);
+    const std::string &S = R.Screen;
     for (const char *Want : {"1001      12.34", "1002      56.78", "03/01/93  1500.00", "03/02/93    42.00",
                               "03/03/93   777.00", "03/04/93    31.41"})
         EXPECT_TRUE(Has(S, Want)) << Want << "\n" << S;
@@ -51,10 +85,10 @@ TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
     // The run is open on disk while the program works.
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
 
-    // The next start (the earlier one never closed) ends normally and
-    // leaves the set closed properly.
+    // The next start (the earlier one was killed) ends normally and leaves
+    // the set closed properly.
     const unsigned Key_e = 0x1265;
-    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE, Key_e}), 0);
+    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE, Key_e}).Status, 0);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
 }
 
