@@ -1,0 +1,71 @@
+// The main menu, its menu actions and the globals they share: the menu tree
+// (built afresh each time the menu opens), account and expense-code
+// maintenance, printed reports, the expense date range and month copy, and
+// the colour settings.
+#ifndef PENWICK_MENUS_MENU_H
+#define PENWICK_MENUS_MENU_H
+
+#include <cstdint>
+
+#include "screen/winio.h"
+#include "working/dataio.h"
+
+struct AllFiles_T;  // store/fileio.h
+struct AllFmts_T;   // form table
+
+// ---- Globals shared with the menu actions ----------------------------------------
+// The menu kit calls the menu actions without arguments; they reach the four
+// working objects through these pointers, set each time the menu opens.
+extern AllData_T *GblAllData;
+extern AllFiles_T *GblAllFiles;
+extern AllFmts_T *GblAllFmts;
+extern AllWindows_T *GblAllWindows;
+// Menu status returned to the shell (0 to 7); 2 when the menu opens.
+extern uint8_t GblStatus;
+// 1 on a colour display, 0 on a monochrome one; set when the menu opens.
+extern uint8_t GblIsColor;
+// Title of the colour picker window.
+extern char GblTitle[81];
+
+// ---- Main menu ---------------------------------------------------------------------
+// Builds the menu tree, runs it and returns the menu status for the shell.
+uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                          AllWindows_T &AllWindows);
+
+// Builders of the menu tree: the main bar and one per pull-down.  Each
+// defines its menu through the kit; a failing kit call is fatal.
+void BUILD_MAIN_MENU();
+void BUILD_TERM_SUB1();
+void BUILD_BKUP_SUB1();
+void BUILD_CHCHAR_SUB1();
+void BUILD_CHCHAR_SELLINES();
+void BUILD_SEL_COLORS();
+void BUILD_RPT_SUB1();
+
+// ---- Account and expense-code maintenance ------------------------------------------
+// Select routines of "Accounts" and "Expense Codes" on the menu bar.
+void MAINTAIN_ACCTS();
+void MAINTAIN_EXPCODES();
+// Runs the register commands on window 7 (accounts) or 8 (expense codes)
+// while the menu stays open; returns the key that ended it.
+uint16_t Accts_ExpCodes(uint8_t WindowNo);
+
+// ---- Printed reports (menus/reports.cpp) -----------------------------------------------
+// Select routine of every item of the Reports pull-down (tags 40 to 47).
+void PRT_RPTS();
+
+// ---- Expense date range and month copy (menus/daterange.cpp) ----------------------
+// Select routine of " Select Date Range For Expenses" (tag 70).
+void SET_EXPENSES_DATE_RANGE();
+// Select routine of " Add One Month To Selected Expenses" (tag 2).
+void COPY_EXPENSES_DATE_RANGE();
+
+// ---- Colour settings ---------------------------------------------------------------------
+// Select routine of the twenty colour items (tags 106 to 125).
+void SELECT_COLORS();
+// Open routine of the colour picker: gives it the title GblTitle.
+void SET_TITLE();
+// Select routine of " Restore Colors To Sane Defaults".
+void RESTORE_TO_SANE_COLORS();
+
+#endif
