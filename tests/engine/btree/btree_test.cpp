@@ -991,6 +991,54 @@ TEST_F(BtreeTest, WritesOnDamagedTreeFailCleanly) {
   btclose(bt);
 }
 
+TEST_F(BtreeTest, MutatedFilesGiveResultsOrErrors) {
+  std::string p = path("mu.ndx");
+  bthdr_t h;
+  std::vector<unsigned char> good = build_small(this, p, &h);
+  ASSERT_FALSE(good.empty());
+  uint32_t seed = 99;
+  auto rnd = [&]() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const unsigned char interesting[] = {0, 1, 2, 3, 4, 0x7F, 0x80, 0xFF};
+  for (int round = 0; round < 600; round++) {
+    std::vector<unsigned char> f = good;
+    int edits = 1 + static_cast<int>(rnd() % 6);
+    for (int e = 0; e < edits; e++) {
+      size_t at = rnd() % f.size();
+      f[at] = rnd() % 2 ? interesting[rnd() % sizeof interesting] : static_cast<unsigned char>(rnd());
+    }
+    if (round % 7 == 0) f.resize(rnd() % f.size());
+    writefile(p, f);
+    btree_t *bt = btopen(p.c_str(), "r+", 1, U32FLD);
+    ASSERT_NE(bt, nullptr);
+    if (btlock(bt, 4) == 0) {
+      btvinfo_t vi;
+      int vr = btverify(bt, &vi);
+      EXPECT_TRUE(vr == 0 || errno != 0);
+      ASSERT_EQ(btsetcur(bt, nullptr), 0);
+      for (int i = 0; i < 30; i++)
+        if (btnext(bt) != 0 || bt->cbtpos.node == 0) break;
+      for (int i = 0; i < 30; i++)
+        if (btprev(bt) != 0 || bt->cbtpos.node == 0) break;
+      for (uint32_t v = 0; v < 16; v++) {
+        switch (rnd() % 3) {
+          case 0: ins(bt, v); break;
+          case 1: del(bt, v); break;
+          default: srch(bt, v); break;
+        }
+        curkey(bt);
+      }
+      btlast(bt);
+      btverify(bt, nullptr);
+      btlock(bt, 0);
+      if (btlock(bt, 1) == 0) btverify(bt, nullptr);
+    }
+    btclose(bt);
+  }
+}
+
 TEST_F(BtreeTest, RandomBytesNeverCrash) {
   std::string p = path("r.ndx");
   uint32_t seed = 12345;
