@@ -839,3 +839,51 @@ TEST_F(BlkfileTest, RandomOperationsMatchModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlkfileTest, WritableFileSeesOtherWritersAfterALock) {
+  // A file open for writing reads and overwrites its existing bytes without
+  // a system call each; what another writer appends or cuts off becomes
+  // known at the next lock, so reads past a cut end fail cleanly.
+  for (std::uint16_t bufs : {0, 2}) {
+    SCOPED_TRACE(bufs);
+    std::string name = "w" + std::to_string(bufs);
+    BLKFILE *bp = Fresh(name.c_str(), 4, 4, bufs);
+    ASSERT_NE(bp, nullptr);
+    for (bpos_t n = 1; n <= 3; ++n) {
+      unsigned char d[4] = {'a', 'b', 'c', static_cast<unsigned char>('0' + n)};
+      ASSERT_EQ(bputb(bp, n, d), 0);
+    }
+    ASSERT_EQ(bsync(bp), 0);
+    ASSERT_EQ(bputbf(bp, 2, 1, "XY", 2), 0);
+    ASSERT_EQ(bflush(bp), 0);
+    Bytes f = FileBytes(name.c_str());
+    EXPECT_EQ(Bytes(f.begin() + 8, f.begin() + 12), Bytes({'a', 'X', 'Y', '2'}));
+    {
+      std::ofstream out(Path(name.c_str()), std::ios::binary | std::ios::app);
+      out << "zzz4";
+    }
+    unsigned char b[4];
+    EXPECT_EQ(ErrOf(bgetb(bp, 4, b)), BE_EOF);
+    ASSERT_EQ(lockb(bp, B_WRLCK, 0, 0), 0);
+    ASSERT_EQ(bgetb(bp, 4, b), 0);
+    EXPECT_EQ(std::string(b, b + 4), "zzz4");
+    ASSERT_EQ(lockb(bp, B_UNLCK, 0, 0), 0);
+    ASSERT_EQ(truncate(Path(name.c_str()).c_str(), 4 + 4 + 2), 0);
+    ASSERT_EQ(lockb(bp, B_WRLCK, 0, 0), 0);
+    EXPECT_EQ(bp->endblk, 2u);
+    ASSERT_EQ(bgetb(bp, 1, b), 0);
+    EXPECT_EQ(std::string(b, b + 4), "abc1");
+    EXPECT_EQ(ErrOf(bgetb(bp, 2, b)), BE_EOF);
+    EXPECT_EQ(ErrOf(bgetbf(bp, 1, 0, b, 4)), 0);
+    // An overwrite of the part block left at the end, then a whole append.
+    ASSERT_EQ(bputb(bp, 2, "new2"), 0);
+    ASSERT_EQ(bclose(bp), 0);
+    f = FileBytes(name.c_str());
+    EXPECT_EQ(Bytes(f.begin() + 4, f.end()),
+              Bytes({'a', 'b', 'c', '1', 'n', 'e', 'w', '2'}));
+  }
+}
+
+}  // namespace
