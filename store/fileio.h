@@ -137,8 +137,9 @@ void Copy_WADataItem_To_Accounts(const WADataItem_T *DataPtr, AccountFileRec_T *
 void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T *RecPtr);
 
 // ---- Account totals -------------------------------------------------------------
-// Points the five totals pointers at the current accounts' totals; a current
-// account that is not in the table leaves its pointers as they were.
+// Points the five totals pointers at the current accounts' totals; the
+// pointers of a current account that is not in the table lead to totals of
+// zero that belong to no account.
 void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles);
 // Adds ("I") or takes out ("D") one entry of window 1 to 6.
 void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);

@@ -378,3 +378,26 @@ TEST_F(FileSet, ADamagedSetEndsInTheFatalWindowAndStaysUntouched)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileSet, TotalsOfADeletedCurrentAccountLeadNowhereHarmful)
+{
+    Create_And_Open();
+    AccountFileRec_T C0{};
+    C0.Account = 0;
+    C0.AccountType = 'C';
+    Update_Accounts_And_ExpCodes(AD, AF, &C0, nullptr, "D");
+    ASSERT_EQ(Locate_Account(AF, 0, 'C'), -1);
+    // The pointers lead into no table record (the table was reread).
+    for (int i = 0; i < AF.NumAccounts; i++) {
+        EXPECT_NE(AD.Totals.Balance, &AF.AllAccounts[i]->Total1);
+        EXPECT_NE(AD.Totals.Cleared, &AF.AllAccounts[i]->Total2);
+    }
+    EXPECT_EQ(*AD.Totals.Balance, 0);
+    EXPECT_EQ(*AD.Totals.Cleared, 0);
+    int A0 = Locate_Account(AF, 0, 'A');
+    EXPECT_EQ(AD.Totals.AssLib, &AF.AllAccounts[A0]->Total1);
+}
+
+}  // namespace
