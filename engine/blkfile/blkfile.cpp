@@ -284,10 +284,17 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
 }
 
 // Index of the buffer holding block bn, 0 when none does.
+// A block is held in at most one buffer, so the order of the search does
+// not change its result: the most recent buffer is tried first (a block is
+// often used several times in a row), then all in index order.
 inline std::uint16_t b_find(const BLKFILE *bp, bpos_t bn) {
   const block_t *v = bp->blockp;
-  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i)
-    if (v[i].bn == bn && (v[i].flags & BKVALID)) return i;
+  std::uint16_t m = bp->most;
+  if (m != 0 && v[m].bn == bn && (v[m].flags & BKVALID)) return m;
+  const unsigned cnt = bp->bufcnt;
+  for (unsigned i = 1; i <= cnt; ++i)
+    if (v[i].bn == bn && (v[i].flags & BKVALID))
+      return static_cast<std::uint16_t>(i);
   return 0;
 }
 
