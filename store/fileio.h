@@ -20,6 +20,7 @@ struct WECDataItem_T;
 // ---- File names of the data file set -----------------------------------------
 extern const char DATA_DIR[];        // "DATA.DIR"
 extern const char MASTER_FNAME[];    // "DATA.DIR/MASTER.DAT"
+extern const char MASTER_NEW_FNAME[];  // "DATA.DIR/MASTER.NEW", the tables being rewritten
 extern const char CHECKS_FNAME[];    // "DATA.DIR/QZRCKF.DAT"
 extern const char EXPENSES_FNAME[];  // "DATA.DIR/QZREXF.DAT"
 extern const char OTHER_FNAME[];     // "DATA.DIR/QZROTF.DAT"
@@ -65,8 +66,8 @@ void Write_Sane_Settings(AllFiles_T &AllFiles);
 void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles);
 // Rewrites both tables with AccountR and/or ExpCodeR inserted (Flag "I") or
 // deleted (every equal entry, Flag "D"); a null record leaves its table as it
-// is ("" rewrites unchanged).  Cuts the file behind the tables, flushes and
-// reloads.  An insertion into a full table (255 entries) is refused with a
+// is ("" rewrites unchanged).  The file ends behind the tables; it is
+// replaced as a whole, committed and reloaded.  An insertion into a full table (255 entries) is refused with a
 // message and writes nothing; the result is 1 when the tables were
 // rewritten, 0 when refused.
 int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,

@@ -73,16 +73,6 @@ const DataFile_T DataFiles[4] = {
     {DESC_FNAME, &AllFiles_T::Desc, DESC_REC_LEN, DESC_FLDC, DescFldv, -1},
 };
 
-// Makes the directory entries of Dir durable.
-void Sync_Dir(const char *Dir)
-{
-    int Fd = open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0) {
-        fsync(Fd);
-        close(Fd);
-    }
-}
-
 void Init_AllFiles(AllFiles_T &AllFiles)
 {
     AllFiles.Checks = nullptr;
@@ -210,6 +200,15 @@ void Store_Note_Live(const AllFiles_T &AllFiles)
     }
 }
 
+void Store_Sync_Dir(const char *Dir)
+{
+    int Fd = open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        fsync(Fd);
+        close(Fd);
+    }
+}
+
 int Store_Lock_Data_Set(const char *Func)
 {
     int Fd = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -245,7 +244,7 @@ void Create_Data_Files()
     const char *Func = "Create_Data_Files";
     if (mkdir(DATA_DIR, 0777) != 0)
         Abortm(Func, 'D', DATA_DIR, "mkdir");
-    Sync_Dir(".");
+    Store_Sync_Dir(".");
     int LockFd = Store_Lock_Data_Set(Func);
     if (LockFd < 0) {
         Display_Message(" Data Set In Use ", InUseMsgs, 1);
@@ -297,7 +296,7 @@ void Create_Data_Files()
         Abortm(Func, 'D', MASTER_FNAME, "close");
     Files.Master = -1;
     Free_Internal_Files(Files);
-    Sync_Dir(DATA_DIR);
+    Store_Sync_Dir(DATA_DIR);
     Store_Unlock_Data_Set(LockFd);
 }
 

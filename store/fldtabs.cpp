@@ -5,6 +5,7 @@
 
 const char DATA_DIR[] = "DATA.DIR";
 const char MASTER_FNAME[] = "DATA.DIR/MASTER.DAT";
+const char MASTER_NEW_FNAME[] = "DATA.DIR/MASTER.NEW";
 const char CHECKS_FNAME[] = "DATA.DIR/QZRCKF.DAT";
 const char EXPENSES_FNAME[] = "DATA.DIR/QZREXF.DAT";
 const char OTHER_FNAME[] = "DATA.DIR/QZROTF.DAT";

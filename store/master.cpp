@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -192,11 +193,21 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
                     NewCodes--;
     }
 
-    if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
+    // The new file is written beside the old one and put in its place in one
+    // step, so that an interrupted rewrite leaves the old tables whole.
+    unsigned char Head[TABLES_OFFSET];
+    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
         Abortm(Func, 'D', "lseek", "");
+    if (!Read_All(AllFiles.Master, Head, TABLES_OFFSET))
+        Abortm(Func, 'D', "read", "Header");
+    int Out = open(MASTER_NEW_FNAME, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Out < 0)
+        Abortm(Func, 'D', "open", MASTER_NEW_FNAME);
+    if (!Write_All(Out, Head, TABLES_OFFSET))
+        Abortm(Func, 'D', "write", "Header");
 
     unsigned char Cnt = static_cast<unsigned char>(NewAccts);
-    if (!Write_All(AllFiles.Master, &Cnt, 1))
+    if (!Write_All(Out, &Cnt, 1))
         Abortm(Func, 'D', "write", "Acct NewCnt");
     {
         unsigned char Buf[ACCOUNT_REC_LEN];
@@ -207,7 +218,7 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
                 int C = Account_Cmp(AccountR, Rec);
                 if (F == 'I' && !Written && C <= 0) {
                     Pack_Account(AccountR, Buf);
-                    if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+                    if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
                         Abortm(Func, 'D', "write", "Acct Rec");
                     Written = true;
                 }
@@ -215,18 +226,18 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
                     continue;
             }
             Pack_Account(Rec, Buf);
-            if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+            if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
                 Abortm(Func, 'D', "write", "Acct Rec");
         }
         if (AccountR != nullptr && F == 'I' && !Written) {
             Pack_Account(AccountR, Buf);
-            if (!Write_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
+            if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
                 Abortm(Func, 'D', "write", "Acct Rec");
         }
     }
 
     Cnt = static_cast<unsigned char>(NewCodes);
-    if (!Write_All(AllFiles.Master, &Cnt, 1))
+    if (!Write_All(Out, &Cnt, 1))
         Abortm(Func, 'D', "write", "ExpCode NewCnt");
     {
         unsigned char Buf[EXPCODE_REC_LEN];
@@ -237,7 +248,7 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
                 int C = ExpCode_Cmp(ExpCodeR, Rec);
                 if (F == 'I' && !Written && C <= 0) {
                     Pack_ExpCode(ExpCodeR, Buf);
-                    if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+                    if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
                         Abortm(Func, 'D', "write", "ExpCodes Rec");
                     Written = true;
                 }
@@ -245,21 +256,21 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
                     continue;
             }
             Pack_ExpCode(Rec, Buf);
-            if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+            if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
                 Abortm(Func, 'D', "write", "ExpCodes Rec");
         }
         if (ExpCodeR != nullptr && F == 'I' && !Written) {
             Pack_ExpCode(ExpCodeR, Buf);
-            if (!Write_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
+            if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
                 Abortm(Func, 'D', "write", "ExpCodes Rec");
         }
     }
 
-    off_t End = lseek(AllFiles.Master, 0, SEEK_CUR);
-    if (End < 0)
-        Abortm(Func, 'D', "lseek", "");
-    if (ftruncate(AllFiles.Master, End) != 0)
-        Abortm(Func, 'D', "ftruncate", "");
+    if (fsync(Out) != 0 || close(Out) != 0)
+        Abortm(Func, 'D', "close", MASTER_NEW_FNAME);
+    if (rename(MASTER_NEW_FNAME, MASTER_FNAME) != 0)
+        Abortm(Func, 'D', "rename", MASTER_FNAME);
+    Store_Sync_Dir(DATA_DIR);
 
     Flush(AllFiles, MASTER_FNAME);
     Free_Internal_Files(AllFiles);

@@ -27,4 +27,7 @@ void Store_Unlock_Data_Set(int Fd);
 // tables) after every change of them; see fileset.cpp.
 void Store_Note_Live(const AllFiles_T &AllFiles);
 
+// Makes the directory entries of Dir durable.
+void Store_Sync_Dir(const char *Dir);
+
 #endif

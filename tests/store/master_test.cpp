@@ -231,3 +231,31 @@ TEST(TableOrder, Comparisons)
 }
 
 }  // namespace
+
+namespace {
+
+// The tables are rewritten into a new file that takes the old one's place,
+// so an interrupted rewrite (which leaves only the new file behind) never
+// touches the tables in use.
+TEST_F(Master, RewriteReplacesTheFileWhole)
+{
+    {
+        std::ofstream Junk("DATA.DIR/MASTER.NEW", std::ios::binary);
+        Junk << "left over by an interrupted rewrite";
+    }
+    std::string Before = File_Bytes("DATA.DIR/MASTER.DAT");
+    AccountFileRec_T E5 = Acct(5, 'E');
+    Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "I");
+    EXPECT_FALSE(std::filesystem::exists("DATA.DIR/MASTER.NEW"));
+    std::string After = File_Bytes("DATA.DIR/MASTER.DAT");
+    EXPECT_EQ(After.substr(0, 448), Before.substr(0, 448));  // header and settings kept
+    EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 E5 |CGILSW");
+    // The handle in use is the new file's.
+    Header_T H;
+    Read_Header(AF, &H);
+    EXPECT_STREQ(H.Version, "01.00.00");
+    Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "D");
+    EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CGILSW");
+}
+
+}  // namespace
