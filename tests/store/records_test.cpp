@@ -263,3 +263,62 @@ TEST_F(RecordIO, TotalsTooLongForTheirFieldNeverOverrun)
 }
 
 }  // namespace
+
+namespace {
+
+// Many inserts, replaces and deletes with and without descriptions, against
+// a model; the set then reopens (the engine's check runs at every open) and
+// holds exactly the model's entries.
+TEST_F(RecordIO, RandomEditsKeepFilesAndModelInStep)
+{
+    std::map<int, std::pair<std::string, std::string>> Model;  // check number -> amount, description
+    std::map<int, cbrpos_t> Where;
+    unsigned Seed = 12345;
+    auto Rand = [&](unsigned N) {
+        Seed = Seed * 1103515245u + 12345u;
+        return (Seed >> 16) % N;
+    };
+    for (int Step = 0; Step < 300; Step++) {
+        int No = static_cast<int>(Rand(60)) + 1;
+        char Amount[9];
+        std::snprintf(Amount, sizeof Amount, "%u.%02u", Rand(1000), Rand(100));
+        std::string Desc = Rand(3) == 0 ? "" : "text " + std::to_string(Rand(1000));
+        auto It = Model.find(No);
+        if (It == Model.end()) {
+            Where[No] = Add_Check(0, std::to_string(No).c_str(), "010593", Amount, "N", Desc.c_str());
+            Model[No] = {Amount, Desc};
+        } else if (Rand(2) == 0) {
+            Read_At(WIN_WC, Where[No]);
+            WCDataItem_T *I = AD.WCData.WCDataItem[0];
+            std::snprintf(I->Amount, sizeof I->Amount, "%s", Amount);
+            std::snprintf(I->Desc1, sizeof I->Desc1, "%s", Desc.c_str());
+            Write_Record(AD, AF, WIN_WC, 0, "R");
+            EXPECT_EQ(I->CBCurPos, Where[No]);
+            It->second = {Amount, Desc};
+        } else {
+            Read_At(WIN_WC, Where[No]);
+            Delete_Record(AD, AF, WIN_WC, 0);
+            Model.erase(It);
+            Where.erase(No);
+        }
+    }
+    size_t WithDesc = 0;
+    for (auto &M : Model)
+        WithDesc += M.second.second.empty() ? 0 : 1;
+    EXPECT_EQ(Desc_Count(), WithDesc);
+
+    Close();
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    Set_Account(WIN_WC, 0, 'C');
+    std::map<int, std::pair<std::string, std::string>> Found;
+    for (int Ok2 = Move_File(AD, AF, WIN_WC, DIR_FIRST); Ok2; Ok2 = Move_File(AD, AF, WIN_WC, DIR_NEXT)) {
+        Read_Record(AD, AF, WIN_WC, 0);
+        const WCDataItem_T *I = AD.WCData.WCDataItem[0];
+        Found[std::atoi(I->CheckNo)] = {I->Amount, I->Desc1};
+    }
+    EXPECT_EQ(Found, Model);
+}
+
+}  // namespace
