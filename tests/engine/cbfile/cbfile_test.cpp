@@ -780,3 +780,65 @@ TEST_F(CbFile, ReadOnlyFileServesSearchesAndWalks)
 }
 
 } // namespace
+
+namespace {
+
+// A file set that grows past a megabyte while written, buffered and
+// unbuffered, reads back whole: through the writing handle, after closing
+// and through a read-only handle.
+TEST(CbLarge, FileGrowingPastAMegabyteReadsBack)
+{
+    for (bool unbuffered : {false, true}) {
+        SCOPED_TRACE(unbuffered ? "unbuffered" : "buffered");
+        CbTestDir dir;
+        const cbfield_t f[] = {{0, 4, t_ulong, CB_FKEY | CB_FUNQ, "L.NDX"}, {4, 36, t_binary, 0, ""}};
+        ASSERT_EQ(cbcreate("L.DAT", 40, 2, f), 0);
+        cbfile_t *cb = cbopen("L.DAT", "r+", 2, f);
+        ASSERT_NE(cb, nullptr);
+        ASSERT_EQ(cblock(cb, 4), 0);
+        if (unbuffered) {
+            ASSERT_EQ(bsetvbuf(cb->lsp->bp, nullptr, cb->lsp->bp->blksize, 0), 0);
+            ASSERT_EQ(bsetvbuf(cb->btpv[0]->bp, nullptr, cb->btpv[0]->bp->blksize, 0), 0);
+        }
+        const uint32_t n = 26000;
+        auto rec = [](uint32_t i, unsigned char *r) {
+            uint32_t k = i * 2654435761u;
+            cbt_put32(r, k);
+            for (int j = 4; j < 40; j++)
+                r[j] = static_cast<unsigned char>(k >> (j % 24) ^ j);
+        };
+        unsigned char r[40], got[40];
+        for (uint32_t i = 0; i < n; i++) {
+            rec(i, r);
+            ASSERT_EQ(cbinsert(cb, r), 0) << i;
+        }
+        // Rewrite some early records in place: overwrites far below the end.
+        for (uint32_t i = 0; i < n; i += 97) {
+            rec(i, r);
+            ASSERT_EQ(cbkeysrch(cb, 0, r), 1);
+            r[39] ^= 0x5A;
+            ASSERT_EQ(cbputr(cb, r), 0);
+        }
+        ASSERT_EQ(cbverify(cb, nullptr), 0);
+        ASSERT_EQ(cbclose(cb), 0);
+        EXPECT_GT(cbt_size("L.DAT"), 1 << 20);
+        for (const char *mode : {"r+", "r"}) {
+            cb = cbopen("L.DAT", mode, 2, f);
+            ASSERT_NE(cb, nullptr);
+            ASSERT_EQ(cblock(cb, mode[1] ? 4 : 1), 0);
+            ASSERT_EQ(cbverify(cb, nullptr), 0) << mode;
+            EXPECT_EQ(cb->lsp->lshdr.reccnt, n);
+            for (uint32_t i = 0; i < n; i += 7) {
+                rec(i, r);
+                if (i % 97 == 0)
+                    r[39] ^= 0x5A;
+                ASSERT_EQ(cbkeysrch(cb, 0, r), 1) << i;
+                ASSERT_EQ(cbgetr(cb, got), 0);
+                ASSERT_EQ(std::memcmp(got, r, 40), 0) << mode << " " << i;
+            }
+            ASSERT_EQ(cbclose(cb), 0);
+        }
+    }
+}
+
+} // namespace
