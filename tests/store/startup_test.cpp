@@ -73,8 +73,9 @@ protected:
 
 TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
 {
-    // Two notices; then the main screen with the menu open waits for a key.
-    Run_T R = Run_Program({KC_SPACE, KC_SPACE});
+    // Two notices; the main menu that opens first is left with Esc, and the
+    // main screen waits for a key.
+    Run_T R = Run_Program({KC_SPACE, KC_SPACE, KC_ESC});
     EXPECT_EQ(R.Status, -1);
     const std::string &S = R.Screen;
     for (const char *Want : {"1001      12.34", "1002      56.78", "03/01/93  1500.00", "03/02/93    42.00",
@@ -87,8 +88,8 @@ TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
 
     // The next start (the earlier one was killed) ends normally and leaves
     // the set closed properly.
-    const unsigned Key_e = 0x1265;
-    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE, Key_e}).Status, 0);
+    const unsigned Key_T = 0x1454, Key_E = 0x1245;  // Terminate, Exit Now
+    EXPECT_EQ(Run_Program({KC_SPACE, KC_SPACE, Key_T, Key_E}).Status, 0);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
 }
 
