@@ -1,0 +1,291 @@
+// The field routines the kit calls back while a form runs: the prompt line,
+// the validation of check numbers, amounts and dates with their messages in
+// the error row, and the growing and shrinking of the form window.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/entry.h"
+#include "ui/ui.h"
+
+ActiveWindow_T *ActWinPtr = nullptr;
+AllFiles_T *AllFilesPtr = nullptr;
+const char *const GblKeyDefs[] = {" ESC=Cancel ", " F1=Help ", nullptr};
+uint8_t *GblKeyCols = nullptr;
+
+namespace {
+
+struct Prompt_T {
+    int16_t TagId;
+    const char *Text;
+};
+
+const Prompt_T Prompts[] = {
+    {0, "Enter the Transaction Date"},
+    {1, "Enter the Amount"},
+    {2, "Has it Cleared the Bank"},
+    {3, "Description of Transaction"},
+    {20, "Enter Check Number"},
+    {21, "Enter Date Check Was Written"},
+    {22, "Enter Amount of Check or 'VOID'"},
+    {23, "Expense Codes"},
+    {24, "Who Was Check to"},
+    {25, "Has Check Cleared Bank Yet"},
+    {26, "Descripton of Transaction"},
+    {40, "Date of the Expense or Income"},
+    {41, "Amount of the Expense or Income"},
+    {42, "Expense Paid or Income received"},
+    {43, "Check Number Used to Pay Expense"},
+    {44, "Descripton of Expense or Income"},
+    {60, "A-Asset, L-Lib, E-Exp, C-Checking"},
+    {61, "Name Account is In"},
+    {62, "Short Description of Account"},
+    {63, "Long Descripition of Account"},
+    {64, "Expense Code for Account"},
+    {70, "Letter of the Expense Code"},
+    {71, "What the Expense Code Stands For"},
+    {80, "Low Date For Expenses"},
+    {81, "High Date For Expenses"},
+    {85, "Low Date For Expenses"},
+    {86, "High Date For Expenses"},
+    {87, "New Start Date"},
+};
+
+// Rows of the form's normal text area.
+int Form_Lines()
+{
+    const WCords_T *C = ActWinPtr->WEMDWCords;
+    return C->Bottom - C->Top - 1;
+}
+
+// Capitals, then no blanks at either end.
+void Caps_And_Trim(char *Buf)
+{
+    for (char *p = Buf; *p; ++p)
+        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    size_t Len = std::strlen(Buf);
+    while (Len > 0 && Buf[Len - 1] == ' ')
+        Buf[--Len] = '\0';
+    size_t Lead = std::strspn(Buf, " ");
+    if (Lead > 0)
+        std::memmove(Buf, Buf + Lead, Len - Lead + 1);
+}
+
+// 1 when every character of Buf is one of Allowed.
+bool Only_Chars(const char *Buf, const char *Allowed)
+{
+    return Buf[std::strspn(Buf, Allowed)] == '\0';
+}
+
+// Writes Text on a row of the form below its text area, from column 2, in
+// Attr, and clears the rest of the row.
+void Put_Below(int Row, int Attr, const char *Text)
+{
+    WGOTOXY(Row, 2);
+    WSETTXT(Attr);
+    WPUTS(Text);
+    WSETTXT(CurSettingsRecord.WindowAttr);
+    WCLREOL();
+}
+
+}  // namespace
+
+// ---- Prompt line ------------------------------------------------------------------
+
+const char *Prompt_Text(int16_t TagId)
+{
+    for (const Prompt_T &P : Prompts)
+        if (P.TagId == TagId)
+            return P.Text;
+    return "Prompt Needed";
+}
+
+void Display_Prompt(const entfld_t *Fld)
+{
+    if (Fld == nullptr || ActWinPtr == nullptr)
+        return;
+    Put_Below(Form_Lines() + 1, CurSettingsRecord.PromptAttr, Prompt_Text(static_cast<int16_t>(Fld->tag)));
+}
+
+void Prompt_Fun(void)
+{
+    Display_Prompt(_EntCtl.fld);
+}
+
+void After_Fun(void)
+{
+    Adjust_Window_Size(1);
+}
+
+// ---- Validation -------------------------------------------------------------------
+
+int16_t Validate_Fun(char *WorkBuf)
+{
+    (void)WorkBuf;  // the current-field record holds the same buffer
+    entfld_t *Fld = _EntCtl.fld;
+    if (Fld == nullptr)
+        return 0;
+    const char *Mesg = "";
+    int16_t Bad = 0;
+    switch (Fld->tag) {
+    case 0: case 21: case 40: case 80: case 81: case 85: case 86: case 87:
+        Bad = Validate_Date(Fld, &Mesg);
+        break;
+    case 1: case 22: case 41:
+        Bad = Validate_Amount(Fld, &Mesg);
+        break;
+    case 20: case 43:
+        Bad = Validate_CheckNo(Fld, &Mesg);
+        break;
+    default:
+        break;
+    }
+    if (Bad == 0)
+        return 0;
+    Adjust_Window_Size(2);
+    Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Mesg);
+    return 1;
+}
+
+int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)
+{
+    char *Buf = Fld->wbuf;
+    if (!Only_Chars(Buf, "0123456789 ")) {
+        *Mesg = "Bad Characters In Check No";
+        return 1;
+    }
+    long No = 0;
+    char Extra = 0;
+    int Read = std::sscanf(Buf, "%ld %c", &No, &Extra);
+    if (Fld->tag == 43) {
+        // The paying check is optional in an expense.
+        if (Read == 2) {
+            *Mesg = "Bad Characters In Check No";
+            return 1;
+        }
+        if (Read != 1) {
+            Fld->changed = 1;
+            Caps_And_Trim(Buf);
+            return 0;
+        }
+        if (No == 0) {
+            *Mesg = "Check No Must Be > 0";
+            return 1;
+        }
+        if (!Check_On_File(*AllFilesPtr, *ActWinPtr, static_cast<CheckNo_T>(No))) {
+            *Mesg = "Check Not On File";
+            return 1;
+        }
+        return 0;
+    }
+    if (Read != 1) {
+        *Mesg = "Bad Characters In Check No";
+        return 1;
+    }
+    if (No == 0) {
+        *Mesg = "Check No Must Be > 0";
+        return 1;
+    }
+    if (Check_On_File(*AllFilesPtr, *ActWinPtr, static_cast<CheckNo_T>(No))) {
+        *Mesg = "Check Already On File";
+        return 1;
+    }
+    return 0;
+}
+
+int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
+{
+    char *Buf = Fld->wbuf;
+    const bool Checks = ActWinPtr != nullptr && ActWinPtr->WindowNo == WIN_WC;
+    if (Checks) {
+        Fld->changed = 1;
+        Caps_And_Trim(Buf);
+        if (std::strcmp(Buf, "VOID") == 0)
+            return 0;
+    }
+    if (!Only_Chars(Buf, "-0123456789. ")) {
+        *Mesg = "Bad Characters In Amount";
+        return 1;
+    }
+    double Value = 0;
+    char Extra = 0;
+    if (std::sscanf(Buf, "%lf %c", &Value, &Extra) != 1) {
+        *Mesg = "Bad Characters In Amount";
+        return 1;
+    }
+    if (Checks && Value < 0) {
+        *Mesg = "Amount Must Be >= 0";
+        return 1;
+    }
+    // The single-precision values nearest to -9999.99 and 99999.99.
+    if (Value < -9999.990234375 || Value > 99999.9921875) {
+        *Mesg = "Amount out of range";
+        return 1;
+    }
+    // Decimals of the number: the characters after its point up to the
+    // blank that ends it.  Leading blanks are skipped so that they cannot
+    // hide a third decimal.
+    const char *Num = Buf + std::strspn(Buf, " ");
+    const char *End = std::strchr(Num, ' ');
+    if (End == nullptr)
+        End = Num + std::strlen(Num);
+    const char *Point = std::strchr(Num, '.');
+    if (Point != nullptr && Point < End && End - Point - 1 > 2) {
+        *Mesg = "Only 2 Decimal Places";
+        return 1;
+    }
+    // A negative zero is stored as zero.
+    if (Value == 0)
+        Value = 0;
+    Fld->changed = 1;
+    std::snprintf(Buf, static_cast<size_t>(Fld->width) + 1, "%-4.2lf", Value);
+    return 0;
+}
+
+int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
+{
+    const char *Buf = Fld->wbuf;
+    if (std::strlen(Buf) != 6 || !Only_Chars(Buf, "0123456789")) {
+        *Mesg = "Invalid Date";
+        return 1;
+    }
+    int Month = (Buf[0] - '0') * 10 + (Buf[1] - '0');
+    int Day = (Buf[2] - '0') * 10 + (Buf[3] - '0');
+    int Year = (Buf[4] - '0') * 10 + (Buf[5] - '0');
+    if (Month > 12 || Day > 31) {
+        *Mesg = "Invalid Date";
+        return 1;
+    }
+    if (Fld->tag == 40) {
+        auto Value = [](int Y, int M, int D) { return Y * 10000 + M * 100 + D; };
+        const FileDate_T &Lo = CurSettingsRecord.MinExpDate;
+        const FileDate_T &Hi = CurSettingsRecord.MaxExpDate;
+        int Entered = Value(Year, Month, Day);
+        if (Entered < Value(Lo.Year, Lo.Month, Lo.Day) || Entered > Value(Hi.Year, Hi.Month, Hi.Day)) {
+            *Mesg = "Date Out Of Current Range";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Form window size -------------------------------------------------------------
+
+void Adjust_Window_Size(uint8_t WSize)
+{
+    WCords_T *C = ActWinPtr->WEMDWCords;
+    if (C->WSize == WSize)
+        return;
+    int Extra = WSize == 1 ? 2 : WSize == 2 ? 3 : 0;
+    C->WSize = WSize;
+    if (WSIZE(C->Bottom + Extra, C->Right) != 0)
+        Abortm("Adjust_Window_Size", 'T', "Wsize", "");
+    if (Extra > 0 && GblKeyCols != nullptr) {
+        for (int i = 0; GblKeyDefs[i] != nullptr; ++i)
+            WMESSAGE(GblKeyDefs[i], WMSG_BOTTOM, GblKeyCols[i], CurSettingsRecord.KeyDefAttr);
+    }
+}

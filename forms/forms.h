@@ -1,0 +1,167 @@
+// Entry forms: the form table (label image and input fields of every record
+// form and of the date-range forms), the field routines the kit calls back
+// (prompt line, validation with its messages in the error row, growing and
+// shrinking of the form window), and the form interaction that adds and
+// changes entries and asks for the expense date range.
+#ifndef PENWICK_FORMS_FORMS_H
+#define PENWICK_FORMS_FORMS_H
+
+#include <cstdint>
+
+#include "screen/winio.h"   // AllWindows_T, WCords_T
+#include "ui/entry.h"       // entfld_t, the kit's current-field record
+#include "working/dataio.h" // AllData_T, ActiveWindow_T
+
+struct AllFiles_T;  // open-files record (store/fileio.h)
+
+// ---- The form table ------------------------------------------------------------
+
+// Routines attached to a field.
+typedef int16_t (*FmtValidate_T)(char *WorkBuf);  // 0 accepts, 1 rejects
+typedef void (*FmtFun_T)(void);
+
+// One input field (or, with FeatureMask 0, a display-only position).
+struct Fmt_T {
+    uint8_t Row;             // row in the form's text area
+    uint8_t Col;             // column in the form's text area
+    const char *Format;      // the kit picture
+    uint16_t FeatureMask;    // the kit's option word
+    int16_t TagId;           // identifies the field to the routines and the kit
+    FmtValidate_T F_validate;
+    FmtFun_T F_before;       // run when the field is entered
+    FmtFun_T F_after;        // run when the field is left
+    int16_t HelpTag;         // help category while the field is edited
+};
+
+// Record forms 31 to 34: assets and liabilities, other entries, deposits,
+// other withdrawals.
+struct WEMDO_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T Date, Amount, Cleared, Desc1;
+};
+
+// Record form 35: checks.
+struct WEMDC_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T CheckNo, Date, Amount, ExpCodes, Payee, Cleared, Desc1;
+};
+
+// Record form 36: expenses and income.
+struct WEMDE_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T Date, Amount, Paid, CheckNo, Desc1;
+};
+
+// Record form 37: accounts.  Total1 and Total2 are display positions only
+// and are not counted in Fields.
+struct WEMDA_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T AccountType, Owner, ShortDesc, LongDesc, ExpCode, Total1, Total2;
+};
+
+// Record form 38: expense codes.
+struct WEMDEC_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T ExpCode, ExpCodeDesc;
+};
+
+// The expense date-range form.
+struct WEMDR_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T LowDate, HighDate;
+};
+
+// A low/high/new date form; kept in the table, opened by nothing.
+struct WEMDCR_Fmt_T {
+    const char *Image;
+    uint8_t Fields;
+    Fmt_T LowDate, HighDate, NewDate;
+};
+
+struct AllFmts_T {
+    WEMDO_Fmt_T WEMDO_Fmt;
+    WEMDC_Fmt_T WEMDC_Fmt;
+    WEMDE_Fmt_T WEMDE_Fmt;
+    WEMDA_Fmt_T WEMDA_Fmt;
+    WEMDEC_Fmt_T WEMDEC_Fmt;
+    WEMDR_Fmt_T WEMDR_Fmt;
+    WEMDCR_Fmt_T WEMDCR_Fmt;
+};
+
+// The one form table of the program.
+AllFmts_T *Get_All_Formats();
+
+// ---- Globals used by the field routines while a form runs ------------------------
+
+// Binding of the window whose form is open, and the open-files record; set
+// by Entry_Form_Get.
+extern ActiveWindow_T *ActWinPtr;
+extern AllFiles_T *AllFilesPtr;
+// The key hints on the form's bottom border (" ESC=Cancel ", " F1=Help ",
+// null) and their columns for the form being run (allocated by
+// Figure_Spacing, freed with free()).
+extern const char *const GblKeyDefs[];
+extern uint8_t *GblKeyCols;
+
+// ---- Field definition and routines -----------------------------------------------
+
+// Defines one input field of the form the kit is building, bound to Str
+// (room for the field's positions and a terminating 0).  Mode: 0 the field
+// starts blank, 1 (adding) or 2 (changing) it starts from Str.
+void Add_Inp_Def(const Fmt_T &Fmt, char *Str, int16_t Mode);
+
+// Before routine of every field: the prompt line of the current field.
+void Prompt_Fun(void);
+void Display_Prompt(const entfld_t *Fld);
+// The prompt text of a field tag ("Prompt Needed" for a tag with none).
+const char *Prompt_Text(int16_t TagId);
+
+// After routine of every field: removes the error row.
+void After_Fun(void);
+
+// Validation routine of every field, dispatched by the current field's tag;
+// a rejection shows its message in the error row.  0 accepts, 1 rejects.
+int16_t Validate_Fun(char *WorkBuf);
+
+// The checks of the current field's work buffer; 0 valid, 1 invalid with
+// *Mesg set to the message.
+int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg);
+int16_t Validate_Amount(entfld_t *Fld, const char **Mesg);
+int16_t Validate_Date(entfld_t *Fld, const char **Mesg);
+
+// Sizes the form of ActWinPtr: 0 normal, 1 with the prompt rows (two more),
+// 2 with prompt and error rows (three more); writes the key hints on the
+// bottom border of a grown form.
+void Adjust_Window_Size(uint8_t WSize);
+
+// ---- Form interaction ---------------------------------------------------------------
+
+// Edits entry Item of the bound window's buffer in its record form (which
+// the caller has opened).  Mode 0 adds (the entry is emptied first), 2
+// changes.  *Canceled: 1 when the user pressed Esc (or no account number
+// was free for a new account); *ChgKey: 1 when the entry's key text
+// changed.  The register window is active again afterwards.
+void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
+                   int16_t Item, uint8_t *Canceled, uint8_t *ChgKey, int16_t Mode);
+// WEMD_Interact adding into slot Item.
+void Input_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
+                     int16_t Item, uint8_t *Canceled);
+// WEMD_Interact changing the window's current entry.
+void Modify_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
+                      uint8_t *Canceled, uint8_t *ChgKey);
+// Runs the defined form in the active form window from the field TagId.
+void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode,
+                    uint8_t *Canceled);
+// Asks for two dates in a window of its own at screen row y, column x with
+// Title; LowDate and HighDate (at least 7 bytes each) receive six digits
+// MMDDYY each unless the user cancelled.
+void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
+                    uint8_t x, const char *Title, char *LowDate, char *HighDate);
+
+#endif
