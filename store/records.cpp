@@ -463,10 +463,25 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         if (cbgetr(File, Old.Buf) != 0)
             Abortm(Func, 'C', "cbgetr", "");
         Decode_Raw(WindowNo, &Old);
-        Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
-        New.Pack(Buf);
-        if (cbputr(File, Buf) != 0)
-            Abortm(Func, 'C', "cbputr", "");
+        if ((Old.Info & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
+            // The record that no longer names its description is committed
+            // before the description goes, so that an interruption between
+            // the two leaves no entry naming a removed description.
+            *New.DescPtr() = 0;
+            New.Pack(Buf);
+            if (cbputr(File, Buf) != 0)
+                Abortm(Func, 'C', "cbputr", "");
+            if (cbsync(File) != 0)
+                Abortm(Func, 'C', "cbsync", "");
+            Flush(AllFiles, FName);
+            File = Store_Window_File(AllFiles, WindowNo);
+            Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
+        } else {
+            Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
+            New.Pack(Buf);
+            if (cbputr(File, Buf) != 0)
+                Abortm(Func, 'C', "cbputr", "");
+        }
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
@@ -522,18 +537,16 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         Abortm(Func, 'C', "cbdelcur", "Data");
     Decode_Raw(WindowNo, &Old);
 
+    // The entry goes first and is committed; then its description, which is
+    // committed as well, so that no file is left half changed behind the other.
+    Flush(AllFiles, Store_Window_FName(WindowNo));
     if (Old.Info & INFO_HASDESC) {
         if (cbsetrcur(AllFiles.Desc, &Old.DescPtr) != 0)
             Abortm(Func, 'C', "cbsetrcur", "Delete Desc");
         if (cbdelcur(AllFiles.Desc) != 0)
             Abortm(Func, 'C', "cbdelcur", "Delete_Desc");
-    }
-
-    Flush(AllFiles, Store_Window_FName(WindowNo));
-    // The descriptions file is committed as well, so that a power loss
-    // cannot leave it half changed behind the committed data file.
-    if (Old.Info & INFO_HASDESC)
         Flush(AllFiles, DESC_FNAME);
+    }
 
     Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
 }
