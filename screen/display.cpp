@@ -1,0 +1,431 @@
+// Line-item, record and status display: the register lines of every window
+// in normal and expanded size, the record form of the current entry and the
+// two total lines of the status window.  This is the only place where
+// entries are formatted for the screen.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "screen/winpriv.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// ---- Text of a field as the screen shows it ----------------------------------
+
+// A text field ready for output: at most the field's own length (a field
+// that lost its closing NUL is cut at the end of its array), with control
+// characters turned into blanks, so that stored text can never run past
+// its column on the screen, move the kit's cursor or change its attribute.
+struct Shown {
+    char S[48];
+};
+
+Shown Show_Text(const char *Field, size_t Size)
+{
+    Shown Out{};
+    size_t Max = Size - 1;
+    if (Max > sizeof Out.S - 1)
+        Max = sizeof Out.S - 1;
+    size_t i = 0;
+    for (; i < Max && Field[i] != '\0'; ++i) {
+        const unsigned char Ch = static_cast<unsigned char>(Field[i]);
+        Out.S[i] = (Ch < 0x20 || Ch == 0x7F) ? ' ' : static_cast<char>(Ch);
+    }
+    Out.S[i] = '\0';
+    return Out;
+}
+
+template <size_t N>
+Shown Show(const char (&Field)[N])
+{
+    static_assert(N <= sizeof(Shown::S), "field wider than the output copy");
+    return Show_Text(Field, N);
+}
+
+// A six-digit date MMDDYY as three two-character pieces.  The copy is
+// zero-filled, so a short date gives empty pieces instead of stale bytes.
+struct DateShown {
+    char D[7];
+    const char *MM() const { return D; }
+    const char *DD() const { return D + 2; }
+    const char *YY() const { return D + 4; }
+};
+
+DateShown Show_Date(const char (&Date)[7])
+{
+    DateShown Out{};
+    const Shown T = Show(Date);
+    std::memcpy(Out.D, T.S, sizeof Out.D - 1);
+    return Out;
+}
+
+// ---- The entries of a window -------------------------------------------------
+
+// Buffer of the other-entries register WNo (1 to 4); any other number is
+// the withdrawals register.
+WODataItem_T **Other_Buffer(AllData_T &AllData, int WNo)
+{
+    switch (WNo) {
+    case WIN_WAL: return AllData.WALData.WODataItem;
+    case WIN_WOE: return AllData.WOEData.WODataItem;
+    case WIN_WD: return AllData.WDData.WODataItem;
+    default: return AllData.WOWData.WODataItem;
+    }
+}
+
+// Whether Item names a slot of the bound window's buffer.
+bool Is_Slot(const ActiveWindow_T &B, int Item)
+{
+    return Item >= 0 && B.WindowItems != nullptr && Item < *B.WindowItems;
+}
+
+// ---- Register lines ----------------------------------------------------------
+
+void Other_Line(const WODataItem_T &I, bool Normal)
+{
+    const DateShown D = Show_Date(I.Date);
+    const Shown Amount = Show(I.Amount);
+    if (Normal) {
+        Wputf(" %.2s/%.2s/%.2s %*s", D.MM(), D.DD(), D.YY(), 8, Amount.S);
+        return;
+    }
+    const Shown Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
+    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Cleared.S, 30,
+          Desc1.S);
+}
+
+void Check_Line(const WCDataItem_T &I, bool Normal)
+{
+    const Shown CheckNo = Show(I.CheckNo), Amount = Show(I.Amount);
+    if (Normal) {
+        Wputf(" %*s %*s", 6, CheckNo.S, 8, Amount.S);
+        return;
+    }
+    const DateShown D = Show_Date(I.Date);
+    const Shown ExpCodes = Show(I.ExpCodes), Payee = Show(I.Payee), Cleared = Show(I.Cleared),
+                Desc1 = Show(I.Desc1);
+    Wputf(" %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s", 6, CheckNo.S, D.MM(), D.DD(), D.YY(), 8,
+          Amount.S, 4, ExpCodes.S, 25, Payee.S, 1, Cleared.S, 30, Desc1.S);
+}
+
+void Expense_Line(const WEDataItem_T &I, bool Normal)
+{
+    const DateShown D = Show_Date(I.Date);
+    const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo),
+                Desc1 = Show(I.Desc1);
+    if (Normal) {
+        Wputf(" %.2s/%.2s/%.2s %*s %c %*s %s", D.MM(), D.DD(), D.YY(), 8, Amount.S,
+              std::strcmp(Paid.S, "Y") == 0 ? 'Y' : ' ', 6, CheckNo.S, Desc1.S);
+        return;
+    }
+    Wputf(" %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Paid.S, 6,
+          CheckNo.S, 30, Desc1.S);
+}
+
+void Account_Line(const WADataItem_T &I, bool Normal)
+{
+    const Shown ShortDesc = Show(I.ShortDesc);
+    if (Normal) {
+        Wputf(" %s ", ShortDesc.S);
+        return;
+    }
+    const Shown Type = Show(I.AccountType), Owner = Show(I.Owner), LongDesc = Show(I.LongDesc),
+                ExpCode = Show(I.ExpCode), Total1 = Show(I.Total1), Total2 = Show(I.Total2);
+    Wputf(" %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s", 1, Type.S, 25, Owner.S, 17, ShortDesc.S, 34,
+          LongDesc.S, 1, ExpCode.S, 10, Total1.S, 10, Total2.S);
+}
+
+void ExpCode_Line(const WECDataItem_T &I, bool Normal)
+{
+    const Shown Code = Show(I.ExpCode), Desc = Show(I.ExpCodeDesc);
+    if (Normal)
+        Wputf(" %s %s", Code.S, Desc.S);
+    else
+        Wputf(" %*s  %-*s", 1, Code.S, 45, Desc.S);
+}
+
+// ---- Record forms ----------------------------------------------------------------
+
+// Writes one field of a record form: go to its row, go to its column, clear
+// the rest of the row, then the value (dates as MM/DD/YY).
+template <size_t N>
+void Put_Field(const Fmt_T &F, const char (&Value)[N])
+{
+    const Shown V = Show(Value);
+    Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%s", F.Row, F.Col, V.S);
+}
+
+void Put_Date(const Fmt_T &F, const char (&Value)[7])
+{
+    const DateShown D = Show_Date(Value);
+    Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%.2s/%.2s/%.2s", F.Row, F.Col, D.MM(), D.DD(), D.YY());
+}
+
+void Other_Record(const AllFmts_T &Fm, const WODataItem_T &I)
+{
+    const WEMDO_Fmt_T &L = Fm.WEMDO_Fmt;
+    Put_Date(L.Date, I.Date);
+    Put_Field(L.Amount, I.Amount);
+    Put_Field(L.Cleared, I.Cleared);
+    Put_Field(L.Desc1, I.Desc1);
+}
+
+void Check_Record(const AllFmts_T &Fm, const WCDataItem_T &I)
+{
+    const WEMDC_Fmt_T &L = Fm.WEMDC_Fmt;
+    Put_Field(L.CheckNo, I.CheckNo);
+    Put_Date(L.Date, I.Date);
+    Put_Field(L.Amount, I.Amount);
+    Put_Field(L.ExpCodes, I.ExpCodes);
+    Put_Field(L.Payee, I.Payee);
+    Put_Field(L.Cleared, I.Cleared);
+    Put_Field(L.Desc1, I.Desc1);
+}
+
+void Expense_Record(const AllFmts_T &Fm, const WEDataItem_T &I)
+{
+    const WEMDE_Fmt_T &L = Fm.WEMDE_Fmt;
+    Put_Date(L.Date, I.Date);
+    Put_Field(L.Amount, I.Amount);
+    Put_Field(L.Paid, I.Paid);
+    Put_Field(L.CheckNo, I.CheckNo);
+    Put_Field(L.Desc1, I.Desc1);
+}
+
+void Account_Record(const AllFmts_T &Fm, const WADataItem_T &I)
+{
+    const WEMDA_Fmt_T &L = Fm.WEMDA_Fmt;
+    Put_Field(L.AccountType, I.AccountType);
+    Put_Field(L.Owner, I.Owner);
+    Put_Field(L.ShortDesc, I.ShortDesc);
+    Put_Field(L.LongDesc, I.LongDesc);
+    Put_Field(L.ExpCode, I.ExpCode);
+    Put_Field(L.Total1, I.Total1);
+    Put_Field(L.Total2, I.Total2);
+}
+
+void ExpCode_Record(const AllFmts_T &Fm, const WECDataItem_T &I)
+{
+    const WEMDEC_Fmt_T &L = Fm.WEMDEC_Fmt;
+    Put_Field(L.ExpCode, I.ExpCode);
+    Put_Field(L.ExpCodeDesc, I.ExpCodeDesc);
+}
+
+// ---- Form layouts ------------------------------------------------------------------
+
+// Label images and field positions of the record forms, as the form table
+// has them, used until the form table itself is linked into the program.
+Fmt_T At(uint8_t Row, uint8_t Col)
+{
+    Fmt_T F{};
+    F.Row = Row;
+    F.Col = Col;
+    return F;
+}
+
+AllFmts_T Layouts()
+{
+    AllFmts_T T{};
+    T.WEMDO_Fmt.Image = "  Date\n  Amount\n  Cleared\n  Description\n";
+    T.WEMDO_Fmt.Date = At(0, 17);
+    T.WEMDO_Fmt.Amount = At(1, 17);
+    T.WEMDO_Fmt.Cleared = At(2, 17);
+    T.WEMDO_Fmt.Desc1 = At(4, 4);
+    T.WEMDC_Fmt.Image = "  Check Number\n  Date\n  Amount\n  Expense Codes\n  Payee:\n\n  Cleared\n  Description:\n";
+    T.WEMDC_Fmt.CheckNo = At(0, 17);
+    T.WEMDC_Fmt.Date = At(1, 17);
+    T.WEMDC_Fmt.Amount = At(2, 17);
+    T.WEMDC_Fmt.ExpCodes = At(3, 17);
+    T.WEMDC_Fmt.Payee = At(5, 4);
+    T.WEMDC_Fmt.Cleared = At(6, 17);
+    T.WEMDC_Fmt.Desc1 = At(8, 4);
+    T.WEMDE_Fmt.Image = "  Date\n  Amount\n  Paid\n  CheckNo\n  Description:\n";
+    T.WEMDE_Fmt.Date = At(0, 17);
+    T.WEMDE_Fmt.Amount = At(1, 17);
+    T.WEMDE_Fmt.Paid = At(2, 17);
+    T.WEMDE_Fmt.CheckNo = At(3, 17);
+    T.WEMDE_Fmt.Desc1 = At(5, 4);
+    T.WEMDA_Fmt.Image = "  Acct Type\n  Owner\n  Short Desc:\n\n  Long Desc:\n\n  Exp Code:\n"
+                        "  Tot Exp / Checking Bal:\n  Unpaid Exp / Cleared:\n";
+    T.WEMDA_Fmt.AccountType = At(0, 14);
+    T.WEMDA_Fmt.Owner = At(1, 14);
+    T.WEMDA_Fmt.ShortDesc = At(3, 4);
+    T.WEMDA_Fmt.LongDesc = At(5, 4);
+    T.WEMDA_Fmt.ExpCode = At(6, 14);
+    T.WEMDA_Fmt.Total1 = At(7, 27);
+    T.WEMDA_Fmt.Total2 = At(8, 27);
+    T.WEMDEC_Fmt.Image = "  Exp Code\n  Description:\n";
+    T.WEMDEC_Fmt.ExpCode = At(0, 17);
+    T.WEMDEC_Fmt.ExpCodeDesc = At(2, 4);
+    return T;
+}
+
+const AllFmts_T &Form_Table(AllFmts_T &AllFmts)
+{
+    (void)AllFmts;
+    static const AllFmts_T Table = Layouts();
+    return Table;
+}
+
+// ---- Status window -------------------------------------------------------------
+
+// Width of one amount on the status lines.
+constexpr int STATUS_FIELD = 10;
+
+// One amount of the status window in its ten-character field ("%10.2lf" of
+// the cents divided by 100).  An amount that needs more room fills the
+// field with '*', so the line keeps its layout and the overflow is visible.
+void Status_Amount(char (&Out)[STATUS_FIELD + 1], int64_t Cents)
+{
+    char Work[40];
+    const int N = std::snprintf(Work, sizeof Work, "%10.2lf", static_cast<double>(Cents) / 100.0);
+    if (N < 0 || N > STATUS_FIELD) {
+        std::memset(Out, '*', STATUS_FIELD);
+        Out[STATUS_FIELD] = '\0';
+        return;
+    }
+    std::memcpy(Out, Work, static_cast<size_t>(N) + 1);
+}
+
+// A total of the status window; a total whose account has not been found
+// yet (null pointer) counts as 0.
+int64_t Total_Of(const int32_t *P)
+{
+    return P != nullptr ? *P : 0;
+}
+
+}  // namespace
+
+// Label image of record form WNo (31 to 38) from the form table.
+const char *WEMD_Form_Image(AllFmts_T &AllFmts, int WNo)
+{
+    const AllFmts_T &Fm = Form_Table(AllFmts);
+    switch (WNo) {
+    case 31: case 32: case 33: case 34: return Fm.WEMDO_Fmt.Image;
+    case 35: return Fm.WEMDC_Fmt.Image;
+    case 36: return Fm.WEMDE_Fmt.Image;
+    case 37: return Fm.WEMDA_Fmt.Image;
+    case 38: return Fm.WEMDEC_Fmt.Image;
+    default: return nullptr;
+    }
+}
+
+void Display_Line_Item(AllData_T &AllData, ActiveWindow_T &B, int16_t Item)
+{
+    if (!Is_Slot(B, Item))
+        return;
+    // Clear every row of the entry (two in the expanded checks and accounts
+    // windows), then write it from the entry's first row.
+    const int Height = *B.ItemHeight;
+    for (int r = Height - 1; r >= 0; --r) {
+        WGOTOXY(Height * Item + r, 0);
+        WCLREOL();
+    }
+    const bool Normal = B.WCords->WSize == WSIZE_NORMAL;
+
+    switch (B.WindowNo) {
+    case WIN_WAL: case WIN_WOE: case WIN_WD: case WIN_WOW:
+        Other_Line(*Other_Buffer(AllData, B.WindowNo)[Item], Normal);
+        break;
+    case WIN_WC: Check_Line(*AllData.WCData.WCDataItem[Item], Normal); break;
+    case WIN_WE: Expense_Line(*AllData.WEData.WEDataItem[Item], Normal); break;
+    case WIN_WA: Account_Line(*AllData.WAData.WADataItem[Item], Normal); break;
+    case WIN_WEC: ExpCode_Line(*AllData.WECData.WECDataItem[Item], Normal); break;
+    default: break;
+    }
+}
+
+void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &B)
+{
+    WCords_T *F = B.WEMDWCords;
+    if (F->WIsOpen == 0)
+        Open_WEMD_Window(AllFiles, AllFmts, B);
+    if (WACTIV(*B.WEMDWindowHandle) != 0)
+        Abortm("Display_WEMD_Record", 'T', "Wactive", "");
+
+    const AllFmts_T &Fm = Form_Table(AllFmts);
+    const int r = B.WEMDWindowNo;
+    const int Cur = *B.CurItem;
+    if (Is_Slot(B, Cur)) {
+        // The values are written in the form's own text attribute, whatever
+        // an entry form left set.
+        Wputf(UI_ESC "A%c", CurSettingsRecord.WindowAttr);
+        switch (r) {
+        case 31: case 32: case 33: case 34:
+            Other_Record(Fm, *Other_Buffer(AllData, r - 30)[Cur]);
+            break;
+        case 35: Check_Record(Fm, *AllData.WCData.WCDataItem[Cur]); break;
+        case 36: Expense_Record(Fm, *AllData.WEData.WEDataItem[Cur]); break;
+        case 37: Account_Record(Fm, *AllData.WAData.WADataItem[Cur]); break;
+        case 38: ExpCode_Record(Fm, *AllData.WECData.WECDataItem[Cur]); break;
+        default: break;
+        }
+    }
+
+    // The register shows another account than the one named in the title:
+    // rename the form, now with a vertical bar.
+    if (r >= 31 && r <= 36 && B.Account != nullptr && B.AccountType != nullptr &&
+        (F->DispAcct != *B.Account || F->DispAcctTp != static_cast<int8_t>(*B.AccountType))) {
+        std::snprintf(F->Title, sizeof F->Title, " %s | %s ", WEMD_Title_Part(r),
+                      Get_Short_Account_Name(AllFiles, *B.Account, *B.AccountType));
+        WTITLE(F->Title, TTL_CENTER, CurSettingsRecord.TitleAttr);
+        F->DispAcct = *B.Account;
+        F->DispAcctTp = static_cast<int8_t>(*B.AccountType);
+    }
+
+    if (WACTIV(*B.WindowHandle) != 0)
+        Abortm("Display_WEMD_Record", 'T', "Wactive", "At End");
+}
+
+void Raise_WEMD(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &B)
+{
+    if (B.WEMDWCords->WIsOpen == 1) {
+        if (WHIDE_(*B.WEMDWindowHandle, 0) != 0)
+            Abortm("Raise_WEMD", 'T', "Unhide", "");
+    } else {
+        Open_WEMD_Window(AllFiles, AllFmts, B);
+    }
+    if (WACTIV(*B.WindowHandle) != 0)
+        Abortm("Raise_WEMD", 'T', "Wactiv", "");
+}
+
+void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T &AW)
+{
+    (void)AllFmts;
+    const Totals_T &T = AllData.Totals;
+
+    const int Remembered = WHANDLE();
+    WACTIV(AW.WST);
+    WCLRWIN(CurSettingsRecord.StatusAttr);
+
+    char A1[STATUS_FIELD + 1], A2[STATUS_FIELD + 1], A3[STATUS_FIELD + 1];
+    char Line[160];
+
+    Status_Amount(A1, Total_Of(T.Balance));
+    Status_Amount(A2, Total_Of(T.Cleared));
+    Status_Amount(A3, Total_Of(T.AssLib));
+    std::snprintf(Line, sizeof Line, "Checking Balance %s,  Cleared %s,  Ass/Lib %s", A1, A2, A3);
+    if (std::strlen(Line) > WST_WIDTH)
+        Abortm("Display_Status_Window", 'L', "Line 1 To Long", "");
+    WPUTCEN(0, Line);
+
+    // Paid is the total less the unpaid part, computed without overflow: a
+    // difference beyond 32 bits shows as an overflowed field, not wrapped.
+    const int64_t Tot = Total_Of(T.TotExpenses), Unpaid = Total_Of(T.UPaidExpenses);
+    Status_Amount(A1, Tot);
+    Status_Amount(A2, Tot - Unpaid);
+    Status_Amount(A3, Unpaid);
+    std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
+    if (std::strlen(Line) > WST_WIDTH)
+        Abortm("Display_Status_Window", 'L', "Line 2 To Long", "");
+    WPUTCEN(1, Line);
+
+    WACTIV(Remembered);
+}
