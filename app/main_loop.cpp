@@ -4,6 +4,7 @@
 
 #include "app/shell.h"
 #include "app/standins.h"
+#include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/ui.h"

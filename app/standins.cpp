@@ -1,6 +1,6 @@
 // Stand-ins for operations of later work, so that the program starts, shows
-// the first-time window, the notices and the main screen, moves between the
-// windows and can be ended.  Each one is replaced by deleting it when the
+// the first-time window, the notices and the main screen and moves between
+// the windows.  Each one is replaced by deleting it when the
 // real operation lands.
 
 #include <cstdio>
@@ -14,12 +14,6 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 
-// ---- Main menu globals (owned by the menus once they exist) --------------------
-AllData_T *GblAllData = nullptr;
-AllFiles_T *GblAllFiles = nullptr;
-AllFmts_T *GblAllFmts = nullptr;
-AllWindows_T *GblAllWindows = nullptr;
-
 // ---- Entry forms ------------------------------------------------------------------
 
 // Stand-in for the form table: an object nobody reads while no record form
@@ -27,33 +21,6 @@ AllWindows_T *GblAllWindows = nullptr;
 AllFmts_T *Get_All_Formats() {
     alignas(16) static unsigned char FormTableStandIn[256];
     return reinterpret_cast<AllFmts_T *>(FormTableStandIn);
-}
-
-// ---- Main menu ----------------------------------------------------------------------
-
-// Stand-in for the main menu: offers only to end the program.  The keys are
-// those of the full menu: E (or T, the Terminate menu, then E) is Exit Now;
-// Esc or any other key goes back to the registers.
-uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                          AllWindows_T &AllWindows) {
-    GblAllData = &AllData;
-    GblAllFiles = &AllFiles;
-    GblAllFmts = &AllFmts;
-    GblAllWindows = &AllWindows;
-    static const char *const Lines[] = {
-        "Terminate Program Execution",
-        "",
-        "E    Exit Now",
-        "Esc  Continue",
-        nullptr,
-    };
-    for (;;) {
-        uint16_t Key = Display_Message(" Main Menu ", Lines, 1);
-        char Ch = static_cast<char>(Key & 0xFF);
-        if (Ch == 'T' || Ch == 't')
-            continue;
-        return (Ch == 'E' || Ch == 'e') ? 0 : 2;
-    }
 }
 
 // Stand-ins for the account totals: with no entries every total is 0.

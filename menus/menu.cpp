@@ -1,9 +1,246 @@
-// The main menu: its globals, the menu tree and the handling of the tag
-// that ended it.
+// The main menu: its globals, the menu tree (built afresh each time the menu
+// opens, so that the texts and masks that depend on the state are current)
+// and the handling of the tag that ended it.
 #include <cstdint>
 
 #include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/menu.h"
+#include "ui/ui.h"
 
+AllData_T *GblAllData = nullptr;
+AllFiles_T *GblAllFiles = nullptr;
+AllFmts_T *GblAllFmts = nullptr;
+AllWindows_T *GblAllWindows = nullptr;
 uint8_t GblStatus = 2;
 uint8_t GblIsColor = 1;
 char GblTitle[81] = "";
+
+namespace {
+
+const char BuildFunc[] = "MENU, Building Menu";
+
+// Box types of the menu windows.
+constexpr int MENU_BOX = 1;              // double border
+constexpr int MENU_BOX_EXPLODE = 0x81;   // double border, expanding effect
+
+// Menu types passed to MNUEND.
+constexpr int MENU_BAR = 1;
+constexpr int MENU_PULLDOWN = 0x2A;
+constexpr int MENU_POPUP = 0x22;
+
+// Feature masks of the items.
+constexpr unsigned MASK_NONE = 0;
+constexpr unsigned MASK_SUB = 1;
+constexpr unsigned MASK_NOSEL = 2;
+constexpr unsigned MASK_END = 8;
+
+void Menu_Def(int Top, int Left, int Bottom, int Right, int BoxType, int Items, const char *Id) {
+    if (MNUDEF(Top, Left, Bottom, Right, BoxType, CurSettingsRecord.MenuBorderAttr,
+               CurSettingsRecord.MenuWinAttr, nullptr, Items) != 0)
+        Abortm(BuildFunc, 'T', "MnuDef", Id);
+}
+
+void Menu_Item(int Row, int Col, const char *Text, int SelChar, int Tag, unsigned Mask,
+               void (*Select)(), int Help, const char *Id) {
+    if (MNUITM(Row, Col, Text, SelChar, Tag, Mask, Select, 0, Help) != 0)
+        Abortm(BuildFunc, 'T', "MnuItm", Id);
+}
+
+void Item_Text(const char *Text, const char *Id) {
+    if (ITMTXT(Text) != 0)
+        Abortm(BuildFunc, 'T', "ItmTxt", Id);
+}
+
+void Menu_End(int InitTag, int MenuType, const char *Id) {
+    if (MNUEND(InitTag, MenuType, 0, 0, CurSettingsRecord.MenuTextAttr, CurSettingsRecord.MenuSelCharAttr,
+               CurSettingsRecord.MenuNoSelAttr, CurSettingsRecord.MenuBarAttr) != 0)
+        Abortm(BuildFunc, 'T', "MnuEnd", Id);
+}
+
+// The colour components menu: text, select letter and failure identifier of
+// each item, in menu order (tags 106 to 125).
+struct ColorItem_T {
+    const char *Text;
+    int SelChar;
+    const char *Id;
+};
+
+const ColorItem_T ColorItems[] = {
+    {"Status Window Color", 'S', "CS_1"},
+    {"Border Color", 'B', "CS_2"},
+    {"Main Window Color", 'W', "CS_3"},
+    {"Title Color", 'T', "CS_4"},
+    {"Highlight Color", 'H', "CS_5"},
+    {"Input Field Color", 'I', "CS_6"},
+    {"Shadow Color", 'a', "CS_7"},
+    {"Current Item Color", 'C', "CS_8"},
+    {"Selection Bar Color", 'e', "CS_9"},
+    {"Select Window Color", 'l', "CS_11"},
+    {"Select Window Border", 'n', "CS_11"},
+    {"Prompt Message Color", 'P', "CS_12"},
+    {"Error Message Color", 'r', "CS_13"},
+    {"Key Defination Color", 'K', "CS_14"},
+    {"Menu Border Color", 'M', "CS_15"},
+    {"Menu Window Color", 'u', "CS_16"},
+    {"Menu Text Color", 'x', "CS_17"},
+    {"Menu Select Character Color", 'o', "CS_18"},
+    {"Menu No Select Color ", 0, "CS_19"},
+    {"Menu Bar Color", 0, "CS_19"},
+};
+
+// The reports pull-down: text, select letter, tag and help category.
+struct ReportItem_T {
+    const char *Text;
+    int SelChar;
+    int Tag;
+    int Help;
+    const char *Id;
+};
+
+const ReportItem_T ReportItems[] = {
+    {" List Accounts", 'A', 40, 140, "RS1_1"},
+    {" List Expense Codes", 'E', 41, 141, "RS1_2"},
+    {" Checking Report", 'C', 42, 142, "RS1_3"},
+    {" Expenses Report", 'p', 43, 143, "RS1_4"},
+    {" Assets/Liabilities Report", 'L', 44, 144, "RS1_5"},
+    {" Uncleared Checking Report", 'U', 45, 145, "RS1_6"},
+    {" Unpaid Expenses Report", 'n', 46, 146, "RS1_7"},
+    {" Uncleared Ass/Lib Report", 'c', 47, 147, "RS1_8"},
+};
+
+}  // namespace
+
+void BUILD_MAIN_MENU() {
+    Menu_Def(4, 4, 8, 74, MENU_BOX_EXPLODE, 6, "MM");
+    if (MNUTXT(2, 1, CurSettingsRecord.MenuTextAttr) != 0)
+        Abortm(BuildFunc, 'T', "MnuTxt", "MM");
+
+    Menu_Item(0, 1, "Terminate", 'T', 0, MASK_SUB, nullptr, 100, "MM_1");
+    Item_Text("Terminate Program Execution", "MM_1");
+    BUILD_TERM_SUB1();
+
+    Menu_Item(0, 13, "Backups", 'B', 1, MASK_SUB, nullptr, 101, "MM_2");
+    Item_Text("Backup And Restore Records/Accounts/All", "MM_2");
+    BUILD_BKUP_SUB1();
+
+    Menu_Item(0, 23, "Options", 'O', 2, MASK_SUB, nullptr, 102, "MM_3");
+    Item_Text("Change Program Characteristics", "MM_3");
+    BUILD_CHCHAR_SUB1();
+
+    Menu_Item(0, 33, "Reports", 'R', 4, MASK_SUB, nullptr, 104, "MM_4");
+    Item_Text("Write Info To Printer", "MM_4");
+    BUILD_RPT_SUB1();
+
+    Menu_Item(0, 43, "Accounts", 'A', 5, MASK_SUB, MAINTAIN_ACCTS, 105, "MM_5");
+    Item_Text("Add/Modify/Delete Accounts", "MM_5");
+
+    Menu_Item(0, 54, "Expense Codes", 'E', 6, MASK_SUB, MAINTAIN_EXPCODES, 106, "MM_6");
+    Item_Text("Add/Modify/Delete Expense Codes", "MM_6");
+
+    Menu_End(1, MENU_BAR, "MM");
+}
+
+void BUILD_TERM_SUB1() {
+    Menu_Def(9, 9, 12, 20, MENU_BOX, 2, "TRM1");
+    Menu_Item(0, 1, "Continue", 'C', 101, MASK_NONE, nullptr, 201, "TRM1Y");
+    Menu_Item(1, 1, "Exit Now", 'E', 100, MASK_END, nullptr, 200, "TRM1N");
+    Menu_End(1, MENU_PULLDOWN, "TRM1");
+}
+
+void BUILD_BKUP_SUB1() {
+    Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
+    Menu_Item(0, 1, "Create New Backup (not implemented)", 0, 80, MASK_NONE, nullptr, 180, "BS1C");
+    Menu_Item(1, 1, "Freshen Existing Backup (not implemented)", 0, 81, MASK_NONE, nullptr, 181, "BS1E");
+    Menu_Item(2, 1, "Restore From Backup (not implemented)", 0, 82, MASK_NONE, nullptr, 182, "BS1R");
+    Menu_End(1, MENU_PULLDOWN, "BS1");
+}
+
+void BUILD_CHCHAR_SUB1() {
+    Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
+    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', 70, MASK_END, SET_EXPENSES_DATE_RANGE, 170,
+              "QZR1_1");
+    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', 2, MASK_END, COPY_EXPENSES_DATE_RANGE, 102,
+              "QZR1_2");
+    Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, GblIsColor ? MASK_NONE : MASK_NOSEL,
+              nullptr, 172, "QZR1_5");
+    BUILD_SEL_COLORS();
+    Menu_Item(3, 0, " Restore Colors To Sane Defaults", 'R', 73, GblIsColor ? MASK_END : MASK_NOSEL,
+              RESTORE_TO_SANE_COLORS, 173, "QZR1_6");
+    Menu_Item(4, 0, " Set Lines On Screen", 'L', 75, MASK_SUB, nullptr, 175, "QZR1_7");
+    BUILD_CHCHAR_SELLINES();
+    const char *ReconText =
+        (GblAllFiles != nullptr && GblAllFiles->ReconsileMode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
+    Menu_Item(5, 0, ReconText, 'M', 74, MASK_END, nullptr, 174, "QZR1_8");
+    Menu_Item(6, 0, " Verify Account Totals", 'V', 76, MASK_END, nullptr, 176, "QZR1_9");
+    Menu_End(1, MENU_PULLDOWN, "QZR1");
+}
+
+void BUILD_CHCHAR_SELLINES() {
+    Menu_Def(9, 50, 12, 75, MENU_BOX, 2, "QZRSL");
+    Menu_Item(0, 1, "25 Lines On Screen", '2', 102, MASK_END, nullptr, 202, "QZRSL_1");
+    Menu_Item(1, 1, "43/50 Lines On Screen", '5', 103, MASK_END, nullptr, 203, "QZRSL_2");
+    Menu_End(1, MENU_PULLDOWN, "QZRSL");
+}
+
+void BUILD_SEL_COLORS() {
+    constexpr int Count = static_cast<int>(sizeof ColorItems / sizeof ColorItems[0]);
+    Menu_Def(2, 45, 23, 76, MENU_BOX, Count, "SC");
+    for (int I = 0; I < Count; ++I)
+        Menu_Item(I, 1, ColorItems[I].Text, ColorItems[I].SelChar, 106 + I, MASK_END, SELECT_COLORS, 206 + I,
+                  ColorItems[I].Id);
+    Menu_End(106, MENU_POPUP, "SC");
+}
+
+void BUILD_RPT_SUB1() {
+    constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
+    Menu_Def(9, 9, 18, 38, MENU_BOX, Count, "RS1");
+    for (int I = 0; I < Count; ++I)
+        Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END, PRT_RPTS,
+                  ReportItems[I].Help, ReportItems[I].Id);
+    Menu_End(1, MENU_PULLDOWN, "RS1");
+}
+
+uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                          AllWindows_T &AllWindows) {
+    GblAllData = &AllData;
+    GblAllFiles = &AllFiles;
+    GblAllFmts = &AllFmts;
+    GblAllWindows = &AllWindows;
+    GblStatus = 2;
+    GblIsColor = (_HdwCtl.hflg & HDW_MONO) ? 0 : 1;
+
+    BUILD_MAIN_MENU();
+
+    int Tag = MNUGET();
+    if (Tag < 0)
+        Abortm("Present_Main_Menu", 'T', "MnuGet", "");
+
+    switch (Tag) {
+    case 70:  // the date range was asked for: the expense register is rebuilt
+        GblStatus = 6;
+        break;
+    case 74:  // reconcile mode on or off
+        AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
+        MainW_Draw_Lines(AllFiles, AllWindows);
+        GblStatus = 6;
+        break;
+    case 76:
+        GblStatus = 7;
+        break;
+    case 100:
+        GblStatus = 0;
+        break;
+    case 102:
+        GblStatus = 3;
+        break;
+    case 103:
+        GblStatus = 4;
+        break;
+    default:  // Esc, or an item whose select routine has set the status
+        break;
+    }
+    return GblStatus;
+}

@@ -252,11 +252,13 @@ public:
 
 constexpr unsigned GREY = KC_GREY;
 const unsigned Key_e = 0x1265;  // "e"
-const unsigned Key_t = 0x1474;  // "t"
+const unsigned Key_E = 0x1245;  // "E"
+const unsigned Key_T = 0x1454;  // "T"
 const unsigned Key_y = 0x1579;  // "y"
-// Menu keys: Esc leaves the menu, Terminate / Exit Now ends the program.
+// Menu keys (the select letters are case-sensitive): Esc leaves the menu,
+// Terminate / Exit Now ends the program.
 const unsigned Leave_Menu = KC_ESC;
-const std::vector<unsigned> Exit_Now = {Key_t, Key_e};
+const std::vector<unsigned> Exit_Now = {Key_T, Key_E};
 
 std::vector<unsigned> Keys_Then(std::vector<unsigned> Keys, const std::vector<unsigned> &More) {
     Keys.insert(Keys.end(), More.begin(), More.end());
@@ -336,7 +338,10 @@ TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
     for (const char *Title : {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
                               " Checks ", " Expenses for "})
         EXPECT_TRUE(Has(Main.Text(), Title)) << Title << "\n" << Main.Text();
-    EXPECT_EQ(Highlighted_Register(Main), WIN_WC);
+    // Leaving the menu shows the checks window's highlight that it covered.
+    Outcome Behind = Run_Program({KC_SPACE, KC_SPACE, Leave_Menu});
+    EXPECT_EQ(Behind.Status, -1);
+    EXPECT_EQ(Highlighted_Register(Behind), WIN_WC);
 }
 
 TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
@@ -379,7 +384,9 @@ TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem) {
         // The frame reaches the last row, which carries the key-help line.
         EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "Enter=Select")) << O.Text();
         EXPECT_TRUE(Has(O.Rows[C.WantRows - 1], "\u2514")) << O.Text();
-        EXPECT_EQ(O.Attr(4, 61), O.CurItemAttr) << O.Text();
+        // Behind the menu the checks window has its highlight.
+        Outcome Behind = Run_Program({KC_SPACE, KC_SPACE, Leave_Menu}, C.DisplayRows);
+        EXPECT_EQ(Behind.Attr(4, 61), Behind.CurItemAttr) << Behind.Text();
 
         // A normal end gives back the rows the screen had before the start.
         Outcome End = Run_Program(Keys_Then({KC_SPACE, KC_SPACE}, Exit_Now), C.DisplayRows);

@@ -156,9 +156,9 @@ expect 'F2=Menu'
 # The menu ends the program with status 0: Terminate, Exit Now.
 tm send-keys -t e2e F2
 wait_for 'Enter=Select'
-tm send-keys -t e2e t
+tm send-keys -t e2e T
 settle
-tm send-keys -t e2e e
+tm send-keys -t e2e E
 wait_for 'PENWICK-EXIT=0'
 
 # The terminal is usable and in the mode it was in before.
