@@ -1,0 +1,344 @@
+// Shared set-up of the register command tests: a private working directory,
+// a data set seeded with entries through the record store, and a session
+// started as the program starts (windows open, registers filled, main screen
+// drawn) on the kit's headless backend, with helpers that read back what a
+// register window shows and which of its lines carries the highlight.
+#ifndef PENWICK_TESTS_APP_APPFIX_H
+#define PENWICK_TESTS_APP_APPFIX_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+// The form table (entry forms).
+AllFmts_T *Get_All_Formats();
+
+namespace appfix {
+
+// A private working directory under /tmp, made current for its lifetime.
+class TempDir {
+public:
+    TempDir() {
+        char Tmpl[] = "/tmp/penwick-cmd-XXXXXX";
+        char *D = mkdtemp(Tmpl);
+        if (D == nullptr)
+            std::abort();
+        Path = D;
+        char Buf[PATH_MAX];
+        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
+        if (chdir(Path.c_str()) != 0)
+            std::abort();
+    }
+    ~TempDir() {
+        if (chdir(Old.c_str()) != 0) {
+        }
+        std::error_code Ec;
+        std::filesystem::remove_all(Path, Ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::string Path, Old;
+};
+
+inline std::vector<std::string> Split(const std::string &S) {
+    std::istringstream In(S);
+    std::vector<std::string> V;
+    std::string T;
+    while (In >> T)
+        V.push_back(T);
+    return V;
+}
+
+// Frees every line-item buffer of the working data.
+inline void Free_Buffers(AllData_T &AD) {
+    auto Free = [](auto **&Arr, int N) {
+        if (Arr == nullptr)
+            return;
+        for (int I = 0; I < N; ++I)
+            std::free(Arr[I]);
+        std::free(Arr);
+        Arr = nullptr;
+    };
+    Free(AD.WALData.WODataItem, WAL_ITEMS);
+    Free(AD.WOEData.WODataItem, WOE_ITEMS);
+    Free(AD.WDData.WODataItem, WD_ITEMS);
+    Free(AD.WOWData.WODataItem, WOW_ITEMS);
+    Free(AD.WCData.WCDataItem, WC_ITEMS);
+    Free(AD.WEData.WEDataItem, WE_ITEMS);
+    Free(AD.WAData.WADataItem, WA_ITEMS);
+    Free(AD.WECData.WECDataItem, WEC_ITEMS);
+}
+
+// Entries written straight through the record store into the data set of
+// the working directory (created when missing), before a session starts.
+class Seeder {
+public:
+    explicit Seeder(int Rows = 25) {
+        ui_use_headless(Rows, 0);
+        UIINIT();
+        if (!Master_Exists())
+            Create_Data_Files();
+        int16_t Ok = 0;
+        Open_Data_Files(AD, AF, &Ok);
+        Set_WSizes(WIN_ALL, 0);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+    }
+    ~Seeder() {
+        Close_Data_Files(AD, AF);
+        Free_Buffers(AD);
+        UIEND();
+    }
+
+    // An entry of register 1 to 4 (account Acct, type 'C' or, for window 1,
+    // 'A'), dated MMDDYY, with an amount such as "12.50".
+    void Other(int16_t W, const char *Date, const char *Amount, const char *Cleared = "N",
+               const char *Desc = "", uint8_t Acct = 0) {
+        WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
+        O[W]->Account = Acct;
+        O[W]->AccountType = W == WIN_WAL ? 'A' : 'C';
+        int16_t Slot = static_cast<int16_t>(Items(W) - 1);
+        WODataItem_T *It = O[W]->WODataItem[Slot];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
+        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Write_Record(AD, AF, W, Slot, "I");
+    }
+
+    void Check(const char *CheckNo, const char *Date, const char *Amount, const char *Cleared = "N",
+               uint8_t Acct = 0) {
+        AD.WCData.Account = Acct;
+        AD.WCData.AccountType = 'C';
+        int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+        WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->ExpCodes, sizeof It->ExpCodes, "G");
+        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
+        std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
+        Write_Record(AD, AF, WIN_WC, Slot, "I");
+    }
+
+    void Expense(const char *Date, const char *Amount, const char *Paid = "N", uint8_t Acct = 0) {
+        AD.WEData.Account = Acct;
+        AD.WEData.AccountType = 'E';
+        int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
+        WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Paid, sizeof It->Paid, "%s", Paid);
+        Write_Record(AD, AF, WIN_WE, Slot, "I");
+    }
+
+    // N entries of register W dated in order, the k-th (from 1) with the
+    // amount k.00, so the amount names the entry.
+    void Numbered(int16_t W, int N, uint8_t Acct = 0) {
+        for (int K = 1; K <= N; ++K) {
+            char Date[16], Amount[16];
+            std::snprintf(Date, sizeof Date, "%02d%02d93", 1 + (K - 1) / 28, 1 + (K - 1) % 28);
+            std::snprintf(Amount, sizeof Amount, "%d.00", K);
+            if (W == WIN_WC) {
+                char No[16];
+                std::snprintf(No, sizeof No, "%d", 100 + K);
+                Check(No, Date, Amount, "N", Acct);
+            } else if (W == WIN_WE) {
+                Expense(Date, Amount, "N", Acct);
+            } else {
+                Other(W, Date, Amount, "N", "", Acct);
+            }
+        }
+    }
+
+    static int16_t Items(int16_t W) {
+        const uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS};
+        return *V[W];
+    }
+
+    AllData_T AD{};
+    AllFiles_T AF{};
+};
+
+// A run of the program from its start-up up to the main loop: the kit on
+// the headless backend with Rows display rows, the data set of the working
+// directory (created when missing) open, every window open and filled, the
+// main screen drawn.  The destructor shuts down as the program does.
+class Session {
+public:
+    explicit Session(int Rows = 25, int16_t Active = WIN_WC) {
+        ui_use_headless(Rows, 0);
+        UIINIT();
+        if (!Master_Exists())
+            Create_Data_Files();
+        Fmts = Get_All_Formats();
+        Open_Data_Files(AD, AF, &WasClosedOk);
+        Open_Windows(AF, *Fmts, AW);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+        Initialize_Data_Structures(AD, AF);
+        if (WasClosedOk == 0)
+            Compute_All_Totals(AD, AF);
+        Display_Main_Windows(AD, AF, *Fmts, AW);
+        Make_Active(AD, AW, Act, Active);
+        Highlight_CurItem(Act);
+    }
+    ~Session() {
+        if (!Closed)
+            Close();
+        UIEND();
+    }
+    void Close() {
+        Close_Data_Files(AD, AF);
+        Free_Buffers(AD);
+        Closed = true;
+    }
+
+    // Runs the key reader on the active window with the keys; the key it
+    // returned, or 0 when the keys ran out first.
+    unsigned Keys(const std::vector<unsigned> &K) {
+        ui_script_keys(K);
+        try {
+            return Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
+        } catch (const ui_script_end &) {
+            return 0;
+        }
+    }
+
+    // The window (1 to 8) becomes the active one, as the main loop does it.
+    void Activate(int16_t W) {
+        Unhighlight_CurItem(Act);
+        Make_Active(AD, AW, Act, W);
+        Highlight_CurItem(Act);
+    }
+
+    // Screen text area of list window W: top, left, rows and columns.
+    struct Area {
+        int Top, Left, Rows, Cols;
+    };
+    Area Text_Area(int16_t W) {
+        ActiveWindow_T B{};
+        const int Remembered = WHANDLE();
+        Make_Active(AD, AW, B, W);
+        WACTIV(Remembered);
+        const WCords_T &C = *B.WCords;
+        // Normal register windows have no border, expanded ones and the
+        // lists have one.
+        int Border = (C.WSize == WSIZE_EXPANDED || W >= WIN_WA) ? 1 : 0;
+        return {C.Top + Border, C.Left + Border, C.Bottom - C.Top + 1 - 2 * Border,
+                C.Right - C.Left + 1 - 2 * Border};
+    }
+
+    // The text of screen row R from column L, N cells (ASCII as shown).
+    static std::string Cells(int R, int L, int N) {
+        std::string S;
+        for (int C = L; C < L + N; ++C)
+            S += static_cast<char>(ui_screen_char(R, C));
+        return S;
+    }
+
+    // What each item line of window W shows (first line of each item),
+    // from the top; the list ends at the first blank line.
+    std::vector<std::string> Lines(int16_t W, int ItemHeight = 1) {
+        Area A = Text_Area(W);
+        std::vector<std::string> V;
+        for (int R = 0; R + ItemHeight <= A.Rows; R += ItemHeight) {
+            std::string S = Cells(A.Top + R, A.Left, A.Cols);
+            if (S.find_first_not_of(' ') == std::string::npos)
+                break;
+            V.push_back(S);
+        }
+        return V;
+    }
+
+    // The amounts shown in a register window of form 31 to 34 or in the
+    // expenses window (second word of each line), joined by blanks.
+    std::string Amounts(int16_t W) {
+        std::string S;
+        for (const std::string &L : Lines(W)) {
+            std::vector<std::string> T = Split(L);
+            S += (S.empty() ? "" : " ") + (T.size() > 1 ? T[1] : std::string("?"));
+        }
+        return S;
+    }
+
+    // The check numbers shown in the checks window (first word of each item).
+    std::string CheckNos(int ItemHeight = 1) {
+        std::string S;
+        for (const std::string &L : Lines(WIN_WC, ItemHeight)) {
+            std::vector<std::string> T = Split(L);
+            S += (S.empty() ? "" : " ") + (T.empty() ? std::string("?") : T[0]);
+        }
+        return S;
+    }
+
+    // The item slot whose line carries the highlight in window W; -1 when
+    // none does, -2 when more than one does.
+    int Highlighted(int16_t W, int ItemHeight = 1) {
+        Area A = Text_Area(W);
+        int Found = -1;
+        for (int R = 0; R < A.Rows; R += ItemHeight) {
+            if (ui_screen_attr(A.Top + R, A.Left) == CurSettingsRecord.CurItemAttr) {
+                if (Found != -1)
+                    return -2;
+                Found = R / ItemHeight;
+            }
+        }
+        return Found;
+    }
+
+    // The two lines of the status window.
+    std::string Status() {
+        return Cells(AW.WSTc.Top, 0, 80) + "\n" + Cells(AW.WSTc.Top + 1, 0, 80);
+    }
+
+    // Whether the screen shows the text anywhere.
+    static bool Shows(const std::string &Text) {
+        return ui_screen_text().find(Text) != std::string::npos;
+    }
+
+    AllWindows_T AW{};
+    AllFiles_T AF{};
+    AllData_T AD{};
+    AllFmts_T *Fmts = nullptr;
+    ActiveWindow_T Act{};
+    uint8_t DispWEMD = 1;
+    int16_t WasClosedOk = 0;
+    bool Closed = false;
+};
+
+// Numbers 1 to N (or From to To) joined by blanks with ".00" each, the way
+// Amounts() reports a window of numbered entries.
+inline std::string Range(int From, int To) {
+    std::string S;
+    for (int K = From; K <= To; ++K)
+        S += (S.empty() ? "" : " ") + std::to_string(K) + ".00";
+    return S;
+}
+
+inline std::string CheckRange(int From, int To) {
+    std::string S;
+    for (int K = From; K <= To; ++K)
+        S += (S.empty() ? "" : " ") + std::to_string(100 + K);
+    return S;
+}
+
+}  // namespace appfix
+
+#endif
