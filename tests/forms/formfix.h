@@ -1,0 +1,154 @@
+// Shared set-up of the entry-form tests: a new data set in a temporary
+// directory, the kit on its headless backend, the main screen opened and
+// every register filled, as at start-up.
+#ifndef PENWICK_TESTS_FORMS_FORMFIX_H
+#define PENWICK_TESTS_FORMS_FORMFIX_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/entry.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+class FormsTest : public testing::Test {
+protected:
+    std::string OldDir, TmpDir;
+    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
+    AllData_T &AD = *ADp;
+    AllFiles_T AF{};
+    AllWindows_T AW{};
+    AllFmts_T &Fmts = *Get_All_Formats();
+    bool Open = false;
+
+    void SetUp() override
+    {
+        char Buf[4096];
+        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
+        OldDir = Buf;
+        char Tmpl[] = "/tmp/penwick-forms-XXXXXX";
+        ASSERT_NE(mkdtemp(Tmpl), nullptr);
+        TmpDir = Tmpl;
+        ASSERT_EQ(chdir(TmpDir.c_str()), 0);
+        ui_use_headless(25, 0);
+        ASSERT_EQ(UIINIT(), 0);
+        Create_Data_Files();
+        int16_t Ok = -1;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        CurSettingsRecord.MinExpDate = {1, 1, 93};
+        CurSettingsRecord.MaxExpDate = {31, 12, 93};
+        Open_Windows(AF, Fmts, AW);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+        Initialize_Data_Structures(AD, AF);
+        Display_Main_Windows(AD, AF, Fmts, AW);
+    }
+
+    template <typename T> static void Free_Buffer(T **&Arr, int N)
+    {
+        if (Arr == nullptr)
+            return;
+        for (int i = 0; i < N; i++)
+            std::free(Arr[i]);
+        std::free(Arr);
+        Arr = nullptr;
+    }
+
+    void TearDown() override
+    {
+        std::free(GblKeyCols);
+        GblKeyCols = nullptr;
+        ActWinPtr = nullptr;
+        AllFilesPtr = nullptr;
+        if (Open)
+            Close_Data_Files(AD, AF);
+        Free_Buffer(AD.WALData.WODataItem, WAL_ITEMS);
+        Free_Buffer(AD.WOEData.WODataItem, WOE_ITEMS);
+        Free_Buffer(AD.WDData.WODataItem, WD_ITEMS);
+        Free_Buffer(AD.WOWData.WODataItem, WOW_ITEMS);
+        Free_Buffer(AD.WCData.WCDataItem, WC_ITEMS);
+        Free_Buffer(AD.WEData.WEDataItem, WE_ITEMS);
+        Free_Buffer(AD.WAData.WADataItem, WA_ITEMS);
+        Free_Buffer(AD.WECData.WECDataItem, WEC_ITEMS);
+        std::free(AW.SavedScreen);
+        AW.SavedScreen = nullptr;
+        UIEND();
+        if (chdir(OldDir.c_str()) != 0)
+            std::abort();
+        std::filesystem::remove_all(TmpDir);
+    }
+
+    // Stores a check of the checking account Acct through the last slot of
+    // the checks buffer, then fills the register again.
+    void Store_Check(uint8_t Acct, const char *CheckNo, const char *Date, const char *Amount)
+    {
+        uint8_t Shown = AD.WCData.Account;
+        AD.WCData.Account = Acct;
+        WCDataItem_T *It = AD.WCData.WCDataItem[WC_ITEMS - 1];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Cleared, sizeof It->Cleared, "N");
+        std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
+        Write_Record(AD, AF, WIN_WC, static_cast<int16_t>(WC_ITEMS - 1), "I");
+        Initialize_Line_Items(AD, AF, WIN_WC, Shown, 'C');
+    }
+
+    // Stores a deposit of checking account 0 and fills the register again.
+    void Store_Deposit(const char *Date, const char *Amount, const char *Desc)
+    {
+        WODataItem_T *It = AD.WDData.WODataItem[WD_ITEMS - 1];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
+        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        std::snprintf(It->Cleared, sizeof It->Cleared, "N");
+        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Write_Record(AD, AF, WIN_WD, static_cast<int16_t>(WD_ITEMS - 1), "I");
+        Initialize_Line_Items(AD, AF, WIN_WD, AD.WDData.Account, 'C');
+    }
+
+    // Binds window WinNo and opens its record form, as the editing commands do.
+    ActiveWindow_T Bind(int16_t WinNo)
+    {
+        ActiveWindow_T B{};
+        Make_Active(AD, AW, B, WinNo);
+        Raise_WEMD(AF, Fmts, B);
+        return B;
+    }
+
+    // Text of a screen row from a column on, trailing blanks removed.
+    static std::string Screen_Text(int Row, int Col, int Len = 80)
+    {
+        std::string S;
+        for (int c = Col; c < Col + Len && c < 80; ++c)
+            S += static_cast<char>(ui_screen_char(Row, c));
+        while (!S.empty() && S.back() == ' ')
+            S.pop_back();
+        return ui_cp437_to_utf8(S);
+    }
+
+    // Screen row of text row Row of a form window below its top border.
+    static int Form_Row(const ActiveWindow_T &B, int Row) { return B.WEMDWCords->Top + 1 + Row; }
+    static int Form_Col(const ActiveWindow_T &B, int Col) { return B.WEMDWCords->Left + 1 + Col; }
+
+    static std::vector<unsigned> Keys(const char *Text) { return ui_text_keys(Text); }
+    static void Script(std::initializer_list<std::vector<unsigned>> Parts)
+    {
+        for (const auto &P : Parts)
+            ui_script_keys(P);
+    }
+};
+
+#endif

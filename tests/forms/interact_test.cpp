@@ -1,0 +1,366 @@
+// Form runs through the kit's headless backend: adding and changing entries
+// in their record forms, cancelling, rejected fields, the account limit and
+// the date-range form.
+#include "tests/forms/formfix.h"
+
+namespace {
+
+constexpr unsigned ENTER = KC_ENTER, TAB = KC_TAB, ESC = KC_ESC;
+
+class Interact : public FormsTest {
+protected:
+    uint8_t Canceled = 9, ChgKey = 9;
+
+    WODataItem_T *Deposit(int I) { return AD.WDData.WODataItem[I]; }
+    WCDataItem_T *Check(int I) { return AD.WCData.WCDataItem[I]; }
+
+    // The form is back at its normal size, the register active again and
+    // every scripted key used.
+    void Expect_Back(const ActiveWindow_T &B)
+    {
+        EXPECT_EQ(B.WEMDWCords->WSize, 0);
+        EXPECT_EQ(WHANDLE(), *B.WindowHandle);
+        EXPECT_EQ(ui_script_left(), 0u);
+    }
+
+    // Runs a form until the script runs out, leaving the screen as it was
+    // at that key.
+    template <typename F> void Run_Until_Keys_End(F Form)
+    {
+        EXPECT_THROW(Form(), ui_script_end);
+    }
+};
+
+TEST_F(Interact, AddingADepositWritesTheFieldsIntoTheItem)
+{
+    ActiveWindow_T B = Bind(WIN_WD);
+    const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+    std::snprintf(Deposit(Slot)->Desc1, sizeof Deposit(Slot)->Desc1, "left over");
+    Script({Keys("031593"), {ENTER}, Keys("12.5"), {ENTER, ENTER}, Keys("Pay day"), {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Deposit(Slot)->Date, "031593");
+    EXPECT_STREQ(Deposit(Slot)->Amount, "12.50");
+    EXPECT_STREQ(Deposit(Slot)->Cleared, "N");
+    EXPECT_STREQ(Deposit(Slot)->Desc1, "Pay day");
+    Expect_Back(B);
+    // The form keeps the labels and the typed values.
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/93");
+    EXPECT_EQ(Screen_Text(Form_Row(B, 1), Form_Col(B, 0), 34), "  Amount         12.50");
+}
+
+TEST_F(Interact, ThePromptAndTheKeyHintsShowWhileAFieldIsEdited)
+{
+    ActiveWindow_T B = Bind(WIN_WD);
+    Script({Keys("0315")});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+    const WCords_T &C = *B.WEMDWCords;
+    const int Lines = C.Bottom - C.Top - 1;
+    EXPECT_EQ(C.WSize, 1);
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/");
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines), Form_Col(B, 0), 34), "");
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 1), Form_Col(B, 0), 34), "  Enter the Transaction Date");
+    EXPECT_EQ(Screen_Text(C.Bottom + 2, C.Left + 6, 12), " ESC=Cancel");
+    EXPECT_EQ(Screen_Text(C.Bottom + 2, C.Left + 22, 9), " F1=Help");
+}
+
+TEST_F(Interact, EscLeavesTheEntryUnchanged)
+{
+    Store_Deposit("020193", "10.00", "Rent");
+    ASSERT_EQ(AD.WDData.LastItem, 0);
+    ActiveWindow_T B = Bind(WIN_WD);
+    Script({Keys("0301"), {TAB}, Keys("99"), {TAB}, Keys("y"), {ESC}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(ChgKey, 0);
+    EXPECT_STREQ(Deposit(0)->Date, "020193");
+    EXPECT_STREQ(Deposit(0)->Amount, "10.00");
+    EXPECT_STREQ(Deposit(0)->Cleared, "N");
+    EXPECT_STREQ(Deposit(0)->Desc1, "Rent");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, ChangingADepositReportsWhetherItsDateChanged)
+{
+    struct Case_T {
+        std::vector<unsigned> Keys;
+        const char *Date, *Amount;
+        uint8_t ChgKey;
+    };
+    const Case_T Cases[] = {
+        {ui_text_keys("0302\r\r\r\r"), "030293", "10.00", 1},
+        {ui_text_keys("\t7\r\r\r"), "020193", "70.00", 0},
+    };
+    Store_Deposit("020193", "10.00", "Rent");
+    for (const Case_T &C : Cases) {
+        std::snprintf(Deposit(0)->Date, sizeof Deposit(0)->Date, "020193");
+        std::snprintf(Deposit(0)->Amount, sizeof Deposit(0)->Amount, "10.00");
+        ActiveWindow_T B = Bind(WIN_WD);
+        Script({C.Keys});
+        Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+        EXPECT_EQ(Canceled, 0);
+        EXPECT_EQ(ChgKey, C.ChgKey) << C.Date;
+        EXPECT_STREQ(Deposit(0)->Date, C.Date);
+        EXPECT_STREQ(Deposit(0)->Amount, C.Amount);
+        EXPECT_STREQ(Deposit(0)->Desc1, "Rent");
+        Expect_Back(B);
+    }
+}
+
+TEST_F(Interact, ARejectedFieldKeepsTheCursorOnItsFirstPosition)
+{
+    ActiveWindow_T B = Bind(WIN_WC);
+    const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+    // "12a" is refused; the cursor is back on the first position, so the
+    // next digits overwrite it.
+    Script({Keys("12a"), {TAB}, Keys("777"), {TAB}, Keys("031593"), {TAB}, Keys("5"), {TAB}, Keys("g"), {TAB},
+            Keys("Gas Company"), {TAB, TAB}, Keys("Bill"), {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Check(Slot)->CheckNo, "777");
+    EXPECT_STREQ(Check(Slot)->Date, "031593");
+    EXPECT_STREQ(Check(Slot)->Amount, "5.00");
+    EXPECT_STREQ(Check(Slot)->ExpCodes, "G");
+    EXPECT_STREQ(Check(Slot)->Payee, "Gas Company");
+    EXPECT_STREQ(Check(Slot)->Cleared, "N");
+    EXPECT_STREQ(Check(Slot)->Desc1, "Bill");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, ARejectedFieldShowsItsMessageUntilItIsCorrected)
+{
+    ActiveWindow_T B = Bind(WIN_WC);
+    Script({Keys("12a"), {TAB}, {KC_DOWN}, {KC_SHIFT_TAB}});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+    const WCords_T &C = *B.WEMDWCords;
+    const int Lines = C.Bottom - C.Top - 1;
+    EXPECT_EQ(C.WSize, 2);
+    // Still in the check number: its prompt and its message.
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 1), Form_Col(B, 0), 34), "  Enter Check Number");
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 2), Form_Col(B, 0), 34), "  Bad Characters In Check No");
+    EXPECT_EQ(Screen_Text(C.Bottom + 3, C.Left + 6, 12), " ESC=Cancel");
+}
+
+TEST_F(Interact, MovingOnFromACorrectedFieldRemovesTheMessageRow)
+{
+    ActiveWindow_T B = Bind(WIN_WD);
+    Script({Keys("131593"), {TAB}, Keys("0"), {TAB}});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+    const WCords_T &C = *B.WEMDWCords;
+    const int Lines = C.Bottom - C.Top - 1;
+    EXPECT_EQ(C.WSize, 1);
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 1), Form_Col(B, 0), 34), "  Enter the Amount");
+    EXPECT_EQ(Screen_Text(C.Bottom + 2, C.Left + 6, 12), " ESC=Cancel");
+    EXPECT_EQ(Screen_Text(C.Bottom + 3, C.Left, 36).find("Invalid"), std::string::npos);
+}
+
+TEST_F(Interact, ChangingACheckStartsOnTheAmountAndNeverEntersTheCheckNumber)
+{
+    Store_Check(0, "101", "010593", "10.00");
+    ASSERT_EQ(AD.WCData.LastItem, 0);
+    ActiveWindow_T B = Bind(WIN_WC);
+    // Typing lands in the amount; Shift-Tab twice goes past the date and
+    // round to the description, skipping the check number.
+    Script({Keys("99"), {KC_SHIFT_TAB, KC_SHIFT_TAB}, Keys("Z"), {ENTER}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_EQ(ChgKey, 0);
+    EXPECT_STREQ(Check(0)->CheckNo, "101   ");
+    EXPECT_STREQ(Check(0)->Amount, "99.00");
+    EXPECT_STREQ(Check(0)->Date, "010593");
+    EXPECT_STREQ(Check(0)->Desc1, "Z");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AddingACheckWithANumberOnFileIsRefused)
+{
+    Store_Check(0, "101", "010593", "10.00");
+    ActiveWindow_T B = Bind(WIN_WC);
+    const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+    Script({Keys("101"), {ENTER}, Keys("102"), {ENTER}, Keys("010693"), {ENTER}, Keys(" void "), {ENTER, ENTER, ENTER,
+            ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Check(Slot)->CheckNo, "102");
+    EXPECT_STREQ(Check(Slot)->Amount, "VOID");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AnExpenseWithoutACheckNumberIsAcceptedAndUnpaid)
+{
+    ActiveWindow_T B = Bind(WIN_WE);
+    const int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
+    Script({Keys("031593"), {ENTER}, Keys("25"), {ENTER, ENTER, ENTER}, Keys("Food"), {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    WEDataItem_T *E = AD.WEData.WEDataItem[Slot];
+    EXPECT_STREQ(E->Date, "031593");
+    EXPECT_STREQ(E->Amount, "25.00");
+    EXPECT_STREQ(E->Paid, "N");
+    EXPECT_STREQ(E->CheckNo, "");
+    EXPECT_STREQ(E->Desc1, "Food");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AnExpenseOutsideTheRangeOrWithAnUnknownCheckIsRefused)
+{
+    ActiveWindow_T B = Bind(WIN_WE);
+    const int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
+    // 01/01/94 is after the range; check 999 is not on file and is blanked
+    // out with Del.
+    Script({Keys("010194"), {ENTER}, Keys("123193"), {ENTER}, Keys("25"), {ENTER}, Keys("y"), {ENTER},
+            Keys("999"), {ENTER}, {KC_HOME, KC_DEL, KC_DEL, KC_DEL}, {ENTER}, {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    WEDataItem_T *E = AD.WEData.WEDataItem[Slot];
+    EXPECT_STREQ(E->Date, "123193");
+    EXPECT_STREQ(E->Paid, "Y");
+    EXPECT_STREQ(E->CheckNo, "");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, ABlankRequiredFieldKeepsTheFormOpen)
+{
+    ActiveWindow_T B = Bind(WIN_WD);
+    const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+    // Enter on the empty date is refused; the cleared mark is blanked with
+    // Del, and completing the form goes back to it.
+    Script({{ENTER}, Keys("031593"), {ENTER}, Keys("5"), {ENTER, KC_DEL, ENTER}, Keys("d"), {ENTER}, Keys("y"),
+            {ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Deposit(Slot)->Date, "031593");
+    EXPECT_STREQ(Deposit(Slot)->Amount, "5.00");
+    EXPECT_STREQ(Deposit(Slot)->Cleared, "Y");
+    EXPECT_STREQ(Deposit(Slot)->Desc1, "d");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
+{
+    ActiveWindow_T B = Bind(WIN_WD);
+    const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+    const std::string Long(60, 'x');
+    ui_script_keys(Keys("0315939999"));
+    ui_script_keys({KC_F5, KC_F9, KC_ALT_F1, KC_CTRL_HOME, 0x0001, 0x0E7F, KC_ENTER});
+    ui_script_mouse(MOU_LCLICK, 0, 0);
+    Script({Keys("1234567890123"), {ENTER}, {KC_HOME}, Keys("1.5     "), {ENTER, ENTER}, Keys(Long.c_str()),
+            {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Deposit(Slot)->Date, "031593");
+    EXPECT_STREQ(Deposit(Slot)->Amount, "1.50");
+    EXPECT_EQ(std::string(Deposit(Slot)->Desc1), std::string(30, 'x'));
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AddingAnAccountTakesTheLowestFreeNumber)
+{
+    ActiveWindow_T B = Bind(WIN_WA);
+    const int16_t Slot = static_cast<int16_t>(WA_ITEMS - 1);
+    Script({Keys("a"), {ENTER}, Keys("  Jim Doe"), {ENTER}, Keys("Jim's Savings"), {ENTER, ENTER}, Keys("s"),
+            {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    WADataItem_T *A = AD.WAData.WADataItem[Slot];
+    EXPECT_STREQ(A->AccountType, "A");
+    EXPECT_STREQ(A->Owner, "Jim Doe");
+    EXPECT_STREQ(A->ShortDesc, "Jim's Savings");
+    EXPECT_STREQ(A->LongDesc, "");
+    EXPECT_STREQ(A->ExpCode, "S");
+    EXPECT_STREQ(A->Total1, "0.00");
+    EXPECT_STREQ(A->Total2, "0.00");
+    EXPECT_EQ(A->Account, 2);  // assets 0 and 1 are the sample accounts
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AddingAnAccountWhenNoNumberIsFreeIsCancelledWithTheLimitMessage)
+{
+    for (int No = 2; No <= 31; ++No) {
+        AccountFileRec_T R{};
+        R.Account = static_cast<uint8_t>(No);
+        R.AccountType = 'C';
+        std::snprintf(R.Owner, sizeof R.Owner, "Owner %d", No);
+        std::snprintf(R.ShortDesc, sizeof R.ShortDesc, "Checking %d", No);
+        ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, &R, nullptr, "I"), 1);
+    }
+    ActiveWindow_T B = Bind(WIN_WA);
+    const int16_t Slot = static_cast<int16_t>(WA_ITEMS - 1);
+    Script({Keys("c"), {ENTER}, Keys("Jim"), {ENTER}, Keys("More"), {ENTER, ENTER, ENTER}, {KC_SPACE}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(ui_screen_text().find(" Account Limit Reached "), std::string::npos);
+    Expect_Back(B);
+
+    // The message window, shown after the form went back to normal size.
+    Script({Keys("c"), {ENTER}, Keys("Jim"), {ENTER}, Keys("More"), {ENTER, ENTER, ENTER}});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled); });
+    EXPECT_NE(ui_screen_text().find(" Account Limit Reached "), std::string::npos);
+    EXPECT_EQ(B.WEMDWCords->WSize, 0);
+}
+
+TEST_F(Interact, ChangingAnAccountKeepsItsType)
+{
+    ASSERT_GE(AD.WAData.LastItem, 0);
+    WADataItem_T *A = AD.WAData.WADataItem[0];
+    const std::string Type = A->AccountType;
+    const uint8_t No = A->Account;
+    ActiveWindow_T B = Bind(WIN_WA);
+    // Starts on the owner; Shift-Tab wraps to the expense code, not the type.
+    Script({{KC_END}, Keys("!"), {KC_SHIFT_TAB}, Keys("q"), {ENTER}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_EQ(ChgKey, 0);
+    EXPECT_EQ(A->AccountType, Type);
+    EXPECT_EQ(A->Account, No);
+    EXPECT_STREQ(A->Owner, "John Doe!");
+    EXPECT_STREQ(A->ExpCode, "Q");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AnExpenseCodeIsEnteredInItsForm)
+{
+    ActiveWindow_T B = Bind(WIN_WEC);
+    const int16_t Slot = static_cast<int16_t>(WEC_ITEMS - 1);
+    Script({Keys("x"), {ENTER}, {ENTER}, Keys("Extras"), {ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(AD.WECData.WECDataItem[Slot]->ExpCode, "X");
+    EXPECT_STREQ(AD.WECData.WECDataItem[Slot]->ExpCodeDesc, "Extras");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, TheDateRangeFormGivesTwoDatesOrReportsCancelled)
+{
+    const std::string Before = ui_screen_text();
+    char Low[7] = "x", High[7] = "y";
+    // An invalid month is refused; the form then takes the two dates.
+    Script({Keys("130193"), {ENTER}, Keys("010193"), {ENTER}, Keys("123126"), {ENTER}});
+    Get_Date_Range(AD, AF, Fmts, &Canceled, 9, 50, " Expenses Date Range ", Low, High);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Low, "010193");
+    EXPECT_STREQ(High, "123126");
+    EXPECT_EQ(ui_screen_text(), Before);
+    EXPECT_EQ(ui_script_left(), 0u);
+
+    Script({Keys("0101"), {ESC}});
+    Get_Date_Range(AD, AF, Fmts, &Canceled, 9, 50, " Expenses Date Range ", Low, High);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(ui_screen_text(), Before);
+}
+
+TEST_F(Interact, TheDateRangeFormShowsItsLabelsPromptAndHints)
+{
+    char Low[7], High[7];
+    Script({Keys("01")});
+    Run_Until_Keys_End([&] { Get_Date_Range(AD, AF, Fmts, &Canceled, 9, 50, " Expenses Date Range ", Low, High); });
+    EXPECT_NE(Screen_Text(9, 50, 28).find(" Expenses Date Range "), std::string::npos);
+    EXPECT_EQ(Screen_Text(10, 51, 26), "  Low Date :  01/  /");
+    EXPECT_EQ(Screen_Text(11, 51, 26), "  High Date:    /  /");
+    EXPECT_EQ(Screen_Text(12, 51, 26), "");
+    EXPECT_EQ(Screen_Text(13, 51, 26), "  Low Date For Expenses");
+    EXPECT_EQ(Screen_Text(14, 54, 12), " ESC=Cancel");
+    EXPECT_EQ(Screen_Text(14, 66, 9), " F1=Help");
+}
+
+}  // namespace
