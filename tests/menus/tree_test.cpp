@@ -1,0 +1,458 @@
+// The main menu tree as the menu kit is given it, and what Present_Main_Menu
+// makes of the tag the menu ends with.  This program brings its own menu
+// kit: the building calls are recorded, and the run returns a tag the test
+// chooses, so every value passed can be compared with the tree's table.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/menu.h"
+#include "ui/ui.h"
+
+// ---- The recording menu kit ----------------------------------------------------------
+
+namespace {
+
+struct Call_T {
+    std::string Kind;   // "DEF", "TXT", "ITM", "ITX", "END"
+    int A[8];           // the numeric arguments in order
+    std::string Text;
+    unsigned Mask;
+    mnufun_t Select;
+};
+
+std::vector<Call_T> Calls;
+int GetResult = 0;          // what MNUGET returns
+void (*DuringRun)() = nullptr;  // a menu action run while the menu runs
+const char *FailOn = "";    // "DEF", "TXT", "ITM", "ITX", "END": fail that call ...
+int FailAt = -1;            // ... the FailAt-th time it is made (0 first)
+int Seen[5];
+
+int Kind_Index(const std::string &Kind) {
+    static const char *const Kinds[] = {"DEF", "TXT", "ITM", "ITX", "END"};
+    for (int I = 0; I < 5; ++I)
+        if (Kind == Kinds[I])
+            return I;
+    return 0;
+}
+
+int Record(Call_T C) {
+    int &N = Seen[Kind_Index(C.Kind)];
+    bool Fail = C.Kind == FailOn && N == FailAt;
+    ++N;
+    Calls.push_back(C);
+    return Fail ? -1 : 0;
+}
+
+void Reset_Kit() {
+    Calls.clear();
+    GetResult = 0;
+    DuringRun = nullptr;
+    FailOn = "";
+    FailAt = -1;
+    std::memset(Seen, 0, sizeof Seen);
+}
+
+}  // namespace
+
+mnuctl_t _MnuCtl;
+
+int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr, mnufun_t open,
+           int nitems) {
+    return Record({"DEF", {top, left, bottom, right, btype, battr, wattr, nitems}, "", 0, open});
+}
+
+int MNUTXT(int row, int col, int attr) {
+    return Record({"TXT", {row, col, attr, 0, 0, 0, 0, 0}, "", 0, nullptr});
+}
+
+int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask, mnufun_t select,
+           unsigned hotkey, int help) {
+    return Record({"ITM", {row, col, selchar, tag, int(hotkey), help, 0, 0}, text, fmask, select});
+}
+
+int ITMTXT(const char *text) {
+    return Record({"ITX", {0, 0, 0, 0, 0, 0, 0, 0}, text, 0, nullptr});
+}
+
+int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr) {
+    return Record({"END", {itag, mtype, barwidth, textofs, tattr, scattr, nsattr, barattr}, "", 0, nullptr});
+}
+
+int MNUGET(void) {
+    if (DuringRun != nullptr)
+        DuringRun();
+    return GetResult;
+}
+
+// ---- The expected tree -----------------------------------------------------------------
+
+namespace {
+
+// One expected building call.  Menus: rows, columns, box type, item count,
+// then at their end the initial tag and the type.  Items: position, text,
+// letter, tag, mask, select routine, help; a bar item's description follows.
+struct Want_T {
+    const char *Kind;
+    int A[8];
+    const char *Text;
+    unsigned Mask;
+    mnufun_t Select;
+};
+
+constexpr unsigned MONO_DEPENDENT = 0xFFFF;  // mask decided by the display
+
+Want_T Def(int T, int L, int B, int R, int Box, int N) { return {"DEF", {T, L, B, R, Box, 0, 0, N}, "", 0, nullptr}; }
+Want_T Itm(int Row, int Col, const char *Text, int Letter, int Tag, unsigned Mask, mnufun_t Sel, int Help) {
+    return {"ITM", {Row, Col, Letter, Tag, 0, Help, 0, 0}, Text, Mask, Sel};
+}
+Want_T Desc(const char *Text) { return {"ITX", {}, Text, 0, nullptr}; }
+Want_T End(int ITag, int Type) { return {"END", {ITag, Type, 0, 0, 0, 0, 0, 0}, "", 0, nullptr}; }
+
+std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
+    std::vector<Want_T> W = {
+        Def(4, 4, 8, 74, 0x81, 6),
+        {"TXT", {2, 1, 0, 0, 0, 0, 0, 0}, "", 0, nullptr},
+        Itm(0, 1, "Terminate", 'T', 0, 1, nullptr, 100),
+        Desc("Terminate Program Execution"),
+        Def(9, 9, 12, 20, 1, 2),
+        Itm(0, 1, "Continue", 'C', 101, 0, nullptr, 201),
+        Itm(1, 1, "Exit Now", 'E', 100, 8, nullptr, 200),
+        End(1, 0x2A),
+        Itm(0, 13, "Backups", 'B', 1, 1, nullptr, 101),
+        Desc("Backup And Restore Records/Accounts/All"),
+        Def(9, 9, 13, 55, 1, 3),
+        Itm(0, 1, "Create New Backup (not implemented)", 0, 80, 0, nullptr, 180),
+        Itm(1, 1, "Freshen Existing Backup (not implemented)", 0, 81, 0, nullptr, 181),
+        Itm(2, 1, "Restore From Backup (not implemented)", 0, 82, 0, nullptr, 182),
+        End(1, 0x2A),
+        Itm(0, 23, "Options", 'O', 2, 1, nullptr, 102),
+        Desc("Change Program Characteristics"),
+        Def(9, 9, 17, 49, 1, 7),
+        Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, SET_EXPENSES_DATE_RANGE, 170),
+        Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, COPY_EXPENSES_DATE_RANGE, 102),
+        Itm(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, Color ? 0u : 2u, nullptr, 172),
+        Def(2, 45, 23, 76, 1, 20),
+    };
+    static const struct {
+        const char *Text;
+        int Letter;
+    } Colors[] = {
+        {"Status Window Color", 'S'}, {"Border Color", 'B'}, {"Main Window Color", 'W'},
+        {"Title Color", 'T'}, {"Highlight Color", 'H'}, {"Input Field Color", 'I'},
+        {"Shadow Color", 'a'}, {"Current Item Color", 'C'}, {"Selection Bar Color", 'e'},
+        {"Select Window Color", 'l'}, {"Select Window Border", 'n'}, {"Prompt Message Color", 'P'},
+        {"Error Message Color", 'r'}, {"Key Defination Color", 'K'}, {"Menu Border Color", 'M'},
+        {"Menu Window Color", 'u'}, {"Menu Text Color", 'x'}, {"Menu Select Character Color", 'o'},
+        {"Menu No Select Color ", 0}, {"Menu Bar Color", 0},
+    };
+    for (int I = 0; I < 20; ++I)
+        W.push_back(Itm(I, 1, Colors[I].Text, Colors[I].Letter, 106 + I, 8, SELECT_COLORS, 206 + I));
+    std::vector<Want_T> Rest = {
+        End(106, 0x22),
+        Itm(3, 0, " Restore Colors To Sane Defaults", 'R', 73, Color ? 8u : 2u, RESTORE_TO_SANE_COLORS, 173),
+        Itm(4, 0, " Set Lines On Screen", 'L', 75, 1, nullptr, 175),
+        Def(9, 50, 12, 75, 1, 2),
+        Itm(0, 1, "25 Lines On Screen", '2', 102, 8, nullptr, 202),
+        Itm(1, 1, "43/50 Lines On Screen", '5', 103, 8, nullptr, 203),
+        End(1, 0x2A),
+        Itm(5, 0, Reconcile ? " Reconsile Mode Off " : " Reconsile Mode On ", 'M', 74, 8, nullptr, 174),
+        Itm(6, 0, " Verify Account Totals", 'V', 76, 8, nullptr, 176),
+        End(1, 0x2A),
+        Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
+        Desc("Write Info To Printer"),
+        Def(9, 9, 18, 38, 1, 8),
+        Itm(0, 0, " List Accounts", 'A', 40, 8, PRT_RPTS, 140),
+        Itm(1, 0, " List Expense Codes", 'E', 41, 8, PRT_RPTS, 141),
+        Itm(2, 0, " Checking Report", 'C', 42, 8, PRT_RPTS, 142),
+        Itm(3, 0, " Expenses Report", 'p', 43, 8, PRT_RPTS, 143),
+        Itm(4, 0, " Assets/Liabilities Report", 'L', 44, 8, PRT_RPTS, 144),
+        Itm(5, 0, " Uncleared Checking Report", 'U', 45, 8, PRT_RPTS, 145),
+        Itm(6, 0, " Unpaid Expenses Report", 'n', 46, 8, PRT_RPTS, 146),
+        Itm(7, 0, " Uncleared Ass/Lib Report", 'c', 47, 8, PRT_RPTS, 147),
+        End(1, 0x2A),
+        Itm(0, 43, "Accounts", 'A', 5, 1, MAINTAIN_ACCTS, 105),
+        Desc("Add/Modify/Delete Accounts"),
+        Itm(0, 54, "Expense Codes", 'E', 6, 1, MAINTAIN_EXPCODES, 106),
+        Desc("Add/Modify/Delete Expense Codes"),
+        End(1, 1),
+    };
+    W.insert(W.end(), Rest.begin(), Rest.end());
+    return W;
+}
+
+// Distinct attributes, so that each one passed can be told apart.
+void Distinct_Menu_Attributes() {
+    CurSettingsRecord.MenuBorderAttr = 0x21;
+    CurSettingsRecord.MenuWinAttr = 0x22;
+    CurSettingsRecord.MenuTextAttr = 0x23;
+    CurSettingsRecord.MenuSelCharAttr = 0x24;
+    CurSettingsRecord.MenuNoSelAttr = 0x25;
+    CurSettingsRecord.MenuBarAttr = 0x26;
+}
+
+void Expect_Tree(const std::vector<Want_T> &Want) {
+    ASSERT_EQ(Calls.size(), Want.size());
+    for (size_t I = 0; I < Want.size(); ++I) {
+        const Call_T &C = Calls[I];
+        const Want_T &W = Want[I];
+        SCOPED_TRACE("call " + std::to_string(I) + " " + W.Kind + " \"" + W.Text + "\"");
+        ASSERT_EQ(C.Kind, W.Kind);
+        if (C.Kind == "DEF") {
+            for (int K : {0, 1, 2, 3, 4, 7})
+                EXPECT_EQ(C.A[K], W.A[K]) << "argument " << K;
+            EXPECT_EQ(C.A[5], 0x21);  // MenuBorderAttr
+            EXPECT_EQ(C.A[6], 0x22);  // MenuWinAttr
+            EXPECT_EQ(C.Select, nullptr);  // no open routine
+        } else if (C.Kind == "TXT") {
+            EXPECT_EQ(C.A[0], W.A[0]);
+            EXPECT_EQ(C.A[1], W.A[1]);
+            EXPECT_EQ(C.A[2], 0x23);  // MenuTextAttr
+        } else if (C.Kind == "ITM") {
+            EXPECT_EQ(C.Text, W.Text);
+            EXPECT_EQ(C.A[0], W.A[0]) << "row";
+            EXPECT_EQ(C.A[1], W.A[1]) << "column";
+            EXPECT_EQ(C.A[2], W.A[2]) << "letter";
+            EXPECT_EQ(C.A[3], W.A[3]) << "tag";
+            EXPECT_EQ(C.A[4], 0) << "hot key";
+            EXPECT_EQ(C.A[5], W.A[5]) << "help";
+            EXPECT_EQ(C.Mask, W.Mask) << "mask";
+            EXPECT_EQ(C.Select, W.Select) << "select routine";
+        } else if (C.Kind == "ITX") {
+            EXPECT_EQ(C.Text, W.Text);
+        } else {
+            EXPECT_EQ(C.A[0], W.A[0]) << "initial tag";
+            EXPECT_EQ(C.A[1], W.A[1]) << "menu type";
+            EXPECT_EQ(C.A[2], 0) << "bar width";
+            EXPECT_EQ(C.A[3], 0) << "text offset";
+            EXPECT_EQ(C.A[4], 0x23);
+            EXPECT_EQ(C.A[5], 0x24);
+            EXPECT_EQ(C.A[6], 0x25);
+            EXPECT_EQ(C.A[7], 0x26);
+        }
+    }
+}
+
+// A data set in a private directory, opened with the main screen's windows
+// on the headless backend, as the shell has it while the menu is shown.
+class MenuSession : public testing::Test {
+protected:
+    std::string Dir, OldDir;
+    AllWindows_T AllWindows{};
+    AllFiles_T AllFiles{};
+    AllData_T AllData{};
+    int16_t WasClosedOk = 0;
+    bool Opened = false;
+
+    void Start(int Mono) {
+        char Tmpl[] = "/tmp/penwick-menus-XXXXXX";
+        ASSERT_NE(mkdtemp(Tmpl), nullptr);
+        Dir = Tmpl;
+        char Buf[PATH_MAX];
+        OldDir = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
+        ASSERT_EQ(chdir(Dir.c_str()), 0);
+        ui_use_headless(25, Mono);
+        UIINIT();
+        Create_Data_Files();
+        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Open_Windows(AllFiles, Fmts(), AllWindows);
+        Opened = true;
+        Reset_Kit();
+    }
+    void TearDown() override {
+        if (Opened)
+            Close_Data_Files(AllData, AllFiles);
+        UIEND();
+        if (!Dir.empty()) {
+            if (chdir(OldDir.c_str()) != 0) {
+            }
+            std::error_code Ec;
+            std::filesystem::remove_all(Dir, Ec);
+        }
+    }
+    // The menu code passes the form table on without reading it.
+    AllFmts_T &Fmts() { return *reinterpret_cast<AllFmts_T *>(&FmtsStorage); }
+    alignas(16) unsigned char FmtsStorage[16] = {};
+
+    uint8_t Present() { return Present_Main_Menu(AllData, AllFiles, Fmts(), AllWindows); }
+};
+
+// ---- The tree ------------------------------------------------------------------------------
+
+TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem) {
+    struct Case {
+        int Mono;
+        uint8_t Reconcile;
+    } Cases[] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE("mono " + std::to_string(C.Mono) + " reconcile " + std::to_string(C.Reconcile));
+        TearDown();
+        Opened = false;
+        Dir.clear();
+        Start(C.Mono);
+        AllFiles.ReconsileMode = C.Reconcile;
+        Distinct_Menu_Attributes();
+        GetResult = 0;
+        EXPECT_EQ(Present(), 2);
+        EXPECT_EQ(GblIsColor, C.Mono ? 0 : 1);
+        Expect_Tree(Expected_Tree(C.Mono == 0, C.Reconcile != 0));
+        // The menu actions reach the shell's objects.
+        EXPECT_EQ(GblAllData, &AllData);
+        EXPECT_EQ(GblAllFiles, &AllFiles);
+        EXPECT_EQ(GblAllFmts, &Fmts());
+        EXPECT_EQ(GblAllWindows, &AllWindows);
+    }
+}
+
+TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus) {
+    Start(0);
+    struct Case {
+        int Tag;
+        uint8_t Status;
+    } Cases[] = {
+        {0, 2},     // Esc
+        {70, 6},    // date range
+        {76, 7},    // verify totals
+        {100, 0},   // Exit Now
+        {102, 3},   // 25 lines
+        {103, 4},   // 43/50 lines
+        {2, 2},     // month copy: its routine sets the status
+        {40, 2},    // a report: likewise
+        {106, 2},   // a colour: likewise
+        {73, 2},    // restore colours: likewise
+    };
+    for (const Case &C : Cases) {
+        Reset_Kit();
+        GetResult = C.Tag;
+        EXPECT_EQ(Present(), C.Status) << "tag " << C.Tag;
+        EXPECT_EQ(AllFiles.ReconsileMode, 0) << "tag " << C.Tag;
+    }
+}
+
+TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame) {
+    Start(0);
+    std::string Screen[2];  // the frame as drawn with the mode off and on
+    for (uint8_t From : {1, 0, 1, 0, 7}) {
+        Reset_Kit();
+        AllFiles.ReconsileMode = From;
+        GetResult = 74;
+        EXPECT_EQ(Present(), 6) << int(From);
+        uint8_t Now = From == 0 ? 1 : 0;
+        EXPECT_EQ(AllFiles.ReconsileMode, Now) << int(From);
+        if (Screen[Now].empty())
+            Screen[Now] = ui_screen_text();
+        else
+            EXPECT_EQ(ui_screen_text(), Screen[Now]) << int(From);
+    }
+    // The reconcile notice makes the two frames differ.
+    EXPECT_NE(Screen[0], Screen[1]);
+}
+
+TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides) {
+    Start(0);
+    struct Case {
+        void (*Action)();
+        int Tag;
+        uint8_t Status;
+    } Cases[] = {
+        {[] { GblStatus = 1; }, 0, 1},     // F2 in the accounts window, then Esc
+        {[] { GblStatus = 5; }, 106, 5},   // a colour chosen
+        {[] { GblStatus = 6; }, 40, 6},    // a report printed
+        {[] {}, 106, 2},                   // the picker left with Esc
+        {[] { GblStatus = 1; }, 100, 0},   // Exit Now decides
+    };
+    for (const Case &C : Cases) {
+        Reset_Kit();
+        DuringRun = C.Action;
+        GetResult = C.Tag;
+        EXPECT_EQ(Present(), C.Status) << "tag " << C.Tag;
+    }
+    // Every menu starts again from "nothing to do".
+    Reset_Kit();
+    EXPECT_EQ(Present(), 2);
+}
+
+// ---- Failures while building --------------------------------------------------------------
+
+// Runs Body in a death test's child on a headless kit.  A fatal error shows
+// its window and waits for a key; the script has none, so the child writes
+// the screen with the fatal error window to standard error and ends with 1.
+void Run_Until_Fatal(void (*Body)()) {
+    ui_use_headless(25, 0);
+    UIINIT();
+    try {
+        Body();
+    } catch (const ui_script_end &) {
+        std::fputs(ui_screen_text().c_str(), stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    _exit(0);
+}
+
+// The fatal error window's lines: the operation, the kit's message, the
+// failing call and the identifier of the menu or item.
+std::string Fatal_Pattern(const char *Func, const char *Call, const char *Id) {
+    return std::string(Func) + ".*\n[^\n]* " + Call + " [^\n]*\n[^\n]* " + Id + " ";
+}
+
+struct Failure_T {
+    const char *Kind;
+    int At;
+    const char *Call;
+    const char *Id;
+} CurFailure;
+
+TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
+    const Failure_T Cases[] = {
+        {"DEF", 0, "MnuDef", "MM"},      {"TXT", 0, "MnuTxt", "MM"},      {"ITM", 0, "MnuItm", "MM_1"},
+        {"ITX", 0, "ItmTxt", "MM_1"},    {"DEF", 1, "MnuDef", "TRM1"},    {"ITM", 1, "MnuItm", "TRM1Y"},
+        {"ITM", 2, "MnuItm", "TRM1N"},   {"END", 0, "MnuEnd", "TRM1"},    {"ITM", 4, "MnuItm", "BS1C"},
+        {"ITM", 6, "MnuItm", "BS1R"},    {"ITM", 8, "MnuItm", "QZR1_1"},  {"ITM", 10, "MnuItm", "QZR1_5"},
+        {"DEF", 4, "MnuDef", "SC"},      {"ITM", 11, "MnuItm", "CS_1"},   {"ITM", 20, "MnuItm", "CS_11"},
+        {"ITM", 21, "MnuItm", "CS_11"},  {"ITM", 22, "MnuItm", "CS_12"},  {"ITM", 29, "MnuItm", "CS_19"},
+        {"ITM", 30, "MnuItm", "CS_19"},  {"END", 2, "MnuEnd", "SC"},      {"ITM", 31, "MnuItm", "QZR1_6"},
+        {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
+        {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"END", 4, "MnuEnd", "QZR1"},
+        {"ITM", 37, "MnuItm", "MM_4"},   {"ITM", 38, "MnuItm", "RS1_1"},  {"ITM", 45, "MnuItm", "RS1_8"},
+        {"ITM", 46, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+    };
+    for (const Failure_T &C : Cases) {
+        CurFailure = C;
+        EXPECT_EXIT(Run_Until_Fatal([] {
+                        Reset_Kit();
+                        FailOn = CurFailure.Kind;
+                        FailAt = CurFailure.At;
+                        BUILD_MAIN_MENU();
+                    }),
+                    testing::ExitedWithCode(1), Fatal_Pattern("MENU, Building Menu", C.Call, C.Id))
+            << C.Kind << " " << C.At;
+    }
+}
+
+TEST(MenuBuildFailure, ANegativeResultOfTheMenuRunIsFatal) {
+    EXPECT_EXIT(Run_Until_Fatal([] {
+                    Reset_Kit();
+                    GetResult = -1;
+                    static AllData_T D{};
+                    static AllFiles_T F{};
+                    static AllWindows_T W{};
+                    alignas(16) static unsigned char Fm[16] = {};
+                    Present_Main_Menu(D, F, *reinterpret_cast<AllFmts_T *>(Fm), W);
+                }),
+                testing::ExitedWithCode(1), "Present_Main_Menu.*\n[^\n]* MnuGet ");
+}
+
+}  // namespace
