@@ -218,62 +218,6 @@ void ExpCode_Record(const AllFmts_T &Fm, const WECDataItem_T &I)
     Put_Field(L.ExpCodeDesc, I.ExpCodeDesc);
 }
 
-// ---- Form layouts ------------------------------------------------------------------
-
-// Label images and field positions of the record forms, as the form table
-// has them, used until the form table itself is linked into the program.
-Fmt_T At(uint8_t Row, uint8_t Col)
-{
-    Fmt_T F{};
-    F.Row = Row;
-    F.Col = Col;
-    return F;
-}
-
-AllFmts_T Layouts()
-{
-    AllFmts_T T{};
-    T.WEMDO_Fmt.Image = "  Date\n  Amount\n  Cleared\n  Description\n";
-    T.WEMDO_Fmt.Date = At(0, 17);
-    T.WEMDO_Fmt.Amount = At(1, 17);
-    T.WEMDO_Fmt.Cleared = At(2, 17);
-    T.WEMDO_Fmt.Desc1 = At(4, 4);
-    T.WEMDC_Fmt.Image = "  Check Number\n  Date\n  Amount\n  Expense Codes\n  Payee:\n\n  Cleared\n  Description:\n";
-    T.WEMDC_Fmt.CheckNo = At(0, 17);
-    T.WEMDC_Fmt.Date = At(1, 17);
-    T.WEMDC_Fmt.Amount = At(2, 17);
-    T.WEMDC_Fmt.ExpCodes = At(3, 17);
-    T.WEMDC_Fmt.Payee = At(5, 4);
-    T.WEMDC_Fmt.Cleared = At(6, 17);
-    T.WEMDC_Fmt.Desc1 = At(8, 4);
-    T.WEMDE_Fmt.Image = "  Date\n  Amount\n  Paid\n  CheckNo\n  Description:\n";
-    T.WEMDE_Fmt.Date = At(0, 17);
-    T.WEMDE_Fmt.Amount = At(1, 17);
-    T.WEMDE_Fmt.Paid = At(2, 17);
-    T.WEMDE_Fmt.CheckNo = At(3, 17);
-    T.WEMDE_Fmt.Desc1 = At(5, 4);
-    T.WEMDA_Fmt.Image = "  Acct Type\n  Owner\n  Short Desc:\n\n  Long Desc:\n\n  Exp Code:\n"
-                        "  Tot Exp / Checking Bal:\n  Unpaid Exp / Cleared:\n";
-    T.WEMDA_Fmt.AccountType = At(0, 14);
-    T.WEMDA_Fmt.Owner = At(1, 14);
-    T.WEMDA_Fmt.ShortDesc = At(3, 4);
-    T.WEMDA_Fmt.LongDesc = At(5, 4);
-    T.WEMDA_Fmt.ExpCode = At(6, 14);
-    T.WEMDA_Fmt.Total1 = At(7, 27);
-    T.WEMDA_Fmt.Total2 = At(8, 27);
-    T.WEMDEC_Fmt.Image = "  Exp Code\n  Description:\n";
-    T.WEMDEC_Fmt.ExpCode = At(0, 17);
-    T.WEMDEC_Fmt.ExpCodeDesc = At(2, 4);
-    return T;
-}
-
-const AllFmts_T &Form_Table(AllFmts_T &AllFmts)
-{
-    (void)AllFmts;
-    static const AllFmts_T Table = Layouts();
-    return Table;
-}
-
 // ---- Status window -------------------------------------------------------------
 
 // Width of one amount on the status lines.
@@ -306,13 +250,12 @@ int64_t Total_Of(const int32_t *P)
 // Label image of record form WNo (31 to 38) from the form table.
 const char *WEMD_Form_Image(AllFmts_T &AllFmts, int WNo)
 {
-    const AllFmts_T &Fm = Form_Table(AllFmts);
     switch (WNo) {
-    case 31: case 32: case 33: case 34: return Fm.WEMDO_Fmt.Image;
-    case 35: return Fm.WEMDC_Fmt.Image;
-    case 36: return Fm.WEMDE_Fmt.Image;
-    case 37: return Fm.WEMDA_Fmt.Image;
-    case 38: return Fm.WEMDEC_Fmt.Image;
+    case 31: case 32: case 33: case 34: return AllFmts.WEMDO_Fmt.Image;
+    case 35: return AllFmts.WEMDC_Fmt.Image;
+    case 36: return AllFmts.WEMDE_Fmt.Image;
+    case 37: return AllFmts.WEMDA_Fmt.Image;
+    case 38: return AllFmts.WEMDEC_Fmt.Image;
     default: return nullptr;
     }
 }
@@ -350,7 +293,6 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
     if (WACTIV(*B.WEMDWindowHandle) != 0)
         Abortm("Display_WEMD_Record", 'T', "Wactive", "");
 
-    const AllFmts_T &Fm = Form_Table(AllFmts);
     const int r = B.WEMDWindowNo;
     const int Cur = *B.CurItem;
     if (Is_Slot(B, Cur)) {
@@ -359,12 +301,12 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
         Wputf(UI_ESC "A%c", CurSettingsRecord.WindowAttr);
         switch (r) {
         case 31: case 32: case 33: case 34:
-            Other_Record(Fm, *Other_Buffer(AllData, r - 30)[Cur]);
+            Other_Record(AllFmts, *Other_Buffer(AllData, r - 30)[Cur]);
             break;
-        case 35: Check_Record(Fm, *AllData.WCData.WCDataItem[Cur]); break;
-        case 36: Expense_Record(Fm, *AllData.WEData.WEDataItem[Cur]); break;
-        case 37: Account_Record(Fm, *AllData.WAData.WADataItem[Cur]); break;
-        case 38: ExpCode_Record(Fm, *AllData.WECData.WECDataItem[Cur]); break;
+        case 35: Check_Record(AllFmts, *AllData.WCData.WCDataItem[Cur]); break;
+        case 36: Expense_Record(AllFmts, *AllData.WEData.WEDataItem[Cur]); break;
+        case 37: Account_Record(AllFmts, *AllData.WAData.WADataItem[Cur]); break;
+        case 38: ExpCode_Record(AllFmts, *AllData.WECData.WECDataItem[Cur]); break;
         default: break;
         }
     }

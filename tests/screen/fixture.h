@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"
@@ -28,7 +29,6 @@ protected:
     AllData_T AD{};
     AccountFileRec_T Accts[4]{};
     AccountFileRec_T *AcctPtrs[4]{};
-    char FmtsStorage = 0;
 
     // Display items owned by the fixture (a few slots per window).
     WODataItem_T OItems[8][4]{};
@@ -42,8 +42,8 @@ protected:
     WECDataItem_T ECItems[4]{};
     WECDataItem_T *ECPtrs[4]{};
 
-    // The form table is not read by the screen code in this build.
-    AllFmts_T &Fmts() { return *reinterpret_cast<AllFmts_T *>(&FmtsStorage); }
+    // The program's form table: label images and field positions.
+    AllFmts_T &Fmts() { return *Get_All_Formats(); }
 
     void Start(int Rows = 25, int ScrHgt = 25)
     {
