@@ -364,3 +364,63 @@ TEST_F(Interact, TheDateRangeFormShowsItsLabelsPromptAndHints)
 }
 
 }  // namespace
+
+namespace {
+
+// F1 while a field is edited shows the help text of the field's category.
+struct Help_T {
+    int16_t WindowNo;
+    const char *Keys;     // typed from the first field to reach the field
+    const char *Heading;  // heading of the help text shown
+};
+
+std::ostream &operator<<(std::ostream &Os, const Help_T &H)
+{
+    return Os << "window " << H.WindowNo << " \"" << H.Heading << "\"";
+}
+
+class FieldHelp : public FormsTest, public testing::WithParamInterface<Help_T> {};
+
+TEST_P(FieldHelp, F1ShowsTheHelpOfTheFieldBeingEdited)
+{
+    const Help_T &H = GetParam();
+    ASSERT_EQ(HLPDEF(PENWICK_HELP_FILE, KC_F1, 0x70, 0x70, 0x70, 0x74, 0x70, BOX_DOUBLE, nullptr), 0);
+    ActiveWindow_T B = Bind(H.WindowNo);
+    uint8_t Canceled = 9;
+    ui_script_keys(ui_text_keys(H.Keys));
+    ui_script_keys({KC_F1});
+    EXPECT_THROW(Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled), ui_script_end);
+    // The heading stands in the help window in the heading colour.
+    bool Found = false;
+    for (int Row = 0; Row < 25 && !Found; ++Row) {
+        std::string Raw;
+        for (int Col = 0; Col < 80; ++Col)
+            Raw += static_cast<char>(ui_screen_char(Row, Col));
+        size_t At = Raw.find(H.Heading);
+        Found = At != std::string::npos && ui_screen_attr(Row, static_cast<int>(At)) == 0x74;
+    }
+    EXPECT_TRUE(Found) << ui_screen_text();
+}
+
+const Help_T HelpCases[] = {
+    {WIN_WD, "", "Entering a Date"},
+    {WIN_WD, "031593\t", "Entering an Amount"},
+    {WIN_WD, "031593\t5\t", "The Cleared Mark"},
+    {WIN_WOW, "031593\t5\t\t", "The Description"},
+    {WIN_WC, "", "The Check Number"},
+    {WIN_WC, "5\t031593\t5\t", "Expense Codes"},
+    {WIN_WC, "5\t031593\t5\t\t", "The Payee"},
+    {WIN_WE, "063093\t5\t", "The Paid Mark"},
+    {WIN_WE, "063093\t5\t\t", "The Check Number"},
+    {WIN_WA, "", "The Account Type"},
+    {WIN_WA, "a\t", "The Owner"},
+    {WIN_WA, "a\t\t", "The Short Description"},
+    {WIN_WA, "a\t\t\t", "The Long Description"},
+    {WIN_WA, "a\t\t\t\t", "Expense Codes"},
+    {WIN_WEC, "", "Expense Codes"},
+    {WIN_WEC, "x\t", "The Description"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryField, FieldHelp, testing::ValuesIn(HelpCases));
+
+}  // namespace
