@@ -1,0 +1,311 @@
+// The main menu, the maintenance windows and the colours in the running
+// program, driven through the kit's headless backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+#include "menufix.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+
+namespace {
+
+using namespace menufix;
+
+// Screen row of the menu bar's items and of its description line.
+constexpr int BAR_ROW = 5;
+constexpr int BAR_TEXT_ROW = 7;
+
+// The bar item whose text carries the bar attribute.
+std::string Current_Bar_Item(const Outcome &O) {
+    for (const char *Item : {"Terminate", "Backups", "Options", "Reports", "Accounts", "Expense Codes"}) {
+        size_t P = O.Row(BAR_ROW).find(Item);
+        if (P == std::string::npos)
+            continue;
+        int Col = 0;
+        for (size_t I = 0; I < P; ++I)
+            if ((static_cast<unsigned char>(O.Row(BAR_ROW)[I]) & 0xC0) != 0x80)
+                ++Col;
+        if (O.Attr(BAR_ROW, Col) == ColorDefaultSettings.MenuBarAttr)
+            return Item;
+    }
+    return "";
+}
+
+class MenuRun : public testing::Test {
+protected:
+    TempDir Dir;
+    void SetUp() override {
+        Make_Data_Set();
+        CurSettingsRecord = ColorDefaultSettings;
+    }
+};
+
+// ---- The bar and Terminate ---------------------------------------------------------------
+
+TEST_F(MenuRun, TheMenuOpensFirstWithItsBarAndLeavingItWithEscGoesBackToTheRegisters) {
+    Outcome Open = Run_Program(Notices);
+    EXPECT_EQ(Open.Status, -1);
+    for (const char *Item : {"Terminate", "Backups", "Options", "Reports", "Accounts", "Expense Codes"})
+        EXPECT_TRUE(Has(Open.Row(BAR_ROW), Item)) << Item << "\n" << Open.Text();
+    EXPECT_TRUE(Has(Open.Text(), "Enter=Select")) << Open.Text();
+
+    Outcome Left = Run_Program(Keys({Notices, {KC_ESC}}));
+    EXPECT_EQ(Left.Status, -1);
+    EXPECT_FALSE(Has(Left.Text(), "Expense Codes")) << Left.Text();
+    EXPECT_TRUE(Has(Left.Text(), "F2=Menu")) << Left.Text();
+
+    // F2 opens it again.
+    Outcome Again = Run_Program(Keys({Notices, {KC_ESC, KC_F2}}));
+    EXPECT_TRUE(Has(Again.Row(BAR_ROW), "Expense Codes")) << Again.Text();
+}
+
+TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly) {
+    // Continue, by its letter or with Enter, leaves the Terminate pull-down open.
+    for (const std::vector<unsigned> &Choose : {Text("C"), std::vector<unsigned>{KC_ENTER}}) {
+        Outcome O = Run_Program(Keys({Notices, Text("T"), Choose}));
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_TRUE(Has(O.Text(), "Exit Now")) << O.Text();
+        EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
+    }
+    Outcome Continued = Run_Program(Keys({Notices, Text("T"), Text("C"), Text("E")}));
+    EXPECT_EQ(Continued.Status, 0);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+
+    // Exit Now through the arrows and Enter as well; the screen is given back.
+    Outcome Arrows = Run_Program(Keys({Notices, {KC_HOME, KC_DOWN, KC_DOWN, KC_ENTER}}));
+    EXPECT_EQ(Arrows.Status, 0);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
+    EXPECT_EQ(Arrows.Text().find_first_not_of(" \n"), std::string::npos) << Arrows.Text();
+}
+
+TEST_F(MenuRun, SelectLettersAreCaseSensitive) {
+    // "t" and "e" are no letters of the bar or of the Terminate pull-down.
+    Outcome O = Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e")}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Text(), "Exit Now")) << O.Text();
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e"), Text("E")})).Status, 0);
+}
+
+TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing) {
+    const std::string Before = Stored_Settings_Bytes();
+    std::vector<unsigned> Noise = {KC_F11, KC_F4, 0x1E01, KC_INS, KC_DEL, 0x0000};
+    Outcome O = Run_Program(Keys({Notices, Noise}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Row(BAR_ROW), "Expense Codes")) << O.Text();
+    EXPECT_EQ(Stored_Settings_Bytes(), Before);
+}
+
+TEST_F(MenuRun, TheBackupItemsCanBeHighlightedButDoNothing) {
+    Outcome O = Run_Program(Keys({Notices, Text("B"), {KC_ENTER, KC_DOWN, KC_ENTER, KC_DOWN, KC_ENTER}}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Text(), "Restore From Backup (not implemented)")) << O.Text();
+    EXPECT_TRUE(Has(O.Text(), "Backup And Restore Records/Accounts/All")) << O.Text();
+}
+
+// ---- Options: reconcile mode and the colour items --------------------------------------
+
+TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
+    Outcome Options = Run_Program(Keys({Notices, Text("O")}));
+    EXPECT_TRUE(Has(Options.Text(), " Reconsile Mode On ")) << Options.Text();
+    EXPECT_FALSE(Has(Options.Text(), " Reconsile Mode Off ")) << Options.Text();
+
+    Outcome On = Run_Program(Keys({Notices, Text("O"), Text("M")}));
+    EXPECT_EQ(On.Status, -1);
+    EXPECT_TRUE(Has(On.Text(), "F2=RecOff")) << On.Text();
+
+    // F2 in the registers leaves the mode; the next F2 opens the menu, which
+    // offers to switch it on again.
+    Outcome Off = Run_Program(Keys({Notices, Text("O"), Text("M"), {KC_F2, KC_F2}, Text("O")}));
+    EXPECT_TRUE(Has(Off.Text(), " Reconsile Mode On ")) << Off.Text();
+    EXPECT_FALSE(Has(Off.Text(), "F2=RecOff")) << Off.Text();
+}
+
+TEST_F(MenuRun, TheColourItemsCannotBeChosenOnAMonochromeDisplay) {
+    TempDir MonoDir;
+    Make_Data_Set(1);
+    const std::string Before = Stored_Settings_Bytes();
+    EXPECT_EQ(Stored_Settings().WindowAttr, MonoDefaultSettings.WindowAttr);
+
+    // Neither by letter nor with Enter on it (the arrows pass over them).
+    Outcome Letter = Run_Program(Keys({Notices, Text("O"), Text("C")}), 25, 1);
+    EXPECT_EQ(Letter.Status, -1);
+    EXPECT_TRUE(Has(Letter.Text(), " Set Colors For Windows/Menus/Fields")) << Letter.Text();
+    EXPECT_FALSE(Has(Letter.Text(), "Status Window Color")) << Letter.Text();
+
+    Outcome Arrows = Run_Program(Keys({Notices, Text("O"), {KC_DOWN, KC_DOWN, KC_ENTER}}), 25, 1);
+    EXPECT_FALSE(Has(Arrows.Text(), "Status Window Color")) << Arrows.Text();
+    EXPECT_TRUE(Has(Arrows.Text(), "25 Lines On Screen")) << Arrows.Text();
+
+    Outcome Restore = Run_Program(Keys({Notices, Text("O"), Text("R")}), 25, 1);
+    EXPECT_EQ(Restore.Status, -1);
+    EXPECT_TRUE(Has(Restore.Text(), " Restore Colors To Sane Defaults")) << Restore.Text();
+    EXPECT_EQ(Stored_Settings_Bytes(), Before);
+}
+
+TEST_F(MenuRun, OnAColourDisplayTheColourComponentsOpen) {
+    Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C")}));
+    EXPECT_EQ(O.Status, -1);
+    for (const char *Item : {"Status Window Color", "Key Defination Color", "Menu No Select Color", "Menu Bar Color"})
+        EXPECT_TRUE(Has(O.Text(), Item)) << Item << "\n" << O.Text();
+}
+
+// ---- Colours --------------------------------------------------------------------------------
+
+TEST_F(MenuRun, ThePickerTitleNamesTheComponent) {
+    struct Case {
+        const char *Letter;
+        const char *Title;
+    } Cases[] = {
+        {"S", " Select Color For Status Window "},
+        {"W", " Select Color For Main Window  "},
+        {"n", " Select Color For Selection Window Border "},
+        {"K", " Select Color For Key Definations "},
+    };
+    for (const Case &C : Cases) {
+        Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text(C.Letter)}));
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_TRUE(Has(O.Text(), C.Title)) << C.Title << "\n" << O.Text();
+    }
+    // The last two items have no letter: reached with the arrows.
+    Outcome Last = Run_Program(Keys({Notices, Text("O"), Text("C"), {KC_END, KC_ENTER}}));
+    EXPECT_TRUE(Has(Last.Text(), " Select Color For Menu Bar ")) << Last.Text();
+    Outcome NoSel = Run_Program(Keys({Notices, Text("O"), Text("C"), {KC_END, KC_UP, KC_ENTER}}));
+    EXPECT_TRUE(Has(NoSel.Text(), " Select Color For Menu Non Selectable Item ")) << NoSel.Text();
+}
+
+TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing) {
+    const std::string Before = Stored_Settings_Bytes();
+    Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text("S"), {KC_LEFT, KC_ESC}}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_EQ(Stored_Settings_Bytes(), Before);
+    // The menu has closed and the status window keeps its colour.
+    EXPECT_TRUE(Has(O.Text(), "F2=Menu")) << O.Text();
+    EXPECT_EQ(O.Attr(0, 10), ColorDefaultSettings.StatusAttr);
+}
+
+TEST_F(MenuRun, AChosenColourIsUsedAfterTheMenuClosesAndAfterARestart) {
+    // The picker starts on the status window's colour; Left picks its
+    // neighbour in the row.
+    Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text("S"), {KC_LEFT, KC_ENTER}}));
+    EXPECT_EQ(O.Status, -1);
+    const uint8_t Chosen = Stored_Settings().StatusAttr;
+    EXPECT_NE(Chosen, ColorDefaultSettings.StatusAttr);
+    EXPECT_EQ(O.Attr(0, 10), Chosen) << O.Text();
+    EXPECT_TRUE(Has(O.Text(), "F2=Menu")) << O.Text();
+    // The other colours stay.
+    SettingsFileRec_T S = Stored_Settings();
+    S.StatusAttr = ColorDefaultSettings.StatusAttr;
+    SettingsFileRec_T D = ColorDefaultSettings;
+    D.ScrHgt = S.ScrHgt;
+    unsigned char A[SETTINGS_LEN], B[SETTINGS_LEN];
+    Pack_Settings(&S, A);
+    Pack_Settings(&D, B);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(A) + 17, 20), std::string(reinterpret_cast<char *>(B) + 17, 20));
+
+    // That run was cut off; the next one starts with the chosen colour.
+    Outcome Next = Run_Program(Keys({Notices, {KC_ESC}}));
+    EXPECT_EQ(Next.Attr(0, 10), Chosen) << Next.Text();
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("T"), Text("E")})).Status, 0);
+    EXPECT_EQ(Stored_Settings().StatusAttr, Chosen);
+}
+
+TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLines) {
+    Change_Data_Set([](AllData_T &, AllFiles_T &) {
+        CurSettingsRecord.StatusAttr = 0x2E;
+        CurSettingsRecord.MenuBarAttr = 0x35;
+        CurSettingsRecord.ErrMsgAttr = 0x07;
+        CurSettingsRecord.ScrHgt = 50;
+        CurSettingsRecord.MinExpDate = {2, 3, 21};
+        CurSettingsRecord.MaxExpDate = {28, 11, 24};
+    });
+    Outcome O = Run_Program(Keys({Notices, Text("O"), Text("R")}), 50);
+    EXPECT_EQ(O.Status, -1);
+    ASSERT_EQ(O.Rows.size(), 50u);
+    SettingsFileRec_T S = Stored_Settings();
+    unsigned char Got[SETTINGS_LEN], Want[SETTINGS_LEN];
+    Pack_Settings(&S, Got);
+    Pack_Settings(&ColorDefaultSettings, Want);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(Got) + 17, 20),
+              std::string(reinterpret_cast<char *>(Want) + 17, 20));
+    EXPECT_EQ(S.StatusAttr, 0x1F);
+    EXPECT_EQ(S.MenuBarAttr, 0x71);
+    EXPECT_EQ(S.ScrHgt, 50);
+    EXPECT_EQ(S.MinExpDate.Day, 2);
+    EXPECT_EQ(S.MinExpDate.Month, 3);
+    EXPECT_EQ(S.MinExpDate.Year, 21);
+    EXPECT_EQ(S.MaxExpDate.Day, 28);
+    EXPECT_EQ(S.MaxExpDate.Month, 11);
+    EXPECT_EQ(S.MaxExpDate.Year, 24);
+    // The windows are open again in the restored colours.
+    EXPECT_EQ(O.Attr(0, 10), 0x1F) << O.Text();
+}
+
+// ---- Account and expense-code maintenance ------------------------------------------------
+
+TEST_F(MenuRun, EscInTheAccountsWindowGoesBackToTheBarOnAccounts) {
+    Outcome In = Run_Program(Keys({Notices, Text("A")}));
+    EXPECT_EQ(In.Status, -1);
+    EXPECT_TRUE(Has(In.Text(), " Accounts ")) << In.Text();
+    EXPECT_TRUE(Has(In.Text(), "John's Checking")) << In.Text();
+    EXPECT_TRUE(Has(In.Text(), "F2=Select")) << In.Text();
+
+    Outcome Out = Run_Program(Keys({Notices, Text("A"), {KC_ESC}}));
+    EXPECT_EQ(Out.Status, -1);
+    EXPECT_FALSE(Has(Out.Text(), "John's Checking")) << Out.Text();
+    EXPECT_TRUE(Has(Out.Row(BAR_TEXT_ROW), "Add/Modify/Delete Accounts")) << Out.Text();
+    EXPECT_EQ(Current_Bar_Item(Out), "Accounts") << Out.Text();
+    EXPECT_TRUE(Has(Out.Text(), "Enter=Select")) << Out.Text();
+}
+
+TEST_F(MenuRun, LeftAndRightInTheMaintenanceWindowsMoveAlongTheBar) {
+    struct Case {
+        const char *Start;
+        unsigned Key;
+        const char *Bar;    // the bar item reached
+        const char *Shows;  // what its pull-down or window shows
+        const char *Hidden; // the window left behind
+        const char *Help;   // on the key-help line
+    } Cases[] = {
+        {"A", KC_RIGHT, "Expense Codes", "Family Grocries", "John's Checking", "Enter=Mod"},
+        {"A", KC_TAB, "Expense Codes", "Family Grocries", "John's Checking", "Enter=Mod"},
+        {"E", KC_RIGHT, "Terminate", "Exit Now", "Family Grocries", "Enter=Select"},
+        {"E", KC_LEFT, "Accounts", "John's Checking", "Family Grocries", "F2=Select"},
+        {"E", KC_SHIFT_TAB, "Accounts", "John's Checking", "Family Grocries", "F2=Select"},
+        {"A", KC_LEFT, "Reports", " List Expense Codes", "John's Checking", "Enter=Select"},
+        {"A", KC_LEFT | KC_GREY, "Reports", " List Expense Codes", "John's Checking", "Enter=Select"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(std::string(C.Start) + " " + std::to_string(C.Key));
+        Outcome O = Run_Program(Keys({Notices, Text(C.Start), {C.Key}}));
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_EQ(Current_Bar_Item(O), C.Bar) << O.Text();
+        EXPECT_TRUE(Has(O.Text(), C.Shows)) << O.Text();
+        EXPECT_FALSE(Has(O.Text(), C.Hidden)) << O.Text();
+        EXPECT_TRUE(Has(O.Text(), C.Help)) << O.Text();
+    }
+}
+
+TEST_F(MenuRun, F2InTheExpenseCodeWindowDoesNothing) {
+    Outcome O = Run_Program(Keys({Notices, Text("E"), {KC_F2, KC_F2}}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Text(), "Family Grocries")) << O.Text();
+    EXPECT_TRUE(Has(O.Row(BAR_ROW), "Expense Codes")) << O.Text();
+    // The window still takes keys: Esc goes back to the bar.
+    Outcome Back = Run_Program(Keys({Notices, Text("E"), {KC_F2, KC_ESC}}));
+    EXPECT_FALSE(Has(Back.Text(), "Family Grocries")) << Back.Text();
+    EXPECT_EQ(Current_Bar_Item(Back), "Expense Codes") << Back.Text();
+}
+
+}  // namespace
+
+// The runs report the screen from the terminate handler when their key
+// script is used up, so exceptions must not be caught by the test framework.
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(catch_exceptions, false);
+    return RUN_ALL_TESTS();
+}
