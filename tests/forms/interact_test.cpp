@@ -424,3 +424,33 @@ const Help_T HelpCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryField, FieldHelp, testing::ValuesIn(HelpCases));
 
 }  // namespace
+
+namespace {
+
+// The key hints are spread over the bottom border of each form by its width.
+TEST_F(Interact, TheKeyHintsAreSpreadOverEachFormsBorder)
+{
+    struct Case_T {
+        int16_t WindowNo;
+        int EscCol, HelpCol;  // from the left border
+    } const Cases[] = {
+        {WIN_WAL, 6, 22}, {WIN_WC, 6, 22}, {WIN_WE, 6, 22}, {WIN_WA, 7, 25}, {WIN_WEC, 10, 34},
+    };
+    for (const Case_T &C : Cases) {
+        ActiveWindow_T B = Bind(C.WindowNo);
+        ui_script_keys({ESC});
+        Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled);
+        EXPECT_EQ(Canceled, 1);
+        // Run again and stop while the form waits for its first key.
+        Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+        const WCords_T &W = *B.WEMDWCords;
+        EXPECT_EQ(Screen_Text(W.Bottom + 2, W.Left + C.EscCol, 12), " ESC=Cancel") << C.WindowNo;
+        EXPECT_EQ(Screen_Text(W.Bottom + 2, W.Left + C.HelpCol, 9), " F1=Help") << C.WindowNo;
+        // Leave the form as the run would have.
+        Adjust_Window_Size(0);
+        WACTIV(*B.WindowHandle);
+        CURPOP();
+    }
+}
+
+}  // namespace
