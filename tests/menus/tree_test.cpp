@@ -433,6 +433,7 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
         CurFailure = C;
         EXPECT_EXIT(Run_Until_Fatal([] {
                         Reset_Kit();
+                        GblAllFiles = nullptr;  // built outside Present_Main_Menu
                         FailOn = CurFailure.Kind;
                         FailAt = CurFailure.At;
                         BUILD_MAIN_MENU();
