@@ -18,26 +18,6 @@
 void Compute_All_Totals(AllData_T &, AllFiles_T &) {}
 void Verify_All_Totals(AllData_T &, AllFiles_T &) {}
 
-// ---- Record editing -------------------------------------------------------------------
-
-// Stand-in for adding an entry: says that it is not possible yet.
-void Insert_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &ActiveWindow) {
-    static const char *const Lines[] = {
-        "Adding entries is not available",
-        "in this version of Penwick.",
-        "",
-        "Press any key to continue.",
-        nullptr,
-    };
-    Display_Message(" Not Available ", Lines, 1);
-    WACTIV(*ActiveWindow.WindowHandle);
-}
-
-// Stand-ins: an empty window has no entry to change, mark or delete.
-void Modify_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
-void Modify_Cleared(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
-void Remove_Record(AllData_T &, AllFiles_T &, AllFmts_T &, AllWindows_T &, ActiveWindow_T &) {}
-
 // ---- Account change ----------------------------------------------------------------------
 
 // Stand-in for the account change: the menu stand-in never asks for it.

@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
-
-// The form table (entry forms).
-AllFmts_T *Get_All_Formats();
 
 namespace appfix {
 
@@ -149,12 +147,14 @@ public:
         Write_Record(AD, AF, WIN_WE, Slot, "I");
     }
 
-    // N entries of register W dated in order, the k-th (from 1) with the
-    // amount k.00, so the amount names the entry.
+    // N entries of register W dated in order on the odd days of 1993 (the
+    // k-th, from 1, on day 2k - 1 of its fortnight: 01/01, 01/03 ... 01/27,
+    // 02/01 ...), with the amount k.00, so the amount names the entry; the
+    // even days are free for entries that go between them.
     void Numbered(int16_t W, int N, uint8_t Acct = 0) {
         for (int K = 1; K <= N; ++K) {
             char Date[16], Amount[16];
-            std::snprintf(Date, sizeof Date, "%02d%02d93", 1 + (K - 1) / 28, 1 + (K - 1) % 28);
+            std::snprintf(Date, sizeof Date, "%02d%02d93", 1 + (K - 1) / 14, 1 + 2 * ((K - 1) % 14));
             std::snprintf(Amount, sizeof Amount, "%d.00", K);
             if (W == WIN_WC) {
                 char No[16];

@@ -1,0 +1,246 @@
+// The four commands that change the entries behind a list window: add
+// (Ins), change (Enter), mark cleared or paid (F4 in reconcile mode) and
+// delete (Del).  The form layer or the delete confirmation talks to the
+// user, the record store writes the entry, its description and the totals,
+// and then the window, its record form and the status window are brought up
+// to date.  The same commands serve the registers and the accounts and
+// expense-code lists.
+#include <cstdint>
+#include <cstring>
+
+#include "app/shell.h"
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+bool Is_Empty(const ActiveWindow_T &ActiveWindow) {
+    return *ActiveWindow.LastItem == -1;
+}
+
+bool Is_Expanded(const ActiveWindow_T &ActiveWindow) {
+    return ActiveWindow.WCords->WSize == WSIZE_EXPANDED;
+}
+
+// Hides the record form and makes the list window active again.  A form
+// that was never opened has nothing to hide.
+void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
+    if (ActiveWindow.WEMDWCords->WIsOpen == 1) {
+        WACTIV(*ActiveWindow.WEMDWindowHandle);
+        WHIDE_(0, 1);
+    }
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
+// Reads the window's buffer again from the data files, the record shown in
+// slot CurItem staying in that slot.
+void Refill_Around_Current(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+    const uint8_t W = ActiveWindow.WindowNo;
+    Move_Fhere(AllData, AllFiles, W, *ActiveWindow.CurItem);
+    Fill_Line_Items(AllData, AllFiles, W, *ActiveWindow.CurItem);
+}
+
+// The cleared (registers) or paid (expenses) mark of the current entry,
+// or null for the lists, which have none.
+char *Cleared_Mark(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
+    const int16_t Cur = *ActiveWindow.CurItem;
+    switch (ActiveWindow.WEMDWindowNo) {
+    case 31: return AllData.WALData.WODataItem[Cur]->Cleared;
+    case 32: return AllData.WOEData.WODataItem[Cur]->Cleared;
+    case 33: return AllData.WDData.WODataItem[Cur]->Cleared;
+    case 34: return AllData.WOWData.WODataItem[Cur]->Cleared;
+    case 35: return AllData.WCData.WCDataItem[Cur]->Cleared;
+    case 36: return AllData.WEData.WEDataItem[Cur]->Paid;
+    default: return nullptr;
+    }
+}
+
+
+// What names the record behind a slot: its position in the data file for
+// the registers, the account's number and type or the expense code for the
+// lists.
+struct Record_Id_T {
+    uint32_t Pos = 0;
+    uint8_t Account = 0;
+    char Code = 0;
+};
+
+Record_Id_T Record_Id(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
+    Record_Id_T Id;
+    switch (WindowNo) {
+    case WIN_WAL: Id.Pos = AllData.WALData.WODataItem[Slot]->CBCurPos; break;
+    case WIN_WOE: Id.Pos = AllData.WOEData.WODataItem[Slot]->CBCurPos; break;
+    case WIN_WD: Id.Pos = AllData.WDData.WODataItem[Slot]->CBCurPos; break;
+    case WIN_WOW: Id.Pos = AllData.WOWData.WODataItem[Slot]->CBCurPos; break;
+    case WIN_WC: Id.Pos = AllData.WCData.WCDataItem[Slot]->CBCurPos; break;
+    case WIN_WE: Id.Pos = AllData.WEData.WEDataItem[Slot]->CBCurPos; break;
+    case WIN_WA:
+        Id.Account = AllData.WAData.WADataItem[Slot]->Account;
+        Id.Code = AllData.WAData.WADataItem[Slot]->AccountType[0];
+        break;
+    default: Id.Code = AllData.WECData.WECDataItem[Slot]->ExpCode[0]; break;
+    }
+    return Id;
+}
+
+// After a refill around a record placed in slot CurItem, the highlight goes
+// to the slot that record landed in.  That is CurItem itself unless the
+// register's first records were reached above it (the fill then moves the
+// records up) or it has fewer records than slots; a record the window no
+// longer shows leaves CurItem as the fill set it.
+void Follow_Record(AllData_T &AllData, ActiveWindow_T &ActiveWindow, const Record_Id_T &Id) {
+    for (int16_t Slot = 0; Slot <= *ActiveWindow.LastItem; ++Slot) {
+        Record_Id_T Here = Record_Id(AllData, ActiveWindow.WindowNo, Slot);
+        if (Here.Pos == Id.Pos && Here.Account == Id.Account && Here.Code == Id.Code) {
+            *ActiveWindow.CurItem = Slot;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow) {
+    const uint8_t W = ActiveWindow.WindowNo;
+    const bool WasEmpty = Is_Empty(ActiveWindow);
+    const bool Expanded = Is_Expanded(ActiveWindow);
+
+    Unhighlight_CurItem(ActiveWindow);
+    // Otherwise the record form is on screen already.
+    if (WasEmpty || Expanded)
+        Raise_WEMD(AllFiles, AllFmts, ActiveWindow);
+
+    // The new entry is typed into the last slot.
+    const int16_t Slot = static_cast<int16_t>(*ActiveWindow.WindowItems - 1);
+    uint8_t Canceled = 0;
+    Input_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, Slot, &Canceled);
+
+    if (Canceled == 0) {
+        // The store leaves the file cursor on the new record; the buffer is
+        // refilled with it on the bottom line, or higher in the window when
+        // there are not enough records before it, and it is highlighted.
+        Write_Record(AllData, AllFiles, W, Slot, "I");
+        const Record_Id_T New = Record_Id(AllData, W, Slot);
+        *ActiveWindow.CurItem = Slot;
+        Fill_Line_Items(AllData, AllFiles, W, Slot);
+        Follow_Record(AllData, ActiveWindow, New);
+        Display_Act_Window(AllData, ActiveWindow);
+        Display_Status_Window(AllData, AllFmts, AllWindows);
+    } else if (!WasEmpty) {
+        // The form wrote into the last slot: the buffer is read again.
+        Refill_Around_Current(AllData, AllFiles, ActiveWindow);
+    }
+
+    // The form stays on screen only beside a window of normal size that
+    // shows entries; after a first entry it goes on showing the entry.
+    if (Expanded || Is_Empty(ActiveWindow))
+        Hide_Record_Form(ActiveWindow);
+    Highlight_CurItem(ActiveWindow);
+}
+
+void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow) {
+    if (Is_Empty(ActiveWindow))
+        return;
+    const uint8_t W = ActiveWindow.WindowNo;
+    const bool Expanded = Is_Expanded(ActiveWindow);
+    if (Expanded)
+        Raise_WEMD(AllFiles, AllFmts, ActiveWindow);
+
+    uint8_t Canceled = 0, KeyChg = 0;
+    Modify_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, &Canceled, &KeyChg);
+
+    if (Canceled == 0) {
+        Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+        const Record_Id_T Changed = Record_Id(AllData, W, *ActiveWindow.CurItem);
+        if (KeyChg != 0 || AllFiles.ReconsileMode == 1 || W == WIN_WE) {
+            // The entry may have moved or left the list.  The cursor is put
+            // on the rewritten record through its slot in every case, so that
+            // a record the window no longer shows (an expense dated out of
+            // the range, an entry cleared in reconcile mode) is stepped over
+            // as the window's own moves do.
+            Refill_Around_Current(AllData, AllFiles, ActiveWindow);
+            Follow_Record(AllData, ActiveWindow, Changed);
+            Display_Act_Window(AllData, ActiveWindow);
+        } else {
+            Display_Line_Item(AllData, ActiveWindow, *ActiveWindow.CurItem);
+        }
+        Highlight_CurItem(ActiveWindow);
+        Display_Status_Window(AllData, AllFmts, AllWindows);
+    }
+    // After Esc the entry's text is as it was and nothing is written.
+
+    if (Expanded || Is_Empty(ActiveWindow))
+        Hide_Record_Form(ActiveWindow);
+}
+
+void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    ActiveWindow_T &ActiveWindow) {
+    if (Is_Empty(ActiveWindow))
+        return;
+    // The lists have no mark: nothing changes, nothing is written.
+    char *Mark = Cleared_Mark(AllData, ActiveWindow);
+    if (Mark == nullptr)
+        return;
+    // The command only sets the mark; it never clears it.
+    std::strcpy(Mark, "Y");
+
+    const uint8_t W = ActiveWindow.WindowNo;
+    Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+
+    // In reconcile mode the marked entry leaves the list and the next one
+    // moves under the highlight.
+    Refill_Around_Current(AllData, AllFiles, ActiveWindow);
+    Display_Act_Window(AllData, ActiveWindow);
+    Highlight_CurItem(ActiveWindow);
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+
+    if (!Is_Expanded(ActiveWindow) && Is_Empty(ActiveWindow))
+        Hide_Record_Form(ActiveWindow);
+}
+
+void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow) {
+    if (Is_Empty(ActiveWindow))
+        return;
+    uint8_t Canceled = 1;
+    Confirm_Delete(AllData, ActiveWindow, &Canceled);
+    if (Canceled != 0)
+        return;
+
+    const uint8_t W = ActiveWindow.WindowNo;
+    const int16_t Deleted = *ActiveWindow.CurItem;
+    const int16_t OldLast = *ActiveWindow.LastItem;
+    Delete_Record(AllData, AllFiles, W, Deleted);
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+    // The confirmation's window has gone; the list is the target again.
+    WACTIV(*ActiveWindow.WindowHandle);
+
+    // The refilled window starts with the first entry it showed that is
+    // still there.
+    Unhighlight_CurItem(ActiveWindow);
+    if (OldLast != 0)
+        Move_Fhere(AllData, AllFiles, W, Deleted == 0 ? int16_t{1} : int16_t{0});
+    else
+        Move_Fnull(AllFiles, W);
+    // CurItem keeps its slot unless the window now has fewer entries.
+    Fill_Line_Items(AllData, AllFiles, W, 0);
+
+    if (Is_Empty(ActiveWindow)) {
+        WCLRWIN(CurSettingsRecord.WindowAttr);
+        if (!Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
+            WACTIV(*ActiveWindow.WEMDWindowHandle);
+            WCLRWIN(CurSettingsRecord.WindowAttr);
+            WHIDE_(0, 1);
+        }
+        WACTIV(*ActiveWindow.WindowHandle);
+    } else {
+        Display_Act_Window(AllData, ActiveWindow);
+    }
+    Highlight_CurItem(ActiveWindow);
+}
