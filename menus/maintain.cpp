@@ -30,6 +30,34 @@ void Queue_Menu_Move(uint16_t Key) {
 
 }  // namespace
 
+uint8_t Account_Delete_Refused(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
+    if (ActiveWindow.WindowNo != WIN_WA || *ActiveWindow.LastItem == -1)
+        return 0;
+    const WADataItem_T *Item = AllData.WAData.WADataItem[*ActiveWindow.CurItem];
+    const char Type = Item->AccountType[0];
+    bool Shown = false;
+    if (Type == 'A' || Type == 'L')
+        Shown = AllData.WALData.AccountType == Type && AllData.WALData.Account == Item->Account;
+    else if (Type == 'E')
+        Shown = AllData.WEData.AccountType == Type && AllData.WEData.Account == Item->Account;
+    else
+        Shown = AllData.WCData.AccountType == Type && AllData.WCData.Account == Item->Account;
+    if (!Shown)
+        return 0;
+
+    static const char *const Lines[] = {
+        "This account is shown in the registers",
+        "and can not be deleted.  Show another",
+        "account of its kind first (F2).",
+        "",
+        "Press any key to continue.",
+        nullptr,
+    };
+    Display_Message(" Account In Use ", Lines, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+    return 1;
+}
+
 void MAINTAIN_ACCTS() {
     Accts_ExpCodes(static_cast<uint8_t>(WIN_WA));
 }
