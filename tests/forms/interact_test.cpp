@@ -1,6 +1,8 @@
 // Form runs through the kit's headless backend: adding and changing entries
 // in their record forms, cancelling, rejected fields, the account limit and
 // the date-range form.
+#include <fstream>
+
 #include "tests/forms/formfix.h"
 
 namespace {
@@ -236,6 +238,20 @@ TEST_F(Interact, ABlankRequiredFieldKeepsTheFormOpen)
     Expect_Back(B);
 }
 
+TEST_F(Interact, TheDatePictureRefusesFirstDigitsThatCannotStartAMonthOrDay)
+{
+    ActiveWindow_T B = Bind(WIN_WOE);
+    const int16_t Slot = static_cast<int16_t>(WOE_ITEMS - 1);
+    // "2" cannot start a month and "4" cannot start a day: both are refused
+    // and the typing goes on at the same position.  Any year is taken.
+    Script({Keys("20341526"), {ENTER}, Keys("-7.25"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(AD.WOEData.WODataItem[Slot]->Date, "031526");
+    EXPECT_STREQ(AD.WOEData.WODataItem[Slot]->Amount, "-7.25");
+    Expect_Back(B);
+}
+
 TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
 {
     ActiveWindow_T B = Bind(WIN_WD);
@@ -370,13 +386,30 @@ namespace {
 // F1 while a field is edited shows the help text of the field's category.
 struct Help_T {
     int16_t WindowNo;
-    const char *Keys;     // typed from the first field to reach the field
-    const char *Heading;  // heading of the help text shown
+    const char *Keys;  // typed from the first field to reach the field
+    int Category;      // help category of that field
 };
 
 std::ostream &operator<<(std::ostream &Os, const Help_T &H)
 {
-    return Os << "window " << H.WindowNo << " \"" << H.Heading << "\"";
+    return Os << "window " << H.WindowNo << " category " << H.Category;
+}
+
+// The heading of a category in the help file (its @title line).
+std::string Help_Heading(int Category)
+{
+    std::ifstream In(PENWICK_HELP_FILE);
+    std::string Line;
+    bool Inside = false;
+    while (std::getline(In, Line)) {
+        if (!Line.empty() && Line.back() == '\r')
+            Line.pop_back();
+        if (Line.rfind("@category ", 0) == 0)
+            Inside = std::stoi(Line.substr(10)) == Category;
+        else if (Inside && Line.rfind("@title ", 0) == 0)
+            return Line.substr(7);
+    }
+    return "";
 }
 
 class FieldHelp : public FormsTest, public testing::WithParamInterface<Help_T> {};
@@ -384,6 +417,8 @@ class FieldHelp : public FormsTest, public testing::WithParamInterface<Help_T> {
 TEST_P(FieldHelp, F1ShowsTheHelpOfTheFieldBeingEdited)
 {
     const Help_T &H = GetParam();
+    const std::string Heading = Help_Heading(H.Category);
+    ASSERT_NE(Heading, "") << "the help file has no heading for category " << H.Category;
     ASSERT_EQ(HLPDEF(PENWICK_HELP_FILE, KC_F1, 0x70, 0x70, 0x70, 0x74, 0x70, BOX_DOUBLE, nullptr), 0);
     ActiveWindow_T B = Bind(H.WindowNo);
     uint8_t Canceled = 9;
@@ -396,29 +431,30 @@ TEST_P(FieldHelp, F1ShowsTheHelpOfTheFieldBeingEdited)
         std::string Raw;
         for (int Col = 0; Col < 80; ++Col)
             Raw += static_cast<char>(ui_screen_char(Row, Col));
-        size_t At = Raw.find(H.Heading);
+        size_t At = Raw.find(Heading);
         Found = At != std::string::npos && ui_screen_attr(Row, static_cast<int>(At)) == 0x74;
     }
-    EXPECT_TRUE(Found) << ui_screen_text();
+    EXPECT_TRUE(Found) << Heading << "\n" << ui_screen_text();
 }
 
 const Help_T HelpCases[] = {
-    {WIN_WD, "", "Entering a Date"},
-    {WIN_WD, "031593\t", "Entering an Amount"},
-    {WIN_WD, "031593\t5\t", "The Cleared Mark"},
-    {WIN_WOW, "031593\t5\t\t", "The Description"},
-    {WIN_WC, "", "The Check Number"},
-    {WIN_WC, "5\t031593\t5\t", "Expense Codes"},
-    {WIN_WC, "5\t031593\t5\t\t", "The Payee"},
-    {WIN_WE, "063093\t5\t", "The Paid Mark"},
-    {WIN_WE, "063093\t5\t\t", "The Check Number"},
-    {WIN_WA, "", "The Account Type"},
-    {WIN_WA, "a\t", "The Owner"},
-    {WIN_WA, "a\t\t", "The Short Description"},
-    {WIN_WA, "a\t\t\t", "The Long Description"},
-    {WIN_WA, "a\t\t\t\t", "Expense Codes"},
-    {WIN_WEC, "", "Expense Codes"},
-    {WIN_WEC, "x\t", "The Description"},
+    {WIN_WD, "", 30},
+    {WIN_WD, "031593\t", 31},
+    {WIN_WD, "031593\t5\t", 32},
+    {WIN_WOW, "031593\t5\t\t", 33},
+    {WIN_WC, "", 34},
+    {WIN_WC, "5\t", 30},
+    {WIN_WC, "5\t031593\t5\t", 35},
+    {WIN_WC, "5\t031593\t5\t\t", 36},
+    {WIN_WE, "063093\t5\t", 37},
+    {WIN_WE, "063093\t5\t\t", 34},
+    {WIN_WA, "", 38},
+    {WIN_WA, "a\t", 39},
+    {WIN_WA, "a\t\t", 40},
+    {WIN_WA, "a\t\t\t", 41},
+    {WIN_WA, "a\t\t\t\t", 35},
+    {WIN_WEC, "", 35},
+    {WIN_WEC, "x\t", 33},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryField, FieldHelp, testing::ValuesIn(HelpCases));
