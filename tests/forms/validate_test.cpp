@@ -383,3 +383,28 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
 }
 
 }  // namespace
+
+namespace {
+
+// A rejected field grows its form by three rows; on every screen size each
+// record form must have those rows above the bottom of the screen, or the
+// resize would fail.
+TEST(FormTable, EveryRecordFormHasRoomForItsPromptAndErrorRows)
+{
+    const SettingsFileRec_T Saved = CurSettingsRecord;
+    for (int Rows : {25, 43, 50}) {
+        CurSettingsRecord = ColorDefaultSettings;
+        CurSettingsRecord.ScrHgt = static_cast<uint8_t>(Rows);
+        AllWindows_T AW{};
+        Set_WSizes(WIN_ALL, 0);
+        Set_WCords(AW, WIN_ALL, 0);
+        const WCords_T *Forms[] = {&AW.WEMDALc, &AW.WEMDOEc, &AW.WEMDDc, &AW.WEMDOWc,
+                                   &AW.WEMDCc,  &AW.WEMDEc,  &AW.WEMDAc, &AW.WEMDECc};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_LE(Forms[i]->Bottom + 3, Rows - 1) << "form " << 31 + i << " on " << Rows << " lines";
+    }
+    CurSettingsRecord = Saved;
+    Set_WSizes(WIN_ALL, 0);
+}
+
+}  // namespace
