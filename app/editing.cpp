@@ -10,6 +10,7 @@
 
 #include "app/shell.h"
 #include "forms/forms.h"
+#include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"
@@ -207,6 +208,9 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow) {
     if (Is_Empty(ActiveWindow))
+        return;
+    // An account the registers show stays: their totals point into it.
+    if (Account_Delete_Refused(AllData, ActiveWindow) != 0)
         return;
     uint8_t Canceled = 1;
     Confirm_Delete(AllData, ActiveWindow, &Canceled);
