@@ -14,10 +14,6 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 
-// Stand-ins for the account totals: with no entries every total is 0.
-void Compute_All_Totals(AllData_T &, AllFiles_T &) {}
-void Verify_All_Totals(AllData_T &, AllFiles_T &) {}
-
 // ---- Account change ----------------------------------------------------------------------
 
 // Stand-in for the account change: the menu stand-in never asks for it.

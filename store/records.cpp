@@ -498,6 +498,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
 
     if (!Is_Void_Check(WindowNo, New.Amount()))
         Update_Totals(AllData, WindowNo, New.Amount(), New.Info(), "I");
+    Store_Commit_Totals(AllData, AllFiles);
 }
 
 // ---- Deleting -----------------------------------------------------------------------------
@@ -549,4 +550,5 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     }
 
     Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
+    Store_Commit_Totals(AllData, AllFiles);
 }
