@@ -99,6 +99,25 @@ TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing) {
     EXPECT_EQ(Stored_Settings_Bytes(), Before);
 }
 
+TEST_F(MenuRun, AClickOnABarItemChoosesItAndAClickOutsideTheMenuIsIgnored) {
+    // "Options" begins at column 23 of the bar's text area (screen column 28).
+    Outcome Hit = Run_Program(Notices, 25, 0, [] { ui_script_mouse(MOU_LCLICK, BAR_ROW, 29); });
+    EXPECT_EQ(Hit.Status, -1);
+    EXPECT_TRUE(Has(Hit.Text(), " Verify Account Totals")) << Hit.Text();
+
+    const std::string Before = Stored_Settings_Bytes();
+    Outcome Miss = Run_Program(Notices, 25, 0, [] {
+        ui_script_mouse(MOU_LCLICK, 0, 0);
+        ui_script_mouse(MOU_LCLICK, 20, 70);
+        ui_script_mouse(MOU_RCLICK, 12, 40);
+    });
+    EXPECT_EQ(Miss.Status, -1);
+    EXPECT_TRUE(Has(Miss.Row(BAR_ROW), "Expense Codes")) << Miss.Text();
+    EXPECT_FALSE(Has(Miss.Text(), " Verify Account Totals")) << Miss.Text();
+    EXPECT_EQ(Current_Bar_Item(Miss), "Backups") << Miss.Text();
+    EXPECT_EQ(Stored_Settings_Bytes(), Before);
+}
+
 TEST_F(MenuRun, TheBackupItemsCanBeHighlightedButDoNothing) {
     Outcome O = Run_Program(Keys({Notices, Text("B"), {KC_ENTER, KC_DOWN, KC_ENTER, KC_DOWN, KC_ENTER}}));
     EXPECT_EQ(O.Status, -1);

@@ -122,7 +122,9 @@ inline void Report_Screen(int Fd) {
 // Runs the whole program with the keys in a child process (an interrupted
 // run keeps its files open and locked, so every run needs its own process).
 // When the keys run out, the screen is reported as it is at that moment.
-inline Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25, int Mono = 0) {
+// Script, when given, adds more events (mouse clicks) after the keys.
+inline Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25, int Mono = 0,
+                           void (*Script)() = nullptr) {
     int Fd[2];
     if (pipe(Fd) != 0)
         std::abort();
@@ -137,6 +139,8 @@ inline Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25, int
         });
         ui_use_headless(Rows, Mono);
         ui_script_keys(Keys);
+        if (Script != nullptr)
+            Script();
         int Status = Penwick_Main();
         Report_Screen(Fd[1]);
         _exit(Status);
