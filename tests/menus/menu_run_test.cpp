@@ -143,6 +143,28 @@ TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
     EXPECT_FALSE(Has(Off.Text(), "F2=RecOff")) << Off.Text();
 }
 
+TEST_F(MenuRun, VerifyAccountTotalsChecksEveryAccountAndRepairsAWrongTotal) {
+    Outcome Good = Run_Program(Keys({Notices, Text("O"), Text("V")}));
+    EXPECT_EQ(Good.Status, -1);
+    EXPECT_TRUE(Has(Good.Text(), " Verification Completed ")) << Good.Text();
+
+    // A total that does not match the (empty) registers is put right.
+    Change_Data_Set([](AllData_T &, AllFiles_T &F) {
+        int I = Locate_Account(F, 1, 'C');
+        ASSERT_GE(I, 0);
+        F.AllAccounts[I]->Total1 = 12345;
+    });
+    Outcome Bad = Run_Program(Keys({Notices, Text("O"), Text("V")}));
+    EXPECT_TRUE(Has(Bad.Text(), " Account Validation Error ")) << Bad.Text();
+    Outcome Fixed = Run_Program(Keys({Notices, Text("O"), Text("V"), {KC_SPACE, KC_SPACE, KC_SPACE}}));
+    EXPECT_TRUE(Has(Fixed.Text(), "F2=Menu")) << Fixed.Text();
+    int32_t Total = -1;
+    Change_Data_Set([&Total](AllData_T &, AllFiles_T &F) {
+        Total = F.AllAccounts[Locate_Account(F, 1, 'C')]->Total1;
+    });
+    EXPECT_EQ(Total, 0);
+}
+
 TEST_F(MenuRun, TheColourItemsCannotBeChosenOnAMonochromeDisplay) {
     TempDir MonoDir;
     Make_Data_Set(1);
