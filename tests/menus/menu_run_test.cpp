@@ -143,6 +143,26 @@ TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
     EXPECT_FALSE(Has(Off.Text(), "F2=RecOff")) << Off.Text();
 }
 
+TEST_F(MenuRun, TheScreenLinesItemsSwitchBetween25And50Lines) {
+    // On a display of 50 rows the program starts with the stored 25.
+    Outcome Start = Run_Program(Notices, 50);
+    EXPECT_EQ(Start.Rows.size(), 25u);
+
+    Outcome To50 = Run_Program(Keys({Notices, Text("O"), Text("L"), Text("5")}), 50);
+    EXPECT_EQ(To50.Status, -1);
+    ASSERT_EQ(To50.Rows.size(), 50u);
+    EXPECT_TRUE(Has(To50.Row(49), "F2=Menu")) << To50.Text();
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("O"), Text("L"), Text("5"), {KC_F2}, Text("T"), Text("E")}), 50).Status,
+              0);
+    EXPECT_EQ(Stored_Settings().ScrHgt, 50);
+
+    // Back to 25 through the other item; a display of 43 rows gives 43.
+    Outcome To25 = Run_Program(Keys({Notices, Text("O"), Text("L"), Text("2")}), 50);
+    EXPECT_EQ(To25.Rows.size(), 25u);
+    Outcome To43 = Run_Program(Keys({Notices, Text("O"), Text("L"), Text("5")}), 43);
+    EXPECT_EQ(To43.Rows.size(), 43u);
+}
+
 TEST_F(MenuRun, VerifyAccountTotalsChecksEveryAccountAndRepairsAWrongTotal) {
     Outcome Good = Run_Program(Keys({Notices, Text("O"), Text("V")}));
     EXPECT_EQ(Good.Status, -1);
