@@ -1,0 +1,205 @@
+// The program on a data set of realistic size (bench/gendata.h), on the
+// kit's headless backend, in one run:
+//   1. writing the data set through the record store (one commit per entry);
+//   2. start-up to the first drawn screen (files opened, windows opened,
+//      every register filled, main screen drawn), median of five starts;
+//   3. Compute_All_Totals and Verify_All_Totals;
+//   4. one key press of Down, PgDn, End and Home in the checks register of
+//      the current checking account (time per key: the key reader's whole
+//      round, with the record form redrawn before the key, less the round
+//      of a key that does nothing);
+//   5. the commit of a changed check (Enter and the form completed).
+// Everything is written to a temporary directory that is removed at the end.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "bench/gendata.h"
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds_Since(Clock::time_point T0) {
+    return std::chrono::duration<double>(Clock::now() - T0).count();
+}
+
+double Median(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+}
+
+void Free_Buffers(AllData_T &AD) {
+    auto Free = [](auto **&Arr, int N) {
+        if (Arr == nullptr)
+            return;
+        for (int I = 0; I < N; ++I)
+            std::free(Arr[I]);
+        std::free(Arr);
+        Arr = nullptr;
+    };
+    Free(AD.WALData.WODataItem, WAL_ITEMS);
+    Free(AD.WOEData.WODataItem, WOE_ITEMS);
+    Free(AD.WDData.WODataItem, WD_ITEMS);
+    Free(AD.WOWData.WODataItem, WOW_ITEMS);
+    Free(AD.WCData.WCDataItem, WC_ITEMS);
+    Free(AD.WEData.WEDataItem, WE_ITEMS);
+    Free(AD.WAData.WADataItem, WA_ITEMS);
+    Free(AD.WECData.WECDataItem, WEC_ITEMS);
+}
+
+// One run of the program from start-up to the drawn main screen, as
+// Penwick_Main does it (without the two notices, which wait for a key).
+struct Run {
+    AllWindows_T AW{};
+    AllFiles_T AF{};
+    AllData_T AD{};
+    AllFmts_T *Fmts = nullptr;
+    ActiveWindow_T Act{};
+    uint8_t DispWEMD = 1;
+    double StartSeconds = 0;
+
+    Run() {
+        ui_use_headless(25, 0);
+        const auto T0 = Clock::now();
+        UIINIT();
+        Fmts = Get_All_Formats();
+        int16_t WasClosedOk = 0;
+        Open_Data_Files(AD, AF, &WasClosedOk);
+        HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
+               CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
+               BOX_DOUBLE | BOX_EXPLODE, nullptr);
+        Open_Windows(AF, *Fmts, AW);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+        Initialize_Data_Structures(AD, AF);
+        if (WasClosedOk == 0)
+            Compute_All_Totals(AD, AF);
+        Display_Main_Windows(AD, AF, *Fmts, AW);
+        StartSeconds = Seconds_Since(T0);
+        Make_Active(AD, AW, Act, WIN_WC);
+        Highlight_CurItem(Act);
+    }
+    ~Run() {
+        Close_Data_Files(AD, AF);
+        Free_Buffers(AD);
+        UIEND();
+    }
+
+    // Seconds of one round of the key reader with Keys and then Esc.
+    double Keys(const std::vector<unsigned> &K) {
+        std::vector<unsigned> All = K;
+        All.push_back(KC_ESC);
+        ui_script_keys(All);
+        const auto T0 = Clock::now();
+        Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
+        return Seconds_Since(T0);
+    }
+};
+
+}  // namespace
+
+int main() {
+    char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
+    if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
+        std::perror("appbench: temporary directory");
+        return 1;
+    }
+
+    GenResult_T Gen = Generate_Data_Set(GenCounts_T{});
+    std::printf("Penwick on a generated data set (headless)\n");
+    std::printf("  data set: %d accounts, %d entries written one commit each in %.1f s (%.0f entries/s)\n",
+                Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds);
+
+    std::vector<double> Starts;
+    for (int I = 0; I < 5; ++I) {
+        Run R;
+        Starts.push_back(R.StartSeconds);
+    }
+    std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n",
+                Median(Starts) * 1e3, Starts[0] * 1e3);
+
+    {
+        Run R;
+        std::vector<double> T;
+        for (int I = 0; I < 3; ++I) {
+            const auto T0 = Clock::now();
+            Compute_All_Totals(R.AD, R.AF);
+            T.push_back(Seconds_Since(T0));
+        }
+        std::printf("  Compute_All_Totals: %.1f ms (median of 3)\n", Median(T) * 1e3);
+
+        // Each message window of the verification takes one key; a spare
+        // key after them is left over.
+        constexpr int Spare = 64;
+        ui_script_keys(std::vector<unsigned>(Spare, KC_SPACE));
+        const auto T0 = Clock::now();
+        Verify_All_Totals(R.AD, R.AF);
+        const double Verify = Seconds_Since(T0);
+        const size_t Messages = Spare - ui_script_left();
+        // Leftover keys would reach the key reader below.
+        while (ui_script_left() > 0)
+            KEYGETC();
+        std::printf("  Verify_All_Totals: %.1f ms (%zu message window%s answered)\n", Verify * 1e3, Messages,
+                    Messages == 1 ? "" : "s");
+    }
+
+    {
+        Run R;
+        int16_t Cur = 0, Last = 0;
+        Get_Cur_Last(R.AD, WIN_WC, &Cur, &Last);
+        std::printf("  checks register of the current account: %d slots, %d shown\n", WC_ITEMS, Last + 1);
+
+        // The round of the key reader with a key that does nothing.
+        std::vector<double> Base;
+        for (int I = 0; I < 200; ++I)
+            Base.push_back(R.Keys({}));
+        const double Round = Median(Base);
+
+        auto Per_Key = [&](const char *Name, unsigned Key, int N, const std::vector<unsigned> &Before) {
+            R.Keys(Before);
+            const double T = R.Keys(std::vector<unsigned>(static_cast<size_t>(N), Key));
+            std::printf("  key %-5s %8.1f us per key (%d keys in one round)\n", Name, (T - Round) / N * 1e6, N);
+        };
+        Per_Key("Down", KC_DOWN, 2000, {KC_HOME});
+        Per_Key("PgDn", KC_PGDN, 150, {KC_HOME});
+        auto Single = [&](const char *Name, unsigned Key, unsigned Other) {
+            std::vector<double> T;
+            for (int I = 0; I < 100; ++I) {
+                R.Keys({Other});
+                T.push_back(R.Keys({Key}) - Round);
+            }
+            std::printf("  key %-5s %8.1f us per key (median of 100 single keys)\n", Name, Median(T) * 1e6);
+        };
+        Single("End", KC_END, KC_HOME);
+        Single("Home", KC_HOME, KC_END);
+        std::printf("  (one round of the key reader itself: %.1f us)\n", Round * 1e6);
+
+        // Enter on the highlighted check and the form completed unchanged:
+        // amount, expense codes, payee, cleared, description.
+        std::vector<double> Commit;
+        for (int I = 0; I < 20; ++I)
+            Commit.push_back(R.Keys({KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER}) - Round);
+        std::printf("  commit of a changed check (Enter, form, write): %.2f ms (median of 20)\n",
+                    Median(Commit) * 1e3);
+    }
+
+    if (chdir("/tmp") != 0) {
+    }
+    std::error_code Ec;
+    std::filesystem::remove_all(Tmpl, Ec);
+    return 0;
+}

@@ -1,0 +1,220 @@
+// The data set generator: accounts through the master file's tables, then
+// every entry through Write_Record of its register window, one commit per
+// entry, in random date (or check number) order so the indexes grow as they
+// do in use.
+#include "bench/gendata.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+struct Generator {
+    const GenCounts_T &Counts;
+    std::mt19937 Rng;
+    AllData_T AD{};
+    AllFiles_T AF{};
+    int Entries = 0;
+
+    explicit Generator(const GenCounts_T &C) : Counts(C), Rng(C.Seed) {}
+
+    int Uniform(int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); }
+    bool Chance(int Percent) { return Uniform(1, 100) <= Percent; }
+
+    // A date of 2020 to 2026 as six digits MMDDYY.
+    void Date(char (&Out)[7]) {
+        std::snprintf(Out, sizeof Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26));
+    }
+    // An amount of 1.00 to 500.00 as the form gives it.
+    void Amount(char (&Out)[9]) {
+        int Cents = Uniform(100, 50000);
+        std::snprintf(Out, sizeof Out, "%d.%02d", Cents / 100, Cents % 100);
+    }
+    void Desc(char (&Out)[31], int N) {
+        if (Chance(30))
+            std::snprintf(Out, sizeof Out, "Generated entry %d", N);
+        else
+            Out[0] = '\0';
+    }
+
+    void Add_Account(uint8_t Number, char Type) {
+        if (Locate_Account(AF, Number, Type) >= 0)
+            return;
+        AccountFileRec_T A;
+        std::memset(&A, 0, sizeof A);
+        A.Account = Number;
+        A.AccountType = static_cast<uint8_t>(Type);
+        std::snprintf(A.Owner, sizeof A.Owner, "Owner %d", Number);
+        std::snprintf(A.ShortDesc, sizeof A.ShortDesc, "%c account %d", Type, Number);
+        std::snprintf(A.LongDesc, sizeof A.LongDesc, "Generated %c account number %d", Type, Number);
+        Update_Accounts_And_ExpCodes(AD, AF, &A, nullptr, "I");
+    }
+
+    // Makes the account current for its kind, so the totals of the entries
+    // written next go to it.
+    void Make_Current(uint8_t Number, char Type) {
+        SettingsFileRec_T &S = CurSettingsRecord;
+        if (Type == 'C') {
+            S.DefChkAcct = Number;
+            S.DefChkAcctType = Type;
+        } else if (Type == 'E') {
+            S.DefExpAcct = Number;
+            S.DefExpAcctType = Type;
+        } else {
+            S.DefAssLibAcct = Number;
+            S.DefAssLibAcctType = Type;
+        }
+        Reset_Totals_Pointers(AD, AF);
+    }
+
+    void Other(int16_t W, uint8_t Acct, char Type, int N) {
+        WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
+        O[W]->Account = Acct;
+        O[W]->AccountType = Type;
+        WODataItem_T *It = O[W]->WODataItem[0];
+        std::memset(It, 0, sizeof *It);
+        Date(It->Date);
+        Amount(It->Amount);
+        std::strcpy(It->Cleared, Chance(80) ? "Y" : "N");
+        Desc(It->Desc1, N);
+        Write_Record(AD, AF, W, 0, "I");
+        ++Entries;
+    }
+
+    void Check(uint8_t Acct, int Number, int N) {
+        AD.WCData.Account = Acct;
+        AD.WCData.AccountType = 'C';
+        WCDataItem_T *It = AD.WCData.WCDataItem[0];
+        std::memset(It, 0, sizeof *It);
+        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%d", Number);
+        Date(It->Date);
+        if (Chance(1))
+            std::strcpy(It->Amount, "VOID");
+        else
+            Amount(It->Amount);
+        static const char *const Codes[] = {"G", "GS", "L", "", "WI", "C"};
+        std::strcpy(It->ExpCodes, Codes[Uniform(0, 5)]);
+        std::strcpy(It->Cleared, Chance(85) ? "Y" : "N");
+        std::snprintf(It->Payee, sizeof It->Payee, "Payee number %d", Uniform(1, 300));
+        Desc(It->Desc1, N);
+        Write_Record(AD, AF, WIN_WC, 0, "I");
+        ++Entries;
+    }
+
+    void Expense(uint8_t Acct, int N) {
+        AD.WEData.Account = Acct;
+        AD.WEData.AccountType = 'E';
+        WEDataItem_T *It = AD.WEData.WEDataItem[0];
+        std::memset(It, 0, sizeof *It);
+        Date(It->Date);
+        Amount(It->Amount);
+        std::strcpy(It->Paid, Chance(75) ? "Y" : "N");
+        Desc(It->Desc1, N);
+        Write_Record(AD, AF, WIN_WE, 0, "I");
+        ++Entries;
+    }
+
+    // Count entries spread over the accounts 0 .. Accts-1: the share of
+    // account A.
+    static int Share(int Count, int Accts, int A) { return Count / Accts + (A < Count % Accts ? 1 : 0); }
+
+    void Run() {
+        Create_Data_Files();
+        int16_t Ok = 0;
+        Open_Data_Files(AD, AF, &Ok);
+        Set_WSizes(WIN_ALL, 0);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+
+        const int K = Counts.AccountsPerKind;
+        for (char Type : {'C', 'E', 'A', 'L'})
+            for (int A = 0; A < K; ++A)
+                Add_Account(static_cast<uint8_t>(A), Type);
+
+        for (int A = 0; A < K; ++A) {
+            const uint8_t Acct = static_cast<uint8_t>(A);
+            Make_Current(Acct, 'C');
+            // Checks in random number order, the other registers mixed in.
+            std::vector<int> Numbers(static_cast<size_t>(Share(Counts.Checks, K, A)));
+            for (size_t I = 0; I < Numbers.size(); ++I)
+                Numbers[I] = 1001 + static_cast<int>(I);
+            std::shuffle(Numbers.begin(), Numbers.end(), Rng);
+            std::vector<int16_t> Others;
+            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.Deposits, K, A)), WIN_WD);
+            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.Withdrawals, K, A)), WIN_WOW);
+            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.OtherEntries, K, A)), WIN_WOE);
+            std::shuffle(Others.begin(), Others.end(), Rng);
+            size_t C = 0, O = 0;
+            while (C < Numbers.size() || O < Others.size()) {
+                if (C < Numbers.size() && (O >= Others.size() || Chance(50)))
+                    Check(Acct, Numbers[C++], Entries);
+                else
+                    Other(Others[O++], Acct, 'C', Entries);
+            }
+        }
+        for (int A = 0; A < K; ++A) {
+            Make_Current(static_cast<uint8_t>(A), 'E');
+            for (int N = Share(Counts.Expenses, K, A); N > 0; --N)
+                Expense(static_cast<uint8_t>(A), Entries);
+        }
+        for (char Type : {'A', 'L'}) {
+            for (int A = 0; A < K; ++A) {
+                Make_Current(static_cast<uint8_t>(A), Type);
+                for (int N = Share(Counts.AssLibEntries, 2 * K, Type == 'A' ? A : K + A); N > 0; --N)
+                    Other(WIN_WAL, static_cast<uint8_t>(A), Type, Entries);
+            }
+        }
+
+        Make_Current(0, 'C');
+        Make_Current(0, 'E');
+        Make_Current(0, 'A');
+        Close_Data_Files(AD, AF);
+    }
+
+    ~Generator() {
+        auto Free = [](auto **&Arr, int N) {
+            if (Arr == nullptr)
+                return;
+            for (int I = 0; I < N; ++I)
+                std::free(Arr[I]);
+            std::free(Arr);
+            Arr = nullptr;
+        };
+        Free(AD.WALData.WODataItem, WAL_ITEMS);
+        Free(AD.WOEData.WODataItem, WOE_ITEMS);
+        Free(AD.WDData.WODataItem, WD_ITEMS);
+        Free(AD.WOWData.WODataItem, WOW_ITEMS);
+        Free(AD.WCData.WCDataItem, WC_ITEMS);
+        Free(AD.WEData.WEDataItem, WE_ITEMS);
+        Free(AD.WAData.WADataItem, WA_ITEMS);
+        Free(AD.WECData.WECDataItem, WEC_ITEMS);
+    }
+};
+
+}  // namespace
+
+GenResult_T Generate_Data_Set(const GenCounts_T &Counts) {
+    const auto T0 = std::chrono::steady_clock::now();
+    ui_use_headless(25, 0);
+    UIINIT();
+    GenResult_T R;
+    {
+        Generator G(Counts);
+        G.Run();
+        R.Entries = G.Entries;
+    }
+    R.Accounts = 4 * Counts.AccountsPerKind;
+    UIEND();
+    R.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    return R;
+}
