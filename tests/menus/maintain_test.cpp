@@ -155,6 +155,30 @@ TEST_F(Maintenance, AnyOtherAccountIsDeletedFromTheTable) {
     EXPECT_GE(T.Find('C', "John's Checking"), 0);
 }
 
+TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
+    // John's Checking: the owner "John Doe" becomes "Jim Roe".
+    std::vector<unsigned> Erase(8, KC_BACKSPACE);
+    Outcome Acct = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_ENTER, KC_END}, Erase,
+                                     Text("Jim Roe"), Text("\r\r\r\r"), Leave_And_Exit}));
+    EXPECT_EQ(Acct.Status, 0) << Acct.Text();
+    Tables_T T = Stored_Tables();
+    ASSERT_EQ(T.Accounts.size(), 6u);
+    int I = T.Find('C', "John's Checking");
+    ASSERT_EQ(I, 2);
+    EXPECT_STREQ(T.Accounts[2].Owner, "Jim Roe");
+    EXPECT_EQ(T.Accounts[2].Account, 0);
+
+    // The expense code G: its description is replaced.
+    std::vector<unsigned> EraseDesc(15, KC_BACKSPACE);
+    Outcome Code = Run_Program(Keys({Notices, Text("E"), {KC_DOWN, KC_ENTER, KC_ENTER, KC_END}, EraseDesc,
+                                     Text("Food\r"), Leave_And_Exit}));
+    EXPECT_EQ(Code.Status, 0) << Code.Text();
+    T = Stored_Tables();
+    ASSERT_EQ(T.ExpCodes.size(), 6u);
+    EXPECT_EQ(T.ExpCodes[1].ExpCode, 'G');
+    EXPECT_STREQ(T.ExpCodes[1].ExpCodeDesc, "Food");
+}
+
 TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstCode) {
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumExpCodes > 0) {
