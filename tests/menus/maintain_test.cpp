@@ -109,6 +109,43 @@ TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing) {
     EXPECT_EQ(T.Find('C', "One Too Many"), -1);
 }
 
+TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage) {
+    // 255 accounts: the seed six and expense accounts 2 to 250; 255 codes.
+    Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
+        for (int No = 2; No <= 250; ++No) {
+            AccountFileRec_T A = Account(uint8_t(No), 'E', "Filler");
+            Update_Accounts_And_ExpCodes(D, F, &A, nullptr, "I");
+        }
+        while (F.NumExpCodes < 255) {
+            ExpCodeFileRec_T E{};
+            E.ExpCode = 'X';
+            std::snprintf(E.ExpCodeDesc, sizeof E.ExpCodeDesc, "%s", "Filler");
+            Update_Accounts_And_ExpCodes(D, F, nullptr, &E, "I");
+        }
+    });
+    Tables_T Before = Stored_Tables();
+    ASSERT_EQ(Before.Accounts.size(), 255u);
+    ASSERT_EQ(Before.ExpCodes.size(), 255u);
+
+    std::vector<unsigned> AddAcct = Keys({Notices, Text("A"), {KC_INS}, Text("E"), {KC_ENTER},
+                                          Text("Tess Owner\r"), Text("One Too Many\r"), Text("\r\r")});
+    Outcome Acct = Run_Program(AddAcct);
+    EXPECT_TRUE(Has(Acct.Text(), " Account Limit Reached ")) << Acct.Text();
+    std::vector<unsigned> AddCode = Keys({Notices, Text("E"), {KC_INS}, Text("Z\r"), Text("One Too Many\r")});
+    Outcome Code = Run_Program(AddCode);
+    EXPECT_TRUE(Has(Code.Text(), " Expense Code Limit Reached ")) << Code.Text();
+
+    // After the message the program goes on and nothing was added.
+    EXPECT_EQ(Run_Program(Keys({AddAcct, {KC_SPACE}, Leave_And_Exit})).Status, 0);
+    EXPECT_EQ(Run_Program(Keys({AddCode, {KC_SPACE}, Leave_And_Exit})).Status, 0);
+    Tables_T After = Stored_Tables();
+    EXPECT_EQ(After.Accounts.size(), 255u);
+    EXPECT_EQ(After.ExpCodes.size(), 255u);
+    EXPECT_EQ(After.Find('E', "One Too Many"), -1);
+    for (const ExpCodeFileRec_T &E : After.ExpCodes)
+        EXPECT_NE(E.ExpCode, 'Z');
+}
+
 TEST_F(Maintenance, DeletingAnExpenseCodeRemovesItFromTheTable) {
     // The first code, C, is highlighted; Delete is the second choice.
     Outcome Asked = Run_Program(Keys({Notices, Text("E"), {KC_DEL}}));
