@@ -1,0 +1,115 @@
+// The expense date range: choosing a new range (written to the master file
+// at once, with the expense totals recomputed over it) and the copy of the
+// expenses of the range's last month one month forward, as new unpaid
+// expenses.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "forms/forms.h"
+#include "menus/daterange.h"
+#include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "working/dataio.h"
+
+namespace {
+
+// A date text of the form MMDDYY with month at most 12 and day at most 31.
+bool Is_Date_Text(const char *Text) {
+    for (int I = 0; I < 6; ++I)
+        if (Text[I] < '0' || Text[I] > '9')
+            return false;
+    if (Text[6] != '\0')
+        return false;
+    int Month = (Text[0] - '0') * 10 + (Text[1] - '0');
+    int Day = (Text[2] - '0') * 10 + (Text[3] - '0');
+    return Month <= 12 && Day <= 31;
+}
+
+}  // namespace
+
+uint32_t Date_Order(const FileDate_T &Date) {
+    return static_cast<uint32_t>(Date.Year) * 65536u + static_cast<uint32_t>(Date.Month) * 256u + Date.Day;
+}
+
+int Advance_One_Month(FileDate_T *Date) {
+    if (Date->Month == 12) {
+        // The two-digit year cannot go past 99.
+        if (Date->Year >= 99)
+            return 0;
+        Date->Month = 1;
+        Date->Year = static_cast<uint8_t>(Date->Year + 1);
+    } else {
+        Date->Month = static_cast<uint8_t>(Date->Month + 1);
+    }
+    return 1;
+}
+
+void SET_EXPENSES_DATE_RANGE() {
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+    AllFmts_T &AllFmts = *GblAllFmts;
+    AllWindows_T &AllWindows = *GblAllWindows;
+
+    uint8_t Canceled = 0;
+    char LowDate[7] = "";
+    char HighDate[7] = "";
+    Get_Date_Range(AllData, AllFiles, AllFmts, &Canceled, 9, 50, " Expenses Date Range ", LowDate, HighDate);
+    // The form passes only valid dates; anything else changes nothing.
+    if (Canceled != 0 || !Is_Date_Text(LowDate) || !Is_Date_Text(HighDate))
+        return;
+
+    CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
+    CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
+    Write_Settings(AllFiles, &CurSettingsRecord);
+
+    Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+
+    *AllData.Totals.TotExpenses = 0;
+    *AllData.Totals.UPaidExpenses = 0;
+    Compute_Totals(AllData, AllFiles, WIN_WE);
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+}
+
+void COPY_EXPENSES_DATE_RANGE() {
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+
+    bool HaveLatest = false;
+    uint32_t Latest = 0;
+
+    int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);
+    while (Found) {
+        Read_Record(AllData, AllFiles, WIN_WE, 0);
+        WEDataItem_T *Item = AllData.WEData.WEDataItem[0];
+        FileDate_T Current;
+        CXL_To_Date(&Current, Item->Date);
+        if (!HaveLatest) {
+            Latest = Date_Order(Current);
+            HaveLatest = true;
+        }
+        // A December expense of year 99 has no next month that a two-digit
+        // year can hold: it is not copied, and the walk goes on.
+        char NewDate[16] = "";
+        const bool Movable = Advance_One_Month(&Current) != 0;
+        if (Movable && Date_Order(Current) <= Latest)
+            break;  // every older expense would land inside the range
+        if (Movable)
+            std::snprintf(NewDate, sizeof NewDate, "%2.2d%2.2d%2.2d", Current.Month, Current.Day, Current.Year);
+        if (std::strlen(NewDate) == 6) {
+            std::memcpy(Item->Date, NewDate, 7);
+            std::snprintf(Item->Paid, sizeof Item->Paid, "N");
+            // The store makes the item name the record it wrote; the walk
+            // goes on from the expense that was copied, not from its copy.
+            const uint32_t Copied = Item->CBCurPos;
+            Write_Record(AllData, AllFiles, WIN_WE, 0, "I");
+            Item->CBCurPos = Copied;
+            Move_Fhere(AllData, AllFiles, WIN_WE, 0);
+        }
+        Found = Move_File(AllData, AllFiles, WIN_WE, DIR_PREV);
+    }
+
+    GblStatus = 6;
+}

@@ -1,0 +1,19 @@
+// The expense date range and the month copy: helpers on dates shared by the
+// two menu actions (declared in menus/menu.h) and their tests.
+#ifndef PENWICK_MENUS_DATERANGE_H
+#define PENWICK_MENUS_DATERANGE_H
+
+#include <cstdint>
+
+#include "store/filerecs.h"
+
+// The order of two dates: year, then month, then day, as one number
+// (Year * 65536 + Month * 256 + Day).
+uint32_t Date_Order(const FileDate_T &Date);
+
+// Moves the date to the same day of the next month (December to January of
+// the next year; the day is kept even where the month is shorter).  0, and
+// the date unchanged, when the next month would lie beyond year 99.
+int Advance_One_Month(FileDate_T *Date);
+
+#endif

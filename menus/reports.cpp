@@ -1,0 +1,310 @@
+// Printed reports: the eight items of the Reports pull-down.  A report walks
+// a window's records through the window's own file cursor, reads each into
+// slot 0 of the window's buffer and prints it in the window's line layout.
+#include "menus/reports.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "ui/menu.h"
+#include "working/dataio.h"
+
+const char PRINTER_DEVICE[] = "prn";
+const char PRINTER_ENV[] = "PENWICK_PRINTER";
+
+namespace {
+
+// One section of a report: its heading, the window printed and the filter.
+struct Section_T {
+    const char *Heading;
+    int16_t WindowNo;
+    uint8_t UCleared;
+};
+
+// A report by the tag of its menu item.
+struct Report_T {
+    int Tag;
+    int Count;
+    Section_T Sections[4];
+};
+
+const Report_T Reports[] = {
+    {40, 1, {{"Accounts...\n", WIN_WA, 0}}},
+    {41, 1, {{"Expense Codes...\n", WIN_WEC, 0}}},
+    {42, 4,
+     {{"Checks...\n", WIN_WC, 0},
+      {"Other Widthdrawles...\n", WIN_WOW, 0},
+      {"Deposits...\n", WIN_WD, 0},
+      {"Other Account Entries\n", WIN_WOE, 0}}},
+    {43, 1, {{"Expenses...\n", WIN_WE, 0}}},
+    {44, 1, {{"Assets & Libalities...\n", WIN_WAL, 0}}},
+    {45, 4,
+     {{"Checks Not Cleared...\n", WIN_WC, 1},
+      {"Other Widthdrawles Not Cleared...\n", WIN_WOW, 1},
+      {"Deposits Not Cleared...\n", WIN_WD, 1},
+      {"Other Account Entries Not Cleared\n", WIN_WOE, 1}}},
+    {46, 1, {{"Expenses Not Paid...\n", WIN_WE, 1}}},
+    {47, 1, {{"Assets & Libalities Not Cleared...\n", WIN_WAL, 1}}},
+};
+
+const Report_T *Find_Report(int Tag) {
+    for (const Report_T &R : Reports)
+        if (R.Tag == Tag)
+            return &R;
+    return nullptr;
+}
+
+// The entry of windows 1 to 4 in slot 0.
+WODataItem_T *Other_Slot0(AllData_T &AllData, int16_t WindowNo) {
+    switch (WindowNo) {
+    case WIN_WAL: return AllData.WALData.WODataItem[0];
+    case WIN_WOE: return AllData.WOEData.WODataItem[0];
+    case WIN_WD: return AllData.WDData.WODataItem[0];
+    case WIN_WOW: return AllData.WOWData.WODataItem[0];
+    default: return nullptr;
+    }
+}
+
+// Slot 0 of the window's buffer and its size, so that it can be kept.
+void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size) {
+    switch (WindowNo) {
+    case WIN_WC: *Size = sizeof(WCDataItem_T); return AllData.WCData.WCDataItem[0];
+    case WIN_WE: *Size = sizeof(WEDataItem_T); return AllData.WEData.WEDataItem[0];
+    case WIN_WA: *Size = sizeof(WADataItem_T); return AllData.WAData.WADataItem[0];
+    case WIN_WEC: *Size = sizeof(WECDataItem_T); return AllData.WECData.WECDataItem[0];
+    default: *Size = sizeof(WODataItem_T); return Other_Slot0(AllData, WindowNo);
+    }
+}
+
+// The six-digit date text, filled with blanks to six characters, so that
+// its month, day and year can be printed two characters each.
+void Date_Parts(const char *Date, char *Out) {
+    std::memset(Out, ' ', 6);
+    for (int I = 0; I < 6 && Date[I] != '\0'; ++I)
+        Out[I] = Date[I];
+    Out[6] = '\0';
+}
+
+// A message window about the printer, with the device (cut to fit the
+// window) named on its second line.
+void Printer_Message(const char *First, const char *Name, const char *Last) {
+    char Shown[61];
+    std::snprintf(Shown, sizeof Shown, "%s", Name);
+    const char *Lines[] = {First, Shown, Last, "", "Press any key to continue.", nullptr};
+    Display_Message(" Printer Error ", Lines, 1);
+}
+
+// Puts fd 1 and 2 on /dev/null while a printer command is started, so that
+// what the command writes does not land on the screen.
+struct Quiet_Output_T {
+    int Saved[2] = {-1, -1};
+    Quiet_Output_T() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (Null < 0)
+            return;
+        for (int Fd = 1; Fd <= 2; ++Fd) {
+            Saved[Fd - 1] = fcntl(Fd, F_DUPFD_CLOEXEC, 3);
+            if (Saved[Fd - 1] >= 0)
+                dup2(Null, Fd);
+        }
+        close(Null);
+    }
+    ~Quiet_Output_T() {
+        for (int Fd = 1; Fd <= 2; ++Fd) {
+            if (Saved[Fd - 1] >= 0) {
+                dup2(Saved[Fd - 1], Fd);
+                close(Saved[Fd - 1]);
+            }
+        }
+    }
+    Quiet_Output_T(const Quiet_Output_T &) = delete;
+    Quiet_Output_T &operator=(const Quiet_Output_T &) = delete;
+};
+
+// While a command prints, a command that ends early must not end this
+// program: writes to it fail instead of raising SIGPIPE.
+struct sigaction OldPipeAction;
+int PipeActionSaved = 0;
+
+}  // namespace
+
+int Open_Printer(Printer_T *Printer) {
+    const char *Env = std::getenv(PRINTER_ENV);
+    Printer->Name = (Env != nullptr && Env[0] != '\0') ? Env : PRINTER_DEVICE;
+    Printer->IsPipe = Printer->Name[0] == '|' ? 1 : 0;
+    Printer->Stream = nullptr;
+
+    if (Printer->IsPipe == 0) {
+        Printer->Stream = std::fopen(Printer->Name, "we");
+        return Printer->Stream != nullptr;
+    }
+
+    const char *Command = Printer->Name + 1;
+    if (Command[strspn(Command, " \t")] == '\0')
+        return 0;
+    struct sigaction Ignore;
+    std::memset(&Ignore, 0, sizeof Ignore);
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    if (sigaction(SIGPIPE, &Ignore, &OldPipeAction) == 0)
+        PipeActionSaved = 1;
+    {
+        Quiet_Output_T Quiet;
+        Printer->Stream = popen(Command, "w");
+    }
+    if (Printer->Stream == nullptr && PipeActionSaved) {
+        sigaction(SIGPIPE, &OldPipeAction, nullptr);
+        PipeActionSaved = 0;
+    }
+    return Printer->Stream != nullptr;
+}
+
+int Close_Printer(Printer_T *Printer) {
+    if (Printer->Stream == nullptr)
+        return 0;
+    int Ok = std::fflush(Printer->Stream) == 0 && std::ferror(Printer->Stream) == 0;
+    if (Printer->IsPipe) {
+        int Status = pclose(Printer->Stream);
+        if (Status == -1 || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+            Ok = 0;
+        if (PipeActionSaved) {
+            sigaction(SIGPIPE, &OldPipeAction, nullptr);
+            PipeActionSaved = 0;
+        }
+    } else if (std::fclose(Printer->Stream) != 0) {
+        Ok = 0;
+    }
+    Printer->Stream = nullptr;
+    return Ok;
+}
+
+void Prt_Puts(FILE *PrtDevice, const char *Text) {
+    for (const char *P = Text; *P != '\0'; ++P) {
+        if (*P == '\n')
+            std::fputc('\r', PrtDevice);
+        std::fputc(static_cast<unsigned char>(*P), PrtDevice);
+    }
+}
+
+void PRT_RPTS() {
+    const Report_T *Report = Find_Report(_MnuCtl.tag);
+    if (Report == nullptr)
+        Abortm("Prt_Rpts", 'L', "switch", "");
+
+    Printer_T Printer;
+    if (!Open_Printer(&Printer)) {
+        Printer_Message("The printer could not be opened:", Printer.Name, "The report was not printed.");
+        return;
+    }
+
+    for (int I = 0; I < Report->Count && !std::ferror(Printer.Stream); ++I) {
+        const Section_T &S = Report->Sections[I];
+        Prt_Puts(Printer.Stream, S.Heading);
+        Prt_Rpt(S.WindowNo, Printer.Stream, S.UCleared);
+    }
+    std::fputc(12, Printer.Stream);
+    int Ok = Close_Printer(&Printer);
+
+    // The file cursors of the printed windows have moved: the shell fills
+    // the registers again.
+    GblStatus = 6;
+    if (!Ok)
+        Printer_Message("The report could not be written to", Printer.Name, "The report is incomplete.");
+}
+
+void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared) {
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+    if (WindowNo < WIN_WAL || WindowNo > WIN_WEC || (UCleared != 0 && WindowNo > WIN_WE))
+        Abortm("Prt_Rpt", 'L', "switch", "");
+
+    // Slot 0 is the work item.  What it held is put back afterwards, and so
+    // is the table cursor of the accounts and expense-code lists, which the
+    // refill after a report does not cover.
+    size_t Size = 0;
+    void *Item = Slot0(AllData, WindowNo, &Size);
+    unsigned char Kept[sizeof(WCDataItem_T) > sizeof(WADataItem_T) ? sizeof(WCDataItem_T) : sizeof(WADataItem_T)];
+    static_assert(sizeof Kept >= sizeof(WEDataItem_T) && sizeof Kept >= sizeof(WODataItem_T) &&
+                  sizeof Kept >= sizeof(WECDataItem_T));
+    std::memcpy(Kept, Item, Size);
+    const uint8_t CurAccount = AllFiles.CurAccount;
+    const uint8_t CurExpCode = AllFiles.CurExpCode;
+
+    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
+    while (Found && !std::ferror(PrtDevice)) {
+        Read_Record(AllData, AllFiles, WindowNo, 0);
+        const char *Mark = nullptr;
+        if (WindowNo == WIN_WC)
+            Mark = AllData.WCData.WCDataItem[0]->Cleared;
+        else if (WindowNo == WIN_WE)
+            Mark = AllData.WEData.WEDataItem[0]->Paid;
+        else if (WindowNo <= WIN_WOW)
+            Mark = Other_Slot0(AllData, WindowNo)->Cleared;
+        if (UCleared == 0 || Mark[0] != 'Y')
+            Print_Line_Item(WindowNo, PrtDevice);
+        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
+    }
+
+    std::memcpy(Item, Kept, Size);
+    if (WindowNo == WIN_WA)
+        AllFiles.CurAccount = CurAccount;
+    else if (WindowNo == WIN_WEC)
+        AllFiles.CurExpCode = CurExpCode;
+}
+
+void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice) {
+    AllData_T &AllData = *GblAllData;
+    char Line[512];
+    char D[7];
+
+    switch (WindowNo) {
+    case WIN_WAL:
+    case WIN_WOE:
+    case WIN_WD:
+    case WIN_WOW: {
+        const WODataItem_T *It = Other_Slot0(AllData, WindowNo);
+        Date_Parts(It->Date, D);
+        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %-*s  %-*s\n", D, D + 2, D + 4, 8, It->Amount, 1,
+                      It->Cleared, 30, It->Desc1);
+        break;
+    }
+    case WIN_WC: {
+        const WCDataItem_T *It = AllData.WCData.WCDataItem[0];
+        Date_Parts(It->Date, D);
+        std::snprintf(Line, sizeof Line, " %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n", 6, It->CheckNo, D,
+                      D + 2, D + 4, 8, It->Amount, 4, It->ExpCodes, 25, It->Payee, 1, It->Cleared, 30, It->Desc1);
+        break;
+    }
+    case WIN_WE: {
+        const WEDataItem_T *It = AllData.WEData.WEDataItem[0];
+        Date_Parts(It->Date, D);
+        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s\n", D, D + 2, D + 4, 8, It->Amount, 1,
+                      It->Paid, 6, It->CheckNo, 30, It->Desc1);
+        break;
+    }
+    case WIN_WA: {
+        const WADataItem_T *It = AllData.WAData.WADataItem[0];
+        std::snprintf(Line, sizeof Line, " %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s\n", 1, It->AccountType, 25,
+                      It->Owner, 17, It->ShortDesc, 34, It->LongDesc, 1, It->ExpCode, 10, It->Total1, 10, It->Total2);
+        break;
+    }
+    case WIN_WEC: {
+        const WECDataItem_T *It = AllData.WECData.WECDataItem[0];
+        std::snprintf(Line, sizeof Line, " %*s  %-*s\n", 1, It->ExpCode, 45, It->ExpCodeDesc);
+        break;
+    }
+    default:
+        Abortm("Print_Line_Item", 'L', "switch", "");
+    }
+    Prt_Puts(PrtDevice, Line);
+}

@@ -1,0 +1,43 @@
+// Printed reports: the accounts, the expense codes and the registers of the
+// accounts shown, in full or only the entries not yet cleared (not yet paid),
+// written line by line to the printer.
+//
+// The printer is the file "prn" in the working directory, rewritten by each
+// report.  The environment variable PENWICK_PRINTER names another file or
+// device instead or, when it begins with "|", a command run through the
+// shell that receives the report on its standard input.  Lines end in CR LF
+// and every report ends with one form feed.
+#ifndef PENWICK_MENUS_REPORTS_H
+#define PENWICK_MENUS_REPORTS_H
+
+#include <cstdint>
+#include <cstdio>
+
+// The printer device used when PENWICK_PRINTER is not set.
+extern const char PRINTER_DEVICE[];   // "prn"
+// Name of the environment variable that chooses another printer.
+extern const char PRINTER_ENV[];      // "PENWICK_PRINTER"
+
+// An open printer: the stream and what it was opened on.
+struct Printer_T {
+    FILE *Stream;
+    int IsPipe;           // 1 for a command, 0 for a file or device
+    const char *Name;     // the device or command as configured
+};
+
+// Opens the printer; 0 when it cannot be opened (Stream is then null).
+int Open_Printer(Printer_T *Printer);
+// Closes the printer; 0 when anything written to it was lost (a write
+// error, or a command that did not end successfully).
+int Close_Printer(Printer_T *Printer);
+
+// Writes Text to the printer, every line feed as CR LF.
+void Prt_Puts(FILE *PrtDevice, const char *Text);
+
+// Prints one section: every record of window WindowNo (1 to 8) through its
+// file cursor, or with UCleared 1 only those not marked cleared (paid).
+void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared);
+// Prints the item in slot 0 of the window's buffer in the window's layout.
+void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice);
+
+#endif

@@ -1,0 +1,367 @@
+// The expense date range and the month copy: choosing a range through the
+// date form (written to the master file, title, totals and register
+// following), a cancelled or invalid range changing nothing, and the copy of
+// the range's last month one month forward with the end of a month and of a
+// year.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "menus/daterange.h"
+#include "menus/menu.h"
+#include "tests/menus/rptfix.h"
+
+using namespace rptfix;
+
+namespace {
+
+bool Same(const FileDate_T &A, const FileDate_T &B) {
+    return A.Day == B.Day && A.Month == B.Month && A.Year == B.Year;
+}
+
+std::string Trim(std::string S) {
+    while (!S.empty() && S.back() == ' ')
+        S.pop_back();
+    return S;
+}
+
+// Every expense of the account in key order, as "MMDDYY amount paid check
+// description", whatever the range; the registers are filled again after.
+std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0) {
+    const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
+    const uint8_t Shown = S.AD.WEData.Account;
+    CurSettingsRecord.MinExpDate = MIN_DT;
+    CurSettingsRecord.MaxExpDate = MAX_DT;
+    S.AD.WEData.Account = Acct;
+    std::vector<std::string> V;
+    for (int F = Move_File(S.AD, S.AF, WIN_WE, DIR_FIRST); F; F = Move_File(S.AD, S.AF, WIN_WE, DIR_NEXT)) {
+        Read_Record(S.AD, S.AF, WIN_WE, 0);
+        const WEDataItem_T &It = *S.AD.WEData.WEDataItem[0];
+        V.push_back(std::string(It.Date) + " " + It.Amount + " " + It.Paid + " " + Trim(It.CheckNo) + " " + It.Desc1);
+    }
+    CurSettingsRecord.MinExpDate = Lo;
+    CurSettingsRecord.MaxExpDate = Hi;
+    S.AD.WEData.Account = Shown;
+    S.Refill();
+    return V;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> V) {
+    std::sort(V.begin(), V.end());
+    return V;
+}
+
+FileDate_T Date(const char *Text) {
+    FileDate_T D;
+    CXL_To_Date(&D, Text);
+    return D;
+}
+
+void Set_Range(Session &S, const char *Lo, const char *Hi) {
+    CurSettingsRecord.MinExpDate = Date(Lo);
+    CurSettingsRecord.MaxExpDate = Date(Hi);
+    Write_Settings(S.AF, &CurSettingsRecord);
+    *S.AD.Totals.TotExpenses = 0;
+    *S.AD.Totals.UPaidExpenses = 0;
+    Compute_Totals(S.AD, S.AF, WIN_WE);
+    S.Refill();
+}
+
+// ---- Dates ----------------------------------------------------------------------------
+
+TEST(MonthStep, NextMonthKeepsTheDay) {
+    struct Case {
+        const char *From, *To;
+        int Moved;
+    };
+    const Case Cases[] = {
+        {"031593", "041593", 1},
+        {"013193", "023193", 1},  // no real day: sorts after 28 February
+        {"121593", "011594", 1},  // into the next year
+        {"123100", "013101", 1},
+        {"061599", "071599", 1},
+        {"121599", "121599", 0},  // year 99 cannot go on
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.From);
+        FileDate_T D = Date(C.From);
+        EXPECT_EQ(Advance_One_Month(&D), C.Moved);
+        EXPECT_TRUE(Same(D, Date(C.To)));
+    }
+}
+
+TEST(MonthStep, DatesOrderByYearMonthDay) {
+    EXPECT_LT(Date_Order(Date("022893")), Date_Order(Date("023193")));
+    EXPECT_LT(Date_Order(Date("023193")), Date_Order(Date("030193")));
+    EXPECT_LT(Date_Order(Date("123192")), Date_Order(Date("010193")));
+    EXPECT_LT(Date_Order(Date("123199")), Date_Order(Date("010100")) + 100u * 65536u);
+    EXPECT_LT(Date_Order(Date("010100")), Date_Order(Date("010199")));  // two-digit years as plain numbers
+    EXPECT_EQ(Date_Order(Date("031593")), 93u * 65536u + 3u * 256u + 15u);
+}
+
+// ---- Selecting the range ------------------------------------------------------------------
+
+class DateRange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Add_Expense(S.AD, S.AF, "011593", "10.00", "N", "", "January");
+        Add_Expense(S.AD, S.AF, "021093", "20.00", "Y", "", "February");
+        Add_Expense(S.AD, S.AF, "031093", "40.00", "N", "", "March");
+        Add_Expense(S.AD, S.AF, "021193", "80.00", "N", "", "Other account", 1);
+        S.Reload();
+    }
+
+    // The menu's Options pull-down, its date range item, and then Keys in
+    // the date form.
+    bool Ask(const char *Keys) { return S.Menu(rptfix::Keys({Text("OS"), Text(Keys)})); }
+
+    static std::string Stored_Settings() {
+        return File_Bytes("DATA.DIR/MASTER.DAT").substr(size_t(SETTINGS_OFFSET), size_t(SETTINGS_LEN));
+    }
+
+    std::vector<std::string> Shown_Dates() {
+        std::vector<std::string> V;
+        for (int I = 0; I <= S.AD.WEData.LastItem; ++I)
+            V.push_back(S.AD.WEData.WEDataItem[I]->Date);
+        return V;
+    }
+
+    TempDir D;
+    Session S;
+};
+
+TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled) {
+    ASSERT_TRUE(Ask("020193\r033193\r"));
+    EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("020193")));
+    EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Date("033193")));
+
+    // Written to the master file at once.
+    SettingsFileRec_T Stored{};
+    const std::string Bytes = Stored_Settings();
+    Unpack_Settings(reinterpret_cast<const unsigned char *>(Bytes.data()), &Stored);
+    EXPECT_TRUE(Same(Stored.MinExpDate, Date("020193")));
+    EXPECT_TRUE(Same(Stored.MaxExpDate, Date("033193")));
+
+    EXPECT_TRUE(Session::Shows("Expenses for 02/01/93 through 03/31/93"));
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 6000);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 4000);
+    EXPECT_EQ(Shown_Dates(), (std::vector<std::string>{"021093", "031093"}));
+    EXPECT_FALSE(Session::Shows(" Expenses Date Range "));
+}
+
+TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister) {
+    ASSERT_TRUE(Ask("063093\r010193\r"));
+    EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("063093")));
+    EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Date("010193")));
+    EXPECT_EQ(S.AD.WEData.LastItem, -1);
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 0);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 0);
+    EXPECT_TRUE(Session::Shows("Expenses for 06/30/93 through 01/01/93"));
+}
+
+// Esc in the form, before or after an invalid date was refused: range,
+// master file, title, totals and register as they were.
+TEST_F(DateRange, CancelledOrInvalidChangesNothing) {
+    const char *const Inputs[] = {
+        "\x1b",
+        "0201\x1b",
+        "133193\r\x1b",          // month 13
+        "010193\r023293\r\x1b",  // day 32
+        "010193\r\r\x1b",        // no high date
+    };
+    for (const char *In : Inputs) {
+        SCOPED_TRACE(testing::PrintToString(std::string(In)));
+        const SettingsFileRec_T Before = CurSettingsRecord;
+        const std::string StoredBefore = Stored_Settings();
+        const std::string ScreenBefore = Session::Screen();
+        const int32_t Tot = *S.AD.Totals.TotExpenses, Unpaid = *S.AD.Totals.UPaidExpenses;
+        ASSERT_TRUE(Ask(In));
+        EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Before.MinExpDate));
+        EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Before.MaxExpDate));
+        EXPECT_EQ(Stored_Settings(), StoredBefore);
+        EXPECT_EQ(*S.AD.Totals.TotExpenses, Tot);
+        EXPECT_EQ(*S.AD.Totals.UPaidExpenses, Unpaid);
+        EXPECT_EQ(Shown_Dates(), (std::vector<std::string>{"011593", "021093", "031093"}));
+        EXPECT_TRUE(Session::Screen() == ScreenBefore) << ui_screen_text();
+    }
+}
+
+TEST_F(DateRange, AnInvalidDateIsRefusedInTheForm) {
+    // The keys run out while the form waits in the refused field.
+    const SettingsFileRec_T Before = CurSettingsRecord;
+    EXPECT_FALSE(Ask("133193\r"));
+    EXPECT_TRUE(Session::Shows("Invalid Date"));
+    EXPECT_TRUE(Session::Shows(" Expenses Date Range "));
+    EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Before.MinExpDate));
+    EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Before.MaxExpDate));
+}
+
+// ---- Month copy ---------------------------------------------------------------------------
+
+struct Expense {
+    const char *Date, *Amount, *Paid, *CheckNo, *Desc;
+};
+
+struct CopyCase {
+    const char *Name;
+    const char *Lo, *Hi;                 // the range
+    std::vector<Expense> Seeded;         // expenses of account 0
+    int Runs;                            // month copies in a row
+    std::vector<std::string> Expected;   // every expense of account 0 afterwards
+};
+
+std::string Row(const Expense &E) {
+    return std::string(E.Date) + " " + E.Amount + " " + E.Paid + " " + E.CheckNo + " " + E.Desc;
+}
+
+std::vector<std::string> Rows(const std::vector<Expense> &V) {
+    std::vector<std::string> R;
+    for (const Expense &E : V)
+        R.push_back(Row(E));
+    return R;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> A, const std::vector<std::string> &B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+const std::vector<Expense> March = {
+    {"021493", "1.00", "N", "", "Fourteenth"},
+    {"021593", "2.00", "N", "", "Fifteenth"},
+    {"021693", "3.00", "Y", "101", "Sixteenth"},
+    {"030193", "4.00", "N", "", "First"},
+    {"031593", "5.00", "N", "", "Ides"},
+    {"031593", "6.00", "Y", "102", "Ides too"},
+    {"031793", "7.00", "N", "", "Beyond the range"},
+};
+const std::vector<std::string> MarchCopies = {
+    "031693 3.00 N 101 Sixteenth", "040193 4.00 N  First", "041593 5.00 N  Ides", "041593 6.00 N 102 Ides too"};
+
+class MonthCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(MonthCopy, CopiesTheLastMonthForward) {
+    const CopyCase &C = GetParam();
+    TempDir D;
+    Session S;
+    for (const Expense &E : C.Seeded)
+        Add_Expense(S.AD, S.AF, E.Date, E.Amount, E.Paid, E.CheckNo, E.Desc);
+    // An expense of another account inside the range is never copied.
+    Add_Expense(S.AD, S.AF, C.Hi, "99.00", "N", "", "Other account", 1);
+    S.Reload();
+    Set_Range(S, C.Lo, C.Hi);
+
+    for (int I = 0; I < C.Runs; ++I) {
+        GblStatus = 2;
+        COPY_EXPENSES_DATE_RANGE();
+        EXPECT_EQ(GblStatus, 6);
+        S.Refill();
+    }
+    EXPECT_EQ(Sorted(All_Expenses(S)), Sorted(C.Expected));
+    EXPECT_EQ(All_Expenses(S, 1), (std::vector<std::string>{std::string(C.Hi) + " 99.00 N  Other account"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonthCopy,
+    ::testing::Values(
+        // The latest expense is dated 15 March: everything after 15 February
+        // is copied to the same day a month later, unpaid; 15 February is not.
+        CopyCase{"MidMarch", "010193", "031593", March, 1, Plus(Rows(March), MarchCopies)},
+        // Copies outside the range: a second copy copies the same again.
+        CopyCase{"TwiceOutsideTheRange", "010193", "031593", March, 2,
+                 Plus(Plus(Rows(March), MarchCopies), MarchCopies)},
+        // Copies inside the range are the latest expenses next time.
+        CopyCase{"TwiceInsideTheRange", "010193", "123193",
+                 {{"031093", "1.00", "N", "", "Tenth"}, {"032093", "2.00", "N", "", "Twentieth"}}, 2,
+                 {"031093 1.00 N  Tenth", "032093 2.00 N  Twentieth", "041093 1.00 N  Tenth",
+                  "042093 2.00 N  Twentieth", "051093 1.00 N  Tenth", "052093 2.00 N  Twentieth"}},
+        // December to January of the next year.
+        CopyCase{"December",
+                 "110193",
+                 "123193",
+                 {{"111593", "5.00", "N", "", "November"},
+                  {"121093", "10.00", "Y", "", "Tenth"},
+                  {"122093", "20.00", "N", "", "Twentieth"}},
+                 1,
+                 {"111593 5.00 N  November", "121093 10.00 Y  Tenth", "122093 20.00 N  Twentieth",
+                  "011094 10.00 N  Tenth", "012094 20.00 N  Twentieth"}},
+        // 31 January becomes 31 February.
+        CopyCase{"EndOfJanuary",
+                 "010193",
+                 "013193",
+                 {{"011593", "2.00", "N", "", "Middle"}, {"013193", "1.00", "N", "", "Last"}},
+                 1,
+                 {"011593 2.00 N  Middle", "013193 1.00 N  Last", "021593 2.00 N  Middle", "023193 1.00 N  Last"}},
+        // Nothing inside the range: nothing copied.
+        CopyCase{"NothingInRange", "010194", "123194", {{"061093", "3.00", "N", "", "Earlier"}}, 1,
+                 {"061093 3.00 N  Earlier"}},
+        // A latest expense of year 00.
+        CopyCase{"YearZero", "010100", "063000",
+                 {{"011000", "1.00", "N", "", "Tenth"}, {"011500", "2.00", "N", "", "Fifteenth"}}, 1,
+                 {"011000 1.00 N  Tenth", "011500 2.00 N  Fifteenth", "021000 1.00 N  Tenth",
+                  "021500 2.00 N  Fifteenth"}},
+        // December of year 99 has no next month: those expenses stay alone,
+        // the rest of the last month is copied.
+        CopyCase{"December99",
+                 "110199",
+                 "123199",
+                 {{"111099", "4.00", "N", "", "Tenth"},
+                  {"112599", "1.00", "N", "", "Late November"},
+                  {"121599", "2.00", "N", "", "Fifteenth"},
+                  {"122099", "3.00", "N", "", "Twentieth"}},
+                 1,
+                 {"111099 4.00 N  Tenth", "112599 1.00 N  Late November", "121599 2.00 N  Fifteenth",
+                  "122099 3.00 N  Twentieth", "122599 1.00 N  Late November"}}),
+    [](const ::testing::TestParamInfo<CopyCase> &I) { return std::string(I.param.Name); });
+
+TEST(MonthCopyOrder, CopiesSortByTheirBytes) {
+    TempDir D;
+    Session S;
+    Add_Expense(S.AD, S.AF, "013193", "1.00", "N", "", "Last");
+    Add_Expense(S.AD, S.AF, "022893", "2.00", "N", "", "February");
+    Add_Expense(S.AD, S.AF, "030193", "3.00", "N", "", "March");
+    S.Reload();
+    Set_Range(S, "010193", "013193");
+    COPY_EXPENSES_DATE_RANGE();
+    EXPECT_EQ(All_Expenses(S), (std::vector<std::string>{"013193 1.00 N  Last", "022893 2.00 N  February",
+                                                         "023193 1.00 N  Last", "030193 3.00 N  March"}));
+}
+
+TEST(MonthCopyTotals, EveryCopyIsAddedAndARecomputationCountsTheRange) {
+    TempDir D;
+    Session S;
+    for (const Expense &E : March)
+        Add_Expense(S.AD, S.AF, E.Date, E.Amount, E.Paid, E.CheckNo, E.Desc);
+    S.Reload();
+    Set_Range(S, "010193", "031593");
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 1200);
+    COPY_EXPENSES_DATE_RANGE();
+    // Copies of 3, 4, 5 and 6, all unpaid, counted although outside the range.
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 3900);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 3000);
+    // A range moved on a month counts what lies in it.
+    Set_Range(S, "021693", "041593");
+    // 3, 4, 5, 6 and 7 of before, 3, 4, 5 and 6 of the copies; 3 and 6 of
+    // before are paid.
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 4300);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 3400);
+}
+
+TEST(MonthCopyMenu, TheMenuItemCopiesAndTheRegisterShowsTheCopies) {
+    TempDir D;
+    Session S;
+    Add_Expense(S.AD, S.AF, "031093", "1.00", "N", "", "Tenth");
+    S.Reload();
+    Set_Range(S, "010193", "123193");
+    // Options, then " Add One Month To Selected Expenses".
+    ASSERT_TRUE(S.Menu(Text("OA")));
+    ASSERT_EQ(S.AD.WEData.LastItem, 1);
+    EXPECT_STREQ(S.AD.WEData.WEDataItem[0]->Date, "031093");
+    EXPECT_STREQ(S.AD.WEData.WEDataItem[1]->Date, "041093");
+    EXPECT_TRUE(Session::Shows("Total Expenses       2.00,"));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Shared set-up of the report and date-range tests: a private working
+// directory, entries written into its data set through the record store, and
+// a session started as the program starts (windows open, registers filled,
+// main screen drawn) on the kit's headless backend, with the menu's global
+// pointers set as the menu sets them.
+#ifndef PENWICK_TESTS_MENUS_RPTFIX_H
+#define PENWICK_TESTS_MENUS_RPTFIX_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "forms/forms.h"
+#include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace rptfix {
+
+// A private working directory under /tmp, made current for its lifetime.
+class TempDir {
+public:
+    TempDir() {
+        char Tmpl[] = "/tmp/penwick-rpt-XXXXXX";
+        char *D = mkdtemp(Tmpl);
+        if (D == nullptr)
+            std::abort();
+        Path = D;
+        char Buf[PATH_MAX];
+        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
+        if (chdir(Path.c_str()) != 0)
+            std::abort();
+    }
+    ~TempDir() {
+        if (chdir(Old.c_str()) != 0) {
+        }
+        std::error_code Ec;
+        std::filesystem::remove_all(Path, Ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    std::string Path, Old;
+};
+
+inline std::string File_Bytes(const std::string &Name) {
+    std::ifstream In(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+inline bool File_Exists(const std::string &Name) {
+    return access(Name.c_str(), F_OK) == 0;
+}
+
+// Frees every line-item buffer of the working data.
+inline void Free_Buffers(AllData_T &AD) {
+    auto Free = [](auto **&Arr, int N) {
+        if (Arr == nullptr)
+            return;
+        for (int I = 0; I < N; ++I)
+            std::free(Arr[I]);
+        std::free(Arr);
+        Arr = nullptr;
+    };
+    Free(AD.WALData.WODataItem, WAL_ITEMS);
+    Free(AD.WOEData.WODataItem, WOE_ITEMS);
+    Free(AD.WDData.WODataItem, WD_ITEMS);
+    Free(AD.WOWData.WODataItem, WOW_ITEMS);
+    Free(AD.WCData.WCDataItem, WC_ITEMS);
+    Free(AD.WEData.WEDataItem, WE_ITEMS);
+    Free(AD.WAData.WADataItem, WA_ITEMS);
+    Free(AD.WECData.WECDataItem, WEC_ITEMS);
+}
+
+// Writers of single entries through the record store, into the last slot
+// of the window's buffer (which the caller refills afterwards).
+inline void Put(char *Field, size_t Size, const char *Text) {
+    std::snprintf(Field, Size, "%s", Text);
+}
+#define RPT_PUT(Field, Text) Put(Field, sizeof(Field), Text)
+
+inline WOData_T *Other_Data(AllData_T &AD, int16_t W) {
+    WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
+    return O[W];
+}
+
+inline int16_t Items_Of(int16_t W) {
+    const uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS};
+    return *V[W];
+}
+
+// An entry of register 1 to 4 of account Acct (type 'A' for window 1, else 'C').
+inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date, const char *Amount,
+                      const char *Cleared, const char *Desc, uint8_t Acct = 0) {
+    WOData_T *O = Other_Data(AD, W);
+    const uint8_t SaveAcct = O->Account;
+    const char SaveTp = O->AccountType;
+    O->Account = Acct;
+    O->AccountType = W == WIN_WAL ? 'A' : 'C';
+    int16_t Slot = static_cast<int16_t>(Items_Of(W) - 1);
+    WODataItem_T *It = O->WODataItem[Slot];
+    std::memset(It, 0, sizeof *It);
+    RPT_PUT(It->Date, Date);
+    RPT_PUT(It->Amount, Amount);
+    RPT_PUT(It->Cleared, Cleared);
+    RPT_PUT(It->Desc1, Desc);
+    Write_Record(AD, AF, W, Slot, "I");
+    O->Account = SaveAcct;
+    O->AccountType = SaveTp;
+}
+
+inline void Add_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const char *Date, const char *Amount,
+                      const char *Codes, const char *Payee, const char *Cleared, const char *Desc,
+                      uint8_t Acct = 0) {
+    const uint8_t SaveAcct = AD.WCData.Account;
+    AD.WCData.Account = Acct;
+    AD.WCData.AccountType = 'C';
+    int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+    WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
+    std::memset(It, 0, sizeof *It);
+    RPT_PUT(It->CheckNo, CheckNo);
+    RPT_PUT(It->Date, Date);
+    RPT_PUT(It->Amount, Amount);
+    RPT_PUT(It->ExpCodes, Codes);
+    RPT_PUT(It->Payee, Payee);
+    RPT_PUT(It->Cleared, Cleared);
+    RPT_PUT(It->Desc1, Desc);
+    Write_Record(AD, AF, WIN_WC, Slot, "I");
+    AD.WCData.Account = SaveAcct;
+}
+
+inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const char *Amount, const char *Paid,
+                        const char *CheckNo, const char *Desc, uint8_t Acct = 0) {
+    const uint8_t SaveAcct = AD.WEData.Account;
+    AD.WEData.Account = Acct;
+    AD.WEData.AccountType = 'E';
+    int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
+    WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
+    std::memset(It, 0, sizeof *It);
+    RPT_PUT(It->Date, Date);
+    RPT_PUT(It->Amount, Amount);
+    RPT_PUT(It->Paid, Paid);
+    RPT_PUT(It->CheckNo, CheckNo);
+    RPT_PUT(It->Desc1, Desc);
+    Write_Record(AD, AF, WIN_WE, Slot, "I");
+    AD.WEData.Account = SaveAcct;
+}
+
+// A run of the program from its start-up up to the main loop, on the
+// headless backend, with the data set of the working directory (created
+// when missing).  The destructor shuts down as the program does.
+class Session {
+public:
+    explicit Session(int Rows = 25, int16_t Active = WIN_WC) {
+        ui_use_headless(Rows, 0);
+        UIINIT();
+        if (!Master_Exists())
+            Create_Data_Files();
+        Fmts = Get_All_Formats();
+        Open_Data_Files(AD, AF, &WasClosedOk);
+        Open_Windows(AF, *Fmts, AW);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+        Initialize_Data_Structures(AD, AF);
+        if (WasClosedOk == 0)
+            Compute_All_Totals(AD, AF);
+        Display_Main_Windows(AD, AF, *Fmts, AW);
+        Make_Active(AD, AW, Act, Active);
+        Highlight_CurItem(Act);
+        // What Present_Main_Menu does before it runs the menu.
+        GblAllData = &AD;
+        GblAllFiles = &AF;
+        GblAllFmts = Fmts;
+        GblAllWindows = &AW;
+        GblStatus = 2;
+    }
+    ~Session() {
+        Close();
+        UIEND();
+    }
+    void Close() {
+        if (Closed)
+            return;
+        Close_Data_Files(AD, AF);
+        Free_Buffers(AD);
+        Closed = true;
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // After entries were written straight through the record store: the
+    // totals computed again, every window filled from its last entries and
+    // the main screen drawn, as at start-up.
+    void Reload() {
+        Compute_All_Totals(AD, AF);
+        Initialize_Data_Structures(AD, AF);
+        Display_Main_Windows(AD, AF, *Fmts, AW);
+        Make_Active(AD, AW, Act, Act.WindowNo);
+        Highlight_CurItem(Act);
+    }
+
+    // Fills the registers again, as the shell does for menu status 6.
+    void Refill() { Refill_Line_Items(AD, AF, *Fmts, AW, Act); }
+
+    // Opens the main menu with the keys (as F2 in the main loop does) and
+    // carries out its status; false when the keys ran out first.
+    bool Menu(const std::vector<unsigned> &Keys, uint8_t *Done = nullptr) {
+        uint8_t D = 0;
+        ui_script_keys(Keys);
+        try {
+            Process_Main_Menu(AD, AF, *Fmts, AW, Act, Done ? Done : &D);
+        } catch (const ui_script_end &) {
+            return false;
+        }
+        return true;
+    }
+
+    // Runs the key reader of the active window with the keys, as the main
+    // loop does; the key it returned, or 0 when the keys ran out and it is
+    // waiting for the next one.
+    unsigned Wait(const std::vector<unsigned> &Keys) {
+        ui_script_keys(Keys);
+        try {
+            return Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
+        } catch (const ui_script_end &) {
+            return 0;
+        }
+    }
+
+    // Screen text and attributes of every cell.
+    static std::string Screen() {
+        std::string S = ui_screen_text();
+        for (int R = 0; R < _VidCtl.vdep; ++R)
+            for (int C = 0; C < 80; ++C)
+                S += static_cast<char>(ui_screen_attr(R, C));
+        return S;
+    }
+    static bool Shows(const std::string &Text) {
+        return ui_screen_text().find(Text) != std::string::npos;
+    }
+
+    AllWindows_T AW{};
+    AllFiles_T AF{};
+    AllData_T AD{};
+    AllFmts_T *Fmts = nullptr;
+    ActiveWindow_T Act{};
+    uint8_t DispWEMD = 1;
+    int16_t WasClosedOk = 0;
+    bool Closed = false;
+};
+
+// Keys that typing the text gives.
+inline std::vector<unsigned> Text(const char *T) {
+    return ui_text_keys(T);
+}
+inline std::vector<unsigned> Keys(std::initializer_list<std::vector<unsigned>> Parts) {
+    std::vector<unsigned> K;
+    for (const auto &P : Parts)
+        K.insert(K.end(), P.begin(), P.end());
+    return K;
+}
+
+}  // namespace rptfix
+
+#endif
