@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "app/shell.h"
-#include "app/standins.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"

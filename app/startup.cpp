@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/shell.h"
-#include "app/standins.h"
+#include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"

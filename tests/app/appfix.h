@@ -97,9 +97,30 @@ public:
         Resize_Data_Structures(AD, WIN_ALL, 0);
     }
     ~Seeder() {
+        Make_Current(0, 'C');
+        Make_Current(0, 'E');
+        Make_Current(0, 'A');
         Close_Data_Files(AD, AF);
         Free_Buffers(AD);
         UIEND();
+    }
+
+    // Makes the account current for its kind, as the program has it while
+    // its registers show it, so that the totals of the entries written go
+    // to it.
+    void Make_Current(uint8_t Acct, char Type) {
+        SettingsFileRec_T &S = CurSettingsRecord;
+        if (Type == 'C') {
+            S.DefChkAcct = Acct;
+            S.DefChkAcctType = Type;
+        } else if (Type == 'E') {
+            S.DefExpAcct = Acct;
+            S.DefExpAcctType = Type;
+        } else {
+            S.DefAssLibAcct = Acct;
+            S.DefAssLibAcctType = Type;
+        }
+        Reset_Totals_Pointers(AD, AF);
     }
 
     // An entry of register 1 to 4 (account Acct, type 'C' or, for window 1,
@@ -109,6 +130,7 @@ public:
         WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
         O[W]->Account = Acct;
         O[W]->AccountType = W == WIN_WAL ? 'A' : 'C';
+        Make_Current(Acct, O[W]->AccountType);
         int16_t Slot = static_cast<int16_t>(Items(W) - 1);
         WODataItem_T *It = O[W]->WODataItem[Slot];
         std::memset(It, 0, sizeof *It);
@@ -123,6 +145,7 @@ public:
                uint8_t Acct = 0) {
         AD.WCData.Account = Acct;
         AD.WCData.AccountType = 'C';
+        Make_Current(Acct, 'C');
         int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
         WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
         std::memset(It, 0, sizeof *It);
@@ -138,6 +161,7 @@ public:
     void Expense(const char *Date, const char *Amount, const char *Paid = "N", uint8_t Acct = 0) {
         AD.WEData.Account = Acct;
         AD.WEData.AccountType = 'E';
+        Make_Current(Acct, 'E');
         int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
         WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
         std::memset(It, 0, sizeof *It);
@@ -306,6 +330,19 @@ public:
     // The two lines of the status window.
     std::string Status() {
         return Cells(AW.WSTc.Top, 0, 80) + "\n" + Cells(AW.WSTc.Top + 1, 0, 80);
+    }
+
+    // The amount the status window shows after Label ("Checking Balance",
+    // "Cleared", "Ass/Lib", "Total Expenses", "Paid", "Unpaid").
+    std::string Status_Value(const std::string &Label) {
+        const std::string S = Status();
+        size_t P = S.find(Label + " ");
+        if (P == std::string::npos)
+            return "?";
+        P += Label.size();
+        size_t End = S.find_first_of(",\n", P);
+        std::vector<std::string> T = Split(S.substr(P, End == std::string::npos ? std::string::npos : End - P));
+        return T.empty() ? "?" : T[0];
     }
 
     // Whether the screen shows the text anywhere.

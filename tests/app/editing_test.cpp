@@ -29,10 +29,12 @@ const char *const ChecksForm = " Checks - John's Checking ";
 // The keys of the delete confirmation: " Keep " is the first choice.
 const std::vector<unsigned> ChooseDelete = {KC_DOWN, KC_ENTER};
 
-// The text of the deposits register after a restart of the program.
+// The text of the deposits register and the checking balance and cleared
+// balance after a restart of the program.
 std::string Deposits_After_Restart() {
     Session Again(25, WIN_WD);
-    return Again.Amounts(WIN_WD);
+    return Again.Amounts(WIN_WD) + " | " + Again.Status_Value("Checking Balance") + " " +
+           Again.Status_Value("Cleared");
 }
 
 // Every file of the data set, to show that nothing was written.
@@ -74,8 +76,10 @@ TEST(Insert, IntoAnEmptyRegisterShowsTheEntryOnTheTopLine) {
         EXPECT_TRUE(Session::Shows(DepositForm)) << ui_screen_text();
         EXPECT_TRUE(Session::Shows("01/05/93")) << ui_screen_text();
         EXPECT_EQ(WHANDLE(), Sh.AW.WD);
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "100.00");
+        EXPECT_EQ(Sh.Status_Value("Cleared"), "0.00");
     }
-    EXPECT_EQ(Deposits_After_Restart(), "100.00");
+    EXPECT_EQ(Deposits_After_Restart(), "100.00 | 100.00 0.00");
 }
 
 TEST(Insert, CancelledInAnEmptyRegisterLeavesItEmptyAndHidesTheForm) {
@@ -92,7 +96,7 @@ TEST(Insert, CancelledInAnEmptyRegisterLeavesItEmptyAndHidesTheForm) {
         // The reader goes on in the window.
         EXPECT_EQ(Sh.Keys({KC_TAB}), unsigned(KC_TAB));
     }
-    EXPECT_EQ(Deposits_After_Restart(), "");
+    EXPECT_EQ(Deposits_After_Restart(), " | 0.00 0.00");
 }
 
 TEST(Insert, IntoAFullWindowShowsTheEntryOnTheBottomLineAfterThoseBeforeIt) {
@@ -108,10 +112,13 @@ TEST(Insert, IntoAFullWindowShowsTheEntryOnTheBottomLineAfterThoseBeforeIt) {
         EXPECT_EQ(Sh.Amounts(WIN_WD), Range(9, 19) + " 77.00");
         EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
         EXPECT_TRUE(Session::Shows("02/10/93")) << ui_screen_text();
+        // 1 + 2 + ... + 30 = 465, and 77.
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "542.00");
     }
     Session Again(25, WIN_WD);
     Again.Keys({KC_END, KC_PGUP, KC_PGUP});
     EXPECT_EQ(Again.Amounts(WIN_WD), Range(9, 19) + " 77.00");
+    EXPECT_EQ(Again.Status_Value("Checking Balance"), "542.00");
 }
 
 TEST(Insert, NearTheFirstEntriesTheNewEntryIsHighlightedWhereItLands) {
@@ -163,6 +170,7 @@ TEST(Insert, ACheckIntoAnExpandedWindow) {
         EXPECT_FALSE(Session::Shows(ChecksForm)) << ui_screen_text();
         EXPECT_TRUE(Session::Shows("Grocer")) << ui_screen_text();
         EXPECT_TRUE(Session::Shows("weekly")) << ui_screen_text();
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "-48.10");
     }
     Session Again(25, WIN_WC);
     EXPECT_EQ(Again.CheckNos(), "101 102 103 150");
@@ -173,6 +181,7 @@ TEST(Insert, ACheckIntoAnExpandedWindow) {
     EXPECT_STREQ(C.Payee, "Grocer");
     EXPECT_STREQ(C.Cleared, "N");
     EXPECT_STREQ(C.Desc1, "weekly");
+    EXPECT_EQ(Again.Status_Value("Checking Balance"), "-48.10");
 }
 
 TEST(Insert, EscInAFullWindowLeavesEverythingAsItWas) {
@@ -246,9 +255,9 @@ TEST(Modify, AnAmountChangeRedrawsTheLineInPlace) {
         Sh.Keys(Keys({KC_ENTER}, "\r123.45  \r\r\r"));
         EXPECT_EQ(Sh.Amounts(WIN_WD), Range(19, 20) + " 123.45 " + Range(22, 30));
         EXPECT_EQ(Sh.Highlighted(WIN_WD), 2);
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "567.45");
     }
-    Session Again(25, WIN_WD);
-    EXPECT_EQ(Again.Amounts(WIN_WD), Range(19, 20) + " 123.45 " + Range(22, 30));
+    EXPECT_EQ(Deposits_After_Restart(), Range(19, 20) + " 123.45 " + Range(22, 30) + " | 567.45 0.00");
 }
 
 TEST(Modify, EscLeavesEverythingAsItWas) {
@@ -271,7 +280,7 @@ TEST(Modify, EscLeavesEverythingAsItWas) {
         Sh.Keys({});
         EXPECT_EQ(ui_screen_text(), Screen);
     }
-    EXPECT_EQ(Deposits_After_Restart(), Range(19, 30));
+    EXPECT_EQ(Deposits_After_Restart(), Range(19, 30) + " | 465.00 0.00");
 }
 
 TEST(Modify, EnterInAnEmptyWindowDoesNothing) {
@@ -299,7 +308,11 @@ TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm) {
         Sh.Keys({});
         ASSERT_EQ(Sh.Amounts(WIN_WD), "20.00");
         ASSERT_TRUE(Session::Shows(DepositForm)) << ui_screen_text();
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "30.00");
+        EXPECT_EQ(Sh.Status_Value("Cleared"), "10.00");
         Sh.Keys({KC_F4});
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "30.00");
+        EXPECT_EQ(Sh.Status_Value("Cleared"), "30.00");
         EXPECT_EQ(Sh.AD.WDData.LastItem, -1);
         EXPECT_EQ(Sh.Amounts(WIN_WD), "");
         EXPECT_FALSE(Session::Shows(DepositForm)) << ui_screen_text();
@@ -307,6 +320,7 @@ TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm) {
     }
     Session Again(25, WIN_WD);
     EXPECT_EQ(Again.Amounts(WIN_WD), "10.00 20.00");
+    EXPECT_EQ(Again.Status_Value("Cleared"), "30.00");
     EXPECT_STREQ(Again.AD.WDData.WODataItem[1]->Cleared, "Y");
 }
 
@@ -351,11 +365,13 @@ TEST(Delete, TheOnlyEntryEmptiesAndClearsTheWindow) {
         EXPECT_FALSE(Session::Shows(DepositForm)) << ui_screen_text();
         EXPECT_FALSE(Session::Shows("only one")) << ui_screen_text();
         EXPECT_EQ(WHANDLE(), Sh.AW.WD);
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "0.00");
         // The next key is read in the empty window; Ins brings the form back.
         Sh.Keys(Keys({KC_INS}, "010293\r5.00\r\r\r"));
         EXPECT_EQ(Sh.Amounts(WIN_WD), "5.00");
+        EXPECT_TRUE(Session::Shows(DepositForm)) << ui_screen_text();
     }
-    EXPECT_EQ(Deposits_After_Restart(), "5.00");
+    EXPECT_EQ(Deposits_After_Restart(), "5.00 | 5.00 0.00");
 }
 
 TEST(Delete, TheTopEntryOfAScrolledWindowStartsItWithTheFollowingEntry) {
@@ -371,10 +387,12 @@ TEST(Delete, TheTopEntryOfAScrolledWindowStartsItWithTheFollowingEntry) {
         Sh.Keys(std::vector<unsigned>{KC_DEL} + ChooseDelete);
         EXPECT_EQ(Sh.Amounts(WIN_WD), Range(13, 24));
         EXPECT_EQ(Sh.Highlighted(WIN_WD), 0);
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "453.00");
     }
     Session Again(25, WIN_WD);
     Again.Keys({KC_HOME, KC_PGDN, KC_PGDN});
     EXPECT_EQ(Again.Amounts(WIN_WD), Range(13, 24));
+    EXPECT_EQ(Again.Status_Value("Checking Balance"), "453.00");
 }
 
 TEST(Delete, AnEntryInsideTheWindowKeepsTheHighlightLine) {

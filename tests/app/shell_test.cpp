@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "app/standins.h"
+#include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"
