@@ -216,6 +216,23 @@ TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
     EXPECT_STREQ(T.ExpCodes[1].ExpCodeDesc, "Food");
 }
 
+TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegisters) {
+    // Jane's Checking, then the menu ends; F2 opens it again to exit.
+    Outcome Chosen = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_F2}}));
+    EXPECT_EQ(Chosen.Status, -1);
+    EXPECT_TRUE(Has(Chosen.Text(), "F2=Menu")) << Chosen.Text();
+    EXPECT_FALSE(Has(Chosen.Text(), "Expense Codes")) << Chosen.Text();
+
+    Outcome O = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_F2, KC_F2, 0x1454, 0x1245}}));
+    EXPECT_EQ(O.Status, 0) << O.Text();
+    Tables_T T = Stored_Tables();
+    EXPECT_EQ(T.Settings.DefChkAcct, 1);
+    EXPECT_EQ(T.Settings.DefChkAcctType, 'C');
+    // The other kinds stay.
+    EXPECT_EQ(T.Settings.DefAssLibAcct, 0);
+    EXPECT_EQ(T.Settings.DefExpAcct, 0);
+}
+
 TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstCode) {
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumExpCodes > 0) {
