@@ -1,10 +1,13 @@
 #!/bin/bash
 # End-to-end run of the real penwick binary inside tmux (80 x 25): first-time
-# setup, the two notices, the main screen with its frame, help on F1, the
-# menu and a normal exit, then a check that the terminal is usable and in the
-# mode it was in before; then a second run ended by SIGTERM, after which the
-# terminal must be as it was too.  Every wait polls the screen until the expected text
-# appears (or the screen has settled without it) within an overall timeout.
+# setup, the two notices, the main screen with its frame, help on F1, a check
+# and a deposit added through their record forms with the balance on the
+# status line, the menu and a normal exit, then a check that the terminal is
+# usable and in the mode it was in before; a second run that shows both
+# entries and the same balance; then a third run ended by SIGTERM, after
+# which the terminal must be as it was too.  Every wait polls the screen
+# until the expected text appears (or the screen has settled without it)
+# within an overall timeout.
 #
 # Usage: penwick_tmux.sh <path of the penwick binary>
 set -u
@@ -153,6 +156,27 @@ tm send-keys -t e2e F11 C-a '~' F12 M-x
 settle
 expect 'F2=Menu'
 
+# A check in the checks register (Shift-Tab from the expenses window): Ins,
+# then the fields of its form, Enter after each; the last Enter completes it.
+tm send-keys -t e2e BTab
+settle
+tm send-keys -t e2e IC
+wait_for 'Checks - John'"'"'s Checking'
+tm send-keys -t e2e 101 Enter 011526 Enter 25.00 Enter G Enter Grocer Enter Enter food Enter
+wait_for 'Checking Balance     -25.00'
+wait_for '101       25.00'
+# A deposit two windows back, and the balance follows.
+tm send-keys -t e2e BTab
+settle
+tm send-keys -t e2e BTab
+settle
+tm send-keys -t e2e IC
+wait_for 'Deposits - John'"'"'s Checking'
+tm send-keys -t e2e 011626 Enter 100.00 Enter Enter Enter
+wait_for 'Checking Balance      75.00'
+wait_for '01/16/26   100.00'
+expect '101       25.00'
+
 # The menu ends the program with status 0: Terminate, Exit Now.
 tm send-keys -t e2e F2
 wait_for 'Enter=Select'
@@ -166,8 +190,28 @@ tm send-keys -t e2e "echo ready-\$((40 + 2))" Enter
 wait_for 'ready-42'
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
 
-# A second run, ended by SIGTERM while a notice is showing, also gives the
-# terminal back as it was.
+# Started again, the program shows both entries and the same balance.
+tm send-keys -t e2e "clear; $BIN; echo PENWICK-EXIT=\$?" Enter
+wait_for 'Welcome to Penwick'
+tm send-keys -t e2e Space
+wait_for 'Getting Around'
+tm send-keys -t e2e Space
+wait_for 'Enter=Select'
+tm send-keys -t e2e Escape
+wait_for 'F2=Menu'
+settle
+expect 'Checking Balance      75.00'
+expect '101       25.00'
+expect '01/16/26   100.00'
+tm send-keys -t e2e F2
+wait_for 'Enter=Select'
+tm send-keys -t e2e T
+settle
+tm send-keys -t e2e E
+wait_for 'PENWICK-EXIT=0'
+
+# A run ended by SIGTERM while a notice is showing also gives the terminal
+# back as it was.
 tm send-keys -t e2e "clear; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after2" Enter
 wait_for 'Welcome to Penwick'
 shell_pid=$(tm display-message -p -t e2e '#{pane_pid}')
