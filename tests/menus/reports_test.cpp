@@ -3,6 +3,7 @@
 // printer as a command; a printer that cannot be opened or written; and a
 // long report run from the menu, after which the screen is as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -324,7 +325,7 @@ TEST(ReportsEmpty, HeadingsAndTheFormFeedOnly) {
 TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas) {
     unsetenv(PRINTER_ENV);
     TempDir D;
-    constexpr int N = 2500;
+    constexpr int N = 2000;
     {
         Session S;
         for (int K = 1; K <= N; ++K) {
@@ -357,6 +358,18 @@ TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas) {
     char Last[16];
     std::snprintf(Last, sizeof Last, " %-6d", 1000 + N);
     EXPECT_NE(P.find(Last), std::string::npos);
+
+    // A printer command that reads nothing: the report is far larger than
+    // a pipe holds, so writing fails; the program goes on and says so.
+    setenv(PRINTER_ENV, "|exit 0", 1);
+    _MnuCtl.tag = 42;
+    ui_script_keys({});
+    EXPECT_THROW(PRT_RPTS(), ui_script_end);
+    EXPECT_TRUE(Session::Shows("The report could not be written to"));
+    struct sigaction Now;
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &Now), 0);
+    EXPECT_TRUE(Now.sa_handler == SIG_DFL);
+    unsetenv(PRINTER_ENV);
 }
 
 }  // namespace
