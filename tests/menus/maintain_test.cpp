@@ -233,6 +233,26 @@ TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegister
     EXPECT_EQ(T.Settings.DefExpAcct, 0);
 }
 
+TEST_F(Maintenance, F2InAnEmptyAccountsWindowChoosesNothing) {
+    Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
+        while (F.NumAccounts > 0) {
+            AccountFileRec_T A = *F.AllAccounts[0];
+            Update_Accounts_And_ExpCodes(D, F, &A, nullptr, "D");
+        }
+    });
+    ASSERT_EQ(Stored_Tables().Accounts.size(), 0u);
+    Outcome O = Run_Program(Keys({Notices, Text("A"), {KC_F2}}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Text(), "F2=Select")) << O.Text();
+    EXPECT_TRUE(Has(O.Row(5), "Expense Codes")) << O.Text();
+    EXPECT_FALSE(Has(O.Text(), "Current Account")) << O.Text();
+    // The window is left as usual and the settings are unchanged.
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("A"), {KC_F2}, Leave_And_Exit})).Status, 0);
+    SettingsFileRec_T S = Stored_Settings();
+    EXPECT_EQ(S.DefChkAcct, 0);
+    EXPECT_EQ(S.DefChkAcctType, 'C');
+}
+
 TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstCode) {
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumExpCodes > 0) {
