@@ -283,6 +283,37 @@ TEST(Modify, EscLeavesEverythingAsItWas) {
     EXPECT_EQ(Deposits_After_Restart(), Range(19, 30) + " | 465.00 0.00");
 }
 
+TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 4);
+    }
+    Session Sh(25, WIN_WD);
+    Sh.AF.ReconsileMode = 1;
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    // Entry 2: date and amount kept, cleared typed over with Y.
+    Sh.Keys(Keys({KC_HOME, KC_DOWN, KC_ENTER}, "\r\rY\r\r"));
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "1.00 3.00 4.00");
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 1);
+    EXPECT_EQ(Sh.Status_Value("Cleared"), "2.00");
+}
+
+TEST(Modify, InAnExpandedWindowTheFormComesUpAndGoesAgain) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 4);
+    }
+    Session Sh(25, WIN_WD);
+    Sh.Keys(Keys({KC_F3, KC_END, KC_ENTER}, "\r9.99    \r\r\r"));
+    EXPECT_EQ(Sh.AW.WDc.WSize, WSIZE_EXPANDED);
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "1.00 2.00 3.00 9.99");
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 3);
+    EXPECT_FALSE(Session::Shows(DepositForm)) << ui_screen_text();
+    EXPECT_EQ(Sh.Status_Value("Checking Balance"), "15.99");
+}
+
 TEST(Modify, EnterInAnEmptyWindowDoesNothing) {
     TempDir Dir;
     Session Sh(25, WIN_WD);
