@@ -221,7 +221,11 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     case 4: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
     case 5: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
     case 6: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case 7: Verify_All_Totals(AllData, AllFiles); break;
+    case 7:
+        // Repaired totals are shown at once.
+        Verify_All_Totals(AllData, AllFiles);
+        Display_Status_Window(AllData, AllFmts, AllWindows);
+        break;
     default: Abortm("Process_Main_Menu", 'L', "default", ""); break;
     }
 

@@ -641,6 +641,31 @@ TEST_F(Totals, VerificationOfAnAccountOfUnknownTypeIsFatal)
     AF.AllAccounts[0]->AccountType = 'A';
 }
 
+TEST_F(Totals, TheStatusLineShowsTheTotalsThatVerificationRepaired)
+{
+    Create_And_Open();
+    Add_Other(WIN_WD, 0, "030193", "1487.66", "Y");
+    Close();
+    UIEND();
+    Patch_Master(0, 'C', 4200, 4200);  // closed properly: no recomputation at start-up
+
+    // Two notices, then the menu: Options, Verify Account Totals, one key
+    // for the message; the main screen then waits.
+    std::vector<unsigned> Keys = {KC_SPACE, KC_SPACE};
+    for (unsigned K : ui_text_keys("OV"))
+        Keys.push_back(K);
+    Keys.push_back(KC_SPACE);
+    Run_T R = Run_Program(Keys);
+    EXPECT_EQ(R.Status, -1);
+    EXPECT_TRUE(Has(R.Screen, "Checking Balance    1487.66,  Cleared    1487.66")) << R.Screen;
+    EXPECT_FALSE(Has(R.Screen, "Account Validation Error")) << R.Screen;
+    EXPECT_EQ(Disk_Account(0, 'C').Total1, 148766);
+
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    CurSettingsRecord = MonoDefaultSettings;
+}
+
 // ---- Start-up ----------------------------------------------------------------------
 
 struct StartCase_T {
