@@ -152,21 +152,21 @@ int Open_Printer(Printer_T *Printer) {
     const char *Command = Printer->Name + 1;
     if (Command[strspn(Command, " \t")] == '\0')
         return 0;
+    {
+        Quiet_Output_T Quiet;
+        Printer->Stream = popen(Command, "w");
+    }
+    if (Printer->Stream == nullptr)
+        return 0;
+    // Only this program ignores SIGPIPE; the command has started already
+    // and keeps the usual disposition.
     struct sigaction Ignore;
     std::memset(&Ignore, 0, sizeof Ignore);
     Ignore.sa_handler = SIG_IGN;
     sigemptyset(&Ignore.sa_mask);
     if (sigaction(SIGPIPE, &Ignore, &OldPipeAction) == 0)
         PipeActionSaved = 1;
-    {
-        Quiet_Output_T Quiet;
-        Printer->Stream = popen(Command, "w");
-    }
-    if (Printer->Stream == nullptr && PipeActionSaved) {
-        sigaction(SIGPIPE, &OldPipeAction, nullptr);
-        PipeActionSaved = 0;
-    }
-    return Printer->Stream != nullptr;
+    return 1;
 }
 
 int Close_Printer(Printer_T *Printer) {

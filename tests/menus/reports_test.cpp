@@ -237,9 +237,16 @@ TEST_F(Reports, TheEnvironmentNamesAnotherPrinterFile) {
 TEST_F(Reports, APrinterCommandReceivesTheReport) {
     // The command's own output goes nowhere near the screen.
     const std::string Before = ui_screen_text();
-    setenv(PRINTER_ENV, "|cat > piped.out; echo printed; echo oops >&2", 1);
+    // It starts with the signals this program ignores, SIGPIPE not among
+    // them unless it was so before.
+    setenv(PRINTER_ENV, "|cat > piped.out; grep SigIgn /proc/$$/status > sigign.out; echo printed; echo oops >&2", 1);
     Run_Report(44);
     EXPECT_EQ(File_Bytes("piped.out"), Printed("Assets & Libalities...\n" + As1 + As2));
+    auto Ignores_Pipe = [](const std::string &Status) {
+        size_t P = Status.find("SigIgn:");
+        return P != std::string::npos && (std::stoull(Status.substr(P + 7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+    };
+    EXPECT_EQ(Ignores_Pipe(File_Bytes("sigign.out")), Ignores_Pipe(File_Bytes("/proc/self/status")));
     EXPECT_EQ(GblStatus, 6);
     EXPECT_FALSE(Session::Shows("Printer Error"));
     EXPECT_EQ(ui_screen_text(), Before);
