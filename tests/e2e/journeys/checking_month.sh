@@ -1,0 +1,118 @@
+#!/bin/bash
+# Journey 2, a month of checking: checks (one VOID), deposits, other
+# withdrawals and other account entries in John's Checking, with the status
+# line's balance and cleared balance read after each; a check number used
+# twice is refused with its message; the entries survive a restart.
+. "$(dirname "$0")/driver.sh" "$@"
+start_shell
+start_program
+
+# Adds one entry in the active register through its record form.
+add() {
+    key IC
+    wait_for 'ESC=Cancel'
+    fill "$@"
+    wait_gone 'ESC=Cancel'
+}
+balances() {
+    wait_status 'Checking Balance' "$1"
+    wait_status 'Cleared' "$2"
+}
+
+step "checks"
+add 101 010593 25.5 AB "Acme Grocer" N "weekly food"
+balances -25.50 0.00
+expect '101       25.50'
+add 102 010793 void AB "Torn up" N ""
+balances -25.50 0.00
+expect '102        VOID'
+add 103 011093 100 "" "City Water" Y "water bill"
+balances -125.50 -100.00
+expect '103      100.00'
+
+step "a check number used twice is refused"
+key IC
+wait_for 'Enter Check Number'
+typ 101
+key Enter
+wait_for 'Check Already On File'
+key Escape
+wait_gone 'ESC=Cancel'
+balances -125.50 -100.00
+refuse '104'
+
+step "a negative check amount and three decimals are refused"
+key IC
+wait_for 'Enter Check Number'
+fill 104 011193 -5
+wait_for 'Amount Must Be >= 0'
+key BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+typ 5.123
+key Enter
+wait_for 'Only 2 Decimal Places'
+key Escape
+wait_gone 'ESC=Cancel'
+balances -125.50 -100.00
+
+step "withdrawals"
+key BTab
+wait_for 'F2=Menu'
+add 011293 40 N "ATM"
+wait_for "Withdrawles - John's Checking"
+balances -165.50 -100.00
+
+step "deposits"
+key BTab
+settle
+add 010193 1000 Y "salary"
+wait_for "Deposits - John's Checking"
+balances 834.50 900.00
+add 011593 250.25 N "refund"
+balances 1084.75 900.00
+
+step "other account entries, negative and positive"
+key BTab
+settle
+key BTab
+settle
+add 013193 -5.25 Y "bank fee"
+wait_for "Other Entrys - John's Checking"
+balances 1079.50 894.75
+add 013193 1.05 Y "interest"
+balances 1080.55 895.80
+
+step "changing an amount and deleting an entry"
+# The interest entry is the highlighted one: make it 2.05.
+key Enter
+wait_for 'ESC=Cancel'
+fill = 2.05 = =
+wait_gone 'ESC=Cancel'
+balances 1081.55 896.80
+key DC
+wait_for ' Delete '
+key Down Enter
+balances 1079.50 894.75
+
+step "the checks register after the month"
+key BTab
+settle
+key BTab
+settle
+key Home
+settle
+expect '101       25.50'
+expect '102        VOID'
+expect '103      100.00'
+
+exit_program
+check_files
+
+step "after a restart everything is as it was"
+start_program
+balances 1079.50 894.75
+expect '101       25.50'
+expect '102        VOID'
+expect '103      100.00'
+exit_program
+check_files
+echo PASS

@@ -1,0 +1,207 @@
+# Shared driver of the journeys: the real program in a tmux pane of its own
+# server, run from a fresh empty working directory, read back the way a
+# person reads the screen.  Sourced by every journey script:
+#
+#   . driver.sh <penwick binary> <penwick-check binary> [rows]
+#
+# Every wait polls the screen until the expected text appears (or the screen
+# has stayed the same for a short while) within an overall timeout; the
+# server and the working directory are always removed at the end.
+set -u
+
+BIN=$(readlink -f "$1")
+CHECK=$(readlink -f "$2")
+ROWS=${3:-25}
+WORK=$(mktemp -d /tmp/penwick-journey-XXXXXX)
+SOCK="penwick-journey-$$-$RANDOM"
+TIMEOUT=${PENWICK_E2E_TIMEOUT:-20}
+LAST_SCREEN=
+
+tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+
+cleanup() {
+    tm kill-server >/dev/null 2>&1
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCK"
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    tm capture-pane -p -t pw >&2 2>/dev/null
+    echo "----------------" >&2
+    exit 1
+}
+
+step() { echo "-- $*"; }
+
+screen() { tm capture-pane -p -t pw; }
+
+# Waits until the screen contains the text.
+wait_for() {
+    local text=$1 start=$SECONDS
+    while (( SECONDS - start < TIMEOUT )); do
+        LAST_SCREEN=$(screen)
+        [[ "$LAST_SCREEN" == *"$text"* ]] && return 0
+        sleep 0.03
+    done
+    fail "timed out waiting for: $text"
+}
+
+# Waits until the screen no longer contains the text.
+wait_gone() {
+    local text=$1 start=$SECONDS
+    while (( SECONDS - start < TIMEOUT )); do
+        LAST_SCREEN=$(screen)
+        [[ "$LAST_SCREEN" != *"$text"* ]] && return 0
+        sleep 0.03
+    done
+    fail "timed out waiting for this to go: $text"
+}
+
+# Waits until the screen has stayed the same for a short while.
+settle() {
+    local start=$SECONDS last now same=0
+    last=$(screen)
+    while (( SECONDS - start < TIMEOUT )); do
+        sleep 0.03
+        now=$(screen)
+        if [[ "$now" == "$last" ]]; then
+            (( ++same >= 5 )) && { LAST_SCREEN=$now; return 0; }
+        else
+            same=0
+            last=$now
+        fi
+    done
+    fail "screen never settled"
+}
+
+expect() { [[ "$(screen)" == *"$1"* ]] || fail "not on screen: $1"; }
+refuse() { [[ "$(screen)" == *"$1"* ]] && fail "on screen but should not be: $1"; return 0; }
+
+# Row n (from 1) of the screen.
+row() { screen | sed -n "${1}p"; }
+
+# Keys as tmux names them (Enter, Escape, F2, Up, IC, DC ...), one call each.
+key() { tm send-keys -t pw "$@"; }
+# Literal text, typed character by character.
+typ() { tm send-keys -t pw -l -- "$1"; }
+
+# Fills the fields of an open form in order: each argument is typed into
+# one field, followed by Enter (which moves on, and completes the form on
+# the last field).  An argument "=" leaves the field as it is.  The field's
+# text is typed over what is there; the rest is cleared first with Del.
+fill() {
+    local f
+    for f in "$@"; do
+        if [[ "$f" != "=" ]]; then
+            if [[ -n "$f" ]]; then typ "$f"; fi
+            # Clear whatever remains of an older text after the typed one.
+            key DC DC DC DC DC DC DC DC
+        fi
+        key Enter
+    done
+}
+
+# The number shown after a label of the two status lines, e.g.
+# status_value "Checking Balance".
+status_value() {
+    screen | sed -n '1,2p' | sed -n "s/.*$1 *\(-\?[0-9.*]*\).*/\1/p" | head -1
+}
+
+# Waits until the status lines show the value after the label.
+wait_status() {
+    local label=$1 want=$2 start=$SECONDS got
+    while (( SECONDS - start < TIMEOUT )); do
+        got=$(status_value "$label")
+        [[ "$got" == "$want" ]] && return 0
+        sleep 0.03
+    done
+    fail "status '$label' shows '$got', not '$want'"
+}
+
+# Starts a plain shell in the pane, in the private working directory.
+start_shell() {
+    command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (Debian package tmux)" >&2; exit 1; }
+    [[ -x "$BIN" ]] || { echo "FAIL: no program at $BIN" >&2; exit 1; }
+    [[ -x "$CHECK" ]] || { echo "FAIL: no checker at $CHECK" >&2; exit 1; }
+    tm new-session -d -s pw -x 80 -y "$ROWS" -c "$WORK" \
+        "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LANG=C.UTF-8 PS1='pw\$ ' bash --norc --noprofile" \
+        || fail "tmux did not start"
+    tm set-option -s escape-time 0
+    tm set-option -g status off
+    wait_for 'pw$'
+}
+
+# Runs the program; its exit status appears as PENWICK-EXIT=n.
+run_program() {
+    key "clear; $BIN; echo PENWICK-EXIT=\$?" Enter
+}
+
+# Runs the program up to the main screen with the menu closed: first-time
+# setup (Enter) when there is no data set, the two notices, Esc in the
+# first menu.
+start_program() {
+    local first=0
+    [[ -e "$WORK/DATA.DIR" ]] || first=1
+    run_program
+    if (( first )); then
+        wait_for 'First Time Setup?'
+        key Enter
+    fi
+    wait_for 'Welcome to Penwick'
+    key Space
+    wait_for 'Getting Around'
+    key Space
+    wait_for 'Enter=Select'
+    key Escape
+    wait_for 'F2=Menu'
+    settle
+}
+
+# Leaves the program through the menu (Terminate, Exit Now) and checks that
+# it ended with status 0 and marked its data set closed properly.
+exit_program() {
+    key F2
+    wait_for 'Enter=Select'
+    key T
+    wait_for 'Exit Now'
+    key E
+    wait_for 'PENWICK-EXIT=0'
+    [[ "$(master_byte 9)" == 1 ]] || fail "the data set was not marked closed properly"
+}
+
+# One byte of the master file, as a decimal number.
+master_byte() { od -An -tu1 -j "$1" -N1 "$WORK/DATA.DIR/MASTER.DAT" | tr -d ' '; }
+
+# The process id of the running program (the child of the pane's shell).
+program_pid() {
+    local shell_pid d stat rest comm ppid
+    shell_pid=$(tm display-message -p -t pw '#{pane_pid}')
+    for d in /proc/[0-9]*; do
+        stat=$(cat "$d/stat" 2>/dev/null) || continue
+        comm=${stat#*(}; comm=${comm%%)*}
+        rest=${stat##*) }
+        ppid=$(echo "$rest" | cut -d' ' -f2)
+        if [[ "$comm" == penwick && "$ppid" == "$shell_pid" ]]; then
+            echo "${d#/proc/}"
+            return 0
+        fi
+    done
+}
+
+# The data set passes the checker (run while the program is not running).
+check_files() {
+    local out
+    out=$("$CHECK" "$WORK" 2>&1) || fail "penwick-check found problems:
+$out"
+}
+
+# Opens the main menu and a bar item by its letter.
+menu() {
+    key F2
+    wait_for 'Enter=Select'
+    local k
+    for k in "$@"; do key "$k"; done
+}
