@@ -274,6 +274,32 @@ TEST_F(MenuRun, AChosenColourIsUsedAfterTheMenuClosesAndAfterARestart) {
     EXPECT_EQ(Stored_Settings().StatusAttr, Chosen);
 }
 
+TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs) {
+    // The component, its settings field, what to do after the menu closed to
+    // see it, and a screen cell that shows it then.
+    struct Case {
+        const char *Letter;
+        uint8_t SettingsFileRec_T::*Attr;
+        std::vector<unsigned> Then;
+        int Row, Col;
+    } Cases[] = {
+        {"W", &SettingsFileRec_T::WindowAttr, {}, 6, 30},          // a register's text area
+        {"B", &SettingsFileRec_T::BorderAttr, {}, 2, 0},           // the main frame
+        {"u", &SettingsFileRec_T::MenuWinAttr, {KC_F2}, 6, 30},    // inside the next menu
+        {"x", &SettingsFileRec_T::MenuTextAttr, {KC_F2}, 5, 29},   // "Options" on the bar
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Letter);
+        TempDir Own;
+        Make_Data_Set();
+        Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text(C.Letter), {KC_LEFT, KC_ENTER}, C.Then}));
+        EXPECT_EQ(O.Status, -1);
+        const uint8_t Chosen = Stored_Settings().*C.Attr;
+        EXPECT_NE(Chosen, ColorDefaultSettings.*C.Attr);
+        EXPECT_EQ(O.Attr(C.Row, C.Col), Chosen) << O.Text();
+    }
+}
+
 TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLines) {
     Change_Data_Set([](AllData_T &, AllFiles_T &) {
         CurSettingsRecord.StatusAttr = 0x2E;
