@@ -105,7 +105,8 @@ int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
 // is made where it stopped, so that the system can report its own reason (a
 // full disk); if that write goes through, the failure is BE_PANIC.
 int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
-  if ((bp->flags & BWRITE) && bm_write(b_slot(bp), bp->fd.i, pos, buf, len))
+  if ((bp->flags & BWRITE) &&
+      bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0))
     return 0;
   const auto *p = static_cast<const unsigned char *>(buf);
   ssize_t r;
@@ -128,7 +129,7 @@ int b_fileend(BLKFILE *bp, bpos_t *endp) {
   struct stat st;
   if (fstat(bp->fd.i, &st) != 0) return -1;
   std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  bm_setsize(b_slot(bp), size);
+  size = bm_filesize(b_slot(bp), size);
   if (size < bp->hdrsize) {
     *endp = 0;
     return 0;
@@ -256,7 +257,7 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   for (int k = 0; k < n && mapped; ++k)
     mapped = bm_write(b_slot(bp), bp->fd.i,
                       pos + static_cast<off_t>(k) * bp->blksize,
-                      iov[k].iov_base, bp->blksize);
+                      iov[k].iov_base, bp->blksize, true);
   if (mapped) {
     for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
     return 0;
@@ -458,7 +459,7 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
     return bp;
   int code = errno;
   b_freebufs(bp);
-  bm_close(b_slot(bp));
+  bm_close(b_slot(bp), fd);
   close(fd);
   *bp = BLKFILE{};
   errno = code;
@@ -469,11 +470,12 @@ int bclose(BLKFILE *bp) {
   if (!b_valid(bp)) return b_fail(ENGE_INVAL);
   if (!b_isopen(bp)) return b_fail(BE_NOPEN);
   if (bsync(bp) != 0) return -1;
-  if ((bp->flags & BWRITE) && (bm_sync(b_slot(bp)) != 0 || fsync(bp->fd.i) != 0))
+  if ((bp->flags & BWRITE) &&
+      (bm_sync(b_slot(bp), bp->fd.i) != 0 || fsync(bp->fd.i) != 0))
     return -1;
   // The descriptor is released by close() even when it reports an error,
   // so the slot is cleared either way and the error is passed on.
-  bm_close(b_slot(bp));
+  bm_close(b_slot(bp), bp->fd.i);
   int rc = close(bp->fd.i);
   int code = errno;
   b_freebufs(bp);
@@ -649,7 +651,9 @@ int bsync(BLKFILE *bp) {
   if (!(bp->flags & BWRITE) || bp->bufcnt == 0) return 0;
   for (std::uint16_t i = 1; i <= bp->bufcnt; ++i)
     if (b_wrback(bp, i) != 0) return -1;
-  return b_wrback(bp, 0);
+  if (b_wrback(bp, 0) != 0) return -1;
+  // Space added ahead for appends goes again: the file shows its length.
+  return bm_trim(b_slot(bp), bp->fd.i);
 }
 
 int bflush(BLKFILE *bp) {
