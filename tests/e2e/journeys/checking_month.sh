@@ -46,9 +46,8 @@ key IC
 wait_for 'Enter Check Number'
 fill 104 011193 -5
 wait_for 'Amount Must Be >= 0'
-key BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
-typ 5.123
-key Enter
+# The cursor is back on the field's first position: type over it.
+fill 5.123
 wait_for 'Only 2 Decimal Places'
 key Escape
 wait_gone 'ESC=Cancel'

@@ -83,8 +83,18 @@ refuse() { [[ "$(screen)" == *"$1"* ]] && fail "on screen but should not be: $1"
 # Row n (from 1) of the screen.
 row() { screen | sed -n "${1}p"; }
 
-# Keys as tmux names them (Enter, Escape, F2, Up, IC, DC ...), one call each.
-key() { tm send-keys -t pw "$@"; }
+# Keys as tmux names them (Enter, Escape, F2, Up, IC, DC ...).  The
+# program reads an Esc that arrives together with more bytes as the start of
+# an escape sequence, as a terminal would send it, so after an Esc the
+# screen is left to settle before anything else is sent.
+key() {
+    local k
+    for k in "$@"; do
+        tm send-keys -t pw "$k"
+        [[ "$k" == Escape ]] && settle
+    done
+    return 0
+}
 # Literal text, typed character by character.
 typ() { tm send-keys -t pw -l -- "$1"; }
 
