@@ -170,6 +170,27 @@ TEST_F(CbVerify, EachDamageHasItsCode)
     }
 }
 
+TEST_F(CbVerify, ZeroedSpacePastTheEndIsNoDamage)
+{
+    // A writer that stops before cutting back the space it allocated ahead
+    // leaves zeroed blocks past the last one: unused, not inconsistent.
+    for (const char *n : {"D.DAT", "U.NDX", "N.NDX"})
+        cbt_write(n, cbt_read(n) + std::string(5000, '\0'));
+    open();
+    EXPECT_EQ(verify().code, 0);
+    unsigned char r[RECSIZE];
+    for (uint32_t k = 100; k < 400; k++) {
+        cbt_put32(r, k);
+        cbt_put32(r + 4, k % 3);
+        ASSERT_EQ(cbinsert(cb, r), 0);
+    }
+    EXPECT_EQ(verify().code, 0);
+    close();
+    open();
+    EXPECT_EQ(verify().code, 0);
+    EXPECT_EQ(cb->lsp->lshdr.reccnt, 304u);
+}
+
 TEST_F(CbVerify, DamagedIndexHeaderFailsTheLock)
 {
     std::string s = cbt_read("N.NDX");
