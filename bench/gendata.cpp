@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,19 @@
 #include "working/dataio.h"
 
 namespace {
+
+// printf into a text field, cut at its size.
+template <size_t N>
+__attribute__((format(printf, 2, 0))) void Put_V(char (&Out)[N], const char *Fmt, va_list Args) {
+    std::vsnprintf(Out, N, Fmt, Args);
+}
+template <size_t N>
+__attribute__((format(printf, 2, 3))) void Put(char (&Out)[N], const char *Fmt, ...) {
+    va_list Args;
+    va_start(Args, Fmt);
+    Put_V(Out, Fmt, Args);
+    va_end(Args);
+}
 
 struct Generator {
     const GenCounts_T &Counts;
@@ -34,30 +48,54 @@ struct Generator {
 
     // A date of 2020 to 2026 as six digits MMDDYY.
     void Date(char (&Out)[7]) {
-        std::snprintf(Out, sizeof Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26));
+        Put(Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26));
     }
     // An amount of 1.00 to 500.00 as the form gives it.
     void Amount(char (&Out)[9]) {
         int Cents = Uniform(100, 50000);
-        std::snprintf(Out, sizeof Out, "%d.%02d", Cents / 100, Cents % 100);
+        Put(Out, "%d.%02d", Cents / 100, Cents % 100);
     }
     void Desc(char (&Out)[31], int N) {
         if (Chance(30))
-            std::snprintf(Out, sizeof Out, "Generated entry %d", N);
+            Put(Out, "Generated entry %d", N);
         else
             Out[0] = '\0';
     }
 
+    // The accounts of each kind, by number.
+    std::vector<uint8_t> Checking, Expense, Asset, Liability;
+
+    std::vector<uint8_t> &Of_Kind(char Type) {
+        return Type == 'C' ? Checking : Type == 'E' ? Expense : Type == 'A' ? Asset : Liability;
+    }
+
+    // The accounts of the kind already on file (the seed accounts), then new
+    // ones with the lowest free number, as the program gives them (asset and
+    // liability accounts never share a number: their entries would share a
+    // record group).
+    void Accounts_Of_Kind(char Type, int Wanted) {
+        std::vector<uint8_t> &List = Of_Kind(Type);
+        for (int I = 0; I < AF.NumAccounts && static_cast<int>(List.size()) < Wanted; ++I)
+            if (AF.AllAccounts[I]->AccountType == static_cast<uint8_t>(Type))
+                List.push_back(AF.AllAccounts[I]->Account);
+        const char Letter[2] = {Type, '\0'};
+        while (static_cast<int>(List.size()) < Wanted) {
+            int Number = Get_Free_Account_Num(AF, Letter);
+            if (Number < 0)
+                break;
+            Add_Account(static_cast<uint8_t>(Number), Type);
+            List.push_back(static_cast<uint8_t>(Number));
+        }
+    }
+
     void Add_Account(uint8_t Number, char Type) {
-        if (Locate_Account(AF, Number, Type) >= 0)
-            return;
         AccountFileRec_T A;
         std::memset(&A, 0, sizeof A);
         A.Account = Number;
         A.AccountType = static_cast<uint8_t>(Type);
-        std::snprintf(A.Owner, sizeof A.Owner, "Owner %d", Number);
-        std::snprintf(A.ShortDesc, sizeof A.ShortDesc, "%c account %d", Type, Number);
-        std::snprintf(A.LongDesc, sizeof A.LongDesc, "Generated %c account number %d", Type, Number);
+        Put(A.Owner, "Owner %d", Number);
+        Put(A.ShortDesc, "%c account %d", Type, Number);
+        Put(A.LongDesc, "Generated %c account number %d", Type, Number);
         Update_Accounts_And_ExpCodes(AD, AF, &A, nullptr, "I");
     }
 
@@ -97,7 +135,7 @@ struct Generator {
         AD.WCData.AccountType = 'C';
         WCDataItem_T *It = AD.WCData.WCDataItem[0];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%d", Number);
+        Put(It->CheckNo, "%d", Number);
         Date(It->Date);
         if (Chance(1))
             std::strcpy(It->Amount, "VOID");
@@ -106,13 +144,13 @@ struct Generator {
         static const char *const Codes[] = {"G", "GS", "L", "", "WI", "C"};
         std::strcpy(It->ExpCodes, Codes[Uniform(0, 5)]);
         std::strcpy(It->Cleared, Chance(85) ? "Y" : "N");
-        std::snprintf(It->Payee, sizeof It->Payee, "Payee number %d", Uniform(1, 300));
+        Put(It->Payee, "Payee number %d", Uniform(1, 300));
         Desc(It->Desc1, N);
         Write_Record(AD, AF, WIN_WC, 0, "I");
         ++Entries;
     }
 
-    void Expense(uint8_t Acct, int N) {
+    void Expense_Entry(uint8_t Acct, int N) {
         AD.WEData.Account = Acct;
         AD.WEData.AccountType = 'E';
         WEDataItem_T *It = AD.WEData.WEDataItem[0];
@@ -138,11 +176,10 @@ struct Generator {
 
         const int K = Counts.AccountsPerKind;
         for (char Type : {'C', 'E', 'A', 'L'})
-            for (int A = 0; A < K; ++A)
-                Add_Account(static_cast<uint8_t>(A), Type);
+            Accounts_Of_Kind(Type, K);
 
-        for (int A = 0; A < K; ++A) {
-            const uint8_t Acct = static_cast<uint8_t>(A);
+        for (int A = 0; A < static_cast<int>(Checking.size()); ++A) {
+            const uint8_t Acct = Checking[static_cast<size_t>(A)];
             Make_Current(Acct, 'C');
             // Checks in random number order, the other registers mixed in.
             std::vector<int> Numbers(static_cast<size_t>(Share(Counts.Checks, K, A)));
@@ -162,22 +199,26 @@ struct Generator {
                     Other(Others[O++], Acct, 'C', Entries);
             }
         }
-        for (int A = 0; A < K; ++A) {
-            Make_Current(static_cast<uint8_t>(A), 'E');
+        for (int A = 0; A < static_cast<int>(Expense.size()); ++A) {
+            const uint8_t Acct = Expense[static_cast<size_t>(A)];
+            Make_Current(Acct, 'E');
             for (int N = Share(Counts.Expenses, K, A); N > 0; --N)
-                Expense(static_cast<uint8_t>(A), Entries);
+                Expense_Entry(Acct, Entries);
         }
+        int AssLib = 0;
         for (char Type : {'A', 'L'}) {
-            for (int A = 0; A < K; ++A) {
-                Make_Current(static_cast<uint8_t>(A), Type);
-                for (int N = Share(Counts.AssLibEntries, 2 * K, Type == 'A' ? A : K + A); N > 0; --N)
-                    Other(WIN_WAL, static_cast<uint8_t>(A), Type, Entries);
+            for (uint8_t Acct : Of_Kind(Type)) {
+                Make_Current(Acct, Type);
+                for (int N = Share(Counts.AssLibEntries, 2 * K, AssLib); N > 0; --N)
+                    Other(WIN_WAL, Acct, Type, Entries);
+                ++AssLib;
             }
         }
 
-        Make_Current(0, 'C');
-        Make_Current(0, 'E');
-        Make_Current(0, 'A');
+        // The first account of each kind is current, as after the first run.
+        Make_Current(Checking.empty() ? 0 : Checking[0], 'C');
+        Make_Current(Expense.empty() ? 0 : Expense[0], 'E');
+        Make_Current(Asset.empty() ? 0 : Asset[0], 'A');
         Close_Data_Files(AD, AF);
     }
 
@@ -212,8 +253,8 @@ GenResult_T Generate_Data_Set(const GenCounts_T &Counts) {
         Generator G(Counts);
         G.Run();
         R.Entries = G.Entries;
+        R.Accounts = static_cast<int>(G.Checking.size() + G.Expense.size() + G.Asset.size() + G.Liability.size());
     }
-    R.Accounts = 4 * Counts.AccountsPerKind;
     UIEND();
     R.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     return R;
