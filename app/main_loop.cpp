@@ -157,6 +157,9 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
                 *DispWEMD = 0;
             } else {
                 Size_To_Normal(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+                // The refill may have put another entry under the highlight:
+                // the record form shown again must show that one.
+                *DispWEMD = 1;
             }
             break;
         case KC_F4:

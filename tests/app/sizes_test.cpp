@@ -105,6 +105,27 @@ TEST(Expand, ScrollingWorksInTheExpandedWindow) {
     EXPECT_FALSE(Session::Shows("Deposits - John's Checking")) << ui_screen_text();
 }
 
+TEST(Expand, BackToNormalTheRecordFormShowsTheHighlightedEntry) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WAL, 7);
+    }
+    Session Sh(25, WIN_WAL);
+    // Five slots show 3..7 with entry 7 highlighted and in the form.
+    Sh.Keys({KC_END});
+    ASSERT_EQ(Sh.Amounts(WIN_WAL), Range(3, 7));
+    ASSERT_TRUE(Session::Shows("Amount         7.00")) << ui_screen_text();
+    // Expanded and back, the window shows 2..6 with the highlight on the
+    // same line, now entry 6; the form must show entry 6 too, not the 7 it
+    // showed before the window was expanded.
+    Sh.Keys({KC_F3, KC_F3});
+    ASSERT_EQ(Sh.Amounts(WIN_WAL), Range(2, 6));
+    ASSERT_EQ(Sh.Highlighted(WIN_WAL), 4);
+    EXPECT_TRUE(Session::Shows("Amount         6.00")) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("Amount         7.00")) << ui_screen_text();
+}
+
 // ---- Screen lines ------------------------------------------------------------------
 
 struct LinesCase {

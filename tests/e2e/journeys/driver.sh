@@ -117,7 +117,7 @@ fill() {
 # The number shown after a label of the two status lines, e.g.
 # status_value "Checking Balance".
 status_value() {
-    screen | sed -n '1,2p' | sed -n "s/.*$1 *\(-\?[0-9.*]*\).*/\1/p" | head -1
+    screen | sed -n '1,2p' | sed -n "s|.*$1 *\(-\?[0-9.*]*\).*|\1|p" | head -1
 }
 
 # Waits until the status lines show the value after the label.
