@@ -11,6 +11,7 @@
 //      synchronous=FULL).
 // Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
 // SQLite keeps the records in a table with the key in a unique index.
+// Sizes up to 100,000 and line 5 run a few times; the best time counts.
 // All files go to a temporary directory that is removed at the end.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -328,10 +329,27 @@ int main()
     if (chdir(tmpl) != 0)
         die("chdir");
     std::printf("%-34s %9s %12s %12s %8s\n", "workload", "records", "engine ms", "sqlite ms", "ratio");
+    // Each size runs a few times, engine and SQLite in turn, and the best
+    // time of each line counts, so that other load on the machine weighs
+    // less.
+    auto best = [](Times &b, const Times &t, bool first) {
+        if (first) {
+            b = t;
+            return;
+        }
+        b.ins = std::min(b.ins, t.ins);
+        b.look = std::min(b.look, t.look);
+        b.walk = std::min(b.walk, t.walk);
+        b.del = std::min(b.del, t.del);
+    };
     for (size_t n : {10000u, 100000u, 1000000u}) {
         const bool del = n == 100000;
-        Times e = run_engine(n, del);
-        Times s = run_sqlite(n, del);
+        const int rounds = n >= 1000000 ? 1 : 3;
+        Times e, s;
+        for (int r = 0; r < rounds; r++) {
+            best(e, run_engine(n, del), r == 0);
+            best(s, run_sqlite(n, del), r == 0);
+        }
         line("1 inserts, one lock, random keys", n, e.ins, s.ins);
         line("2 random point lookups", n, e.look, s.look);
         line("3 walk in key order", n, e.walk, s.walk);
@@ -341,6 +359,8 @@ int main()
     }
     const int commits = 1000;
     double ec = commits_engine(commits), sc = commits_sqlite(commits);
+    ec = std::min(ec, commits_engine(commits));
+    sc = std::min(sc, commits_sqlite(commits));
     line("5 single-record durable commits", commits, ec, sc);
     if (chdir("/") != 0)
         die("chdir /");
