@@ -22,7 +22,7 @@ balances() {
 step "checks"
 add 101 010593 25.5 AB "Acme Grocer" N "weekly food"
 balances -25.50 0.00
-expect '101       25.50'
+wait_for '101       25.50'
 add 102 010793 void AB "Torn up" N ""
 balances -25.50 0.00
 expect '102        VOID'
@@ -99,17 +99,90 @@ key BTab
 settle
 key Home
 settle
-expect '101       25.50'
+wait_for '101       25.50'
 expect '102        VOID'
 expect '103      100.00'
+
+step "a check made VOID and back: the number can not be changed"
+key Home
+settle
+key Enter
+wait_for 'Enter Amount of Check or'
+fill void = = = =
+wait_gone 'ESC=Cancel'
+wait_for '101        VOID'
+balances 1105.00 894.75
+key Enter
+wait_for 'Enter Amount of Check or'
+fill 25.50 = = = =
+wait_gone 'ESC=Cancel'
+wait_for '101       25.50'
+balances 1079.50 894.75
+
+step "a deposit's new date moves it after the later one"
+key BTab
+settle
+key BTab
+settle
+key Home
+settle
+wait_for "Deposits - John's Checking"
+wait_for 'salary'
+key Enter
+wait_for 'Enter the Transaction Date'
+fill 012093 = = =
+wait_gone 'ESC=Cancel'
+wait_for '01/20/93  1000.00'
+r1=$(screen | grep -nF '01/15/93   250.25' | cut -d: -f1)
+r2=$(screen | grep -nF '01/20/93  1000.00' | cut -d: -f1)
+[[ "$r1" == 5 && "$r2" == 6 ]] || fail "deposits not in date order (rows $r1 and $r2)"
+balances 1079.50 894.75
+
+step "twenty more checks scroll the checks register"
+key Tab
+settle
+key Tab
+settle
+for n in $(seq 110 129); do
+    key IC
+    wait_for 'Enter Check Number'
+    fill "$n" 012593 1 "" "" N ""
+    wait_gone 'ESC=Cancel'
+done
+balances 1059.50 894.75
+wait_for '129        1.00'
+wait_gone '101       25.50'
+key Home
+wait_for '101       25.50'
+wait_gone '129        1.00'
+key End
+wait_for '129        1.00'
+# A page up from the bottom line first moves the highlight to the top line,
+# the next one scrolls; page down mirrors it.
+key PgUp
+wait_for 'Check Number   110'
+expect '129        1.00'
+key PgUp
+wait_for '101       25.50'
+wait_gone '129        1.00'
+key PgDn
+wait_for 'Check Number   126'
+key PgDn
+wait_for '129        1.00'
+wait_for 'Check Number   129'
 
 exit_program
 check_files
 
 step "after a restart everything is as it was"
 start_program
-balances 1079.50 894.75
-expect '101       25.50'
+balances 1059.50 894.75
+# A register starts on its last page, the current item on the top line.
+expect '110        1.00'
+expect '129        1.00'
+wait_for 'Check Number   110'
+key Home
+wait_for '101       25.50'
 expect '102        VOID'
 expect '103      100.00'
 exit_program
