@@ -10,6 +10,8 @@
 //      of a key that does nothing);
 //   5. the commit of a changed check (Enter and the form completed).
 // Everything is written to a temporary directory that is removed at the end.
+// Given a directory that holds a data set (made by penwick-gendata), the
+// bench works on a copy of that one instead of writing a new one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,9 +103,8 @@ struct Run {
 
     // Seconds of one round of the key reader with Keys and then Esc.
     double Keys(const std::vector<unsigned> &K) {
-        std::vector<unsigned> All = K;
-        All.push_back(KC_ESC);
-        ui_script_keys(All);
+        ui_script_keys(K);
+        ui_script_keys({KC_ESC});
         const auto T0 = Clock::now();
         Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
         return Seconds_Since(T0);
@@ -112,17 +113,36 @@ struct Run {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    std::string Given;
+    if (argc > 1) {
+        std::error_code Ec;
+        Given = std::filesystem::absolute(std::filesystem::path(argv[1]) / "DATA.DIR", Ec).string();
+        if (Ec || !std::filesystem::is_directory(Given)) {
+            std::fprintf(stderr, "appbench: %s holds no DATA.DIR\n", argv[1]);
+            return 1;
+        }
+    }
     char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
     if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
         std::perror("appbench: temporary directory");
         return 1;
     }
 
-    GenResult_T Gen = Generate_Data_Set(GenCounts_T{});
     std::printf("Penwick on a generated data set (headless)\n");
-    std::printf("  data set: %d accounts, %d entries written one commit each in %.1f s (%.0f entries/s)\n",
-                Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds);
+    if (Given.empty()) {
+        GenResult_T Gen = Generate_Data_Set(GenCounts_T{});
+        std::printf("  data set: %d accounts, %d entries written one commit each in %.1f s (%.0f entries/s)\n",
+                    Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds);
+    } else {
+        std::error_code Ec;
+        std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
+        if (Ec) {
+            std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
+            return 1;
+        }
+        std::printf("  data set: a copy of %s\n", Given.c_str());
+    }
 
     std::vector<double> Starts;
     for (int I = 0; I < 5; ++I) {
