@@ -7,6 +7,7 @@
 // expense-code lists.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/shell.h"
 #include "forms/forms.h"
@@ -103,6 +104,26 @@ void Follow_Record(AllData_T &AllData, ActiveWindow_T &ActiveWindow, const Recor
     }
 }
 
+// The display item in a slot, as bytes: a slot that a cancelled form wrote
+// into is put back from a copy.
+struct Item_Bytes_T {
+    void *Ptr;
+    size_t Size;
+};
+
+Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
+    switch (WindowNo) {
+    case WIN_WAL: return {AllData.WALData.WODataItem[Slot], sizeof(WODataItem_T)};
+    case WIN_WOE: return {AllData.WOEData.WODataItem[Slot], sizeof(WODataItem_T)};
+    case WIN_WD: return {AllData.WDData.WODataItem[Slot], sizeof(WODataItem_T)};
+    case WIN_WOW: return {AllData.WOWData.WODataItem[Slot], sizeof(WODataItem_T)};
+    case WIN_WC: return {AllData.WCData.WCDataItem[Slot], sizeof(WCDataItem_T)};
+    case WIN_WE: return {AllData.WEData.WEDataItem[Slot], sizeof(WEDataItem_T)};
+    case WIN_WA: return {AllData.WAData.WADataItem[Slot], sizeof(WADataItem_T)};
+    default: return {AllData.WECData.WECDataItem[Slot], sizeof(WECDataItem_T)};
+    }
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
@@ -118,6 +139,12 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 
     // The new entry is typed into the last slot.
     const int16_t Slot = static_cast<int16_t>(*ActiveWindow.WindowItems - 1);
+    // The form empties that slot before the user types.  The accounts and
+    // expense codes are found again by the texts of their items, so the
+    // slot's item is kept to be put back when the form is cancelled.
+    const Item_Bytes_T Bytes = Item_Bytes(AllData, W, Slot);
+    std::vector<unsigned char> Kept(static_cast<unsigned char *>(Bytes.Ptr),
+                                    static_cast<unsigned char *>(Bytes.Ptr) + Bytes.Size);
     uint8_t Canceled = 0;
     Input_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, Slot, &Canceled);
 
@@ -134,6 +161,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Display_Status_Window(AllData, AllFmts, AllWindows);
     } else if (!WasEmpty) {
         // The form wrote into the last slot: the buffer is read again.
+        std::memcpy(Bytes.Ptr, Kept.data(), Bytes.Size);
         Refill_Around_Current(AllData, AllFiles, ActiveWindow);
     }
 
@@ -153,11 +181,27 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     if (Expanded)
         Raise_WEMD(AllFiles, AllFmts, ActiveWindow);
 
+    // An expense code is found in its table by its letter, which the form
+    // lets the user change: the letter it had names the entry to replace.
+    const char OldCode = W == WIN_WEC ? AllData.WECData.WECDataItem[*ActiveWindow.CurItem]->ExpCode[0] : '\0';
+
     uint8_t Canceled = 0, KeyChg = 0;
     Modify_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, &Canceled, &KeyChg);
 
     if (Canceled == 0) {
-        Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+        WECDataItem_T *Code = W == WIN_WEC ? AllData.WECData.WECDataItem[*ActiveWindow.CurItem] : nullptr;
+        if (Code != nullptr && Code->ExpCode[0] != OldCode) {
+            // A new letter moves the code in the sorted table: the entry of
+            // the old letter goes and one of the new letter takes its place.
+            const char NewCode = Code->ExpCode[0];
+            Code->ExpCode[0] = OldCode;
+            Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
+            Code->ExpCode[0] = NewCode;
+            Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+            KeyChg = 1;
+        } else {
+            Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+        }
         const Record_Id_T Changed = Record_Id(AllData, W, *ActiveWindow.CurItem);
         if (KeyChg != 0 || AllFiles.ReconsileMode == 1 || W == WIN_WE) {
             // The entry may have moved or left the list.  The cursor is put

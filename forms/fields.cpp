@@ -141,6 +141,9 @@ int16_t Validate_Fun(char *WorkBuf)
     case 20: case 43:
         Bad = Validate_CheckNo(Fld, &Mesg);
         break;
+    case 70:
+        Bad = Validate_ExpCode(Fld, &Mesg);
+        break;
     default:
         break;
     }
@@ -149,6 +152,22 @@ int16_t Validate_Fun(char *WorkBuf)
     Adjust_Window_Size(2);
     Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Mesg);
     return 1;
+}
+
+int16_t Validate_ExpCode(entfld_t *Fld, const char **Mesg)
+{
+    // The letter names the code in its table and in the checks that use
+    // it, so two codes may not share one.  A changed code keeps its own.
+    const char Letter = Fld->wbuf[0];
+    if (AllFilesPtr == nullptr || (Fld->str != nullptr && Fld->str[0] == Letter))
+        return 0;
+    for (int i = 0; i < AllFilesPtr->NumExpCodes; i++) {
+        if (AllFilesPtr->AllExpCodes[i]->ExpCode == Letter) {
+            *Mesg = "Expense Code Already On File";
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)

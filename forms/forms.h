@@ -134,6 +134,8 @@ int16_t Validate_Fun(char *WorkBuf);
 int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg);
 int16_t Validate_Amount(entfld_t *Fld, const char **Mesg);
 int16_t Validate_Date(entfld_t *Fld, const char **Mesg);
+// The letter of an expense code: refused when another code has it.
+int16_t Validate_ExpCode(entfld_t *Fld, const char **Mesg);
 
 // Sizes the form of ActWinPtr: 0 normal, 1 with the prompt rows (two more),
 // 2 with prompt and error rows (three more); writes the key hints on the

@@ -346,6 +346,32 @@ TEST_F(Interact, AnExpenseCodeIsEnteredInItsForm)
     Expect_Back(B);
 }
 
+TEST_F(Interact, AnExpenseCodeMayKeepItsLetterButNotTakeAnothersOne)
+{
+    ActiveWindow_T B = Bind(WIN_WEC);
+    WECDataItem_T *E = AD.WECData.WECDataItem[0];
+    ASSERT_STREQ(E->ExpCode, "C");
+    // "G" is taken: the form stays on the letter with the message.
+    Script({Keys("G"), {ENTER}});
+    Run_Until_Keys_End([&] { Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey); });
+    EXPECT_NE(ui_screen_text().find("Expense Code Already On File"), std::string::npos) << ui_screen_text();
+    Script({Keys("G"), {ENTER}, {ESC}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_STREQ(E->ExpCode, "C");
+    // Its own letter is accepted, as is a free one.
+    Script({Keys("C"), {ENTER}, {KC_END}, Keys("s"), {ENTER}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(E->ExpCode, "C");
+    EXPECT_STREQ(E->ExpCodeDesc, "Jane's Car Loans");
+    Script({Keys("K"), {ENTER}, {ENTER}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(E->ExpCode, "K");
+    Expect_Back(B);
+}
+
 TEST_F(Interact, TheDateRangeFormGivesTwoDatesOrReportsCancelled)
 {
     const std::string Before = ui_screen_text();

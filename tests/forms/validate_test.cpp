@@ -78,6 +78,11 @@ const Case_T Cases[] = {
     {WIN_WE, 43, "0", "Check No Must Be > 0", nullptr},
     {WIN_WE, 43, "1 2", BadCheck, nullptr},
     {WIN_WE, 43, "x", BadCheck, nullptr},
+    // Expense codes: a letter another code has is refused.
+    {WIN_WEC, 70, "G", "Expense Code Already On File", nullptr},
+    {WIN_WEC, 70, "W", "Expense Code Already On File", nullptr},
+    {WIN_WEC, 70, "Q", nullptr, "Q"},
+    {WIN_WEC, 70, "7", nullptr, "7"},
     // Dates: six digits, month at most 12, day at most 31; the expense range.
     {WIN_WD, 0, "130193", BadDate, nullptr},
     {WIN_WD, 0, "013293", BadDate, nullptr},
