@@ -77,8 +77,15 @@ settle() {
     fail "screen never settled"
 }
 
-expect() { [[ "$(screen)" == *"$1"* ]] || fail "not on screen: $1"; }
-refuse() { [[ "$(screen)" == *"$1"* ]] && fail "on screen but should not be: $1"; return 0; }
+# The screen shows the text (it may still be on its way: the program draws
+# a change in more than one step).
+expect() { wait_for "$1"; }
+# Once the screen has settled, it does not show the text.
+refuse() {
+    settle
+    [[ "$LAST_SCREEN" == *"$1"* ]] && fail "on screen but should not be: $1"
+    return 0
+}
 
 # Row n (from 1) of the screen.
 row() { screen | sed -n "${1}p"; }
@@ -131,13 +138,16 @@ wait_status() {
     fail "status '$label' shows '$got', not '$want'"
 }
 
-# Starts a plain shell in the pane, in the private working directory.
+# Starts a plain shell in the pane, in the private working directory.  Only
+# the sanitizers' options (for a sanitizer build of the program) come from
+# outside.
 start_shell() {
     command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (Debian package tmux)" >&2; exit 1; }
     [[ -x "$BIN" ]] || { echo "FAIL: no program at $BIN" >&2; exit 1; }
     [[ -x "$CHECK" ]] || { echo "FAIL: no checker at $CHECK" >&2; exit 1; }
     tm new-session -d -s pw -x 80 -y "$ROWS" -c "$WORK" \
-        "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LANG=C.UTF-8 PS1='pw\$ ' bash --norc --noprofile" \
+        "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LANG=C.UTF-8 PS1='pw\$ ' \
+             ASAN_OPTIONS='${ASAN_OPTIONS:-}' UBSAN_OPTIONS='${UBSAN_OPTIONS:-}' bash --norc --noprofile" \
         || fail "tmux did not start"
     tm set-option -s escape-time 0
     tm set-option -g status off
