@@ -7,7 +7,7 @@
 //   3. one walk of all records in key order (likewise);
 //   4. N deletes in random order, in one write lock / one transaction;
 //   5. 1,000 single-record durable commits (engine: insert, close, reopen
-//      and lock as the record store commits; SQLite: autocommit with
+//      and lock as the record store commits, with the undo journal; SQLite: autocommit with
 //      synchronous=FULL).
 // Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
 // SQLite keeps the records in a table with the key in a unique index.
@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
 
 namespace {
@@ -86,6 +87,7 @@ void cleanup_engine()
 {
     std::remove("BENCH.DAT");
     std::remove("BENCH.NDX");
+    std::remove("BENCH.JNL");
 }
 
 Times run_engine(size_t n, bool with_delete)
@@ -171,6 +173,10 @@ double commits_engine(int n)
     cleanup_engine();
     if (cbcreate("BENCH.DAT", RECSIZE, FLDC, FLDV) != 0)
         die("cbcreate");
+    // With the undo journal, as the record store commits.
+    bjrnl_t *jp = bjopen("BENCH.JNL");
+    if (jp == nullptr)
+        die("bjopen");
     cbfile_t *cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
     if (cb == nullptr || cblock(cb, 4) != 0)
         die("cbopen");
@@ -181,15 +187,19 @@ double commits_engine(int n)
         mkrec(r, key);
         if (cbinsert(cb, r) != 0 || cbsync(cb) != 0)
             die("cbinsert");
-        // The record store's commit: close, reopen, lock again.
+        // The record store's commit: close, reopen, lock again, end the
+        // journal's transaction.
         if (cbclose(cb) != 0)
             die("cbclose");
         cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
         if (cb == nullptr || cblock(cb, 4) != 0)
             die("cbopen");
+        if (bjcommit(jp) != 0)
+            die("bjcommit");
     }
     double ms = since(t0);
     cbclose(cb);
+    bjclose(jp);
     cleanup_engine();
     return ms;
 }

@@ -13,6 +13,7 @@ struct AllData_T;       // working data (working/dataio.h)
 struct ActiveWindow_T;  // binding of the active window (working/dataio.h)
 struct WODataItem_T;
 struct WCDataItem_T;
+struct bjrnl_t;
 struct WEDataItem_T;
 struct WADataItem_T;
 struct WECDataItem_T;
@@ -29,6 +30,7 @@ extern const char CHECKS_I1_FNAME[];    // "DATA.DIR/QZRCKI1.NDX"
 extern const char EXPENSES_I1_FNAME[];  // "DATA.DIR/QZREXI1.NDX"
 extern const char EXPENSES_I2_FNAME[];  // "DATA.DIR/QZREXI2.NDX"
 extern const char OTHER_I1_FNAME[];     // "DATA.DIR/QZROTI1.NDX"
+extern const char JOURNAL_FNAME[];      // "DATA.DIR/QZRJRNL.DAT", undo journal of the data files
 
 // Most accounts or expense codes a table holds (the counts are single bytes).
 constexpr int MAX_TABLE_ENTRIES = 255;
@@ -51,6 +53,7 @@ struct AllFiles_T {
     ExpCodeFileRec_T **AllExpCodes;
     uint8_t ReconsileMode;  // 1 while reconcile mode is on
     int LockFd;           // descriptor holding the data set's exclusive lock, -1 none
+    bjrnl_t *Journal;     // undo journal of the data files while open, else null
 };
 
 // ---- Master file (header, settings, tables) -----------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blkfile/bjrnl.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
@@ -88,6 +89,7 @@ void Init_AllFiles(AllFiles_T &AllFiles)
     AllFiles.AllExpCodes = nullptr;
     AllFiles.ReconsileMode = 0;
     AllFiles.LockFd = -1;
+    AllFiles.Journal = nullptr;
 }
 
 const char *const InUseMsgs[] = {
@@ -113,12 +115,16 @@ struct LiveSet_T {
     cbfile_t *Handles[4];
     int Master;
     int LockFd;
+    bjrnl_t *Journal;
     AccountFileRec_T **Accounts;
     uint8_t NumAccounts;
     ExpCodeFileRec_T **ExpCodes;
     uint8_t NumExpCodes;
 };
 std::vector<LiveSet_T> LiveSets;
+
+// True inside an operation bracketed by Store_Begin_Op / Store_End_Op.
+bool InOp = false;
 
 void Abandon(LiveSet_T &L)
 {
@@ -127,6 +133,10 @@ void Abandon(LiveSet_T &L)
             cbclose(H);
     if (L.Master >= 0)
         close(L.Master);
+    // Whatever the set left uncommitted stays in the journal, to be taken
+    // back when the set is opened again.
+    if (L.Journal != nullptr)
+        bjclose(L.Journal);
     if (L.Accounts != nullptr) {
         for (unsigned i = 0; i < L.NumAccounts; i++)
             std::free(L.Accounts[i]);
@@ -169,6 +179,7 @@ void Register_Live(const AllFiles_T &AllFiles)
     L.Ino = HaveHere ? Here.st_ino : 0;
     L.Master = -1;
     L.LockFd = -1;
+    L.Journal = nullptr;
     LiveSets.push_back(L);
 }
 
@@ -192,6 +203,7 @@ void Store_Note_Live(const AllFiles_T &AllFiles)
             L.Handles[i] = AllFiles.*DataFiles[i].Handle;
         L.Master = AllFiles.Master;
         L.LockFd = AllFiles.LockFd;
+        L.Journal = AllFiles.Journal;
         L.Accounts = AllFiles.AllAccounts;
         L.NumAccounts = AllFiles.NumAccounts;
         L.ExpCodes = AllFiles.AllExpCodes;
@@ -318,6 +330,16 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
     Store_Note_Live(AllFiles);
 
+    // An operation cut short by a crash is taken back before anything reads
+    // the files; from here every change of a data file is journalled first.
+    InOp = false;
+    if (bjrecover(JOURNAL_FNAME) != 0)
+        Abortm(Func, 'C', "bjrecover", JOURNAL_FNAME);
+    AllFiles.Journal = bjopen(JOURNAL_FNAME);
+    if (AllFiles.Journal == nullptr)
+        Abortm(Func, 'C', "bjopen", JOURNAL_FNAME);
+    Store_Note_Live(AllFiles);
+
     int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
@@ -377,6 +399,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
 
     // The tables were read above; the totals now follow the stored settings.
     Reset_Totals_Pointers(AllData, AllFiles);
+    // Whatever the opening itself wrote is committed.
+    if (bjcommit(AllFiles.Journal) != 0)
+        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Closing ----------------------------------------------------------------------------
@@ -393,10 +418,20 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Store_Note_Live(AllFiles);
     }
 
+    InOp = false;
+    if (bjcommit(AllFiles.Journal) != 0)
+        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
+    if (bjclose(AllFiles.Journal) != 0)
+        Abortm(Func, 'C', "bjclose", JOURNAL_FNAME);
+    AllFiles.Journal = nullptr;
+    Store_Note_Live(AllFiles);
+
+    // The proper-close mark goes last, so that the set says "closed
+    // properly" only once everything else of the close is on disk.
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+    Write_Settings(AllFiles, &CurSettingsRecord);
     AllData.Header.ClosedProperly = 1;
     Write_Header(AllFiles, &AllData.Header);
-    Write_Settings(AllFiles, &CurSettingsRecord);
 
     if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "close");
@@ -441,9 +476,20 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         if (cblock(H, B_WRLKW) != 0)
             Abortm(Func, 'C', "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
+        if (!InOp && AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
+            Abortm(Func, 'C', "bjcommit", D.Name);
         return;
     }
     Abortm(Func, 'L', "else", FName);
+}
+
+void Store_Begin_Op() { InOp = true; }
+
+void Store_End_Op(AllFiles_T &AllFiles)
+{
+    InOp = false;
+    if (AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
+        Abortm("Store_End_Op", 'C', "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Window helpers ---------------------------------------------------------------------

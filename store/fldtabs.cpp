@@ -14,6 +14,7 @@ const char CHECKS_I1_FNAME[] = "DATA.DIR/QZRCKI1.NDX";
 const char EXPENSES_I1_FNAME[] = "DATA.DIR/QZREXI1.NDX";
 const char EXPENSES_I2_FNAME[] = "DATA.DIR/QZREXI2.NDX";
 const char OTHER_I1_FNAME[] = "DATA.DIR/QZROTI1.NDX";
+const char JOURNAL_FNAME[] = "DATA.DIR/QZRJRNL.DAT";
 
 // offset, length, type, flags, index file
 const cbfield_t ChecksFldv[CHECKS_FLDC] = {

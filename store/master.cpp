@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/blkfile/bjrnl.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
@@ -67,6 +68,7 @@ void Write_Header(AllFiles_T &AllFiles, Header_T *Header)
     Pack_Header(Header, Buf);
     if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
         Abortm("Write_Header", 'D', "lseek", "");
+    bjpoint();
     if (!Write_All(AllFiles.Master, Buf, HEADER_LEN))
         Abortm("Write_Header", 'D', "write", "");
     Flush(AllFiles, MASTER_FNAME);
@@ -266,8 +268,10 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
         }
     }
 
+    bjpoint();
     if (fsync(Out) != 0 || close(Out) != 0)
         Abortm(Func, 'D', "close", MASTER_NEW_FNAME);
+    bjpoint();
     if (rename(MASTER_NEW_FNAME, MASTER_FNAME) != 0)
         Abortm(Func, 'D', "rename", MASTER_FNAME);
     Store_Sync_Dir(DATA_DIR);

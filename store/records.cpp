@@ -450,6 +450,8 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     NewRec_T New;
     Item_To_Rec(AllData, WindowNo, Item, &New);
     unsigned char Buf[CHECKS_REC_LEN];
+    // The record, its description and the totals change as one.
+    Store_Begin_Op();
 
     if (F == 'I') {
         Update_Desc(AllFiles, &New.Desc, 0, New.Info(), nullptr, New.DescPtr());
@@ -499,6 +501,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     if (!Is_Void_Check(WindowNo, New.Amount()))
         Update_Totals(AllData, WindowNo, New.Amount(), New.Info(), "I");
     Store_Commit_Totals(AllData, AllFiles);
+    Store_End_Op(AllFiles);
 }
 
 // ---- Deleting -----------------------------------------------------------------------------
@@ -529,6 +532,8 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     NewRec_T Cur;
     Item_To_Rec(AllData, WindowNo, Item, &Cur);
+    // The record, its description and the totals go as one.
+    Store_Begin_Op();
     RawRec_T Old;
     if (cbsetrcur(File, &Cur.Pos) != 0)
         Abortm(Func, 'C', "cbsetrcur", "Data");
@@ -551,4 +556,5 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     Store_Commit_Totals(AllData, AllFiles);
+    Store_End_Op(AllFiles);
 }

@@ -1,6 +1,7 @@
 // Block file: numbered fixed-size blocks behind a header, an LRU write-back
 // cache and a free list threaded through released blocks.
 #include "engine/blkfile/blkfile.h"
+#include "engine/blkfile/bjhook.h"
 #include "engine/blkfile/bmap.h"
 
 #include <algorithm>
@@ -105,6 +106,8 @@ int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
 // is made where it stopped, so that the system can report its own reason (a
 // full disk); if that write goes through, the failure is BE_PANIC.
 int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
+  // The undo journal keeps what is overwritten, before it is.
+  if (bj_prewrite(bp, pos, len) != 0) return -1;
   if ((bp->flags & BWRITE) &&
       bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0))
     return 0;
@@ -251,6 +254,7 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   }
   off_t pos = b_fpos(bp, bp->blockp[run[0]].bn);
   std::size_t total = static_cast<std::size_t>(n) * bp->blksize;
+  if (bj_prewrite(bp, pos, total) != 0) return -1;
   // A run inside the file goes through the mapping; one that reaches past
   // the end is written (again, as a whole) with the system call.
   bool mapped = (bp->flags & BWRITE) != 0;
@@ -455,8 +459,10 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
   bp->hdrsize = hdrsize;
   bp->blksize = blksize;
   bp->bufcnt = bufcnt;
-  if (b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
+  if (b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0)) {
+    bj_opened(bp, filename, mode);
     return bp;
+  }
   int code = errno;
   b_freebufs(bp);
   bm_close(b_slot(bp), fd);
@@ -470,12 +476,16 @@ int bclose(BLKFILE *bp) {
   if (!b_valid(bp)) return b_fail(ENGE_INVAL);
   if (!b_isopen(bp)) return b_fail(BE_NOPEN);
   if (bsync(bp) != 0) return -1;
-  if ((bp->flags & BWRITE) &&
-      (bm_sync(b_slot(bp), bp->fd.i) != 0 || fsync(bp->fd.i) != 0))
-    return -1;
+  if (bp->flags & BWRITE) {
+    bj_point();
+    if (bm_sync(b_slot(bp), bp->fd.i) != 0 || fsync(bp->fd.i) != 0) return -1;
+    bj_synced(bp);
+  }
+  bj_point();
   // The descriptor is released by close() even when it reports an error,
   // so the slot is cleared either way and the error is passed on.
   bm_close(b_slot(bp), bp->fd.i);
+  bj_closed(bp);
   int rc = close(bp->fd.i);
   int code = errno;
   b_freebufs(bp);

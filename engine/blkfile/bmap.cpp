@@ -186,6 +186,14 @@ std::uint64_t bm_filesize(int slot, std::uint64_t size)
     return size;
 }
 
+std::uint64_t bm_length(int slot, std::uint64_t size)
+{
+    if (!bm_ok(slot))
+        return size;
+    const bmap_t &m = bmv[slot];
+    return m.phys != 0 && size == m.phys ? m.size : size;
+}
+
 void bm_wrote(int slot, std::uint64_t end)
 {
     if (bm_ok(slot) && end > bmv[slot].size) {

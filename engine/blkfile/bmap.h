@@ -37,6 +37,8 @@ int bm_sync(int slot, int fd);
 // The length the file has for this handle, given the length the system
 // reports: the length written while space added ahead is still there.
 std::uint64_t bm_filesize(int slot, std::uint64_t size);
+// The same without changing what the handle knows: for the undo journal.
+std::uint64_t bm_length(int slot, std::uint64_t size);
 // A write of the file with the system call ended at byte end.
 void bm_wrote(int slot, std::uint64_t end);
 // Drops the mapping (at closing), cutting the file back first.

@@ -4,7 +4,8 @@
 // data file and its index files with the engine, checks the master file's
 // layout and counts, and checks that every description pointer of an entry
 // names a live description record that no other entry names.  One line per
-// file, "ok" or the problem found; exit status 0 when all is well, 1 when a
+// file, "ok" or the problem found (the undo journal, absent or empty when
+// no operation was cut short, included); exit status 0 when all is well, 1 when a
 // problem was found, 2 when the data set could not be checked at all.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
 #include "store/fileio.h"
 #include "store/filerecs.h"
@@ -298,6 +300,14 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // A journal that holds entries means an operation was cut short: the
+    // program takes it back at its next start.  It is only reported here,
+    // and the files checked as they lie.
+    switch (bjpending(JOURNAL_FNAME)) {
+    case 0: Report(JOURNAL_FNAME, "ok"); break;
+    case 1: Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back"); break;
+    default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
+    }
     Check_Master();
     std::vector<DataFile> Files = {
         {CHECKS_FNAME, CHECKS_REC_LEN, CHECKS_FLDC, ChecksFldv},

@@ -1,0 +1,21 @@
+// Calls of the block file layer into its undo journal (engine/blkfile only).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include "engine/blkfile/blkfile.h"
+
+// Before len bytes at pos of bp's file change: journals what is needed
+// (0, or -1 with errno when the journal cannot be written).
+int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len);
+// bp was opened under filename with mode; attaches it to the open journal
+// when the mode is "r+".
+void bj_opened(BLKFILE *bp, const char *filename, const char *mode);
+// bp's file was made durable (its changes are on disk).
+void bj_synced(BLKFILE *bp);
+// bp is being closed.
+void bj_closed(BLKFILE *bp);
+// One step that counts for bjtrap.
+void bj_point();

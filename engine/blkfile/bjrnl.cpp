@@ -1,0 +1,542 @@
+// Undo journal of a group of block files (see bjrnl.h).
+#include "engine/blkfile/bjrnl.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/blkfile/bjhook.h"
+#include "engine/blkfile/bmap.h"
+
+namespace {
+
+constexpr std::uint32_t BJ_MAGIC = 0x4C4E524A;
+constexpr std::uint8_t BJ_FILE = 1;
+constexpr std::uint8_t BJ_RANGE = 2;
+constexpr std::size_t BJ_HEAD = 19;  // bytes before the name / contents
+constexpr std::size_t BJ_TAIL = 4;   // the checksum
+constexpr int BJ_MAX = 4;            // journals open at once
+
+// Byte ranges already journalled in this transaction: start -> end,
+// disjoint and not touching.
+typedef std::map<std::uint64_t, std::uint64_t> bjset_t;
+
+// One file changed in the current transaction.
+struct bjfile_t {
+  std::string name;
+  std::uint16_t id;
+  std::uint64_t oldlen;  // length when the transaction began
+  bjset_t done;
+};
+
+}  // namespace
+
+struct bjrnl_t {
+  int fd = -1;                 // journal file, -1: slot free
+  std::uint64_t len = 0;       // bytes of entries in the journal file
+  std::vector<bjfile_t> files; // files changed in this transaction
+};
+
+namespace {
+
+bjrnl_t bjv[BJ_MAX];
+bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
+
+// Attachment of each block file slot.
+struct bjslot_t {
+  bjrnl_t *jp = nullptr;
+  std::string name;
+  bool wrote = false;  // changed since last made durable
+};
+bjslot_t bjs[BOPEN_MAX];
+
+long bjtrapn = 0;
+
+std::uint32_t bj_crctab[256];
+bool bj_crcready = false;
+
+std::uint32_t bj_crc(const unsigned char *p, std::size_t n) {
+  if (!bj_crcready) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      bj_crctab[i] = c;
+    }
+    bj_crcready = true;
+  }
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = bj_crctab[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void bj_put(std::vector<unsigned char> &out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+std::uint64_t bj_get(const unsigned char *p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+inline int bj_fail(int code) {
+  errno = code;
+  return -1;
+}
+
+bool bj_valid(const bjrnl_t *jp) {
+  for (const bjrnl_t &j : bjv)
+    if (&j == jp && j.fd >= 0) return true;
+  return false;
+}
+
+int bj_slot(const BLKFILE *bp) { return static_cast<int>(bp - biob); }
+
+bool bj_isblk(const BLKFILE *bp) {
+  auto p = reinterpret_cast<std::uintptr_t>(bp);
+  auto t = reinterpret_cast<std::uintptr_t>(biob);
+  return p >= t && p < t + sizeof biob && (p - t) % sizeof(BLKFILE) == 0 &&
+         (bp->flags & (BREAD | BWRITE)) != 0;
+}
+
+int bj_preadall(int fd, unsigned char *p, std::size_t n, std::uint64_t pos) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(fd, p + done, n - done, static_cast<off_t>(pos + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) return bj_fail(BE_EOF);
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int bj_pwriteall(int fd, const unsigned char *p, std::size_t n, std::uint64_t pos) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = pwrite(fd, p + done, n - done, static_cast<off_t>(pos + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) return bj_fail(BE_PANIC);
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+int bj_datasync(int fd) {
+  int rc;
+  do {
+    rc = fdatasync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+void bj_syncdir(const char *path) {
+  const char *slash = std::strrchr(path, '/');
+  std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  fsync(dfd);
+  close(dfd);
+}
+
+// Closes the entry begun at out[start] with its checksum.
+void bj_seal(std::vector<unsigned char> &out, std::size_t start) {
+  std::uint32_t c = bj_crc(out.data() + start, out.size() - start);
+  bj_put(out, c, 4);
+}
+
+void bj_entry(std::vector<unsigned char> &out, std::uint8_t type, std::uint16_t id, std::uint64_t a,
+              const unsigned char *data, std::uint32_t n) {
+  std::size_t start = out.size();
+  bj_put(out, BJ_MAGIC, 4);
+  out.push_back(type);
+  bj_put(out, id, 2);
+  bj_put(out, a, 8);
+  bj_put(out, n, 4);
+  out.insert(out.end(), data, data + n);
+  bj_seal(out, start);
+}
+
+bjfile_t *bj_find(bjrnl_t *jp, const std::string &name) {
+  for (bjfile_t &f : jp->files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+// True when [a, b) lies wholly in the set.
+bool bj_covered(const bjset_t &s, std::uint64_t a, std::uint64_t b) {
+  if (a >= b) return true;
+  auto it = s.upper_bound(a);
+  if (it == s.begin()) return false;
+  --it;
+  return it->first <= a && it->second >= b;
+}
+
+void bj_add(bjset_t &s, std::uint64_t a, std::uint64_t b) {
+  if (a >= b) return;
+  auto it = s.upper_bound(a);
+  if (it != s.begin()) {
+    auto prev = std::prev(it);
+    if (prev->second >= a) {
+      a = prev->first;
+      if (prev->second > b) b = prev->second;
+      s.erase(prev);
+    }
+  }
+  while (it != s.end() && it->first <= b) {
+    if (it->second > b) b = it->second;
+    it = s.erase(it);
+  }
+  s[a] = b;
+}
+
+// The length bp's file has now (the length written, not counting space
+// allocated ahead for appends).
+int bj_length(BLKFILE *bp, std::uint64_t *lenp) {
+  struct stat st;
+  if (fstat(bp->fd.i, &st) != 0) return -1;
+  *lenp = bm_length(bj_slot(bp), static_cast<std::uint64_t>(st.st_size));
+  return 0;
+}
+
+// A batch of journal entries being gathered.
+struct bjbatch_t {
+  bjrnl_t *jp;
+  std::vector<unsigned char> out;
+  std::vector<unsigned char> tmp;
+};
+
+// Adds to the batch what the journal lacks for [a, b) of bp's file: its
+// file entry, and the old contents of the parts below its old length.
+int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
+  bjslot_t &s = bjs[bj_slot(bp)];
+  bjfile_t *f = bj_find(bt.jp, s.name);
+  if (!f) {
+    bjfile_t nf;
+    nf.name = s.name;
+    nf.id = static_cast<std::uint16_t>(bt.jp->files.size());
+    if (bj_length(bp, &nf.oldlen) != 0) return -1;
+    bj_entry(bt.out, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
+             static_cast<std::uint32_t>(nf.name.size()));
+    bt.jp->files.push_back(nf);
+    f = &bt.jp->files.back();
+  }
+  if (b > f->oldlen) b = f->oldlen;
+  if (a >= b || bj_covered(f->done, a, b)) return 0;
+  // The parts not yet journalled, in order.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+  std::uint64_t at = a;
+  while (at < b) {
+    auto it = f->done.upper_bound(at);
+    if (it != f->done.begin() && std::prev(it)->second > at) {
+      at = std::prev(it)->second;
+      continue;
+    }
+    std::uint64_t next = (it == f->done.end() || it->first > b) ? b : it->first;
+    gaps.push_back({at, next});
+    at = next;
+  }
+  for (auto &g : gaps) {
+    std::size_t n = static_cast<std::size_t>(g.second - g.first);
+    bt.tmp.resize(n);
+    if (bj_preadall(bp->fd.i, bt.tmp.data(), n, g.first) != 0) return -1;
+    bj_entry(bt.out, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
+    bj_add(f->done, g.first, g.second);
+  }
+  return 0;
+}
+
+// The file range of bp's header or block bn.
+void bj_unit(const BLKFILE *bp, bpos_t bn, std::uint64_t *a, std::uint64_t *b) {
+  if (bn == 0) {
+    *a = 0;
+    *b = bp->hdrsize;
+  } else {
+    *a = bp->hdrsize + static_cast<std::uint64_t>(bn - 1) * bp->blksize;
+    *b = *a + bp->blksize;
+  }
+}
+
+// Gathers every buffer of bp waiting to be written.
+int bj_gatherdirty(bjbatch_t &bt, BLKFILE *bp) {
+  if (bp->bufcnt == 0 || !bp->blockp || !(bp->flags & BWRITE)) return 0;
+  for (std::uint16_t i = 0; i <= bp->bufcnt; ++i) {
+    const block_t &d = bp->blockp[i];
+    if ((d.flags & (BKVALID | BKDIRTY)) != (BKVALID | BKDIRTY)) continue;
+    std::uint64_t a, b;
+    bj_unit(bp, i == 0 ? 0 : d.bn, &a, &b);
+    if (i != 0 && d.bn == 0) continue;
+    if (bj_gather(bt, bp, a, b) != 0) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- Hooks of the block file layer -------------------------------------------
+
+void bj_point() {
+  if (bjtrapn > 0 && --bjtrapn == 0) raise(SIGKILL);
+}
+
+int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
+  bjslot_t &s = bjs[bj_slot(bp)];
+  bj_point();
+  if (!s.jp || len == 0 || pos < 0) return 0;
+  bjrnl_t *jp = s.jp;
+  s.wrote = true;
+  const std::uint64_t a = static_cast<std::uint64_t>(pos), b = a + len;
+  bjfile_t *f = bj_find(jp, s.name);
+  if (f && bj_covered(f->done, a, b < f->oldlen ? b : f->oldlen)) return 0;
+
+  // The whole headers and blocks the write touches, and every buffer of
+  // the attached files waiting to be written, go in one batch.
+  std::vector<bjfile_t> saved = jp->files;
+  bjbatch_t bt{jp, {}, {}};
+  std::uint64_t ua = a, ub = b;
+  if (bp->blksize != 0) {
+    if (ua < bp->hdrsize)
+      ua = 0;
+    else
+      ua = bp->hdrsize + (ua - bp->hdrsize) / bp->blksize * bp->blksize;
+    if (ub > bp->hdrsize) ub = bp->hdrsize + (ub - bp->hdrsize + bp->blksize - 1) / bp->blksize * bp->blksize;
+    else ub = bp->hdrsize;
+  }
+  int rc = bj_gather(bt, bp, ua, ub);
+  for (int k = 0; rc == 0 && k < BOPEN_MAX; ++k)
+    if (bjs[k].jp == jp && (biob[k].flags & BWRITE)) rc = bj_gatherdirty(bt, &biob[k]);
+  if (rc == 0 && !bt.out.empty()) {
+    bj_point();
+    rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
+    if (rc == 0) {
+      bj_point();
+      rc = bj_datasync(jp->fd);
+    }
+  }
+  if (rc != 0) {
+    int code = errno;
+    jp->files = saved;
+    // Whatever reached the journal file is cut off again (a later batch is
+    // written where this one began).
+    [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
+    errno = code;
+    return -1;
+  }
+  jp->len += bt.out.size();
+  return 0;
+}
+
+void bj_opened(BLKFILE *bp, const char *filename, const char *mode) {
+  bjslot_t &s = bjs[bj_slot(bp)];
+  s = bjslot_t{};
+  if (bjcur && std::strcmp(mode, "r+") == 0) {
+    s.jp = bjcur;
+    s.name = filename;
+  }
+}
+
+void bj_synced(BLKFILE *bp) { bjs[bj_slot(bp)].wrote = false; }
+
+void bj_closed(BLKFILE *bp) { bjs[bj_slot(bp)] = bjslot_t{}; }
+
+// ---- Interface ------------------------------------------------------------------
+
+bjrnl_t *bjopen(const char *path) {
+  if (!path) {
+    errno = ENGE_INVAL;
+    return nullptr;
+  }
+  bjrnl_t *jp = nullptr;
+  for (bjrnl_t &j : bjv)
+    if (j.fd < 0) {
+      jp = &j;
+      break;
+    }
+  if (!jp) {
+    errno = BE_NOSLOT;
+    return nullptr;
+  }
+  struct stat st;
+  bool existed = stat(path, &st) == 0;
+  int fd;
+  do {
+    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &st) != 0 || st.st_size != 0) {
+    int code = st.st_size != 0 ? ENGE_INVAL : errno;
+    close(fd);
+    errno = code;
+    return nullptr;
+  }
+  if (!existed) bj_syncdir(path);
+  jp->fd = fd;
+  jp->len = 0;
+  jp->files.clear();
+  bjcur = jp;
+  return jp;
+}
+
+int bjclose(bjrnl_t *jp) {
+  if (!bj_valid(jp)) return bj_fail(ENGE_INVAL);
+  for (bjslot_t &s : bjs)
+    if (s.jp == jp) s = bjslot_t{};
+  if (bjcur == jp) bjcur = nullptr;
+  int rc = close(jp->fd);
+  int code = errno;
+  jp->fd = -1;
+  jp->len = 0;
+  jp->files.clear();
+  if (rc != 0) return bj_fail(code);
+  return 0;
+}
+
+int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name) {
+  if (!bj_valid(jp) || !bj_isblk(bp) || !name) return bj_fail(ENGE_INVAL);
+  if (!(bp->flags & BWRITE)) return bj_fail(BE_NOPEN);
+  bjslot_t &s = bjs[bj_slot(bp)];
+  s.jp = jp;
+  s.name = name;
+  s.wrote = true;  // changes made before attaching are synced at commit
+  return 0;
+}
+
+int bjcommit(bjrnl_t *jp) {
+  if (!bj_valid(jp)) return bj_fail(ENGE_INVAL);
+  for (int k = 0; k < BOPEN_MAX; ++k) {
+    bjslot_t &s = bjs[k];
+    BLKFILE *bp = &biob[k];
+    if (s.jp != jp || !(bp->flags & BWRITE)) continue;
+    bool dirty = false;
+    if (bp->bufcnt && bp->blockp)
+      for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
+    if (!s.wrote && !dirty) continue;
+    if (bsync(bp) != 0) return -1;
+    bj_point();
+    if (bm_sync(k, bp->fd.i) != 0 || fsync(bp->fd.i) != 0) return -1;
+    s.wrote = false;
+  }
+  if (jp->len != 0) {
+    bj_point();
+    if (ftruncate(jp->fd, 0) != 0) return -1;
+    bj_point();
+    if (bj_datasync(jp->fd) != 0) return -1;
+  }
+  jp->len = 0;
+  jp->files.clear();
+  return 0;
+}
+
+int bjpending(const char *path) {
+  if (!path) return bj_fail(ENGE_INVAL);
+  struct stat st;
+  if (stat(path, &st) != 0) return errno == ENOENT ? 0 : -1;
+  return st.st_size != 0 ? 1 : 0;
+}
+
+int bjrecover(const char *path) {
+  if (!path) return bj_fail(ENGE_INVAL);
+  int fd;
+  do {
+    fd = open(path, O_RDWR | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int code = errno;
+    close(fd);
+    return bj_fail(code);
+  }
+  if (st.st_size == 0) {
+    close(fd);
+    return 0;
+  }
+  std::vector<unsigned char> j(static_cast<std::size_t>(st.st_size));
+  if (bj_preadall(fd, j.data(), j.size(), 0) != 0) {
+    int code = errno;
+    close(fd);
+    return bj_fail(code);
+  }
+
+  struct rfile_t {
+    int fd;
+    std::uint64_t oldlen;
+  };
+  std::map<std::uint16_t, rfile_t> files;
+  int rc = 0, code = 0;
+  std::size_t at = 0;
+  while (rc == 0 && j.size() - at >= BJ_HEAD + BJ_TAIL) {
+    const unsigned char *e = j.data() + at;
+    if (bj_get(e, 4) != BJ_MAGIC) break;
+    std::uint8_t type = e[4];
+    auto id = static_cast<std::uint16_t>(bj_get(e + 5, 2));
+    std::uint64_t a = bj_get(e + 7, 8);
+    std::uint64_t n = bj_get(e + 15, 4);
+    if (n > j.size() - at - BJ_HEAD - BJ_TAIL) break;
+    if (bj_get(e + BJ_HEAD + n, 4) != bj_crc(e, BJ_HEAD + n)) break;
+    at += BJ_HEAD + n + BJ_TAIL;
+    if (type == BJ_FILE) {
+      if (files.count(id)) continue;
+      std::string name(reinterpret_cast<const char *>(e + BJ_HEAD), n);
+      int ffd;
+      do {
+        ffd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+      } while (ffd < 0 && errno == EINTR);
+      if (ffd < 0) {
+        rc = -1;
+        code = errno;
+        break;
+      }
+      files[id] = rfile_t{ffd, a};
+    } else if (type == BJ_RANGE) {
+      auto it = files.find(id);
+      if (it == files.end()) {
+        rc = -1;
+        code = BE_PANIC;
+        break;
+      }
+      bj_point();
+      if (bj_pwriteall(it->second.fd, e + BJ_HEAD, n, a) != 0) {
+        rc = -1;
+        code = errno;
+      }
+    }
+  }
+  for (auto &f : files) {
+    if (rc == 0) {
+      bj_point();
+      struct stat fs;
+      if (fstat(f.second.fd, &fs) != 0 ||
+          (static_cast<std::uint64_t>(fs.st_size) != f.second.oldlen &&
+           ftruncate(f.second.fd, static_cast<off_t>(f.second.oldlen)) != 0) ||
+          fsync(f.second.fd) != 0) {
+        rc = -1;
+        code = errno;
+      }
+    }
+    close(f.second.fd);
+  }
+  if (rc == 0) {
+    bj_point();
+    if (ftruncate(fd, 0) != 0 || bj_datasync(fd) != 0) {
+      rc = -1;
+      code = errno;
+    }
+  }
+  close(fd);
+  if (rc != 0) return bj_fail(code);
+  return 0;
+}
+
+void bjtrap(long n) { bjtrapn = n > 0 ? n : 0; }
+
+void bjpoint() { bj_point(); }

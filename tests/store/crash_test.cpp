@@ -1,0 +1,431 @@
+// A crash at any moment of an operation: a forked child runs record store
+// operations (inserts, replacements and deletes, with and without
+// descriptions, in the checks, expenses and deposits registers of two
+// accounts) and is killed, either at the N-th step that changes a file (the
+// journal's trap, for every N, so that every point of a commit is hit) or at
+// a random moment.  After each kill the set must open without a fatal
+// error, the checker must find it sound, and it must hold exactly the
+// operations the child reported done, plus at most the one in progress,
+// wholly or not at all.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "engine/blkfile/bjrnl.h"
+#include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
+#include "tests/store/storefix.h"
+
+namespace {
+
+// One entry as the test knows it: its identity is its amount in dollars
+// (and its check number in the checks register).
+struct Entry {
+    int16_t Window;
+    uint8_t Acct;
+    int Cents;         // the changing part of the amount
+    std::string Desc;  // "" for none
+    bool operator==(const Entry &O) const
+    {
+        return Window == O.Window && Acct == O.Acct && Cents == O.Cents && Desc == O.Desc;
+    }
+};
+typedef std::map<int, Entry> Model;
+
+struct Op {
+    char Kind;  // 'I' insert, 'R' replace, 'D' delete
+    int Id;
+    Entry E;    // the entry after an insert or replace
+};
+
+void Apply(Model &M, const Op &O)
+{
+    if (O.Kind == 'D')
+        M.erase(O.Id);
+    else
+        M[O.Id] = O.E;
+}
+
+std::string Show(const Model &M)
+{
+    std::ostringstream S;
+    for (auto &P : M)
+        S << P.first << ":" << P.second.Window << "/" << int(P.second.Acct) << "/" << P.second.Cents << "/"
+          << P.second.Desc << " ";
+    return S.str();
+}
+
+int Wait_Child(pid_t Pid)
+{
+    int St = 0;
+    while (waitpid(Pid, &St, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return St;
+}
+
+class Crash : public StoreTest {
+protected:
+    int NextId = 1;
+    std::mt19937 Rng;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Create_Data_Files();
+    }
+
+    unsigned Rand(unsigned N) { return static_cast<unsigned>(Rng() % N); }
+
+    // Operations on the model as it stands, drawn from the generator.
+    std::vector<Op> Make_Ops(const Model &M, int N)
+    {
+        Model Cur = M;
+        std::vector<Op> Ops;
+        for (int i = 0; i < N; i++) {
+            Op O;
+            unsigned K = Cur.empty() ? 0 : Rand(3);
+            std::string Desc = Rand(2) ? "" : "note " + std::to_string(Rand(1000));
+            if (K == 0) {
+                static const int16_t Windows[] = {WIN_WC, WIN_WE, WIN_WD};
+                O = Op{'I', NextId++, Entry{Windows[Rand(3)], static_cast<uint8_t>(Rand(2)), int(Rand(100)), Desc}};
+            } else {
+                auto It = Cur.begin();
+                std::advance(It, Rand(static_cast<unsigned>(Cur.size())));
+                Entry E = It->second;
+                E.Cents = int(Rand(100));
+                E.Desc = Desc;
+                O = Op{K == 1 ? 'R' : 'D', It->first, E};
+            }
+            Apply(Cur, O);
+            Ops.push_back(O);
+        }
+        return Ops;
+    }
+
+    cbfile_t *File_Of(int16_t W) { return W == WIN_WC ? AF.Checks : W == WIN_WE ? AF.Expenses : AF.Other; }
+
+    // Every entry of the open set, by identity, with its record position.
+    Model Scan(std::map<int, cbrpos_t> *Where, size_t *Descs)
+    {
+        Model M;
+        for (int16_t W : {WIN_WC, WIN_WE, WIN_WD}) {
+            cbfile_t *F = File_Of(W);
+            std::vector<cbrpos_t> Pos;
+            if (lssetcur(F->lsp, nullptr) != 0)
+                std::abort();
+            for (uint32_t N = F->lsp->lshdr.reccnt; N > 0; N--) {
+                lspos_t P;
+                if (lsnext(F->lsp) != 0 || lsgetcur(F->lsp, &P) != 0)
+                    std::abort();
+                Pos.push_back(P);
+            }
+            for (cbrpos_t P : Pos) {
+                cbfile_t *G = File_Of(W);
+                Move_Fhere_Sub(G, &P, 0);
+                Read_Record(AD, AF, W, 0);
+                const char *Amount, *Desc, *Date;
+                if (W == WIN_WC) {
+                    Amount = AD.WCData.WCDataItem[0]->Amount;
+                    Desc = AD.WCData.WCDataItem[0]->Desc1;
+                    Date = AD.WCData.WCDataItem[0]->Date;
+                } else if (W == WIN_WE) {
+                    Amount = AD.WEData.WEDataItem[0]->Amount;
+                    Desc = AD.WEData.WEDataItem[0]->Desc1;
+                    Date = AD.WEData.WEDataItem[0]->Date;
+                } else {
+                    Amount = AD.WDData.WODataItem[0]->Amount;
+                    Desc = AD.WDData.WODataItem[0]->Desc1;
+                    Date = AD.WDData.WODataItem[0]->Date;
+                }
+                // The account is kept in the day of the date.
+                auto Acct = static_cast<uint8_t>(Date[3] == '2');
+                int Dollars = 0, Cents = 0;
+                if (std::sscanf(Amount, "%d.%d", &Dollars, &Cents) != 2)
+                    std::abort();
+                std::string D = Desc;
+                while (!D.empty() && D.back() == ' ')
+                    D.pop_back();
+                M[Dollars] = Entry{W, Acct, Cents, D};
+                (*Where)[Dollars] = P;
+            }
+        }
+        *Descs = AF.Desc->lsp->lshdr.reccnt;
+        return M;
+    }
+
+    // Fills slot 0 (or the last slot for an insert) and writes it.
+    void Run_Op(const Op &O, std::map<int, cbrpos_t> &Where)
+    {
+        char Amount[16], No[8];
+        std::snprintf(Amount, sizeof Amount, "%d.%02d", O.Id, O.E.Cents);
+        std::snprintf(No, sizeof No, "%d", O.Id);
+        // The account is kept in the day of the date, for the scan.
+        const char *Date = O.E.Acct ? "010293" : "010193";
+        if (O.Kind == 'I') {
+            cbrpos_t P;
+            if (O.E.Window == WIN_WC)
+                P = Add_Check(O.E.Acct, No, Date, Amount, "N", O.E.Desc.c_str(), O.E.Acct ? "P1" : "P0");
+            else if (O.E.Window == WIN_WE)
+                P = Add_Expense(O.E.Acct, Date, Amount, "N", "", O.E.Desc.c_str());
+            else
+                P = Add_Other(WIN_WD, O.E.Acct, Date, Amount, "N", O.E.Desc.c_str());
+            Where[O.Id] = P;
+            return;
+        }
+        cbrpos_t P = Where.at(O.Id);
+        Set_Account(O.E.Window, O.E.Acct, O.E.Window == WIN_WE ? 'E' : 'C');
+        Move_Fhere_Sub(File_Of(O.E.Window), &P, 0);
+        Read_Record(AD, AF, O.E.Window, 0);
+        if (O.Kind == 'D') {
+            Delete_Record(AD, AF, O.E.Window, 0);
+            Where.erase(O.Id);
+            return;
+        }
+        char *A, *D;
+        size_t AL, DL;
+        if (O.E.Window == WIN_WC) {
+            A = AD.WCData.WCDataItem[0]->Amount, AL = sizeof AD.WCData.WCDataItem[0]->Amount;
+            D = AD.WCData.WCDataItem[0]->Desc1, DL = sizeof AD.WCData.WCDataItem[0]->Desc1;
+        } else if (O.E.Window == WIN_WE) {
+            A = AD.WEData.WEDataItem[0]->Amount, AL = sizeof AD.WEData.WEDataItem[0]->Amount;
+            D = AD.WEData.WEDataItem[0]->Desc1, DL = sizeof AD.WEData.WEDataItem[0]->Desc1;
+        } else {
+            A = AD.WDData.WODataItem[0]->Amount, AL = sizeof AD.WDData.WODataItem[0]->Amount;
+            D = AD.WDData.WODataItem[0]->Desc1, DL = sizeof AD.WDData.WODataItem[0]->Desc1;
+        }
+        std::snprintf(A, AL, "%.8s", Amount);
+        std::snprintf(D, DL, "%s", O.E.Desc.c_str());
+        Write_Record(AD, AF, O.E.Window, 0, "R");
+    }
+
+    // The child: opens the set, arms the trap (0: none), runs the operations
+    // and reports each one done on Fd; closes the set when all are done.
+    [[noreturn]] void Child(const std::vector<Op> &Ops, long Trap, int Fd)
+    {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        std::map<int, cbrpos_t> Where;
+        size_t Descs;
+        Scan(&Where, &Descs);
+        bjtrap(Trap);
+        for (size_t i = 0; i < Ops.size(); i++) {
+            Run_Op(Ops[i], Where);
+            char C = 'd';
+            if (write(Fd, &C, 1) != 1)
+                _exit(3);
+        }
+        bjtrap(0);
+        Close_Data_Files(AD, AF);
+        _exit(0);
+    }
+
+    // Opens the set in a child (which takes back an interrupted operation;
+    // with Trap the child is killed inside that recovery) and reads it
+    // back; false when it could not be opened.
+    bool Read_Set(Model *M, size_t *Descs, long Trap = 0)
+    {
+        int P[2];
+        if (pipe(P) != 0)
+            return false;
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            close(P[0]);
+            bjtrap(Trap);
+            int16_t Ok;
+            try {
+                Open_Data_Files(AD, AF, &Ok);
+            } catch (const std::exception &X) {
+                std::fprintf(stderr, "open: %s\n%s\n", X.what(), ui_screen_text().c_str());
+                _exit(4);
+            }
+            bjtrap(0);
+            std::map<int, cbrpos_t> Where;
+            size_t N;
+            Model S = Scan(&Where, &N);
+            std::ostringstream Out;
+            Out << N << "\n";
+            for (auto &E : S)
+                Out << E.first << " " << E.second.Window << " " << int(E.second.Acct) << " " << E.second.Cents
+                    << " [" << E.second.Desc << "]\n";
+            std::string T = Out.str();
+            if (write(P[1], T.data(), T.size()) != static_cast<ssize_t>(T.size()))
+                _exit(3);
+            // Left open, as after a crash: the totals get recomputed anyway.
+            _exit(0);
+        }
+        close(P[1]);
+        std::string T;
+        char Buf[4096];
+        ssize_t R;
+        while ((R = read(P[0], Buf, sizeof Buf)) > 0)
+            T.append(Buf, static_cast<size_t>(R));
+        close(P[0]);
+        int St = Wait_Child(Pid);
+        if (Trap != 0)
+            return true;
+        if (!WIFEXITED(St) || WEXITSTATUS(St) != 0)
+            return false;
+        std::istringstream In(T);
+        In >> *Descs;
+        M->clear();
+        int Id, W, A, C;
+        while (In >> Id >> W >> A >> C) {
+            std::string Rest;
+            std::getline(In, Rest);
+            size_t L = Rest.find('['), Rt = Rest.rfind(']');
+            (*M)[Id] = Entry{static_cast<int16_t>(W), static_cast<uint8_t>(A), C, Rest.substr(L + 1, Rt - L - 1)};
+        }
+        return true;
+    }
+
+    // The checker's verdict on the set in the working directory.
+    void Expect_Checker_Passes()
+    {
+#ifdef PENWICK_CHECK
+        std::string Cmd = std::string(PENWICK_CHECK) + " . 2>&1";
+        FILE *P = popen(Cmd.c_str(), "r");
+        ASSERT_NE(P, nullptr);
+        std::string Out;
+        char Buf[512];
+        size_t N;
+        while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0)
+            Out.append(Buf, N);
+        int St = pclose(P);
+        EXPECT_TRUE(WIFEXITED(St) && WEXITSTATUS(St) == 0) << "penwick-check status " << St << "\n" << Out;
+#endif
+    }
+
+    // One run: a child doing Ops, killed by its trap at step Trap or (Trap
+    // 0) by the parent after DelayUs microseconds (never when both are 0).
+    // Returns whether the child was killed before finishing; the model
+    // follows what the set holds afterwards.
+    bool Run(Model &M, const std::vector<Op> &Ops, long Trap, long DelayUs)
+    {
+        int P[2];
+        if (pipe(P) != 0)
+            ADD_FAILURE() << "pipe";
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            close(P[0]);
+            try {
+                Child(Ops, Trap, P[1]);
+            } catch (const std::exception &X) {
+                std::fprintf(stderr, "child: %s\n%s\n", X.what(), ui_screen_text().c_str());
+                _exit(4);
+            }
+        }
+        close(P[1]);
+        if (DelayUs > 0) {
+            usleep(static_cast<useconds_t>(DelayUs));
+            kill(Pid, SIGKILL);
+        }
+        size_t Done = 0;
+        char Buf[64];
+        ssize_t R;
+        while ((R = read(P[0], Buf, sizeof Buf)) > 0)
+            Done += static_cast<size_t>(R);
+        close(P[0]);
+        int St = Wait_Child(Pid);
+        bool Killed = WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
+        EXPECT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0)) << "child status " << St;
+
+        Model Before = M;
+        for (size_t i = 0; i < Done && i < Ops.size(); i++)
+            Apply(Before, Ops[i]);
+        Model After = Before;
+        if (Done < Ops.size())
+            Apply(After, Ops[Done]);
+
+        // A second crash inside the recovery must not matter either.
+        if (Killed) {
+            Model Ignored;
+            size_t N;
+            Read_Set(&Ignored, &N, 1 + static_cast<long>(Rand(6)));
+        }
+        Model Got;
+        size_t Descs = 0;
+        if (!Read_Set(&Got, &Descs)) {
+            ADD_FAILURE() << "the set did not open after a kill (trap " << Trap << ", delay " << DelayUs << ")";
+            return false;
+        }
+        size_t WithDesc = 0;
+        for (auto &E : Got)
+            WithDesc += E.second.Desc.empty() ? 0 : 1;
+        EXPECT_EQ(Descs, WithDesc) << "descriptions without an entry (trap " << Trap << ")";
+        if (Got == Before) {
+            M = Before;
+        } else if (Got == After) {
+            M = After;
+        } else {
+            ADD_FAILURE() << "trap " << Trap << " delay " << DelayUs << " done " << Done << "\n got    " << Show(Got)
+                          << "\n before " << Show(Before) << "\n after  " << Show(After);
+            M = Got;
+        }
+        Expect_Checker_Passes();
+        return Killed;
+    }
+};
+
+// Every step of a few operations of every kind, one kill per step.
+TEST_F(Crash, AKillAtEveryStepOfACommitLosesNothingDone)
+{
+    Rng.seed(20261220);
+    Model M;
+    // Some entries to replace and delete first.
+    std::vector<Op> Seed;
+    for (int16_t W : {WIN_WC, WIN_WE, WIN_WD})
+        for (uint8_t A = 0; A < 2; A++)
+            Seed.push_back(Op{'I', NextId++, Entry{W, A, 10, A ? "seeded" : ""}});
+    Run(M, Seed, 0, 0);
+    ASSERT_EQ(M.size(), 6u);
+    for (int Round = 0; Round < 6 && !HasFailure(); Round++) {
+        std::vector<Op> Ops = Make_Ops(M, 2);
+        // The same operations from the same start, killed at step 1, 2, ...
+        // until they run through.
+        for (long Trap = 1; Trap < 2000 && !HasFailure(); Trap++) {
+            Model Start = M;
+            int Keep = NextId;
+            bool Killed = Run(M, Ops, Trap, 0);
+            if (!Killed)
+                break;
+            // Back to the start for the next step: undo by the model.
+            M = Start;
+            NextId = Keep;
+            Model Now;
+            size_t N;
+            ASSERT_TRUE(Read_Set(&Now, &N));
+            std::vector<Op> Undo;
+            for (auto &E : Now)
+                if (!M.count(E.first))
+                    Undo.push_back(Op{'D', E.first, E.second});
+            for (auto &E : M) {
+                auto It = Now.find(E.first);
+                if (It == Now.end())
+                    Undo.push_back(Op{'I', E.first, E.second});
+                else if (!(It->second == E.second))
+                    Undo.push_back(Op{'R', E.first, E.second});
+            }
+            Model Cur = Now;
+            Run(Cur, Undo, 0, 0);
+            ASSERT_EQ(Show(Cur), Show(M));
+        }
+    }
+}
+
+// Kills at random moments of a long stream of operations.
+TEST_F(Crash, AKillAtARandomMomentLosesNothingDone)
+{
+    Rng.seed(7041);
+    Model M;
+    for (int RunNo = 0; RunNo < 25 && !HasFailure(); RunNo++) {
+        std::vector<Op> Ops = Make_Ops(M, 40);
+        Run(M, Ops, 0, 2000 + static_cast<long>(Rand(60000)));
+    }
+}
+
+}  // namespace
