@@ -600,15 +600,23 @@ TEST(MaintainFile, ReturnsOnTheKeysThatLeaveTheWindow) {
 }
 
 TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode) {
-    for (unsigned K : {unsigned(KC_INS), KC_INS | GREY, unsigned(KC_DEL), KC_DEL | GREY}) {
-        ShellSession Sh;
-        Sh.AllFiles.ReconsileMode = 1;
-        EXPECT_EQ(Sh.Maintain_With(WIN_WD, {K}), 0u);
-        std::string S = ui_screen_text();
-        EXPECT_TRUE(Has(S, " Invalid Key Pressed ")) << S;
-        EXPECT_TRUE(Has(S, " Can not insert or delete in.")) << S;
-        EXPECT_TRUE(Has(S, " reconsille mode.  Press any key ")) << S;
-        EXPECT_TRUE(Has(S, " to continue. ")) << S;
+    // A register, and the accounts and expense-code windows, which refuse
+    // them the same way and keep their tables.
+    for (int16_t W : {int16_t(WIN_WD), int16_t(WIN_WA), int16_t(WIN_WEC)}) {
+        for (unsigned K : {unsigned(KC_INS), KC_INS | GREY, unsigned(KC_DEL), KC_DEL | GREY}) {
+            ShellSession Sh;
+            Sh.AllFiles.ReconsileMode = 1;
+            const int Accounts = Sh.AllFiles.NumAccounts, Codes = Sh.AllFiles.NumExpCodes;
+            EXPECT_EQ(Sh.Maintain_With(W, {K}), 0u);
+            std::string S = ui_screen_text();
+            EXPECT_TRUE(Has(S, " Invalid Key Pressed ")) << W << "\n" << S;
+            EXPECT_TRUE(Has(S, " Can not insert or delete in.")) << S;
+            EXPECT_TRUE(Has(S, " reconsille mode.  Press any key ")) << S;
+            EXPECT_TRUE(Has(S, " to continue. ")) << S;
+            EXPECT_FALSE(Has(S, " Delete ")) << W << "\n" << S;
+            EXPECT_EQ(int(Sh.AllFiles.NumAccounts), Accounts) << W;
+            EXPECT_EQ(int(Sh.AllFiles.NumExpCodes), Codes) << W;
+        }
     }
 }
 
