@@ -253,8 +253,9 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                    ActiveWindow_T &ActiveWindow) {
     if (Is_Empty(ActiveWindow))
         return;
-    // An account the registers show stays: their totals point into it.
-    if (Account_Delete_Refused(AllData, ActiveWindow) != 0)
+    // An account the registers show stays: their totals point into it; so
+    // does one with entries, which a new account would otherwise inherit.
+    if (Account_Delete_Refused(AllData, AllFiles, ActiveWindow) != 0)
         return;
     uint8_t Canceled = 1;
     Confirm_Delete(AllData, ActiveWindow, &Canceled);

@@ -30,7 +30,7 @@ void Queue_Menu_Move(uint16_t Key) {
 
 }  // namespace
 
-uint8_t Account_Delete_Refused(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
+uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
     if (ActiveWindow.WindowNo != WIN_WA || *ActiveWindow.LastItem == -1)
         return 0;
     const WADataItem_T *Item = AllData.WAData.WADataItem[*ActiveWindow.CurItem];
@@ -42,8 +42,21 @@ uint8_t Account_Delete_Refused(AllData_T &AllData, ActiveWindow_T &ActiveWindow)
         Shown = AllData.WEData.AccountType == Type && AllData.WEData.Account == Item->Account;
     else
         Shown = AllData.WCData.AccountType == Type && AllData.WCData.Account == Item->Account;
-    if (!Shown)
-        return 0;
+    if (!Shown) {
+        if (Account_Has_Entries(AllData, AllFiles, Item->Account, Type) == 0)
+            return 0;
+        static const char *const Entries[] = {
+            "This account still has entries in its",
+            "registers and can not be deleted.  Show",
+            "it (F2) and delete its entries first.",
+            "",
+            "Press any key to continue.",
+            nullptr,
+        };
+        Display_Message(" Account Has Entries ", Entries, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return 1;
+    }
 
     static const char *const Lines[] = {
         "This account is shown in the registers",

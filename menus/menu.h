@@ -50,10 +50,11 @@ void MAINTAIN_EXPCODES();
 // while the menu stays open; returns the key that ended it.
 uint16_t Accts_ExpCodes(uint8_t WindowNo);
 // For the delete command of the accounts window: 1 when the highlighted
-// account is shown in the registers (the current account of its kind), which
-// must not be deleted; the message window saying so has then been shown and
-// answered.  0 for any other account.
-uint8_t Account_Delete_Refused(AllData_T &AllData, ActiveWindow_T &ActiveWindow);
+// account is shown in the registers (the current account of its kind), or
+// still has entries in the data files (a new account would take its number
+// and with it those entries), which must not be deleted; the message window
+// saying so has then been shown and answered.  0 for any other account.
+uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow);
 
 // ---- Printed reports (menus/reports.cpp) -----------------------------------------------
 // Select routine of every item of the Reports pull-down (tags 40 to 47).

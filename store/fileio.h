@@ -179,6 +179,10 @@ void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field);
 int Date_In_Range(const ExpensesFileRecKey_T *Key, AllFiles_T &AllFiles);
 // 1 when the checks file holds CheckNo for the active window's account.
 int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T CheckNo);
+// 1 when the data files hold any entry of the account (its registers' record
+// groups), whatever the expense date range and the reconcile mode; else 0.
+// The file cursors of the windows walked are left null.
+int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType);
 // Fills the window's buffer so that the current record is in item StartItem,
 // or as close to it as the group allows.
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);

@@ -463,4 +463,83 @@ TEST(Delete, KeepOrEscInTheConfirmationChangesNothing) {
     }
 }
 
+// An account that still has entries is not deleted: a new account of its
+// kind would get its number and show its entries with totals of zero.  The
+// account rows of the seed table: 0 John's Savings (A0), 1 Jane's Savings
+// (A1), 2 John's Checking (C0), 3 Jane's Checking (C1), 4 Main Expenses
+// (E0), 5 Entertainment (E1); the registers show A0, C0 and E0.
+struct AccountEntriesCase {
+    const char *Name;
+    int Row;
+    void (*Seed)(Seeder &);
+    bool Refused;
+};
+
+class DeleteAccount : public testing::TestWithParam<AccountEntriesCase> {};
+
+TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed) {
+    const AccountEntriesCase &C = GetParam();
+    TempDir Dir;
+    {
+        Seeder S;
+        C.Seed(S);
+    }
+    Session Sh(25, WIN_WA);
+    // Expenses only of 1994 are in the range, and none of the seeded ones.
+    CurSettingsRecord.MinExpDate = {1, 1, 94};
+    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    std::vector<unsigned> K = {KC_HOME};
+    for (int I = 0; I < C.Row; ++I)
+        K.push_back(KC_DOWN);
+    K.push_back(KC_DEL);
+    Sh.Keys(K);
+    EXPECT_EQ(Session::Shows(" Account Has Entries "), C.Refused) << ui_screen_text();
+    EXPECT_EQ(Session::Shows(" Delete "), !C.Refused) << ui_screen_text();
+    // The run ended waiting in the message or the confirmation: again, with
+    // its answer.
+    Sh.Keys(K + (C.Refused ? std::vector<unsigned>{KC_SPACE} : ChooseDelete));
+    EXPECT_EQ(Sh.AF.NumAccounts, C.Refused ? 6 : 5);
+    // The registers still show their own entries only.
+    EXPECT_EQ(Sh.AD.WCData.Account, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, DeleteAccount,
+    testing::Values(
+        AccountEntriesCase{"CheckingWithACheck", 3, [](Seeder &S) { S.Check("555", "010593", "10.00", "Y", 1); },
+                           true},
+        AccountEntriesCase{"CheckingWithADeposit", 3,
+                           [](Seeder &S) { S.Other(WIN_WD, "010593", "10.00", "N", "", 1); }, true},
+        AccountEntriesCase{"SavingsWithAnEntry", 1,
+                           [](Seeder &S) { S.Other(WIN_WAL, "010593", "10.00", "N", "", 1); }, true},
+        AccountEntriesCase{"ExpensesOutsideTheRange", 5, [](Seeder &S) { S.Expense("010593", "7.00", "Y", 1); },
+                           true},
+        AccountEntriesCase{"CheckingWhoseEntriesAreAnothers", 3,
+                           [](Seeder &S) { S.Check("555", "010593", "10.00", "N", 0); }, false},
+        AccountEntriesCase{"EmptyExpenses", 5, [](Seeder &) {}, false}),
+    [](const testing::TestParamInfo<AccountEntriesCase> &I) { return std::string(I.param.Name); });
+
+// The search sees cleared entries in reconcile mode too, and leaves the
+// range and the mode as they were.
+TEST(AccountHasEntries, IgnoresReconcileModeAndTheDateRange) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("555", "010593", "10.00", "Y", 1);
+        S.Expense("010593", "7.00", "Y", 1);
+    }
+    Session Sh(25, WIN_WC);
+    Sh.AF.ReconsileMode = 1;
+    CurSettingsRecord.MinExpDate = {1, 1, 94};
+    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'C'), 1);
+    EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'E'), 1);
+    EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 0, 'E'), 0);
+    EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'A'), 0);
+    EXPECT_EQ(Sh.AF.ReconsileMode, 1);
+    EXPECT_EQ(CurSettingsRecord.MinExpDate.Year, 94);
+    EXPECT_EQ(Sh.AD.WCData.Account, 0);
+    EXPECT_EQ(Sh.AD.WEData.Account, 0);
+}
+
 }  // namespace

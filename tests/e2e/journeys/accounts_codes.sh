@@ -1,8 +1,9 @@
 #!/bin/bash
 # Journey 5, accounts and codes: a new checking account added in the
 # accounts window, the registers switched to it with F2, its own check
-# numbers and balance; the shown account refused for deletion, another one
-# deleted; an expense code added and deleted.
+# numbers and balance; the shown account and an account with entries
+# refused for deletion, another one deleted; an expense code added and
+# deleted.
 . "$(dirname "$0")/driver.sh" "$@"
 start_shell
 start_program
@@ -67,6 +68,16 @@ expect 'This account is shown in the registers'
 key Space
 wait_gone ' Account In Use '
 expect "Sam's Checking"
+
+step "an account with entries can not be deleted"
+# John's Checking is no longer shown, but check 101 is still its own.
+select_item "John Doe's Checking Account"
+key DC
+wait_for ' Account Has Entries '
+key Space
+wait_gone ' Account Has Entries '
+expect "John's Checking"
+refuse ' Delete '
 
 step "another account is deleted after the confirmation"
 # Entertainment, an expense account the registers do not show.
