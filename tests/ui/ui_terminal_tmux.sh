@@ -79,8 +79,10 @@ ended_with() {
     wait_file "$WORK/exit.code" || return
     code=$(cat "$WORK/exit.code")
     [ "$code" = "$1" ] || fail "exit status $code, wanted $1 ($2)"
-    cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed ($2)"
+    # stty.after is written after exit.code: it is complete once the run
+    # script has said so.
     wait_for DEMO-ENDED
+    cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed ($2)"
 }
 
 start
