@@ -86,6 +86,14 @@ int16_t Index(const char *Str, char Char) {
     return -1;
 }
 
+void Copy_Text(char *Dest, const char *Src, size_t Size) {
+    size_t I = 0;
+    for (; I + 1 < Size && Src[I] != '\0'; ++I)
+        Dest[I] = Src[I];
+    for (; I < Size; ++I)
+        Dest[I] = '\0';
+}
+
 void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem) {
     CurLast F = Cur_Last_Of(AllData, WindowNo);
     *CurItem = *F.Cur;

@@ -161,6 +161,11 @@ constexpr int16_t CUR_LAST_KEEP = -50;
 // before the terminating NUL (so searching for NUL itself gives -1).
 int16_t Index(const char *Str, char Char);
 
+// Copies Src into the fixed text field Dest of Size bytes: at most Size - 1
+// characters, then zeros to the end of the field, so the field always ends
+// in a terminator and holds no stale bytes behind it.
+void Copy_Text(char *Dest, const char *Src, size_t Size);
+
 // Reads the window's CurItem and LastItem.
 void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem);
 
