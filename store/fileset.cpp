@@ -51,12 +51,6 @@ const SeedCode_T SeedCodes[6] = {
     {'C', "Jane's Car Loan"},         {'G', "Family Grocries"},      {'I', "Jane's Insurance"},
 };
 
-void Copy_Text(char *Dest, const char *Src, size_t Size)
-{
-    std::strncpy(Dest, Src, Size - 1);
-    Dest[Size - 1] = '\0';
-}
-
 // One data file of the set: where its handle lives and how it is opened.
 struct DataFile_T {
     const char *Name;

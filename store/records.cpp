@@ -11,12 +11,6 @@
 
 namespace {
 
-void Copy_Text(char *Dest, const char *Src, size_t Size)
-{
-    std::strncpy(Dest, Src, Size - 1);
-    Dest[Size - 1] = '\0';
-}
-
 const char *Mark(Info_T Info) { return (Info & INFO_CLEARED) ? "Y" : "N"; }
 
 // The check number in six places, left-justified.
