@@ -10,6 +10,7 @@
 #include "store/filerecs.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
+#include "working/dataio.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ WODataItem_T *Other_Entry(AllData_T &AllData, int16_t FormNo, int16_t Item)
     case 33: return AllData.WDData.WODataItem[Item];
     default: return AllData.WOWData.WODataItem[Item];
     }
-}
-
-void Set_Text(char *Field, const char *Text, size_t Size)
-{
-    std::strncpy(Field, Text, Size - 1);
-    Field[Size - 1] = '\0';
 }
 
 // The key hints' columns for a form Width columns wide.
@@ -94,9 +89,9 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Begin_Form(F.Fields);
         if (Adding) {
             E->Date[0] = E->Amount[0] = E->Desc1[0] = '\0';
-            Set_Text(E->Cleared, "N", sizeof E->Cleared);
+            Copy_Text(E->Cleared, "N", sizeof E->Cleared);
         }
-        Set_Text(OldKey, E->Date, sizeof OldKey);
+        Copy_Text(OldKey, E->Date, sizeof OldKey);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
         Add_Inp_Def(F.Cleared, E->Cleared, KitMode);
@@ -115,9 +110,9 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         if (Adding) {
             E->CheckNo[0] = E->Date[0] = E->Amount[0] = E->ExpCodes[0] = '\0';
             E->Payee[0] = E->Desc1[0] = '\0';
-            Set_Text(E->Cleared, "N", sizeof E->Cleared);
+            Copy_Text(E->Cleared, "N", sizeof E->Cleared);
         }
-        Set_Text(OldKey, E->CheckNo, sizeof OldKey);
+        Copy_Text(OldKey, E->CheckNo, sizeof OldKey);
         Add_Inp_Def(F.CheckNo, E->CheckNo, KitMode);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
@@ -143,9 +138,9 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Begin_Form(F.Fields);
         if (Adding) {
             E->Date[0] = E->Amount[0] = E->CheckNo[0] = E->Desc1[0] = '\0';
-            Set_Text(E->Paid, "N", sizeof E->Paid);
+            Copy_Text(E->Paid, "N", sizeof E->Paid);
         }
-        Set_Text(OldKey, E->Date, sizeof OldKey);
+        Copy_Text(OldKey, E->Date, sizeof OldKey);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
         Add_Inp_Def(F.Paid, E->Paid, KitMode);
@@ -164,8 +159,8 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Begin_Form(F.Fields);
         if (Adding) {
             E->AccountType[0] = E->Owner[0] = E->ShortDesc[0] = E->LongDesc[0] = E->ExpCode[0] = '\0';
-            Set_Text(E->Total1, "0.00", sizeof E->Total1);
-            Set_Text(E->Total2, "0.00", sizeof E->Total2);
+            Copy_Text(E->Total1, "0.00", sizeof E->Total1);
+            Copy_Text(E->Total2, "0.00", sizeof E->Total2);
         }
         Add_Inp_Def(F.AccountType, E->AccountType, KitMode);
         Add_Inp_Def(F.Owner, E->Owner, KitMode);
