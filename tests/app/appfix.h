@@ -62,6 +62,13 @@ inline std::vector<std::string> Split(const std::string &S) {
     return V;
 }
 
+// Appends Word to the blank-separated list S.
+inline void Add_Word(std::string &S, const std::string &Word) {
+    if (!S.empty())
+        S += ' ';
+    S += Word;
+}
+
 // Frees every line-item buffer of the working data.
 inline void Free_Buffers(AllData_T &AD) {
     auto Free = [](auto **&Arr, int N) {
@@ -134,10 +141,10 @@ public:
         int16_t Slot = static_cast<int16_t>(Items(W) - 1);
         WODataItem_T *It = O[W]->WODataItem[Slot];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
-        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
-        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
+        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
+        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
         Write_Record(AD, AF, W, Slot, "I");
     }
 
@@ -149,11 +156,11 @@ public:
         int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
         WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
         std::snprintf(It->ExpCodes, sizeof It->ExpCodes, "G");
-        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
+        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
         std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
         Write_Record(AD, AF, WIN_WC, Slot, "I");
     }
@@ -165,9 +172,9 @@ public:
         int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
         WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
-        std::snprintf(It->Paid, sizeof It->Paid, "%s", Paid);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
+        Copy_Text(It->Paid, Paid, sizeof It->Paid);
         Write_Record(AD, AF, WIN_WE, Slot, "I");
     }
 
@@ -297,7 +304,7 @@ public:
         std::string S;
         for (const std::string &L : Lines(W)) {
             std::vector<std::string> T = Split(L);
-            S += (S.empty() ? "" : " ") + (T.size() > 1 ? T[1] : std::string("?"));
+            Add_Word(S, T.size() > 1 ? T[1] : std::string("?"));
         }
         return S;
     }
@@ -307,7 +314,7 @@ public:
         std::string S;
         for (const std::string &L : Lines(WIN_WC, ItemHeight)) {
             std::vector<std::string> T = Split(L);
-            S += (S.empty() ? "" : " ") + (T.empty() ? std::string("?") : T[0]);
+            Add_Word(S, T.empty() ? std::string("?") : T[0]);
         }
         return S;
     }
@@ -365,14 +372,14 @@ public:
 inline std::string Range(int From, int To) {
     std::string S;
     for (int K = From; K <= To; ++K)
-        S += (S.empty() ? "" : " ") + std::to_string(K) + ".00";
+        Add_Word(S, std::to_string(K) + ".00");
     return S;
 }
 
 inline std::string CheckRange(int From, int To) {
     std::string S;
     for (int K = From; K <= To; ++K)
-        S += (S.empty() ? "" : " ") + std::to_string(100 + K);
+        Add_Word(S, std::to_string(100 + K));
     return S;
 }
 

@@ -97,9 +97,9 @@ protected:
         AD.WCData.Account = Acct;
         WCDataItem_T *It = AD.WCData.WCDataItem[WC_ITEMS - 1];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
         std::snprintf(It->Cleared, sizeof It->Cleared, "N");
         std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
         Write_Record(AD, AF, WIN_WC, static_cast<int16_t>(WC_ITEMS - 1), "I");
@@ -111,10 +111,10 @@ protected:
     {
         WODataItem_T *It = AD.WDData.WODataItem[WD_ITEMS - 1];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
         std::snprintf(It->Cleared, sizeof It->Cleared, "N");
-        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
         Write_Record(AD, AF, WIN_WD, static_cast<int16_t>(WD_ITEMS - 1), "I");
         Initialize_Line_Items(AD, AF, WIN_WD, AD.WDData.Account, 'C');
     }

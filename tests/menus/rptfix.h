@@ -86,10 +86,7 @@ inline void Free_Buffers(AllData_T &AD) {
 
 // Writers of single entries through the record store, into the last slot
 // of the window's buffer (which the caller refills afterwards).
-inline void Put(char *Field, size_t Size, const char *Text) {
-    std::snprintf(Field, Size, "%s", Text);
-}
-#define RPT_PUT(Field, Text) Put(Field, sizeof(Field), Text)
+#define RPT_PUT(Field, Text) Copy_Text(Field, Text, sizeof(Field))
 
 inline WOData_T *Other_Data(AllData_T &AD, int16_t W) {
     WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};

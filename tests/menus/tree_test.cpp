@@ -112,8 +112,6 @@ struct Want_T {
     mnufun_t Select;
 };
 
-constexpr unsigned MONO_DEPENDENT = 0xFFFF;  // mask decided by the display
-
 Want_T Def(int T, int L, int B, int R, int Box, int N) { return {"DEF", {T, L, B, R, Box, 0, 0, N}, "", 0, nullptr}; }
 Want_T Itm(int Row, int Col, const char *Text, int Letter, int Tag, unsigned Mask, mnufun_t Sel, int Help) {
     return {"ITM", {Row, Col, Letter, Tag, 0, Help, 0, 0}, Text, Mask, Sel};

@@ -54,9 +54,11 @@ protected:
         std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
         size_t Na = static_cast<unsigned char>(M.at(448));
         std::string S;
-        for (size_t i = 0; i < Na; i++)
-            S += std::string(1, M.at(449 + 90 * i + 1)) + std::to_string(static_cast<unsigned char>(M.at(449 + 90 * i))) +
-                 " ";
+        for (size_t i = 0; i < Na; i++) {
+            S += M.at(449 + 90 * i + 1);
+            S += std::to_string(static_cast<unsigned char>(M.at(449 + 90 * i)));
+            S += ' ';
+        }
         size_t C = 449 + 90 * Na;
         size_t Nc = static_cast<unsigned char>(M.at(C));
         S += "|";

@@ -150,10 +150,10 @@ protected:
         int16_t Slot = static_cast<int16_t>(Items(WindowNo) - 1);
         WODataItem_T *It = OItem(WindowNo, Slot);
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
-        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
-        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
+        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
+        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
         Write_Record(AD, AF, WindowNo, Slot, "I");
         return It->CBCurPos;
     }
@@ -166,13 +166,13 @@ protected:
         int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
         WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
-        std::snprintf(It->ExpCodes, sizeof It->ExpCodes, "%s", Codes);
-        std::snprintf(It->Cleared, sizeof It->Cleared, "%s", Cleared);
-        std::snprintf(It->Payee, sizeof It->Payee, "%s", Payee);
-        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
+        Copy_Text(It->ExpCodes, Codes, sizeof It->ExpCodes);
+        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
+        Copy_Text(It->Payee, Payee, sizeof It->Payee);
+        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
         Write_Record(AD, AF, WIN_WC, Slot, "I");
         return It->CBCurPos;
     }
@@ -184,11 +184,11 @@ protected:
         int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
         WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
         std::memset(It, 0, sizeof *It);
-        std::snprintf(It->Date, sizeof It->Date, "%s", Date);
-        std::snprintf(It->Amount, sizeof It->Amount, "%s", Amount);
-        std::snprintf(It->Paid, sizeof It->Paid, "%s", Paid);
-        std::snprintf(It->CheckNo, sizeof It->CheckNo, "%s", CheckNo);
-        std::snprintf(It->Desc1, sizeof It->Desc1, "%s", Desc);
+        Copy_Text(It->Date, Date, sizeof It->Date);
+        Copy_Text(It->Amount, Amount, sizeof It->Amount);
+        Copy_Text(It->Paid, Paid, sizeof It->Paid);
+        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
+        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
         Write_Record(AD, AF, WIN_WE, Slot, "I");
         return It->CBCurPos;
     }
