@@ -24,13 +24,15 @@ std::string tag_of_current()
 {
     return _EntCtl.fld ? std::to_string(_EntCtl.fld->tag) : std::string("?");
 }
-void log_before() { g_log.push_back("B" + tag_of_current()); }
-void log_after() { g_log.push_back("A" + tag_of_current()); }
+// Logs an event of kind K ('B' before, 'A' after, 'V' validate) at the current field.
+void log_at_field(char k) { g_log.push_back(k + tag_of_current()); }
+void log_before() { log_at_field('B'); }
+void log_after() { log_at_field('A'); }
 
 // Rejects text starting with 'x' and shows a message on row 8.
 int16_t reject_x(char *buf)
 {
-    g_log.push_back("V" + tag_of_current());
+    log_at_field('V');
     if (buf[0] == 'x') {
         WPRINTS(8, 0, 0x4F, "Bad Characters");
         return 1;
@@ -41,7 +43,7 @@ int16_t reject_x(char *buf)
 int16_t accept_all(char *buf)
 {
     (void)buf;
-    g_log.push_back("V" + tag_of_current());
+    log_at_field('V');
     return 0;
 }
 

@@ -184,7 +184,7 @@ TEST_F(BlkfileTest, HandleValidation) {
 TEST_F(BlkfileTest, SixtyFirstOpenFails) {
   std::vector<BLKFILE *> open;
   for (int i = 0; i < BOPEN_MAX; ++i) {
-    std::string n = "f" + std::to_string(i);
+    std::string n = std::string("f").append(std::to_string(i));
     BLKFILE *bp = bopen(Path(n.c_str()).c_str(), "c", 4, 8, 1);
     ASSERT_NE(bp, nullptr) << i;
     EXPECT_EQ(bp, &biob[i]);
@@ -201,7 +201,7 @@ TEST_F(BlkfileTest, SixtyFirstOpenFails) {
 TEST_F(BlkfileTest, HeaderOfNewFile) {
   for (std::uint16_t bufs : {0, 3}) {
     SCOPED_TRACE(bufs);
-    std::string name = "h" + std::to_string(bufs);
+    std::string name = std::string("h").append(std::to_string(bufs));
     BLKFILE *bp = bopen(Path(name.c_str()).c_str(), "c", 6, 8, bufs);
     ASSERT_NE(bp, nullptr);
     EXPECT_EQ(bp->endblk, 0u);
@@ -222,7 +222,7 @@ TEST_F(BlkfileTest, HeaderOfNewFile) {
 TEST_F(BlkfileTest, HeaderAndBlockRangeChecks) {
   for (std::uint16_t bufs : {0, 2}) {
     SCOPED_TRACE(bufs);
-    std::string name = "r" + std::to_string(bufs);
+    std::string name = std::string("r").append(std::to_string(bufs));
     BLKFILE *bp = Fresh(name.c_str(), 8, 16, bufs);
     ASSERT_NE(bp, nullptr);
     unsigned char b[16] = {};
@@ -266,7 +266,7 @@ TEST_F(BlkfileTest, HeaderAndBlockRangeChecks) {
 TEST_F(BlkfileTest, BlockLayoutOnDisk) {
   for (std::uint16_t bufs : {0, 1, 4}) {
     SCOPED_TRACE(bufs);
-    std::string name = "l" + std::to_string(bufs);
+    std::string name = std::string("l").append(std::to_string(bufs));
     BLKFILE *bp = bopen(Path(name.c_str()).c_str(), "c", 3, 5, bufs);
     ASSERT_NE(bp, nullptr);
     ASSERT_EQ(bputh(bp, "HDR"), 0);
@@ -310,7 +310,8 @@ TEST_F(BlkfileTest, EndblkFromFileLength) {
   ASSERT_EQ(bputb(bp, 2, "wxyz"), 0);
   ASSERT_EQ(bclose(bp), 0);
   Bytes want(8, 0xEE);
-  want.insert(want.end(), {'w', 'x', 'y', 'z'});
+  for (char c : {'w', 'x', 'y', 'z'})
+    want.push_back(static_cast<unsigned char>(c));
   EXPECT_EQ(FileBytes("e"), want);
 }
 

@@ -32,7 +32,7 @@ Rec mkrec(uint32_t k0, int32_t k1, const char *text = "")
     Rec r{};
     cbt_put32(r.b, k0);
     cbt_put32(r.b + 4, static_cast<uint32_t>(k1));
-    std::strncpy(reinterpret_cast<char *>(r.b + 8), text, 8);
+    std::memcpy(r.b + 8, text, strnlen(text, 8));  // up to 8 characters, zeros behind
     return r;
 }
 uint32_t k0of(const Rec &r) { return cbt_get32(std::string(reinterpret_cast<const char *>(r.b), RECSIZE), 0); }

@@ -600,7 +600,7 @@ TEST_F(LseqTest, DamagedFilesFailWithCodes) {
   };
   int idx = 0;
   for (const Case &c : cases) {
-    std::string name = "d" + std::to_string(idx++);
+    std::string name = std::string("d").append(std::to_string(idx++));
     WriteFile(name.c_str(), c.file);
     lseq_t *lsp = lsopen(Path(name.c_str()).c_str(), "r+");
     ASSERT_NE(lsp, nullptr) << c.what;
