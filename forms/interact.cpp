@@ -77,7 +77,6 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     else
         WGOTOXY(0, 0);
 
-    char OldKey[7] = "";
     int16_t FirstTag = 0;
 
     switch (FormNo) {
@@ -91,14 +90,15 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             E->Date[0] = E->Amount[0] = E->Desc1[0] = '\0';
             Copy_Text(E->Cleared, "N", sizeof E->Cleared);
         }
-        Copy_Text(OldKey, E->Date, sizeof OldKey);
+        char Old_Date[7];
+        Copy_Text(Old_Date, E->Date, sizeof Old_Date);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
         Add_Inp_Def(F.Cleared, E->Cleared, KitMode);
         Add_Inp_Def(F.Desc1, E->Desc1, KitMode);
         FirstTag = F.Date.TagId;
         Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(OldKey, E->Date) != 0 ? 1 : 0;
+        *ChgKey = std::strcmp(Old_Date, E->Date) != 0 ? 1 : 0;
         break;
     }
     case 35: {
@@ -112,7 +112,8 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             E->Payee[0] = E->Desc1[0] = '\0';
             Copy_Text(E->Cleared, "N", sizeof E->Cleared);
         }
-        Copy_Text(OldKey, E->CheckNo, sizeof OldKey);
+        char Old_CheckNo[7];
+        Copy_Text(Old_CheckNo, E->CheckNo, sizeof Old_CheckNo);
         Add_Inp_Def(F.CheckNo, E->CheckNo, KitMode);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
@@ -127,7 +128,7 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             FirstTag = F.Amount.TagId;
         }
         Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(OldKey, E->CheckNo) != 0 ? 1 : 0;
+        *ChgKey = std::strcmp(Old_CheckNo, E->CheckNo) != 0 ? 1 : 0;
         break;
     }
     case 36: {
@@ -140,7 +141,8 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             E->Date[0] = E->Amount[0] = E->CheckNo[0] = E->Desc1[0] = '\0';
             Copy_Text(E->Paid, "N", sizeof E->Paid);
         }
-        Copy_Text(OldKey, E->Date, sizeof OldKey);
+        char Old_Date[7];
+        Copy_Text(Old_Date, E->Date, sizeof Old_Date);
         Add_Inp_Def(F.Date, E->Date, KitMode);
         Add_Inp_Def(F.Amount, E->Amount, KitMode);
         Add_Inp_Def(F.Paid, E->Paid, KitMode);
@@ -148,7 +150,7 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Add_Inp_Def(F.Desc1, E->Desc1, KitMode);
         FirstTag = F.Date.TagId;
         Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(OldKey, E->Date) != 0 ? 1 : 0;
+        *ChgKey = std::strcmp(Old_Date, E->Date) != 0 ? 1 : 0;
         break;
     }
     case 37: {
