@@ -38,12 +38,14 @@ step() { echo "-- $*"; }
 
 screen() { tm capture-pane -p -t pw; }
 
-# Waits until the screen contains the text.
+# Waits until the screen contains the text.  No journey expects the
+# program's fatal-error window: it ends the wait at once.
 wait_for() {
     local text=$1 start=$SECONDS
     while (( SECONDS - start < TIMEOUT )); do
         LAST_SCREEN=$(screen)
         [[ "$LAST_SCREEN" == *"$text"* ]] && return 0
+        [[ "$LAST_SCREEN" == *"═ Fatal Error ═"* ]] && fail "the program reported a fatal error"
         sleep 0.03
     done
     fail "timed out waiting for: $text"

@@ -62,6 +62,14 @@ key Tab
 settle
 add 070593 16.67 Y 304 "medicine"
 balances 1767.50 1817.50 5000.00 50.00 33.33
+# The next check is half typed when the program is killed.
+key BTab
+settle
+key IC
+wait_for 'Enter Check Number'
+typ 305
+key Enter
+wait_for 'Enter Date Check Was Written'
 pid=$(program_pid)
 [[ -n "$pid" ]] || fail "cannot find the running program"
 kill -KILL "$pid"
@@ -89,6 +97,7 @@ step "the next start recomputes the totals from the entries"
 start_program
 balances 1767.50 1817.50 5000.00 50.00 33.33
 expect '304       16.67'
+refuse '305'
 
 step "Verify Account Totals finds nothing to repair"
 menu O
