@@ -3,7 +3,7 @@
 # check number that is not on file refused with "Check Not On File", a date
 # range that narrows the register, its title and its totals, an expense
 # outside the range refused, and the month copy carrying the last month's
-# expenses one month forward as unpaid entries.
+# expenses one month forward as unpaid entries, December into January.
 . "$(dirname "$0")/driver.sh" "$@"
 start_shell
 start_program
@@ -122,6 +122,31 @@ step "the range and the entries after a restart"
 start_program
 wait_for 'Expenses for 03/01/93 through 04/30/93'
 expenses 130.00 45.00 85.00
+
+step "December is carried into January of the next year"
+set_range() {
+    menu O
+    wait_for ' Select Date Range For Expenses'
+    key S
+    wait_for ' Expenses Date Range '
+    fill "$1" "$2"
+    wait_for "Expenses for ${1:0:2}/${1:2:2}/${1:4:2} through ${2:0:2}/${2:2:2}/${2:4:2}"
+    wait_for 'F2=Menu'
+}
+set_range 120193 123193
+expenses 0.00 0.00 0.00
+key Tab
+settle
+add 121593 12.5 Y "" "insurance"
+expect "Expenses - Main Expenses"
+expenses 12.50 12.50 0.00
+menu O
+wait_for ' Add One Month To Selected Expenses'
+key A
+wait_for 'F2=Menu'
+set_range 010194 013194
+expenses 12.50 0.00 12.50
+wait_for '01/15/94    12.50          insurance'
 exit_program
 check_files
 echo PASS
