@@ -275,6 +275,28 @@ TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstC
     EXPECT_STREQ(T.ExpCodes[0].ExpCodeDesc, "Quarterly Taxes");
 }
 
+// Leaving the window hides its record form whether the window was empty
+// when it was shown or became empty while it was in use.
+TEST_F(Maintenance, TheRecordFormGoesWithTheWindowWhenItsEmptinessChanged) {
+    EXPECT_TRUE(Has(Run_Program(Keys({Notices, Text("E")})).Text(), "Curent Expense Code"));
+    std::vector<unsigned> DeleteAll;
+    for (int I = 0; I < 6; ++I)
+        DeleteAll.insert(DeleteAll.end(), {KC_DEL, KC_DOWN, KC_ENTER});
+    Outcome Emptied = Run_Program(Keys({Notices, Text("E"), DeleteAll, {KC_ESC, KC_ESC}}));
+    EXPECT_EQ(Emptied.Status, -1);
+    EXPECT_EQ(Stored_Tables().ExpCodes.size(), 0u);
+    EXPECT_TRUE(Has(Emptied.Text(), "F2=Menu")) << Emptied.Text();
+    EXPECT_FALSE(Has(Emptied.Text(), "Curent Expense Code")) << Emptied.Text();
+
+    Outcome Filled = Run_Program(Keys({Notices, Text("E"), {KC_INS}, Text("Q\r"), Text("Quarterly Taxes\r"),
+                                       {KC_ESC, KC_ESC}}));
+    EXPECT_EQ(Filled.Status, -1);
+    EXPECT_EQ(Stored_Tables().ExpCodes.size(), 1u);
+    EXPECT_TRUE(Has(Filled.Text(), "F2=Menu")) << Filled.Text();
+    EXPECT_FALSE(Has(Filled.Text(), "Curent Expense Code")) << Filled.Text();
+    EXPECT_FALSE(Has(Filled.Text(), "Quarterly Taxes")) << Filled.Text();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
