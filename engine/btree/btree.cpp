@@ -112,10 +112,24 @@ inline unsigned char *bt_key(const btree_t *bt, const btnode_t *nd, int i) {
   return nd->keyv + static_cast<size_t>(i) * bt->bthdr.keysize;
 }
 
+// One field compared as f.cmp would; the 32-bit integer comparisons of
+// this file are done in place.
+inline int bt_fldcmp(const btfield_t &f, const unsigned char *a, const unsigned char *b) {
+  if (f.cmp == btcmpu32) {
+    uint32_t x = get32(a), y = get32(b);
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  if (f.cmp == btcmps32) {
+    int32_t x = static_cast<int32_t>(get32(a)), y = static_cast<int32_t>(get32(b));
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  return f.cmp(a, b, f.len);
+}
+
 int bt_cmp(const btree_t *bt, const unsigned char *a, const unsigned char *b) {
   for (int i = 0; i < bt->fldc; i++) {
     const btfield_t &f = bt->fldv[i];
-    int r = f.cmp(a + f.offset, b + f.offset, f.len);
+    int r = bt_fldcmp(f, a + f.offset, b + f.offset);
     if (r != 0) {
       if (f.flags & BTFDESC) return r > 0 ? -1 : 1;
       return r;
@@ -160,6 +174,7 @@ int bt_ndread(btree_t *bt, bpos_t bn, btnode_t *nd) {
 
 // Writes nd to block bn; the slots beyond n are written as zeros.
 int bt_ndwrite(btree_t *bt, bpos_t bn, const btnode_t *nd) {
+  bt->spok = false;
   int m = bt->bthdr.m;
   if (bn == 0 || nd->n < 0 || nd->n > m - 1) return fail(BTE_PANIC);
   unsigned char *b = bt->blkp;
@@ -178,22 +193,42 @@ int bt_ndwrite(btree_t *bt, bpos_t bn, const btnode_t *nd) {
 
 // Overwrites the lsib field (4 bytes at offset 0) of block bn.
 int bt_setlsib(btree_t *bt, bpos_t bn, bpos_t lsib) {
+  bt->spok = false;
   unsigned char b[4];
   put32(b, lsib);
   return bputbf(bt->bp, bn, 0, b, 4);
 }
 
+// Compares as bt_cmp and raises *dec to the index of the field that
+// decided the result (the last field when the keys are equal): the result
+// depends on the bytes of fields 0 to that index only.
+inline int bt_cmpdec(const btree_t *bt, const unsigned char *a, const unsigned char *b,
+                     int *dec) {
+  const int fc = bt->fldc;
+  for (int i = 0; i < fc; i++) {
+    const btfield_t &f = bt->fldv[i];
+    int r = bt_fldcmp(f, a + f.offset, b + f.offset);
+    if (r != 0) {
+      if (i > *dec) *dec = i;
+      if (f.flags & BTFDESC) return r > 0 ? -1 : 1;
+      return r;
+    }
+  }
+  if (fc - 1 > *dec) *dec = fc - 1;
+  return 0;
+}
+
 // Searches a node: returns 1 (found) or 0 with *idx the index (from 1) of
 // the equal key or of the first key after the search key (n + 1 if none).
 // Keys in a node are strictly ascending, so a binary search finds the same
-// place as a scan from key 1 upwards.
+// place as a scan from key 1 upwards.  *dec is raised as by bt_cmpdec.
 int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
-                 const unsigned char *key, int *idx) {
+                 const unsigned char *key, int *idx, int *dec) {
   size_t ks = bt->bthdr.keysize;
   int lo = 0, hi = n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    int c = bt_cmp(bt, keys + static_cast<size_t>(mid) * ks, key);
+    int c = bt_cmpdec(bt, keys + static_cast<size_t>(mid) * ks, key, dec);
     if (c < 0) {
       lo = mid + 1;
     } else if (c == 0) {
@@ -207,23 +242,31 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
   return 0;
 }
 
-inline int bt_ndsearch(const btree_t *bt, const btnode_t *nd, const unsigned char *key,
-                       int *idx) {
-  return bt_keysearch(bt, nd->keyv, nd->n, key, idx);
+// Records what a descent for key depended on: dec is the last field that
+// decided a comparison, -1 when none was made, fldc when the key was found.
+void bt_pathkeep(btree_t *bt, const unsigned char *key, int dec) {
+  std::memcpy(bt->spkey, key, bt->bthdr.keysize);
+  bt->spdec = static_cast<int16_t>(dec);
+  bt->spok = true;
 }
 
 // Descends from the root to the leaf where the key is or would be; fills
 // the search path and the current-node copy and sets the cursor.  Returns
-// 1 found, 0 not found, -1 on failure.
+// 1 found, 0 not found, -1 on failure.  A descent that succeeds records
+// its key and the fields its comparisons depended on (bt_pathfits).
 int bt_descend(btree_t *bt, const unsigned char *key) {
+  bt->spok = false;
   uint32_t h = bt->bthdr.height;
   bt->sp[h].node = 0;
   bt->sp[h].key = 0;
   bt->cbtpos.node = 0;
   bt->cbtpos.key = 0;
   bpos_t blk = bt->bthdr.root;
-  if (blk == 0) return 0;
-  int found = 0, idx = 0;
+  if (blk == 0) {
+    bt_pathkeep(bt, key, -1);
+    return 0;
+  }
+  int found = 0, idx = 0, dec = -1;
   int m = bt->bthdr.m;
   const unsigned char *b = bt->blkp;
   const unsigned char *ch = b + 10 + static_cast<size_t>(m - 1) * bt->bthdr.keysize;
@@ -233,7 +276,7 @@ int bt_descend(btree_t *bt, const unsigned char *key) {
     e.key = 0;
     if (level == 1) {
       if (bt_ndread(bt, blk, bt->cbtnp) != 0) return -1;
-      found = bt_ndsearch(bt, bt->cbtnp, key, &idx);
+      found = bt_keysearch(bt, bt->cbtnp->keyv, bt->cbtnp->n, key, &idx, &dec);
       e.key = static_cast<uint16_t>(idx + found);
       break;
     }
@@ -242,14 +285,30 @@ int bt_descend(btree_t *bt, const unsigned char *key) {
     if (bgetb(bt->bp, blk, bt->blkp) != 0) return -1;
     int n = static_cast<int16_t>(get16(b + 8));
     if (n < 0 || n > m - 1) return fail(BTE_PANIC);
-    found = bt_keysearch(bt, b + 10, n, key, &idx);
+    found = bt_keysearch(bt, b + 10, n, key, &idx, &dec);
     e.key = static_cast<uint16_t>(idx + found);
     blk = get32(ch + 4 * static_cast<size_t>(e.key - 1));
     if (blk == 0) return fail(BTE_PANIC);
   }
   bt->cbtpos.node = blk;
   bt->cbtpos.key = static_cast<uint16_t>(idx);
+  bt_pathkeep(bt, key, found ? bt->fldc : dec);
   return found;
+}
+
+// True when the last descent did not find its key and a descent for key
+// would make exactly the same comparisons with the same results: nothing
+// was written since, and key agrees byte for byte with the key of that
+// descent in every field that decided one of its comparisons.  (In the
+// unique-value check of the multi-index file the search key and the key
+// inserted differ only in the record position that follows the value.)
+bool bt_pathfits(const btree_t *bt, const unsigned char *key) {
+  if (!bt->spok || bt->spdec >= bt->fldc) return false;
+  for (int i = 0; i <= bt->spdec; i++) {
+    const btfield_t &f = bt->fldv[i];
+    if (std::memcmp(key + f.offset, bt->spkey + f.offset, f.len) != 0) return false;
+  }
+  return true;
 }
 
 inline void bt_curclear(btree_t *bt) {
@@ -538,6 +597,9 @@ void bt_freework(btree_t *bt) {
   xfree(bt->seqc);
   xfree(bt->blkp);
   xfree(bt->keyp);
+  xfree(bt->spkey);
+  bt->spkey = nullptr;
+  bt->spok = false;
   bt->cbtnp = nullptr;
   bt->wkv = nullptr;
   bt->sp = nullptr;
@@ -566,8 +628,9 @@ int bt_allocwork(btree_t *bt, uint32_t m, uint32_t ks) {
   bt->seqc = static_cast<bpos_t *>(xcalloc(2 * m + 2, sizeof(bpos_t)));
   bt->blkp = static_cast<unsigned char *>(xcalloc(1, bt_nodesize(m, ks)));
   bt->keyp = static_cast<unsigned char *>(xcalloc(1, ks));
+  bt->spkey = static_cast<unsigned char *>(xcalloc(1, ks));
   bool ok = bt->sp && bt->cbtnp && bt->wkv && bt->seqk && bt->seqc && bt->blkp &&
-            bt->keyp;
+            bt->keyp && bt->spkey;
   if (ok) ok = bt_ndalloc(bt->cbtnp, m, ks);
   for (int i = 0; ok && i < 4; i++) ok = bt_ndalloc(&bt->wkv[i], m, ks);
   if (!ok) {
@@ -583,6 +646,7 @@ int bt_allocwork(btree_t *bt, uint32_t m, uint32_t ks) {
 // index, or (after the first lock) a shape other than the one the buffers
 // were made for, is refused as damage and leaves the handle as it was.
 int bt_rdhdr(btree_t *bt) {
+  bt->spok = false;
   unsigned char b[BTHDRSIZE];
   uint16_t savedks = bt->bthdr.keysize;
   uint16_t savedm = bt->bthdr.m;
@@ -660,6 +724,18 @@ int bt_release_slot(btree_t *bt, int err) {
 }
 
 }  // namespace
+
+int btcmpu32(const void *a, const void *b, uint16_t) {
+  uint32_t x = get32(static_cast<const unsigned char *>(a));
+  uint32_t y = get32(static_cast<const unsigned char *>(b));
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+int btcmps32(const void *a, const void *b, uint16_t) {
+  int32_t x = static_cast<int32_t>(get32(static_cast<const unsigned char *>(a)));
+  int32_t y = static_cast<int32_t>(get32(static_cast<const unsigned char *>(b)));
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
 
 int btkeycmp(const btree_t *bt, const void *a, const void *b) {
   return bt_cmp(bt, static_cast<const unsigned char *>(a),
@@ -750,6 +826,8 @@ int btlock(btree_t *bt, int ltype) {
   bool wr = ltype == B_WRLCK || ltype == B_WRLKW;
   if (rd && !(bt->flags & BTREAD)) return fail(BTE_NOPEN);
   if (wr && !(bt->flags & BTWRITE)) return fail(BTE_NOPEN);
+  // Every lock change may bring the file's present contents in.
+  bt->spok = false;
   bool locked = (bt->flags & BTLOCKED) != 0;
   bool wlocked = (bt->flags & BTWLOCKED) != 0;
   // Releasing a write lock, also into a read lock, brings the header to the
@@ -798,10 +876,23 @@ int btinsert(btree_t *bt, const void *key) {
   if (!bt_valid(bt) || key == nullptr) return fail(ENGE_INVAL);
   if (!bt_isopen(bt)) return fail(BTE_NOPEN);
   if (!(bt->flags & BTWLOCKED)) return fail(BTE_LOCK);
-  int r = bt_descend(bt, static_cast<const unsigned char *>(key));
-  if (r < 0) return -1;
-  if (r == 1) return fail(BTE_DUP);
+  const unsigned char *kp = static_cast<const unsigned char *>(key);
   bthdr_t &h = bt->bthdr;
+  if (bt_pathfits(bt, kp)) {
+    // The search just made went the way this key's descent would go: its
+    // path holds, and the cursor's copy is its leaf unless the cursor has
+    // moved on since (the descent reads the leaf into it).
+    bt->spok = false;
+    if (h.height != 0 && bt->cbtpos.node != bt->sp[0].node) {
+      bt_curclear(bt);
+      if (bt_ndread(bt, bt->sp[0].node, bt->cbtnp) != 0) return -1;
+    }
+  } else {
+    int r = bt_descend(bt, kp);
+    bt->spok = false;
+    if (r < 0) return -1;
+    if (r == 1) return fail(BTE_DUP);
+  }
   size_t ks = h.keysize;
   std::memcpy(bt->keyp, key, ks);
   btnode_t *cur = &bt->wkv[0], *lft = &bt->wkv[1], *rgt = &bt->wkv[2],
@@ -893,6 +984,7 @@ int btdelete(btree_t *bt, const void *key) {
   int r = btsearch(bt, key);
   if (r < 0) return -1;
   if (r == 0) return fail(BTE_NOKEY);
+  bt->spok = false;
   bthdr_t &h = bt->bthdr;
   btnode_t *cur = &bt->wkv[0], *lft = &bt->wkv[1], *rgt = &bt->wkv[2],
            *par = &bt->wkv[3];

@@ -104,6 +104,14 @@ struct btree_t {
   bpos_t *seqc;        // 2*m + 2 children for levelling
   unsigned char *blkp; // temporary node block of nodesize bytes
   unsigned char *keyp; // one key: the pending key of an insertion
+  // What the last descent from the root depended on, so that an insertion
+  // right after a search can take over its path instead of descending
+  // again: the key searched for, the lowest field that decided one of its
+  // comparisons (-1: none was made; fldc: an equal key was met), and
+  // whether the path and the nodes it went through are unchanged since.
+  unsigned char *spkey;
+  int16_t spdec;
+  bool spok;
 };
 
 extern btree_t btb[BTMAX];
@@ -133,6 +141,12 @@ int btsync(btree_t *bt);
 
 // Comparison of two whole keys with the index's field table.
 int btkeycmp(const btree_t *bt, const void *a, const void *b);
+
+// Field comparisons of 32-bit little-endian integers, unsigned and signed:
+// each reads exactly 4 bytes whatever the length and returns -1, 0 or 1.
+// The index compares fields that use them without calling them.
+int btcmpu32(const void *a, const void *b, uint16_t len);
+int btcmps32(const void *a, const void *b, uint16_t len);
 
 // Structural check of a locked index.  Reads every node from the root and
 // the free list.  Returns 0 when the tree is sound; otherwise -1 with errno

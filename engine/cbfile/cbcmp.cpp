@@ -1,6 +1,7 @@
 // Comparison functions of the field types, indexed by type number.
 // Field values are stored little-endian; each scalar reads exactly its own
-// width, each array compares len / width elements in order.
+// width, each array compares len / width elements in order.  The 32-bit
+// integers use the index's own comparisons, which it makes in place.
 #include "engine/cbfile/cbfile.h"
 
 #include <cmath>
@@ -150,8 +151,8 @@ const cbcmp_t cbcmpv[CB_TYPECNT] = {
     scalar<c_ushort, 2>,  array<c_ushort, 2>,  // 6, 7
     scalar<c_short, 2>,   array<c_short, 2>,   // 8, 9
     scalar<c_ushort, 2>,  array<c_ushort, 2>,  // 10, 11
-    scalar<c_long, 4>,    array<c_long, 4>,    // 12, 13
-    scalar<c_ulong, 4>,   array<c_ulong, 4>,   // 14, 15
+    btcmps32,             array<c_long, 4>,    // 12, 13
+    btcmpu32,             array<c_ulong, 4>,   // 14, 15
     scalar<c_float, 4>,   array<c_float, 4>,   // 16, 17
     scalar<c_double, 8>,  array<c_double, 8>,  // 18, 19
     scalar<c_ldouble, 10>, array<c_ldouble, 10>, // 20, 21
