@@ -17,7 +17,7 @@ SOCK="penwick-journey-$$-$RANDOM"
 TIMEOUT=${PENWICK_E2E_TIMEOUT:-20}
 LAST_SCREEN=
 
-tm() { tmux -L "$SOCK" -f /dev/null "$@"; }
+tm() { env -u TMUX tmux -L "$SOCK" -f /dev/null "$@"; }
 
 cleanup() {
     tm kill-server >/dev/null 2>&1
