@@ -183,3 +183,15 @@ void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemA
     }
     *ItemArr = NewArr;
 }
+
+void Free_Data_Structures(AllData_T &AllData) {
+    for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W)
+        With_Buffer(AllData, W, "Free_Data_Structures", [](auto *&Arr, int N) {
+            if (Arr == nullptr)
+                return;
+            for (int I = 0; I < N; ++I)
+                std::free(Arr[I]);
+            std::free(Arr);
+            Arr = nullptr;
+        });
+}

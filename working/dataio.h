@@ -193,4 +193,9 @@ void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldIte
 void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr,
                                 size_t PtrSize, size_t ElementSize);
 
+// Gives back every window's buffer and its items, at the sizes the slot count
+// variables now hold, and leaves the pointer arrays null.  The program keeps
+// its buffers to the end of the run; this serves whatever ends a run early.
+void Free_Data_Structures(AllData_T &AllData);
+
 #endif

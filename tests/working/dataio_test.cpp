@@ -12,29 +12,6 @@
 
 namespace {
 
-// The program keeps its buffers to the end of the run; the tests give them
-// back so that leak checking stays meaningful.
-template <typename Item>
-void Free_Buffer(Item **&Arr, int N) {
-    if (Arr == nullptr)
-        return;
-    for (int I = 0; I < N; ++I)
-        std::free(Arr[I]);
-    std::free(Arr);
-    Arr = nullptr;
-}
-
-void Free_All(AllData_T &D) {
-    Free_Buffer(D.WALData.WODataItem, WAL_ITEMS);
-    Free_Buffer(D.WOEData.WODataItem, WOE_ITEMS);
-    Free_Buffer(D.WDData.WODataItem, WD_ITEMS);
-    Free_Buffer(D.WOWData.WODataItem, WOW_ITEMS);
-    Free_Buffer(D.WCData.WCDataItem, WC_ITEMS);
-    Free_Buffer(D.WEData.WEDataItem, WE_ITEMS);
-    Free_Buffer(D.WAData.WADataItem, WA_ITEMS);
-    Free_Buffer(D.WECData.WECDataItem, WEC_ITEMS);
-}
-
 // Gives every slot count variable a value and allocates all buffers afresh.
 class BufferTest : public ::testing::Test {
 protected:
@@ -51,7 +28,7 @@ protected:
         WEC_ITEMS = 6;
         Resize_Data_Structures(Data, WIN_ALL, 0);
     }
-    void TearDown() override { Free_All(Data); }
+    void TearDown() override { Free_Data_Structures(Data); }
 
     // The pointer array of a window, as untyped pointers.
     std::vector<void *> Slots(uint8_t WindowNo) {
@@ -85,6 +62,41 @@ TEST(Index, FindsFirstOccurrenceOrMinusOne) {
     };
     for (const Case &C : Cases)
         EXPECT_EQ(Index(C.Str, C.Char), C.Want) << C.Str << " / " << int(C.Char);
+}
+
+TEST(CopyText, CopiesUpToTheFieldLessOneAndZerosTheRest) {
+    struct Case {
+        const char *Src;
+        const char *Want;
+    } Cases[] = {
+        {"", ""}, {"ab", "ab"}, {"abcde", "abcde"}, {"abcdef", "abcde"}, {"abcdefghij", "abcde"},
+    };
+    for (const Case &C : Cases) {
+        char Field[6];
+        std::memset(Field, 'x', sizeof Field);
+        Copy_Text(Field, C.Src, sizeof Field);
+        EXPECT_STREQ(Field, C.Want) << C.Src;
+        for (size_t I = std::strlen(C.Want); I < sizeof Field; ++I)
+            EXPECT_EQ(Field[I], '\0') << C.Src << " byte " << I;
+    }
+    char One[1] = {'x'};
+    Copy_Text(One, "abc", sizeof One);
+    EXPECT_EQ(One[0], '\0');
+}
+
+TEST_F(BufferTest, FreeingLeavesEveryBufferNullAndCanBeRepeated) {
+    Free_Data_Structures(Data);
+    EXPECT_EQ(Data.WALData.WODataItem, nullptr);
+    EXPECT_EQ(Data.WOEData.WODataItem, nullptr);
+    EXPECT_EQ(Data.WDData.WODataItem, nullptr);
+    EXPECT_EQ(Data.WOWData.WODataItem, nullptr);
+    EXPECT_EQ(Data.WCData.WCDataItem, nullptr);
+    EXPECT_EQ(Data.WEData.WEDataItem, nullptr);
+    EXPECT_EQ(Data.WAData.WADataItem, nullptr);
+    EXPECT_EQ(Data.WECData.WECDataItem, nullptr);
+    Free_Data_Structures(Data);
+    Resize_Data_Structures(Data, WIN_ALL, 0);
+    EXPECT_EQ(Slots(WIN_WC).size(), 20u);
 }
 
 TEST_F(BufferTest, StartUpAllocatesEveryBufferWithItsSlotCount) {
@@ -278,7 +290,7 @@ TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight) {
             for (int I = 0; I < WC_ITEMS; ++I)
                 EXPECT_NE(Data.WCData.WCDataItem[I], nullptr);
         }
-        Free_All(Data);
+        Free_Data_Structures(Data);
     }
     CurSettingsRecord = Saved;
     Set_WSizes(WIN_ALL, 0);
