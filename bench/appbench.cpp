@@ -45,25 +45,6 @@ double Median(std::vector<double> V) {
     return V[V.size() / 2];
 }
 
-void Free_Buffers(AllData_T &AD) {
-    auto Free = [](auto **&Arr, int N) {
-        if (Arr == nullptr)
-            return;
-        for (int I = 0; I < N; ++I)
-            std::free(Arr[I]);
-        std::free(Arr);
-        Arr = nullptr;
-    };
-    Free(AD.WALData.WODataItem, WAL_ITEMS);
-    Free(AD.WOEData.WODataItem, WOE_ITEMS);
-    Free(AD.WDData.WODataItem, WD_ITEMS);
-    Free(AD.WOWData.WODataItem, WOW_ITEMS);
-    Free(AD.WCData.WCDataItem, WC_ITEMS);
-    Free(AD.WEData.WEDataItem, WE_ITEMS);
-    Free(AD.WAData.WADataItem, WA_ITEMS);
-    Free(AD.WECData.WECDataItem, WEC_ITEMS);
-}
-
 // One run of the program from start-up to the drawn main screen, as
 // Penwick_Main does it (without the two notices, which wait for a key).
 struct Run {
@@ -97,7 +78,7 @@ struct Run {
     }
     ~Run() {
         Close_Data_Files(AD, AF);
-        Free_Buffers(AD);
+        Free_Data_Structures(AD);
         UIEND();
     }
 

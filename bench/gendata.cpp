@@ -222,24 +222,7 @@ struct Generator {
         Close_Data_Files(AD, AF);
     }
 
-    ~Generator() {
-        auto Free = [](auto **&Arr, int N) {
-            if (Arr == nullptr)
-                return;
-            for (int I = 0; I < N; ++I)
-                std::free(Arr[I]);
-            std::free(Arr);
-            Arr = nullptr;
-        };
-        Free(AD.WALData.WODataItem, WAL_ITEMS);
-        Free(AD.WOEData.WODataItem, WOE_ITEMS);
-        Free(AD.WDData.WODataItem, WD_ITEMS);
-        Free(AD.WOWData.WODataItem, WOW_ITEMS);
-        Free(AD.WCData.WCDataItem, WC_ITEMS);
-        Free(AD.WEData.WEDataItem, WE_ITEMS);
-        Free(AD.WAData.WADataItem, WA_ITEMS);
-        Free(AD.WECData.WECDataItem, WEC_ITEMS);
-    }
+    ~Generator() { Free_Data_Structures(AD); }
 };
 
 }  // namespace
