@@ -69,26 +69,6 @@ inline void Add_Word(std::string &S, const std::string &Word) {
     S += Word;
 }
 
-// Frees every line-item buffer of the working data.
-inline void Free_Buffers(AllData_T &AD) {
-    auto Free = [](auto **&Arr, int N) {
-        if (Arr == nullptr)
-            return;
-        for (int I = 0; I < N; ++I)
-            std::free(Arr[I]);
-        std::free(Arr);
-        Arr = nullptr;
-    };
-    Free(AD.WALData.WODataItem, WAL_ITEMS);
-    Free(AD.WOEData.WODataItem, WOE_ITEMS);
-    Free(AD.WDData.WODataItem, WD_ITEMS);
-    Free(AD.WOWData.WODataItem, WOW_ITEMS);
-    Free(AD.WCData.WCDataItem, WC_ITEMS);
-    Free(AD.WEData.WEDataItem, WE_ITEMS);
-    Free(AD.WAData.WADataItem, WA_ITEMS);
-    Free(AD.WECData.WECDataItem, WEC_ITEMS);
-}
-
 // Entries written straight through the record store into the data set of
 // the working directory (created when missing), before a session starts.
 class Seeder {
@@ -108,7 +88,7 @@ public:
         Make_Current(0, 'E');
         Make_Current(0, 'A');
         Close_Data_Files(AD, AF);
-        Free_Buffers(AD);
+        Free_Data_Structures(AD);
         UIEND();
     }
 
@@ -237,7 +217,7 @@ public:
     }
     void Close() {
         Close_Data_Files(AD, AF);
-        Free_Buffers(AD);
+        Free_Data_Structures(AD);
         Closed = true;
     }
 

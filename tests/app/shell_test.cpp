@@ -221,28 +221,8 @@ public:
     }
     ~ShellSession() {
         Close_Data_Files(AllData, AllFiles);
-        Free_Line_Items();
+        Free_Data_Structures(AllData);
         UIEND();
-    }
-
-    // The line-item buffers at their present sizes.
-    void Free_Line_Items() {
-        auto Free = [](auto **&Arr, int N) {
-            if (Arr == nullptr)
-                return;
-            for (int I = 0; I < N; ++I)
-                std::free(Arr[I]);
-            std::free(Arr);
-            Arr = nullptr;
-        };
-        Free(AllData.WALData.WODataItem, WAL_ITEMS);
-        Free(AllData.WOEData.WODataItem, WOE_ITEMS);
-        Free(AllData.WDData.WODataItem, WD_ITEMS);
-        Free(AllData.WOWData.WODataItem, WOW_ITEMS);
-        Free(AllData.WCData.WCDataItem, WC_ITEMS);
-        Free(AllData.WEData.WEDataItem, WE_ITEMS);
-        Free(AllData.WAData.WADataItem, WA_ITEMS);
-        Free(AllData.WECData.WECDataItem, WEC_ITEMS);
     }
 
     // Main_Loop until it returns (true) or the keys run out (false).

@@ -102,7 +102,8 @@ protected:
             Cents_To_Text(A.Total1, T1, sizeof T1);
             Cents_To_Text(A.Total2, T2, sizeof T2);
             std::string Code = A.ExpCode ? std::string(1, A.ExpCode) : std::string();
-            T += " " + R(std::string(1, static_cast<char>(A.AccountType)), 1) + "  " + L(A.Owner, 25) + "  " +
+            T += ' ';
+            T += R(std::string(1, static_cast<char>(A.AccountType)), 1) + "  " + L(A.Owner, 25) + "  " +
                  L(A.ShortDesc, 17) + "\n    " + L(A.LongDesc, 34) + "  " + L(Code, 1) + "  " + L(T1, 10) + "  " +
                  L(T2, 10) + "\n";
         }
@@ -112,7 +113,8 @@ protected:
         std::string T = "Expense Codes...\n";
         for (int I = 0; I < S.AF.NumExpCodes; ++I) {
             const ExpCodeFileRec_T &E = *S.AF.AllExpCodes[I];
-            T += " " + R(std::string(1, E.ExpCode), 1) + "  " + L(E.ExpCodeDesc, 45) + "\n";
+            T += ' ';
+            T += R(std::string(1, E.ExpCode), 1) + "  " + L(E.ExpCodeDesc, 45) + "\n";
         }
         return T;
     }

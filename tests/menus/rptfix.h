@@ -64,26 +64,6 @@ inline bool File_Exists(const std::string &Name) {
     return access(Name.c_str(), F_OK) == 0;
 }
 
-// Frees every line-item buffer of the working data.
-inline void Free_Buffers(AllData_T &AD) {
-    auto Free = [](auto **&Arr, int N) {
-        if (Arr == nullptr)
-            return;
-        for (int I = 0; I < N; ++I)
-            std::free(Arr[I]);
-        std::free(Arr);
-        Arr = nullptr;
-    };
-    Free(AD.WALData.WODataItem, WAL_ITEMS);
-    Free(AD.WOEData.WODataItem, WOE_ITEMS);
-    Free(AD.WDData.WODataItem, WD_ITEMS);
-    Free(AD.WOWData.WODataItem, WOW_ITEMS);
-    Free(AD.WCData.WCDataItem, WC_ITEMS);
-    Free(AD.WEData.WEDataItem, WE_ITEMS);
-    Free(AD.WAData.WADataItem, WA_ITEMS);
-    Free(AD.WECData.WECDataItem, WEC_ITEMS);
-}
-
 // Writers of single entries through the record store, into the last slot
 // of the window's buffer (which the caller refills afterwards).
 #define RPT_PUT(Field, Text) Copy_Text(Field, Text, sizeof(Field))
@@ -190,7 +170,7 @@ public:
         if (Closed)
             return;
         Close_Data_Files(AD, AF);
-        Free_Buffers(AD);
+        Free_Data_Structures(AD);
         Closed = true;
     }
     Session(const Session &) = delete;
