@@ -1,7 +1,8 @@
 #!/bin/bash
 # Journey 1, first start: Esc in the first-time window ends the program with
 # status 1 and leaves no DATA.DIR; Enter creates the data set and the
-# registers of the seed accounts appear with zero totals.
+# registers of the seed accounts appear with zero totals; the keypad Enter
+# creates it as well.
 . "$(dirname "$0")/driver.sh" "$@"
 start_shell
 
@@ -74,6 +75,23 @@ step "a second start asks nothing"
 run_program
 wait_for 'Welcome to Penwick'
 refuse 'First Time Setup?'
+key Space
+wait_for 'Getting Around'
+key Space
+wait_for 'Enter=Select'
+key T
+wait_for 'Exit Now'
+key E
+wait_for 'PENWICK-EXIT=0'
+check_files
+
+step "the keypad Enter creates the data set too"
+rm -rf "$WORK/DATA.DIR"
+run_program
+wait_for 'First Time Setup?'
+key KPEnter
+wait_for 'Welcome to Penwick'
+[[ -f "$WORK/DATA.DIR/MASTER.DAT" ]] || fail "the keypad Enter did not create the data set"
 key Space
 wait_for 'Getting Around'
 key Space
