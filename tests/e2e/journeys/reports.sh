@@ -26,8 +26,8 @@ add_left() {
     wait_gone 'ESC=Cancel'
 }
 
-# Runs the report with the letter and leaves its printer file in $PRN (line
-# ends as written, carriage returns taken out).
+# Runs the report with the letter and leaves its printer file in $PRN, the
+# carriage returns before the line feeds taken out.
 PRN=$WORK/prn.txt
 report() {
     rm -f "$WORK/prn"
@@ -37,6 +37,12 @@ report() {
     wait_for 'F2=Menu'
     settle
     [[ -f "$WORK/prn" ]] || fail "report $1 wrote no printer file"
+    # Every line ends with a carriage return and a line feed, as a printer
+    # takes them.
+    local lf cr
+    lf=$(tr -cd '\n' < "$WORK/prn" | wc -c)
+    cr=$(grep -c $'\r$' "$WORK/prn")
+    [[ "$lf" == "$cr" ]] || fail "report $1: $lf line feeds, $cr of them after a carriage return"
     tr -d '\r' < "$WORK/prn" > "$PRN"
 }
 # The printer file is exactly the expected text.
