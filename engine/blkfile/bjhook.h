@@ -13,8 +13,6 @@ int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len);
 // bp was opened under filename with mode; attaches it to the open journal
 // when the mode is "r+".
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode);
-// bp's file was made durable (its changes are on disk).
-void bj_synced(BLKFILE *bp);
 // bp is being closed.
 void bj_closed(BLKFILE *bp);
 // One step that counts for bjtrap.

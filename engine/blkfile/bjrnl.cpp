@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t BJ_MAGIC = 0x4C4E524A;
 constexpr std::uint8_t BJ_FILE = 1;
 constexpr std::uint8_t BJ_RANGE = 2;
-constexpr std::size_t BJ_HEAD = 19;  // bytes before the name / contents
+constexpr std::size_t BJ_HEAD = 23;  // bytes before the name / contents
 constexpr std::size_t BJ_TAIL = 4;   // the checksum
 constexpr int BJ_MAX = 4;            // journals open at once
 
@@ -41,7 +41,8 @@ struct bjfile_t {
 
 struct bjrnl_t {
   int fd = -1;                 // journal file, -1: slot free
-  std::uint64_t len = 0;       // bytes of entries in the journal file
+  std::uint64_t len = 0;       // bytes of this transaction's entries
+  std::uint32_t seq = 1;       // number of this transaction
   std::vector<bjfile_t> files; // files changed in this transaction
 };
 
@@ -54,7 +55,6 @@ bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
 struct bjslot_t {
   bjrnl_t *jp = nullptr;
   std::string name;
-  bool wrote = false;  // changed since last made durable
 };
 bjslot_t bjs[BOPEN_MAX];
 
@@ -148,16 +148,28 @@ void bj_syncdir(const char *path) {
   close(dfd);
 }
 
+// The size of the whole, sound entry at e (avail bytes there) of
+// transaction seq (any when seq is 0), 0 when there is none.
+std::size_t bj_whole(const unsigned char *e, std::size_t avail, std::uint32_t seq) {
+  if (avail < BJ_HEAD + BJ_TAIL || bj_get(e, 4) != BJ_MAGIC) return 0;
+  if (seq != 0 && bj_get(e + 4, 4) != seq) return 0;
+  std::uint64_t n = bj_get(e + 19, 4);
+  if (n > avail - BJ_HEAD - BJ_TAIL) return 0;
+  if (bj_get(e + BJ_HEAD + n, 4) != bj_crc(e, BJ_HEAD + n)) return 0;
+  return BJ_HEAD + static_cast<std::size_t>(n) + BJ_TAIL;
+}
+
 // Closes the entry begun at out[start] with its checksum.
 void bj_seal(std::vector<unsigned char> &out, std::size_t start) {
   std::uint32_t c = bj_crc(out.data() + start, out.size() - start);
   bj_put(out, c, 4);
 }
 
-void bj_entry(std::vector<unsigned char> &out, std::uint8_t type, std::uint16_t id, std::uint64_t a,
-              const unsigned char *data, std::uint32_t n) {
+void bj_entry(std::vector<unsigned char> &out, std::uint32_t seq, std::uint8_t type, std::uint16_t id,
+              std::uint64_t a, const unsigned char *data, std::uint32_t n) {
   std::size_t start = out.size();
   bj_put(out, BJ_MAGIC, 4);
+  bj_put(out, seq, 4);
   out.push_back(type);
   bj_put(out, id, 2);
   bj_put(out, a, 8);
@@ -225,7 +237,7 @@ int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
     nf.name = s.name;
     nf.id = static_cast<std::uint16_t>(bt.jp->files.size());
     if (bj_length(bp, &nf.oldlen) != 0) return -1;
-    bj_entry(bt.out, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
+    bj_entry(bt.out, bt.jp->seq, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
              static_cast<std::uint32_t>(nf.name.size()));
     bt.jp->files.push_back(nf);
     f = &bt.jp->files.back();
@@ -249,7 +261,7 @@ int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
     std::size_t n = static_cast<std::size_t>(g.second - g.first);
     bt.tmp.resize(n);
     if (bj_preadall(bp->fd.i, bt.tmp.data(), n, g.first) != 0) return -1;
-    bj_entry(bt.out, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
+    bj_entry(bt.out, bt.jp->seq, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
     bj_add(f->done, g.first, g.second);
   }
   return 0;
@@ -293,7 +305,6 @@ int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
   bj_point();
   if (!s.jp || len == 0 || pos < 0) return 0;
   bjrnl_t *jp = s.jp;
-  s.wrote = true;
   const std::uint64_t a = static_cast<std::uint64_t>(pos), b = a + len;
   bjfile_t *f = bj_find(jp, s.name);
   if (f && bj_covered(f->done, a, b < f->oldlen ? b : f->oldlen)) return 0;
@@ -344,8 +355,6 @@ void bj_opened(BLKFILE *bp, const char *filename, const char *mode) {
   }
 }
 
-void bj_synced(BLKFILE *bp) { bjs[bj_slot(bp)].wrote = false; }
-
 void bj_closed(BLKFILE *bp) { bjs[bj_slot(bp)] = bjslot_t{}; }
 
 // ---- Interface ------------------------------------------------------------------
@@ -372,8 +381,9 @@ bjrnl_t *bjopen(const char *path) {
     fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
-  if (fstat(fd, &st) != 0 || st.st_size != 0) {
-    int code = st.st_size != 0 ? ENGE_INVAL : errno;
+  int pending = bjpending(path);
+  if (pending != 0 || fstat(fd, &st) != 0 || (st.st_size != 0 && (ftruncate(fd, 0) != 0 || bj_datasync(fd) != 0))) {
+    int code = pending == 1 ? ENGE_INVAL : errno;
     close(fd);
     errno = code;
     return nullptr;
@@ -381,6 +391,7 @@ bjrnl_t *bjopen(const char *path) {
   if (!existed) bj_syncdir(path);
   jp->fd = fd;
   jp->len = 0;
+  jp->seq = 1;
   jp->files.clear();
   bjcur = jp;
   return jp;
@@ -391,7 +402,9 @@ int bjclose(bjrnl_t *jp) {
   for (bjslot_t &s : bjs)
     if (s.jp == jp) s = bjslot_t{};
   if (bjcur == jp) bjcur = nullptr;
-  int rc = close(jp->fd);
+  // Nothing uncommitted: the file is left empty.
+  int rc = jp->len == 0 ? ftruncate(jp->fd, 0) : 0;
+  if (close(jp->fd) != 0) rc = -1;
   int code = errno;
   jp->fd = -1;
   jp->len = 0;
@@ -406,7 +419,6 @@ int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name) {
   bjslot_t &s = bjs[bj_slot(bp)];
   s.jp = jp;
   s.name = name;
-  s.wrote = true;  // changes made before attaching are synced at commit
   return 0;
 }
 
@@ -419,17 +431,27 @@ int bjcommit(bjrnl_t *jp) {
     bool dirty = false;
     if (bp->bufcnt && bp->blockp)
       for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-    if (!s.wrote && !dirty) continue;
+    // Changes still in the buffers are written and made durable.  What a
+    // file handed to the system after it was last made durable (such as the
+    // mark a reopened file writes when it is locked) is left to the system:
+    // the caller closes every file whose changes must last before it
+    // commits.
+    if (!dirty) continue;
     if (bsync(bp) != 0) return -1;
     bj_point();
-    if (bm_sync(k, bp->fd.i) != 0 || fsync(bp->fd.i) != 0) return -1;
-    s.wrote = false;
+    if (bm_sync(k, bp->fd.i) != 0 || bj_datasync(bp->fd.i) != 0) return -1;
   }
   if (jp->len != 0) {
+    // The first entry is spoilt in place: a write within one block that
+    // changes no file length, so its sync is cheap.  The next transaction
+    // writes its entries from the start again, under a new number, so that
+    // what is left behind them is never taken for its own.
+    static const unsigned char zero[4] = {0, 0, 0, 0};
     bj_point();
-    if (ftruncate(jp->fd, 0) != 0) return -1;
+    if (bj_pwriteall(jp->fd, zero, sizeof zero, 0) != 0) return -1;
     bj_point();
     if (bj_datasync(jp->fd) != 0) return -1;
+    jp->seq = jp->seq == UINT32_MAX ? 1 : jp->seq + 1;
   }
   jp->len = 0;
   jp->files.clear();
@@ -438,9 +460,30 @@ int bjcommit(bjrnl_t *jp) {
 
 int bjpending(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  // Pending when the journal begins with a whole entry.
+  unsigned char h[BJ_HEAD];
+  std::vector<unsigned char> e;
+  int rc = 0;
   struct stat st;
-  if (stat(path, &st) != 0) return errno == ENOENT ? 0 : -1;
-  return st.st_size != 0 ? 1 : 0;
+  if (fstat(fd, &st) != 0) {
+    rc = -1;
+  } else if (static_cast<std::uint64_t>(st.st_size) >= BJ_HEAD + BJ_TAIL && bj_preadall(fd, h, BJ_HEAD, 0) == 0 &&
+             bj_get(h, 4) == BJ_MAGIC) {
+    std::uint64_t n = bj_get(h + 19, 4);
+    if (n <= static_cast<std::uint64_t>(st.st_size) - BJ_HEAD - BJ_TAIL) {
+      e.resize(BJ_HEAD + static_cast<std::size_t>(n) + BJ_TAIL);
+      if (bj_preadall(fd, e.data(), e.size(), 0) == 0 && bj_whole(e.data(), e.size(), 0) != 0) rc = 1;
+    }
+  }
+  int code = errno;
+  close(fd);
+  errno = code;
+  return rc;
 }
 
 int bjrecover(const char *path) {
@@ -474,16 +517,19 @@ int bjrecover(const char *path) {
   std::map<std::uint16_t, rfile_t> files;
   int rc = 0, code = 0;
   std::size_t at = 0;
-  while (rc == 0 && j.size() - at >= BJ_HEAD + BJ_TAIL) {
+  // The entries of the transaction the first entry belongs to; older
+  // entries behind them (the journal is overwritten from its start by each
+  // transaction) end it, as a torn or damaged one does.
+  const std::uint32_t seq = j.size() >= 8 ? static_cast<std::uint32_t>(bj_get(j.data() + 4, 4)) : 0;
+  while (rc == 0 && seq != 0) {
     const unsigned char *e = j.data() + at;
-    if (bj_get(e, 4) != BJ_MAGIC) break;
-    std::uint8_t type = e[4];
-    auto id = static_cast<std::uint16_t>(bj_get(e + 5, 2));
-    std::uint64_t a = bj_get(e + 7, 8);
-    std::uint64_t n = bj_get(e + 15, 4);
-    if (n > j.size() - at - BJ_HEAD - BJ_TAIL) break;
-    if (bj_get(e + BJ_HEAD + n, 4) != bj_crc(e, BJ_HEAD + n)) break;
-    at += BJ_HEAD + n + BJ_TAIL;
+    std::size_t size = bj_whole(e, j.size() - at, seq);
+    if (size == 0) break;
+    std::uint8_t type = e[8];
+    auto id = static_cast<std::uint16_t>(bj_get(e + 9, 2));
+    std::uint64_t a = bj_get(e + 11, 8);
+    std::uint64_t n = bj_get(e + 19, 4);
+    at += size;
     if (type == BJ_FILE) {
       if (files.count(id)) continue;
       std::string name(reinterpret_cast<const char *>(e + BJ_HEAD), n);

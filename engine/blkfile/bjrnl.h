@@ -9,12 +9,18 @@
 // buffers of every attached file go in the same write and sync.
 //
 // Journal file layout (little-endian), a run of entries, each:
-//   0  u32 magic 0x4C4E524A      4  u8 type (1 file, 2 range)
-//   5  u16 file number           7  u64 old length (file) / position (range)
-//  15  u32 n                    19  n bytes: the file name / the old contents
-//  19+n u32 CRC-32 of bytes 0 .. 19+n-1
-// A file entry comes before every range entry of that file.  An empty (or
-// absent) journal means nothing is to be taken back.
+//   0  u32 magic 0x4C4E524A      4  u32 transaction number
+//   8  u8 type (1 file, 2 range) 9  u16 file number
+//  11  u64 old length (file) / position (range)
+//  19  u32 n                    23  n bytes: the file name / the old contents
+//  23+n u32 CRC-32 of bytes 0 .. 23+n-1
+// A file entry comes before every range entry of that file.  Each
+// transaction writes its entries from the start of the file; a commit
+// spoils the first entry's magic in place (cheaper to make durable than a
+// truncation).  The journal holds a transaction to take back when it
+// begins with a whole entry; the entries of that transaction are those up
+// to the first one that is torn, damaged or of another transaction.  A
+// closed journal with nothing uncommitted is left empty.
 //
 // Every call returns 0 on success, -1 with errno set on failure, except
 // bjopen (handle or null) and bjpending.
@@ -25,8 +31,9 @@
 struct bjrnl_t;
 
 // Opens (creating if missing) the journal file at path for a new
-// transaction.  A journal that still holds entries must be recovered first
-// (bjrecover); bjopen refuses it with ENGE_INVAL.  While the journal is open,
+// transaction, emptying what a committed journal left.  A journal holding a
+// transaction must be recovered first (bjrecover); bjopen refuses it with
+// ENGE_INVAL.  While the journal is open,
 // every block file opened with mode "r+" is attached to it under the name it
 // was opened with.
 bjrnl_t *bjopen(const char *path);
@@ -36,8 +43,11 @@ int bjclose(bjrnl_t *jp);
 // Attaches a block file opened before the journal, under the name by which
 // bjrecover will reopen it.
 int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name);
-// Ends the transaction: the changes of every attached file still open are
-// written and synced, then the journal is emptied (truncated and synced).
+// Ends the transaction: changes still in the buffers of an attached file are
+// written and synced, then the journal's first entry is spoilt and synced.
+// Writes an attached file handed to the system after it was last made
+// durable (by bclose) are not waited for (a power loss may drop them), so
+// the caller closes every file whose changes must last before it commits.
 int bjcommit(bjrnl_t *jp);
 // Takes back the transaction left in the journal file at path: every
 // journalled range is written back, every file cut to its old length and
@@ -45,8 +55,9 @@ int bjcommit(bjrnl_t *jp);
 // journal was written) ends the journal: nothing it names was changed yet.
 // An absent or empty journal needs nothing.
 int bjrecover(const char *path);
-// 1 when the journal file at path holds entries (a recovery is due), 0 when
-// it is empty or absent, -1 with errno when it cannot be examined.
+// 1 when the journal file at path begins with a whole entry (a recovery is
+// due), 0 when it does not (empty, absent, committed), -1 with errno when it
+// cannot be examined.
 int bjpending(const char *path);
 
 // Test hook for crash tests: after n more steps that change files (a write

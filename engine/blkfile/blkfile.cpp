@@ -479,7 +479,6 @@ int bclose(BLKFILE *bp) {
   if (bp->flags & BWRITE) {
     bj_point();
     if (bm_sync(b_slot(bp), bp->fd.i) != 0 || fsync(bp->fd.i) != 0) return -1;
-    bj_synced(bp);
   }
   bj_point();
   // The descriptor is released by close() even when it reports an error,

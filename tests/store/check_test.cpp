@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "engine/blkfile/bjrnl.h"
+#include "engine/cbfile/cbfile.h"
+#include "store/fldtabs.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -123,6 +126,34 @@ TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
         EXPECT_TRUE(Has(R.Out, C.Want)) << C.Name << "\n" << R.Out;
         EXPECT_FALSE(Has(R.Out, std::string(C.Want) + "ok")) << C.Name << "\n" << R.Out;
     }
+}
+
+TEST_F(Check, AJournalHoldingAnInterruptedOperationIsReportedAndLeftAlone)
+{
+    // An operation cut short: a data file changed under the journal, which
+    // was never committed.
+    bjrnl_t *J = bjopen(JOURNAL_FNAME);
+    ASSERT_NE(J, nullptr);
+    cbfile_t *H = cbopen(CHECKS_FNAME, "r+", CHECKS_FLDC, ChecksFldv);
+    ASSERT_NE(H, nullptr);
+    ASSERT_EQ(cblock(H, B_WRLKW), 0);
+    ASSERT_EQ(cbclose(H), 0);
+    ASSERT_EQ(bjclose(J), 0);
+    ASSERT_EQ(bjpending(JOURNAL_FNAME), 1);
+
+    auto Before = Data_Set_Snapshot();
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 1) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: holds an interrupted operation")) << R.Out;
+    EXPECT_EQ(Data_Set_Snapshot(), Before);
+
+    // The next start takes it back; then all is well.
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Close();
+    R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: ok")) << R.Out;
 }
 
 TEST_F(Check, ASetInUseIsNotChecked)

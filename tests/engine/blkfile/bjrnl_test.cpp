@@ -1,0 +1,286 @@
+// Undo journal of block files: what an uncommitted transaction changed is
+// taken back (overwritten headers and blocks, appended blocks), a committed
+// one stays, a torn or damaged journal tail ends the journal, the writes of
+// several files share one journal batch, and the journal's state is told.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/blkfile/bjrnl.h"
+#include "engine/blkfile/blkfile.h"
+
+namespace {
+
+constexpr std::uint16_t HDR = 16, BLK = 64;
+
+std::string Bytes(const std::string &Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string &Name, const std::string &B)
+{
+    std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
+    Out << B;
+}
+
+class Journal : public testing::Test {
+protected:
+    std::string Old, Dir;
+    void SetUp() override
+    {
+        char Buf[4096];
+        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
+        Old = Buf;
+        char T[] = "/tmp/penwick-bjrnl-XXXXXX";
+        ASSERT_NE(mkdtemp(T), nullptr);
+        Dir = T;
+        ASSERT_EQ(chdir(Dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(Old.c_str()), 0);
+        std::filesystem::remove_all(Dir);
+    }
+
+    // A file of a header and n blocks, each byte of block k being k.
+    static void Make(const char *Name, int N, std::uint16_t Bufcnt = 4)
+    {
+        BLKFILE *bp = bopen(Name, "c", HDR, BLK, Bufcnt);
+        ASSERT_NE(bp, nullptr);
+        unsigned char H[HDR], B[BLK];
+        std::memset(H, 0xAA, sizeof H);
+        ASSERT_EQ(bputh(bp, H), 0);
+        for (int k = 1; k <= N; k++) {
+            std::memset(B, k, sizeof B);
+            ASSERT_EQ(bputb(bp, static_cast<bpos_t>(k), B), 0);
+        }
+        ASSERT_EQ(bclose(bp), 0);
+    }
+
+    // Overwrites part of the header, blocks 2 and 4 (part of 4 only) and
+    // appends blocks 6 to 9.
+    static void Change(BLKFILE *bp)
+    {
+        unsigned char B[BLK];
+        std::memset(B, 0x55, sizeof B);
+        ASSERT_EQ(bputhf(bp, 4, B, 8), 0);
+        ASSERT_EQ(bputb(bp, 2, B), 0);
+        ASSERT_EQ(bputbf(bp, 4, 10, B, 20), 0);
+        for (bpos_t k = 6; k <= 9; k++)
+            ASSERT_EQ(bputb(bp, k, B), 0);
+    }
+};
+
+TEST_F(Journal, AnUncommittedChangeIsTakenBackACommittedOneStays)
+{
+    // Buffered files (written back at sync and by evictions: 2 buffers for
+    // 7 changed blocks) and an unbuffered one.
+    unsigned char B1[4];
+    for (std::uint16_t Bufcnt : {4, 2, 0}) {
+        SCOPED_TRACE(Bufcnt);
+        std::filesystem::remove("F.DAT");
+        std::filesystem::remove("J");
+        Make("F.DAT", 5, Bufcnt);
+        const std::string Before = Bytes("F.DAT");
+        bjrnl_t *jp = bjopen("J");
+        ASSERT_NE(jp, nullptr);
+        BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, Bufcnt);
+        ASSERT_NE(bp, nullptr);
+        Change(bp);
+        ASSERT_EQ(bsync(bp), 0);
+        const std::string Changed = Bytes("F.DAT");
+        ASSERT_NE(Changed, Before);
+        EXPECT_EQ(bjpending("J"), 1);
+        // A crash here: the file is left changed and the journal full.
+        ASSERT_EQ(bclose(bp), 0);
+        ASSERT_EQ(bjclose(jp), 0);
+        ASSERT_EQ(bjrecover("J"), 0);
+        EXPECT_EQ(Bytes("F.DAT"), Before);
+        EXPECT_EQ(bjpending("J"), 0);
+        EXPECT_EQ(std::filesystem::file_size("J"), 0u);
+
+        // The same change committed stays.
+        jp = bjopen("J");
+        ASSERT_NE(jp, nullptr);
+        bp = bopen("F.DAT", "r+", HDR, BLK, Bufcnt);
+        ASSERT_NE(bp, nullptr);
+        Change(bp);
+        ASSERT_EQ(bjcommit(jp), 0);  // writes the buffers of the open file
+        EXPECT_EQ(bjpending("J"), 0);
+        EXPECT_GT(std::filesystem::file_size("J"), 0u);  // spoilt, not cut
+        EXPECT_EQ(Bytes("F.DAT"), Changed);
+        // A second transaction, shorter than the first, is taken back
+        // alone: the first one's entries behind it are not its own.
+        std::memset(B1, 0x99, sizeof B1);
+        ASSERT_EQ(bputbf(bp, 3, 0, B1, 4), 0);
+        ASSERT_EQ(bsync(bp), 0);
+        EXPECT_EQ(bjpending("J"), 1);
+        ASSERT_EQ(bclose(bp), 0);
+        ASSERT_EQ(bjclose(jp), 0);
+        ASSERT_EQ(bjrecover("J"), 0);
+        EXPECT_EQ(Bytes("F.DAT"), Changed);
+        // A closed journal with everything committed is left empty.
+        jp = bjopen("J");
+        ASSERT_NE(jp, nullptr);
+        ASSERT_EQ(bjclose(jp), 0);
+        EXPECT_EQ(std::filesystem::file_size("J"), 0u);
+    }
+}
+
+TEST_F(Journal, AFileClosedAndReopenedInOneTransactionGoesBackToItsFirstState)
+{
+    Make("F.DAT", 3);
+    const std::string Before = Bytes("F.DAT");
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    unsigned char B[BLK];
+    for (int Round = 0; Round < 3; Round++) {
+        BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 4);
+        ASSERT_NE(bp, nullptr);
+        std::memset(B, 0x60 + Round, sizeof B);
+        ASSERT_EQ(bputb(bp, 1, B), 0);
+        ASSERT_EQ(bputb(bp, bp->endblk, B), 0);
+        ASSERT_EQ(bclose(bp), 0);
+    }
+    ASSERT_EQ(bjclose(jp), 0);
+    ASSERT_EQ(bjrecover("J"), 0);
+    EXPECT_EQ(Bytes("F.DAT"), Before);
+}
+
+TEST_F(Journal, ATornOrDamagedTailEndsTheJournal)
+{
+    Make("F.DAT", 5);
+    const std::string Before = Bytes("F.DAT");
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 4);
+    ASSERT_NE(bp, nullptr);
+    Change(bp);
+    ASSERT_EQ(bclose(bp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+    const std::string Changed = Bytes("F.DAT");
+    const std::string J = Bytes("J");
+    ASSERT_GT(J.size(), 40u);
+
+    // Cut anywhere: the recovery succeeds, empties the journal and never
+    // writes what it does not have whole; whole, it restores everything.
+    for (size_t Cut = 0; Cut <= J.size(); Cut += 7) {
+        SCOPED_TRACE(Cut);
+        Put("F.DAT", Changed);
+        Put("J", J.substr(0, Cut));
+        ASSERT_EQ(bjrecover("J"), 0);
+        EXPECT_EQ(std::filesystem::file_size("J"), 0u);
+        std::string Got = Bytes("F.DAT");
+        for (size_t i = 0; i < Got.size() && i < Changed.size(); i++)
+            ASSERT_TRUE(Got[i] == Changed[i] || Got[i] == Before[i]) << i;
+    }
+    Put("F.DAT", Changed);
+    Put("J", J);
+    ASSERT_EQ(bjrecover("J"), 0);
+    EXPECT_EQ(Bytes("F.DAT"), Before);
+
+    // A damaged byte in the last entry: that entry and nothing after it.
+    std::string Bad = J;
+    Bad[Bad.size() - 6] ^= 0x01;
+    Put("F.DAT", Changed);
+    Put("J", Bad);
+    ASSERT_EQ(bjrecover("J"), 0);
+    std::string Got = Bytes("F.DAT");
+    EXPECT_NE(Got, Before);
+    EXPECT_EQ(Got.size(), Before.size());  // the length entry came first
+}
+
+TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
+{
+    Make("A.DAT", 4);
+    Make("B.DAT", 4);
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *a = bopen("A.DAT", "r+", HDR, BLK, 4);
+    BLKFILE *b = bopen("B.DAT", "r+", HDR, BLK, 4);
+    ASSERT_TRUE(a && b);
+    unsigned char B[BLK];
+    std::memset(B, 0x77, sizeof B);
+    for (bpos_t k = 1; k <= 3; k++) {
+        ASSERT_EQ(bputb(a, k, B), 0);
+        ASSERT_EQ(bputb(b, k, B), 0);
+    }
+    ASSERT_EQ(bclose(a), 0);
+    const auto After = std::filesystem::file_size("J");
+    // B's three blocks were journalled with A's: closing B adds nothing.
+    ASSERT_EQ(bclose(b), 0);
+    EXPECT_EQ(std::filesystem::file_size("J"), After);
+    // Two file entries; A's three blocks, written back as one run, in one
+    // entry, and B's three buffers in one entry each.
+    EXPECT_EQ(After, 2 * (23 + 5 + 4) + (23 + 3 * BLK + 4) + 3 * (23 + BLK + 4));
+    ASSERT_EQ(bjcommit(jp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+}
+
+TEST_F(Journal, OnlyFilesOpenedForChangeWhileItIsOpenAreJournalledOrThoseAttached)
+{
+    Make("R.DAT", 2);
+    Make("E.DAT", 2);
+    BLKFILE *early = bopen("E.DAT", "r+", HDR, BLK, 4);
+    ASSERT_NE(early, nullptr);
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *r = bopen("R.DAT", "r", HDR, BLK, 4);
+    ASSERT_NE(r, nullptr);
+    unsigned char B[BLK];
+    std::memset(B, 0x11, sizeof B);
+    ASSERT_EQ(bputb(early, 1, B), 0);
+    ASSERT_EQ(bsync(early), 0);
+    EXPECT_EQ(std::filesystem::file_size("J"), 0u);
+    const std::string Before = Bytes("E.DAT");
+    ASSERT_EQ(bjattach(jp, early, "E.DAT"), 0);
+    EXPECT_EQ(bjattach(jp, r, "R.DAT"), -1);  // not open for writing
+    std::memset(B, 0x22, sizeof B);
+    ASSERT_EQ(bputb(early, 2, B), 0);
+    ASSERT_EQ(bclose(early), 0);
+    ASSERT_EQ(bclose(r), 0);
+    EXPECT_GT(std::filesystem::file_size("J"), 0u);
+    ASSERT_EQ(bjclose(jp), 0);
+    ASSERT_EQ(bjrecover("J"), 0);
+    EXPECT_EQ(Bytes("E.DAT"), Before);
+}
+
+TEST_F(Journal, StateOfTheJournalFile)
+{
+    EXPECT_EQ(bjpending("J"), 0);  // absent
+    EXPECT_EQ(bjrecover("J"), 0);
+    Put("J", "");
+    EXPECT_EQ(bjpending("J"), 0);
+    Put("J", "no entry here, nothing to take back");
+    EXPECT_EQ(bjpending("J"), 0);
+    EXPECT_EQ(bjrecover("J"), 0);
+    // One holding a transaction is not opened until it is recovered.
+    Make("F.DAT", 2);
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 0);
+    ASSERT_NE(bp, nullptr);
+    unsigned char B[BLK] = {};
+    ASSERT_EQ(bputb(bp, 1, B), 0);
+    ASSERT_EQ(bclose(bp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+    EXPECT_EQ(bjpending("J"), 1);
+    EXPECT_EQ(bjopen("J"), nullptr);
+    EXPECT_EQ(errno, ENGE_INVAL);
+    ASSERT_EQ(bjrecover("J"), 0);
+    EXPECT_EQ(bjpending("J"), 0);
+    jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    EXPECT_EQ(bjclose(jp), 0);
+    EXPECT_EQ(bjclose(jp), -1);
+    EXPECT_EQ(bjcommit(nullptr), -1);
+}
+
+}  // namespace
