@@ -218,6 +218,13 @@ inline int bt_cmpdec(const btree_t *bt, const unsigned char *a, const unsigned c
   return 0;
 }
 
+// True when every key field is an ascending unsigned 32-bit integer.
+inline bool bt_allu32(const btree_t *bt) {
+  for (int i = 0; i < bt->fldc; i++)
+    if (bt->fldv[i].cmp != btcmpu32 || (bt->fldv[i].flags & BTFDESC)) return false;
+  return true;
+}
+
 // Searches a node: returns 1 (found) or 0 with *idx the index (from 1) of
 // the equal key or of the first key after the search key (n + 1 if none).
 // Keys in a node are strictly ascending, so a binary search finds the same
@@ -226,6 +233,36 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
                  const unsigned char *key, int *idx, int *dec) {
   size_t ks = bt->bthdr.keysize;
   int lo = 0, hi = n;
+  if (bt_allu32(bt)) {
+    // Every field an ascending unsigned 32-bit integer (the multi-index
+    // file's keys of such values): the same search, compared in place.
+    const int fc = bt->fldc;
+    const btfield_t *fv = bt->fldv;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      const unsigned char *k = keys + static_cast<size_t>(mid) * ks;
+      int c = 0, i = 0;
+      for (; i < fc; i++) {
+        uint32_t x = get32(k + fv[i].offset), y = get32(key + fv[i].offset);
+        if (x != y) {
+          c = x < y ? -1 : 1;
+          break;
+        }
+      }
+      if (c < 0) {
+        lo = mid + 1;
+      } else if (c == 0) {
+        if (fc - 1 > *dec) *dec = fc - 1;
+        *idx = mid + 1;
+        return 1;
+      } else {
+        hi = mid;
+      }
+      if (i > *dec) *dec = i;
+    }
+    *idx = lo + 1;
+    return 0;
+  }
   while (lo < hi) {
     int mid = (lo + hi) / 2;
     int c = bt_cmpdec(bt, keys + static_cast<size_t>(mid) * ks, key, dec);

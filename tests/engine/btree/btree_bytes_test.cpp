@@ -177,3 +177,86 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BtreeBytes, ::testing::Range(0, 4),
                          });
 
 }  // namespace
+
+namespace {
+
+using namespace bttest;
+
+// An insertion right after a search must end exactly as one that descends
+// afresh: two indexes built alike, one inserting after a search for a key
+// like the inserted one (and perhaps a cursor step), the other after a
+// search for an unrelated key, must give the same result, cursor, key and
+// file bytes.
+const btfield_t PAIRFLD[2] = {{0, 2, cmp_u16, 0}, {2, 4, cmp_u32, 0}};
+
+std::vector<unsigned char> pk(uint16_t v, uint32_t t) {
+  std::vector<unsigned char> k(6);
+  wr16(k.data(), v);
+  wr32(k.data() + 2, t);
+  return k;
+}
+
+struct AfterSearch {
+  const char *what;
+  int fill;              // keys (v, 0) .. (v, fill / 10 - 1) for v = 0, 2, .. 18
+  uint16_t v1;           // searched
+  uint32_t t1;
+  uint16_t v2;           // inserted
+  uint32_t t2;
+  int step;              // 0 none, 1 btnext, 2 btprev
+};
+
+const AfterSearch AFTER[] = {
+    {"empty index", 0, 3, 0, 3, 9, 0},
+    {"value not there", 40, 3, 0, 3, 9, 0},
+    {"value not there, step on", 40, 3, 0, 3, 9, 1},
+    {"value not there, step back", 40, 3, 0, 3, 9, 2},
+    {"past a leaf's last key", 40, 5, 0, 5, 1, 0},
+    {"past the last key", 40, 99, 0, 99, 1, 0},
+    {"value there, other tail", 40, 4, 0, 4, 77, 0},
+    {"same key, there", 40, 4, 3, 4, 3, 0},
+    {"same key, not there", 40, 5, 3, 5, 3, 0},
+    {"other value", 40, 3, 0, 7, 9, 0},
+};
+
+class BtreeAfterSearch : public TmpDir, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BtreeAfterSearch, EndsAsAFreshDescent) {
+  const AfterSearch &c = AFTER[GetParam()];
+  std::vector<unsigned char> bytes[2];
+  int results[2][4];
+  for (int run = 0; run < 2; run++) {
+    std::string p = path(run == 0 ? "a.ndx" : "b.ndx");
+    ASSERT_EQ(btcreate(p.c_str(), 3, 6, 2, PAIRFLD), 0);
+    btree_t *bt = btopen(p.c_str(), "r+", 2, PAIRFLD);
+    ASSERT_NE(bt, nullptr);
+    ASSERT_EQ(btlock(bt, B_WRLKW), 0);
+    for (uint16_t v = 0; v < 20; v += 2)
+      for (uint32_t t = 0; t < static_cast<uint32_t>(c.fill / 10); t++)
+        ASSERT_EQ(btinsert(bt, pk(v, t).data()), 0);
+    if (run == 0) {
+      btsearch(bt, pk(c.v1, c.t1).data());
+      if (c.step == 1) btnext(bt);
+      if (c.step == 2) btprev(bt);
+    } else {
+      btsearch(bt, pk(1000, 0).data());
+    }
+    errno = 0;
+    int r = btinsert(bt, pk(c.v2, c.t2).data());
+    results[run][0] = r;
+    results[run][1] = r < 0 ? errno : 0;
+    results[run][2] = static_cast<int>(bt->cbtpos.node) * 100 + bt->cbtpos.key;
+    unsigned char k[6];
+    results[run][3] = btgetk(bt, k) == 0 ? rd16(k) * 1000 + static_cast<int>(rd32(k + 2)) : -1;
+    ASSERT_EQ(btverify(bt, nullptr), 0);
+    ASSERT_EQ(btclose(bt), 0);
+    bytes[run] = readfile(p);
+  }
+  for (int i = 0; i < 4; i++) EXPECT_EQ(results[0][i], results[1][i]) << c.what << " " << i;
+  EXPECT_EQ(bytes[0], bytes[1]) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BtreeAfterSearch,
+                         ::testing::Range(0, static_cast<int>(sizeof AFTER / sizeof AFTER[0])));
+
+}  // namespace
