@@ -62,6 +62,12 @@ void Place(WCords_T &C, int Top, int Left, int Bottom, int Right)
 
 }  // namespace
 
+uint8_t Window_Items(int16_t WNo)
+{
+    const SizeVars V = Size_Vars(WNo);
+    return V.Items != nullptr ? *V.Items : 0;
+}
+
 WCords_T *Win_Cords(AllWindows_T &AW, int WNo)
 {
     switch (WNo) {

@@ -78,6 +78,9 @@ extern uint8_t WEMDE_WIDTH, WEMDE_HEIGHT;     // record form 36
 extern uint8_t WEMDA_WIDTH, WEMDA_HEIGHT;     // record form 37
 extern uint8_t WEMDEC_WIDTH, WEMDEC_HEIGHT;   // record form 38
 
+// The slot count variable of list window WNo (1 to 8); 0 for any other number.
+uint8_t Window_Items(int16_t WNo);
+
 // ---- Layout -------------------------------------------------------------------
 // Recomputes the size variables of window WNo (1 to 8, or 20 for all) for
 // normal size (WSize 0) or expanded size (WSize non-zero, windows 1 to 8 only).
