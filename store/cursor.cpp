@@ -405,7 +405,7 @@ int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Accoun
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem)
 {
     const uint8_t W = static_cast<uint8_t>(WindowNo);
-    const int16_t N = Store_Window_Items(WindowNo);
+    const int16_t N = Window_Items(WindowNo);
     if (N <= 0)
         Abortm("Fill_Line_Items", 'L', "switch", "WindowNo");
     if (StartItem < 0)

@@ -522,19 +522,4 @@ const char *Store_Window_FName(int16_t WindowNo)
     }
 }
 
-int16_t Store_Window_Items(int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL: return WAL_ITEMS;
-    case WIN_WOE: return WOE_ITEMS;
-    case WIN_WD: return WD_ITEMS;
-    case WIN_WOW: return WOW_ITEMS;
-    case WIN_WC: return WC_ITEMS;
-    case WIN_WE: return WE_ITEMS;
-    case WIN_WA: return WA_ITEMS;
-    case WIN_WEC: return WEC_ITEMS;
-    default: return 0;
-    }
-}
-
 uint32_t Store_Rec_Count(cbfile_t *File) { return File->lsp->lshdr.reccnt; }

@@ -12,8 +12,6 @@
 cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo);
 // The name of that data file ("" for any other window).
 const char *Store_Window_FName(int16_t WindowNo);
-// The window's number of line items (its slot count variable), 0 if none.
-int16_t Store_Window_Items(int16_t WindowNo);
 // The record count of an open, locked data file.
 uint32_t Store_Rec_Count(cbfile_t *File);
 
