@@ -15,20 +15,6 @@
 
 namespace {
 
-// The slot count variable of list window 1 to 8.
-uint8_t Slot_Count(uint8_t WindowNo) {
-    switch (WindowNo) {
-    case WIN_WAL: return WAL_ITEMS;
-    case WIN_WOE: return WOE_ITEMS;
-    case WIN_WD: return WD_ITEMS;
-    case WIN_WOW: return WOW_ITEMS;
-    case WIN_WC: return WC_ITEMS;
-    case WIN_WE: return WE_ITEMS;
-    case WIN_WA: return WA_ITEMS;
-    default: return WEC_ITEMS;
-    }
-}
-
 // Hides the bound window's record form and makes the list window active
 // again.  A form that was never opened has nothing to hide.
 void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
@@ -109,14 +95,14 @@ void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
 
     uint8_t OldItems[WIN_WEC + 1] = {};
     for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W)
-        OldItems[W] = Slot_Count(W);
+        OldItems[W] = Window_Items(W);
     Open_Windows(AllFiles, AllFmts, AllWindows);
 
     static const uint8_t Order[] = {WIN_WC, WIN_WD, WIN_WE, WIN_WAL, WIN_WOE, WIN_WOW, WIN_WEC, WIN_WA};
     for (uint8_t W : Order) {
         int16_t Cur = 0, Last = -1;
         Get_Cur_Last(AllData, W, &Cur, &Last);
-        Change_Window_Data_Size(AllData, AllFiles, W, Last, OldItems[W], Slot_Count(W));
+        Change_Window_Data_Size(AllData, AllFiles, W, Last, OldItems[W], Window_Items(W));
     }
 
     Display_Main_Windows(AllData, AllFiles, AllFmts, AllWindows);
