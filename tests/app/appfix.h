@@ -118,7 +118,7 @@ public:
         O[W]->Account = Acct;
         O[W]->AccountType = W == WIN_WAL ? 'A' : 'C';
         Make_Current(Acct, O[W]->AccountType);
-        int16_t Slot = static_cast<int16_t>(Items(W) - 1);
+        int16_t Slot = static_cast<int16_t>(Window_Items(W) - 1);
         WODataItem_T *It = O[W]->WODataItem[Slot];
         std::memset(It, 0, sizeof *It);
         Copy_Text(It->Date, Date, sizeof It->Date);
@@ -177,11 +177,6 @@ public:
                 Other(W, Date, Amount, "N", "", Acct);
             }
         }
-    }
-
-    static int16_t Items(int16_t W) {
-        const uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS};
-        return *V[W];
     }
 
     AllData_T AD{};

@@ -73,11 +73,6 @@ inline WOData_T *Other_Data(AllData_T &AD, int16_t W) {
     return O[W];
 }
 
-inline int16_t Items_Of(int16_t W) {
-    const uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS};
-    return *V[W];
-}
-
 // An entry of register 1 to 4 of account Acct (type 'A' for window 1, else 'C').
 inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date, const char *Amount,
                       const char *Cleared, const char *Desc, uint8_t Acct = 0) {
@@ -86,7 +81,7 @@ inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date
     const char SaveTp = O->AccountType;
     O->Account = Acct;
     O->AccountType = W == WIN_WAL ? 'A' : 'C';
-    int16_t Slot = static_cast<int16_t>(Items_Of(W) - 1);
+    int16_t Slot = static_cast<int16_t>(Window_Items(W) - 1);
     WODataItem_T *It = O->WODataItem[Slot];
     std::memset(It, 0, sizeof *It);
     RPT_PUT(It->Date, Date);

@@ -115,11 +115,7 @@ protected:
         Resize_Data_Structures(AD, static_cast<uint8_t>(WindowNo), Old);
     }
 
-    int16_t Items(int16_t WindowNo)
-    {
-        uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
-        return *V[WindowNo];
-    }
+    int16_t Items(int16_t WindowNo) { return Window_Items(WindowNo); }
 
     WODataItem_T *OItem(int16_t WindowNo, int I)
     {
