@@ -25,33 +25,11 @@
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/tempdir.h"
 
 namespace appfix {
 
-// A private working directory under /tmp, made current for its lifetime.
-class TempDir {
-public:
-    TempDir() {
-        char Tmpl[] = "/tmp/penwick-cmd-XXXXXX";
-        char *D = mkdtemp(Tmpl);
-        if (D == nullptr)
-            std::abort();
-        Path = D;
-        char Buf[PATH_MAX];
-        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
-        if (chdir(Path.c_str()) != 0)
-            std::abort();
-    }
-    ~TempDir() {
-        if (chdir(Old.c_str()) != 0) {
-        }
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string Path, Old;
-};
+using testdir::TempDir;
 
 inline std::vector<std::string> Split(const std::string &S) {
     std::istringstream In(S);

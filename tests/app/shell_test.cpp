@@ -22,32 +22,11 @@
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/tempdir.h"
 
 namespace {
 
-// A private working directory under /tmp for one test; the program keeps its
-// DATA.DIR in the working directory.
-class TempDir {
-public:
-    TempDir() {
-        char Tmpl[] = "/tmp/penwick-app-XXXXXX";
-        char *D = mkdtemp(Tmpl);
-        if (D == nullptr)
-            std::abort();
-        Path = D;
-        char Buf[PATH_MAX];
-        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
-        if (chdir(Path.c_str()) != 0)
-            std::abort();
-    }
-    ~TempDir() {
-        if (chdir(Old.c_str()) != 0) {
-        }
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string Path, Old;
-};
+using testdir::TempDir;
 
 bool Has(const std::string &Screen, const std::string &Text) {
     return Screen.find(Text) != std::string::npos;
