@@ -3,12 +3,24 @@
 // field's value followed by the record position (little-endian), so equal
 // values are ordered by position and every entry is unique.
 #include "engine/cbfile/cbfile.h"
+#include "engine/cbfile/cbpriv.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 cbfile_t cbb[CBOPENMAX];
+
+bool cb_valid(const cbfile_t *cbp)
+{
+    if (cbp == nullptr)
+        return false;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(cbp);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(cbb);
+    if (p < b || p >= b + sizeof cbb)
+        return false;
+    return static_cast<size_t>(p - b) % sizeof(cbfile_t) == 0;
+}
 
 namespace {
 
@@ -21,17 +33,6 @@ int fail(int code)
 {
     errno = code;
     return -1;
-}
-
-bool cb_valid(const cbfile_t *cbp)
-{
-    if (cbp == nullptr)
-        return false;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(cbp);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(cbb);
-    if (p < b || p >= b + sizeof cbb)
-        return false;
-    return static_cast<size_t>(p - b) % sizeof(cbfile_t) == 0;
 }
 
 bool cb_open(const cbfile_t *cbp) { return (cbp->flags & (CBREAD | CBWRITE)) != 0; }
@@ -94,20 +95,6 @@ void cb_keyflds(const cbfield_t &f, btfield_t kf[2])
     kf[1].flags = 0;
 }
 
-void put32(unsigned char *p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-uint32_t get32(const unsigned char *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Key buffers are at most 65,535 bytes; small keys use the stack.
 struct keybuf {
     unsigned char local[256];
@@ -167,7 +154,7 @@ int cb_follow(cbfile_t *cbp, int field)
         return -1;
     if (btgetk(bt, k.p) == -1)
         return -1;
-    lspos_t pos = get32(k.p + len);
+    lspos_t pos = cb_get32(k.p + len);
     return lssetcur(cbp->lsp, &pos);
 }
 
@@ -175,7 +162,7 @@ int cb_follow(cbfile_t *cbp, int field)
 void cb_valkey(const cbfield_t &f, const void *value, cbrpos_t pos, unsigned char *key)
 {
     std::memcpy(key, value, f.len);
-    put32(key + f.len, pos);
+    cb_put32(key + f.len, pos);
 }
 
 // Builds the key of a field from a record image and a position.
@@ -190,7 +177,7 @@ int cb_curkey(cbfile_t *cbp, int field, cbrpos_t pos, unsigned char *key)
     const cbfield_t &f = cbp->fldv[field];
     if (lsgetrf(cbp->lsp, f.offset, key, f.len) == -1)
         return -1;
-    put32(key + f.len, pos);
+    cb_put32(key + f.len, pos);
     return 0;
 }
 
@@ -232,7 +219,7 @@ int cb_uniqsrch(cbfile_t *cbp, int field, const void *rec, cbrpos_t *holder)
         return -1;
     if (cbcmpv[f.type](k.p, value, f.len) != 0)
         return 0;
-    *holder = get32(k.p + f.len);
+    *holder = cb_get32(k.p + f.len);
     if (lssetcur(cbp->lsp, holder) == -1)
         return -1;
     return 1;
@@ -607,7 +594,7 @@ int cbkeysrch(cbfile_t *cbp, int field, const void *buf)
     }
     if (btgetk(bt, k.p) == -1)
         return -1;
-    lspos_t pos = get32(k.p + f.len);
+    lspos_t pos = cb_get32(k.p + f.len);
     if (lssetcur(cbp->lsp, &pos) == -1)
         return -1;
     return cbcmpv[f.type](k.p, buf, f.len) == 0 ? 1 : 0;

@@ -2,17 +2,12 @@
 // it: the data file's record chain and free list, every index's structure
 // (btverify) and the agreement of every index entry with the records.
 #include "engine/cbfile/cbfile.h"
+#include "engine/cbfile/cbpriv.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-uint32_t get32(const unsigned char *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // One bit per block number below the end of a file.
 struct bitmap {
@@ -72,11 +67,11 @@ struct verifier {
             live.set(pos);
             if (bgetbf(bp, pos, 0, link, 8) == -1)
                 return -1;
-            if (get32(link + 4) != prev)
+            if (cb_get32(link + 4) != prev)
                 return fault(CBVCHAIN, -1, pos);
             count++;
             prev = pos;
-            pos = get32(link);
+            pos = cb_get32(link);
         }
         if (h.last != prev)
             return fault(CBVCHAIN, -1, h.last);
@@ -92,7 +87,7 @@ struct verifier {
         bitmap freed(endblk);
         if (freed.bits == nullptr)
             return -1;
-        for (bpos_t pos = get32(head); pos != 0;) {
+        for (bpos_t pos = cb_get32(head); pos != 0;) {
             if (pos >= endblk || freed.test(pos))
                 return fault(CBVFREE, -1, pos);
             if (live.test(pos))
@@ -103,7 +98,7 @@ struct verifier {
             for (unsigned i = 4; i < bp->blksize; i++)
                 if (blk.p[i] != 0)
                     return fault(CBVFREE, -1, pos);
-            pos = get32(blk.p);
+            pos = cb_get32(blk.p);
         }
         return 0;
     }
@@ -157,7 +152,7 @@ struct verifier {
                 return fault(CBVTREE, field, leaf);
             for (int j = 0; j < n; j++) {
                 const unsigned char *key = node.p + 10 + static_cast<size_t>(j) * ks;
-                const lspos_t pos = get32(key + f.len);
+                const lspos_t pos = cb_get32(key + f.len);
                 if (pos == 0 || pos >= endblk || !live.test(pos))
                     return fault(CBVKEYREC, field, leaf);
                 if (bgetbf(ls->bp, pos, static_cast<uint16_t>(8 + f.offset), value.p, f.len) == -1)
@@ -169,7 +164,7 @@ struct verifier {
                 std::memcpy(prevkey.p, key, ks);
                 haveprev = true;
             }
-            leaf = get32(node.p + 4);
+            leaf = cb_get32(node.p + 4);
         }
         return 0;
     }
@@ -197,17 +192,6 @@ struct verifier {
         return 0;
     }
 };
-
-bool cb_valid(const cbfile_t *cbp)
-{
-    if (cbp == nullptr)
-        return false;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(cbp);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(cbb);
-    if (p < b || p >= b + sizeof cbb)
-        return false;
-    return static_cast<size_t>(p - b) % sizeof(cbfile_t) == 0;
-}
 
 } // namespace
 
