@@ -3,6 +3,7 @@
 // width, each array compares len / width elements in order.  The 32-bit
 // integers use the index's own comparisons, which it makes in place.
 #include "engine/cbfile/cbfile.h"
+#include "engine/cbfile/cbpriv.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,15 +14,9 @@ const unsigned char *ub(const void *p) { return static_cast<const unsigned char 
 
 uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-uint32_t get32(const unsigned char *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 uint64_t get64(const unsigned char *p)
 {
-    return static_cast<uint64_t>(get32(p)) | (static_cast<uint64_t>(get32(p + 4)) << 32);
+    return static_cast<uint64_t>(cb_get32(p)) | (static_cast<uint64_t>(cb_get32(p + 4)) << 32);
 }
 
 template <typename T> int sign3(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -38,13 +33,13 @@ int c_short(const unsigned char *a, const unsigned char *b)
 int c_ushort(const unsigned char *a, const unsigned char *b) { return sign3(get16(a), get16(b)); }
 int c_long(const unsigned char *a, const unsigned char *b)
 {
-    return sign3(static_cast<int32_t>(get32(a)), static_cast<int32_t>(get32(b)));
+    return sign3(static_cast<int32_t>(cb_get32(a)), static_cast<int32_t>(cb_get32(b)));
 }
-int c_ulong(const unsigned char *a, const unsigned char *b) { return sign3(get32(a), get32(b)); }
+int c_ulong(const unsigned char *a, const unsigned char *b) { return sign3(cb_get32(a), cb_get32(b)); }
 
 float getf(const unsigned char *p)
 {
-    uint32_t u = get32(p);
+    uint32_t u = cb_get32(p);
     float f;
     std::memcpy(&f, &u, sizeof f);
     return f;
