@@ -343,7 +343,13 @@ bool bt_pathfits(const btree_t *bt, const unsigned char *key) {
   if (!bt->spok || bt->spdec >= bt->fldc) return false;
   for (int i = 0; i <= bt->spdec; i++) {
     const btfield_t &f = bt->fldv[i];
-    if (std::memcmp(key + f.offset, bt->spkey + f.offset, f.len) != 0) return false;
+    // The 32-bit comparisons read 4 bytes whatever the field's length.
+    size_t len = f.len;
+    if ((f.cmp == btcmpu32 || f.cmp == btcmps32) && len < 4) {
+      len = 4;
+      if (f.offset + len > bt->bthdr.keysize) return false;
+    }
+    if (std::memcmp(key + f.offset, bt->spkey + f.offset, len) != 0) return false;
   }
   return true;
 }
