@@ -48,6 +48,70 @@ bool Write_All(int Fd, const unsigned char *Buf, size_t Len)
     return true;
 }
 
+// One table of the master file (accounts or expense codes) and the change a
+// rewrite makes to it: F 'I' puts Changed before the first record that does
+// not sort ahead of it (at the end when there is none), 'D' leaves out every
+// record equal to it; a null Changed leaves the table as it is.  CntText and
+// RecText name the count and a record in a failure.
+template <typename Rec_T>
+struct Table_T {
+    Rec_T *const *Recs;
+    unsigned Num;
+    const Rec_T *Changed;
+    int (*Cmp)(const Rec_T *, const Rec_T *);
+    void (*Pack)(const Rec_T *, unsigned char *);
+    const char *CntText;
+    const char *RecText;
+};
+
+// The number of records the table holds after the change F.
+template <typename Rec_T>
+unsigned New_Count(const Table_T<Rec_T> &T, char F)
+{
+    unsigned N = T.Num;
+    if (T.Changed != nullptr) {
+        if (F == 'I')
+            N++;
+        else if (F == 'D')
+            for (unsigned i = 0; i < T.Num; i++)
+                if (T.Cmp(T.Changed, T.Recs[i]) == 0)
+                    N--;
+    }
+    return N;
+}
+
+// Writes the count NewCnt and then the table's records of Len bytes after
+// the change F to Out; a failed write is fatal for Func.
+template <int Len, typename Rec_T>
+void Write_Table(int Out, const char *Func, const Table_T<Rec_T> &T, char F, unsigned NewCnt)
+{
+    unsigned char Cnt = static_cast<unsigned char>(NewCnt);
+    if (!Write_All(Out, &Cnt, 1))
+        Abortm(Func, 'D', "write", T.CntText);
+    unsigned char Buf[Len];
+    auto Put = [&](const Rec_T *Rec) {
+        T.Pack(Rec, Buf);
+        if (!Write_All(Out, Buf, Len))
+            Abortm(Func, 'D', "write", T.RecText);
+    };
+    bool Written = false;
+    for (unsigned i = 0; i < T.Num; i++) {
+        const Rec_T *Rec = T.Recs[i];
+        if (T.Changed != nullptr) {
+            int C = T.Cmp(T.Changed, Rec);
+            if (F == 'I' && !Written && C <= 0) {
+                Put(T.Changed);
+                Written = true;
+            }
+            if (F == 'D' && C == 0)
+                continue;
+        }
+        Put(Rec);
+    }
+    if (T.Changed != nullptr && F == 'I' && !Written)
+        Put(T.Changed);
+}
+
 }  // namespace
 
 // ---- Header and settings ---------------------------------------------------------
@@ -176,24 +240,12 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     // The counts written are the numbers of records that follow them, so that
     // a deletion of several equal entries (or of none) keeps file and counts
     // in agreement.
-    unsigned NewAccts = AllFiles.NumAccounts;
-    if (AccountR != nullptr) {
-        if (F == 'I')
-            NewAccts++;
-        else if (F == 'D')
-            for (unsigned i = 0; i < AllFiles.NumAccounts; i++)
-                if (Account_Cmp(AccountR, AllFiles.AllAccounts[i]) == 0)
-                    NewAccts--;
-    }
-    unsigned NewCodes = AllFiles.NumExpCodes;
-    if (ExpCodeR != nullptr) {
-        if (F == 'I')
-            NewCodes++;
-        else if (F == 'D')
-            for (unsigned i = 0; i < AllFiles.NumExpCodes; i++)
-                if (ExpCode_Cmp(ExpCodeR, AllFiles.AllExpCodes[i]) == 0)
-                    NewCodes--;
-    }
+    const Table_T<AccountFileRec_T> Accounts = {AllFiles.AllAccounts, AllFiles.NumAccounts, AccountR, Account_Cmp,
+                                                Pack_Account, "Acct NewCnt", "Acct Rec"};
+    const Table_T<ExpCodeFileRec_T> Codes = {AllFiles.AllExpCodes, AllFiles.NumExpCodes, ExpCodeR, ExpCode_Cmp,
+                                             Pack_ExpCode, "ExpCode NewCnt", "ExpCodes Rec"};
+    const unsigned NewAccts = New_Count(Accounts, F);
+    const unsigned NewCodes = New_Count(Codes, F);
 
     // The new file is written beside the old one and put in its place in one
     // step, so that an interrupted rewrite leaves the old tables whole.
@@ -208,65 +260,8 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     if (!Write_All(Out, Head, TABLES_OFFSET))
         Abortm(Func, 'D', "write", "Header");
 
-    unsigned char Cnt = static_cast<unsigned char>(NewAccts);
-    if (!Write_All(Out, &Cnt, 1))
-        Abortm(Func, 'D', "write", "Acct NewCnt");
-    {
-        unsigned char Buf[ACCOUNT_REC_LEN];
-        bool Written = false;
-        for (unsigned i = 0; i < AllFiles.NumAccounts; i++) {
-            AccountFileRec_T *Rec = AllFiles.AllAccounts[i];
-            if (AccountR != nullptr) {
-                int C = Account_Cmp(AccountR, Rec);
-                if (F == 'I' && !Written && C <= 0) {
-                    Pack_Account(AccountR, Buf);
-                    if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
-                        Abortm(Func, 'D', "write", "Acct Rec");
-                    Written = true;
-                }
-                if (F == 'D' && C == 0)
-                    continue;
-            }
-            Pack_Account(Rec, Buf);
-            if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
-                Abortm(Func, 'D', "write", "Acct Rec");
-        }
-        if (AccountR != nullptr && F == 'I' && !Written) {
-            Pack_Account(AccountR, Buf);
-            if (!Write_All(Out, Buf, ACCOUNT_REC_LEN))
-                Abortm(Func, 'D', "write", "Acct Rec");
-        }
-    }
-
-    Cnt = static_cast<unsigned char>(NewCodes);
-    if (!Write_All(Out, &Cnt, 1))
-        Abortm(Func, 'D', "write", "ExpCode NewCnt");
-    {
-        unsigned char Buf[EXPCODE_REC_LEN];
-        bool Written = false;
-        for (unsigned i = 0; i < AllFiles.NumExpCodes; i++) {
-            ExpCodeFileRec_T *Rec = AllFiles.AllExpCodes[i];
-            if (ExpCodeR != nullptr) {
-                int C = ExpCode_Cmp(ExpCodeR, Rec);
-                if (F == 'I' && !Written && C <= 0) {
-                    Pack_ExpCode(ExpCodeR, Buf);
-                    if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
-                        Abortm(Func, 'D', "write", "ExpCodes Rec");
-                    Written = true;
-                }
-                if (F == 'D' && C == 0)
-                    continue;
-            }
-            Pack_ExpCode(Rec, Buf);
-            if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
-                Abortm(Func, 'D', "write", "ExpCodes Rec");
-        }
-        if (ExpCodeR != nullptr && F == 'I' && !Written) {
-            Pack_ExpCode(ExpCodeR, Buf);
-            if (!Write_All(Out, Buf, EXPCODE_REC_LEN))
-                Abortm(Func, 'D', "write", "ExpCodes Rec");
-        }
-    }
+    Write_Table<ACCOUNT_REC_LEN>(Out, Func, Accounts, F, NewAccts);
+    Write_Table<EXPCODE_REC_LEN>(Out, Func, Codes, F, NewCodes);
 
     bjpoint();
     if (fsync(Out) != 0 || close(Out) != 0)
