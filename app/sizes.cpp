@@ -74,6 +74,8 @@ void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t W
 
 void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                         AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t NewSizeParm) {
+    // The menu may have left another window active.
+    WACTIV(*ActiveWindow.WindowHandle);
     Unhighlight_CurItem(ActiveWindow);
     Close_All_Windows(AllWindows);
 
@@ -113,7 +115,9 @@ void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
 void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                         AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow) {
     // The windows take the current colours when they are opened again; the
-    // buffers stay as they are.
+    // buffers stay as they are.  The menu may have left another window
+    // active: the highlight is removed in the list window itself.
+    WACTIV(*ActiveWindow.WindowHandle);
     Unhighlight_CurItem(ActiveWindow);
     Close_All_Windows(AllWindows);
     Open_Windows(AllFiles, AllFmts, AllWindows);

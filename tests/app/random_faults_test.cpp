@@ -102,4 +102,34 @@ TEST(RandomFaults, ASecondExpenseCodeWithALetterOnFileIsRefused) {
     EXPECT_EQ(S.AD.WECData.LastItem, 4);
 }
 
+// A colour or the screen lines chosen in the menu after a report and a
+// visit to the expense-code window ended the program with a fatal error:
+// the highlight of the register was removed in whatever window the menu
+// left active, where its line lay outside.  The registers now come back
+// with the highlight where it was.
+TEST(RandomFaults, AColourOrScreenLinesChosenLaterInTheMenuReopenTheRegisters) {
+    for (const char *Choice : {"OC\r\r", "OL5", "OL2"}) {
+        TempDir Dir;
+        { appfix::Seeder Seed(50); Seed.Numbered(WIN_WOE, 3); }
+        Session S(50, WIN_WOE);
+        S.Keys({KC_END});
+        ASSERT_EQ(*S.Act.CurItem, 2);
+        // A report ends the menu; in the next one the accounts window (Del
+        // refused on the shown account), Tab to the expense codes, a code
+        // changed and Esc back to the bar, then the choice.
+        ui_script_keys(ui_text_keys("Rc"));
+        uint8_t Done = 0;
+        Process_Main_Menu(S.AD, S.AF, *S.Fmts, S.AW, S.Act, &Done);
+        ui_script_keys(ui_text_keys("A"));
+        ui_script_keys({KC_DEL, KC_LEFT | KC_GREY, KC_TAB, KC_ENTER, KC_DOWN, KC_ENTER, KC_ESC});
+        ui_script_keys(ui_text_keys(Choice));
+        Process_Main_Menu(S.AD, S.AF, *S.Fmts, S.AW, S.Act, &Done);
+        EXPECT_EQ(ui_script_left(), 0u) << Choice;
+        EXPECT_EQ(Done, 0);
+        EXPECT_EQ(*S.Act.CurItem, 2) << Choice;
+        EXPECT_EQ(S.Highlighted(WIN_WOE), 2) << Choice;
+        EXPECT_EQ(WHANDLE(), *S.Act.WindowHandle) << Choice;
+    }
+}
+
 }  // namespace
