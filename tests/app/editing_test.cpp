@@ -299,6 +299,47 @@ TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList) {
     EXPECT_EQ(Sh.Status_Value("Cleared"), "2.00");
 }
 
+// The expenses window is refilled after every change: an expense given a
+// later date and marked paid moves to its place, keeps the highlight, and
+// the paid and unpaid totals follow; a new expense starts unpaid.
+TEST(Modify, AnExpenseMovedByItsDateAndMarkedPaid) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WE, 5);
+    }
+    {
+        Session Sh(25, WIN_WE);
+        Sh.Keys({KC_HOME});
+        ASSERT_EQ(Sh.Amounts(WIN_WE), Range(1, 5));
+        ASSERT_EQ(Sh.Status_Value("Unpaid"), "15.00");
+        // Entry 1 (01/01/93) goes to 01/10/93, after entry 5; amount kept,
+        // paid typed over with Y, no check number, description kept.
+        Sh.Keys(Keys({KC_ENTER}, "011093\r\ry\r\r\r"));
+        EXPECT_EQ(Sh.Amounts(WIN_WE), Range(2, 5) + " 1.00");
+        EXPECT_EQ(Sh.Highlighted(WIN_WE), 4);
+        EXPECT_TRUE(Session::Shows(" 01/10/93     1.00 Y")) << ui_screen_text();
+        EXPECT_EQ(Sh.Status_Value("Total Expenses"), "15.00");
+        EXPECT_EQ(Sh.Status_Value("Paid"), "1.00");
+        EXPECT_EQ(Sh.Status_Value("Unpaid"), "14.00");
+        // Ins: a new expense between entries 2 and 3, unpaid unless Y is typed.
+        Sh.Keys(Keys({KC_INS}, "010493\r7.50\r\r\r\r"));
+        EXPECT_EQ(Sh.Amounts(WIN_WE), "2.00 7.50 " + Range(3, 5) + " 1.00");
+        EXPECT_EQ(Sh.Highlighted(WIN_WE), 1);
+        EXPECT_EQ(Sh.Status_Value("Total Expenses"), "22.50");
+        EXPECT_EQ(Sh.Status_Value("Unpaid"), "21.50");
+    }
+    Session Again(25, WIN_WE);
+    Again.Keys({KC_HOME});
+    EXPECT_EQ(Again.Amounts(WIN_WE), "2.00 7.50 " + Range(3, 5) + " 1.00");
+    EXPECT_STREQ(Again.AD.WEData.WEDataItem[5]->Date, "011093");
+    EXPECT_STREQ(Again.AD.WEData.WEDataItem[5]->Paid, "Y");
+    EXPECT_STREQ(Again.AD.WEData.WEDataItem[1]->Paid, "N");
+    EXPECT_EQ(Again.Status_Value("Total Expenses"), "22.50");
+    EXPECT_EQ(Again.Status_Value("Paid"), "1.00");
+    EXPECT_EQ(Again.Status_Value("Unpaid"), "21.50");
+}
+
 TEST(Modify, InAnExpandedWindowTheFormComesUpAndGoesAgain) {
     TempDir Dir;
     {
