@@ -48,6 +48,40 @@ bool Write_All(int Fd, const unsigned char *Buf, size_t Len)
     return true;
 }
 
+// Reads one table of the master file at the current position: its count,
+// then its records of Len bytes into a fresh array Table (one spare slot, so
+// that an empty table still gets an array).  Table and Num always name the
+// records read so far, and every change of them is recorded with
+// Store_Note_Live.  CntText, ArrText and RecText name the parts in a
+// failure, which is fatal for Func.
+template <int Len, typename Rec_T>
+void Read_Table(AllFiles_T &AllFiles, const char *Func, Rec_T **&Table, uint8_t &Num,
+                void (*Unpack)(const unsigned char *, Rec_T *), const char *CntText, const char *ArrText,
+                const char *RecText)
+{
+    unsigned char Count;
+    if (!Read_All(AllFiles.Master, &Count, 1))
+        Abortm(Func, 'D', "read", CntText);
+    auto **Arr = static_cast<Rec_T **>(std::calloc(Count + 1u, sizeof(Rec_T *)));
+    if (Arr == nullptr)
+        Abortm(Func, 'D', "calloc", ArrText);
+    Table = Arr;
+    Num = 0;
+    Store_Note_Live(AllFiles);
+    for (unsigned i = 0; i < Count; i++) {
+        unsigned char Buf[Len];
+        if (!Read_All(AllFiles.Master, Buf, Len))
+            Abortm(Func, 'D', "read", RecText);
+        auto *Rec = static_cast<Rec_T *>(std::calloc(1, sizeof(Rec_T)));
+        if (Rec == nullptr)
+            Abortm(Func, 'D', "calloc", RecText);
+        Unpack(Buf, Rec);
+        Arr[i] = Rec;
+        Num = static_cast<uint8_t>(i + 1);
+        Store_Note_Live(AllFiles);
+    }
+}
+
 // One table of the master file (accounts or expense codes) and the change a
 // rewrite makes to it: F 'I' puts Changed before the first record that does
 // not sort ahead of it (at the end when there is none), 'D' leaves out every
@@ -173,49 +207,10 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
     if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
         Abortm(Func, 'D', "lseek", "");
 
-    unsigned char Count;
-    if (!Read_All(AllFiles.Master, &Count, 1))
-        Abortm(Func, 'D', "read", "Acct Cnt");
-    // One spare slot, so that an empty table still gets an array.
-    auto **Accts = static_cast<AccountFileRec_T **>(std::calloc(Count + 1u, sizeof(AccountFileRec_T *)));
-    if (Accts == nullptr)
-        Abortm(Func, 'D', "calloc", "Accounts");
-    AllFiles.AllAccounts = Accts;
-    AllFiles.NumAccounts = 0;
-    Store_Note_Live(AllFiles);
-    for (unsigned i = 0; i < Count; i++) {
-        unsigned char Buf[ACCOUNT_REC_LEN];
-        if (!Read_All(AllFiles.Master, Buf, ACCOUNT_REC_LEN))
-            Abortm(Func, 'D', "read", "Acct Rec");
-        auto *Rec = static_cast<AccountFileRec_T *>(std::calloc(1, sizeof(AccountFileRec_T)));
-        if (Rec == nullptr)
-            Abortm(Func, 'D', "calloc", "Acct Rec");
-        Unpack_Account(Buf, Rec);
-        Accts[i] = Rec;
-        AllFiles.NumAccounts = static_cast<uint8_t>(i + 1);
-        Store_Note_Live(AllFiles);
-    }
-
-    if (!Read_All(AllFiles.Master, &Count, 1))
-        Abortm(Func, 'D', "read", "Exp Code Cnt");
-    auto **Codes = static_cast<ExpCodeFileRec_T **>(std::calloc(Count + 1u, sizeof(ExpCodeFileRec_T *)));
-    if (Codes == nullptr)
-        Abortm(Func, 'D', "calloc", "Exp Codes");
-    AllFiles.AllExpCodes = Codes;
-    AllFiles.NumExpCodes = 0;
-    Store_Note_Live(AllFiles);
-    for (unsigned i = 0; i < Count; i++) {
-        unsigned char Buf[EXPCODE_REC_LEN];
-        if (!Read_All(AllFiles.Master, Buf, EXPCODE_REC_LEN))
-            Abortm(Func, 'D', "read", "Exp Code Rec");
-        auto *Rec = static_cast<ExpCodeFileRec_T *>(std::calloc(1, sizeof(ExpCodeFileRec_T)));
-        if (Rec == nullptr)
-            Abortm(Func, 'D', "calloc", "Exp Code Rec");
-        Unpack_ExpCode(Buf, Rec);
-        Codes[i] = Rec;
-        AllFiles.NumExpCodes = static_cast<uint8_t>(i + 1);
-        Store_Note_Live(AllFiles);
-    }
+    Read_Table<ACCOUNT_REC_LEN>(AllFiles, Func, AllFiles.AllAccounts, AllFiles.NumAccounts, Unpack_Account,
+                                "Acct Cnt", "Accounts", "Acct Rec");
+    Read_Table<EXPCODE_REC_LEN>(AllFiles, Func, AllFiles.AllExpCodes, AllFiles.NumExpCodes, Unpack_ExpCode,
+                                "Exp Code Cnt", "Exp Codes", "Exp Code Rec");
     Store_Note_Live(AllFiles);
 
     Reset_Totals_Pointers(AllData, AllFiles);
