@@ -323,8 +323,13 @@ int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
     else ub = bp->hdrsize;
   }
   int rc = bj_gather(bt, bp, ua, ub);
+  // The headers go too, dirty or not: the layers above rewrite them when
+  // they unlock and close a file, so this saves a batch for each of them.
   for (int k = 0; rc == 0 && k < BOPEN_MAX; ++k)
-    if (bjs[k].jp == jp && (biob[k].flags & BWRITE)) rc = bj_gatherdirty(bt, &biob[k]);
+    if (bjs[k].jp == jp && (biob[k].flags & BWRITE)) {
+      rc = bj_gatherdirty(bt, &biob[k]);
+      if (rc == 0 && biob[k].hdrsize != 0) rc = bj_gather(bt, &biob[k], 0, biob[k].hdrsize);
+    }
   if (rc == 0 && !bt.out.empty()) {
     bj_point();
     rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);

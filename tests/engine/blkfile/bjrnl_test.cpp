@@ -218,8 +218,8 @@ TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
     ASSERT_EQ(bclose(b), 0);
     EXPECT_EQ(std::filesystem::file_size("J"), After);
     // Two file entries; A's three blocks, written back as one run, in one
-    // entry, and B's three buffers in one entry each.
-    EXPECT_EQ(After, 2 * (23 + 5 + 4) + (23 + 3 * BLK + 4) + 3 * (23 + BLK + 4));
+    // entry, B's three buffers in one entry each, and both headers.
+    EXPECT_EQ(After, 2 * (23 + 5 + 4) + (23 + 3 * BLK + 4) + 3 * (23 + BLK + 4) + 2 * (23 + HDR + 4));
     ASSERT_EQ(bjcommit(jp), 0);
     ASSERT_EQ(bjclose(jp), 0);
 }
