@@ -25,6 +25,7 @@
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/entries.h"
 #include "tests/tempdir.h"
 
 namespace appfix {
@@ -92,18 +93,11 @@ public:
     // 'A'), dated MMDDYY, with an amount such as "12.50".
     void Other(int16_t W, const char *Date, const char *Amount, const char *Cleared = "N",
                const char *Desc = "", uint8_t Acct = 0) {
-        WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
-        O[W]->Account = Acct;
-        O[W]->AccountType = W == WIN_WAL ? 'A' : 'C';
-        Make_Current(Acct, O[W]->AccountType);
-        int16_t Slot = static_cast<int16_t>(Window_Items(W) - 1);
-        WODataItem_T *It = O[W]->WODataItem[Slot];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
-        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
-        Write_Record(AD, AF, W, Slot, "I");
+        WOData_T &O = testentries::Other_Data(AD, W);
+        O.Account = Acct;
+        O.AccountType = W == WIN_WAL ? 'A' : 'C';
+        Make_Current(Acct, O.AccountType);
+        testentries::Write_Other(AD, AF, W, Date, Amount, Cleared, Desc);
     }
 
     void Check(const char *CheckNo, const char *Date, const char *Amount, const char *Cleared = "N",
@@ -111,29 +105,16 @@ public:
         AD.WCData.Account = Acct;
         AD.WCData.AccountType = 'C';
         Make_Current(Acct, 'C');
-        int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
-        WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        std::snprintf(It->ExpCodes, sizeof It->ExpCodes, "G");
-        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
-        std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
-        Write_Record(AD, AF, WIN_WC, Slot, "I");
+        char Payee[sizeof(WCDataItem_T::Payee)];
+        std::snprintf(Payee, sizeof Payee, "Payee %s", CheckNo);
+        testentries::Write_Check(AD, AF, CheckNo, Date, Amount, "G", Payee, Cleared, "");
     }
 
     void Expense(const char *Date, const char *Amount, const char *Paid = "N", uint8_t Acct = 0) {
         AD.WEData.Account = Acct;
         AD.WEData.AccountType = 'E';
         Make_Current(Acct, 'E');
-        int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
-        WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        Copy_Text(It->Paid, Paid, sizeof It->Paid);
-        Write_Record(AD, AF, WIN_WE, Slot, "I");
+        testentries::Write_Expense(AD, AF, Date, Amount, Paid, "", "");
     }
 
     // N entries of register W dated in order on the odd days of 1993 (the

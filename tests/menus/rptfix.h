@@ -27,6 +27,7 @@
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/entries.h"
 #include "tests/tempdir.h"
 
 namespace rptfix {
@@ -43,32 +44,20 @@ inline bool File_Exists(const std::string &Name) {
 }
 
 // Writers of single entries through the record store, into the last slot
-// of the window's buffer (which the caller refills afterwards).
-#define RPT_PUT(Field, Text) Copy_Text(Field, Text, sizeof(Field))
-
-inline WOData_T *Other_Data(AllData_T &AD, int16_t W) {
-    WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
-    return O[W];
-}
+// of the window's buffer (which the caller refills afterwards), for account
+// Acct; the account the window shows is kept.
 
 // An entry of register 1 to 4 of account Acct (type 'A' for window 1, else 'C').
 inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date, const char *Amount,
                       const char *Cleared, const char *Desc, uint8_t Acct = 0) {
-    WOData_T *O = Other_Data(AD, W);
-    const uint8_t SaveAcct = O->Account;
-    const char SaveTp = O->AccountType;
-    O->Account = Acct;
-    O->AccountType = W == WIN_WAL ? 'A' : 'C';
-    int16_t Slot = static_cast<int16_t>(Window_Items(W) - 1);
-    WODataItem_T *It = O->WODataItem[Slot];
-    std::memset(It, 0, sizeof *It);
-    RPT_PUT(It->Date, Date);
-    RPT_PUT(It->Amount, Amount);
-    RPT_PUT(It->Cleared, Cleared);
-    RPT_PUT(It->Desc1, Desc);
-    Write_Record(AD, AF, W, Slot, "I");
-    O->Account = SaveAcct;
-    O->AccountType = SaveTp;
+    WOData_T &O = testentries::Other_Data(AD, W);
+    const uint8_t SaveAcct = O.Account;
+    const char SaveTp = O.AccountType;
+    O.Account = Acct;
+    O.AccountType = W == WIN_WAL ? 'A' : 'C';
+    testentries::Write_Other(AD, AF, W, Date, Amount, Cleared, Desc);
+    O.Account = SaveAcct;
+    O.AccountType = SaveTp;
 }
 
 inline void Add_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const char *Date, const char *Amount,
@@ -77,17 +66,7 @@ inline void Add_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const 
     const uint8_t SaveAcct = AD.WCData.Account;
     AD.WCData.Account = Acct;
     AD.WCData.AccountType = 'C';
-    int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
-    WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
-    std::memset(It, 0, sizeof *It);
-    RPT_PUT(It->CheckNo, CheckNo);
-    RPT_PUT(It->Date, Date);
-    RPT_PUT(It->Amount, Amount);
-    RPT_PUT(It->ExpCodes, Codes);
-    RPT_PUT(It->Payee, Payee);
-    RPT_PUT(It->Cleared, Cleared);
-    RPT_PUT(It->Desc1, Desc);
-    Write_Record(AD, AF, WIN_WC, Slot, "I");
+    testentries::Write_Check(AD, AF, CheckNo, Date, Amount, Codes, Payee, Cleared, Desc);
     AD.WCData.Account = SaveAcct;
 }
 
@@ -96,15 +75,7 @@ inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const c
     const uint8_t SaveAcct = AD.WEData.Account;
     AD.WEData.Account = Acct;
     AD.WEData.AccountType = 'E';
-    int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
-    WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
-    std::memset(It, 0, sizeof *It);
-    RPT_PUT(It->Date, Date);
-    RPT_PUT(It->Amount, Amount);
-    RPT_PUT(It->Paid, Paid);
-    RPT_PUT(It->CheckNo, CheckNo);
-    RPT_PUT(It->Desc1, Desc);
-    Write_Record(AD, AF, WIN_WE, Slot, "I");
+    testentries::Write_Expense(AD, AF, Date, Amount, Paid, CheckNo, Desc);
     AD.WEData.Account = SaveAcct;
 }
 

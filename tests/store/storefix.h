@@ -21,6 +21,7 @@
 #include "store/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/entries.h"
 
 // The bytes of a file ("" when it cannot be read).
 inline std::string File_Bytes(const std::string &Name)
@@ -143,15 +144,7 @@ protected:
                        const char *Desc = "")
     {
         Set_Account(WindowNo, Acct, WindowNo == WIN_WAL ? 'A' : 'C');
-        int16_t Slot = static_cast<int16_t>(Items(WindowNo) - 1);
-        WODataItem_T *It = OItem(WindowNo, Slot);
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
-        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
-        Write_Record(AD, AF, WindowNo, Slot, "I");
-        return It->CBCurPos;
+        return testentries::Write_Other(AD, AF, WindowNo, Date, Amount, Cleared, Desc);
     }
 
     cbrpos_t Add_Check(uint8_t Acct, const char *CheckNo, const char *Date, const char *Amount,
@@ -159,34 +152,14 @@ protected:
                        const char *Codes = "G")
     {
         Set_Account(WIN_WC, Acct, 'C');
-        int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
-        WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        Copy_Text(It->ExpCodes, Codes, sizeof It->ExpCodes);
-        Copy_Text(It->Cleared, Cleared, sizeof It->Cleared);
-        Copy_Text(It->Payee, Payee, sizeof It->Payee);
-        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
-        Write_Record(AD, AF, WIN_WC, Slot, "I");
-        return It->CBCurPos;
+        return testentries::Write_Check(AD, AF, CheckNo, Date, Amount, Codes, Payee, Cleared, Desc);
     }
 
     cbrpos_t Add_Expense(uint8_t Acct, const char *Date, const char *Amount, const char *Paid = "N",
                          const char *CheckNo = "", const char *Desc = "")
     {
         Set_Account(WIN_WE, Acct, 'E');
-        int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
-        WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        Copy_Text(It->Paid, Paid, sizeof It->Paid);
-        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
-        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
-        Write_Record(AD, AF, WIN_WE, Slot, "I");
-        return It->CBCurPos;
+        return testentries::Write_Expense(AD, AF, Date, Amount, Paid, CheckNo, Desc);
     }
 };
 
