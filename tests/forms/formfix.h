@@ -21,6 +21,7 @@
 #include "ui/entry.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/entries.h"
 
 class FormsTest : public testing::Test {
 protected:
@@ -55,16 +56,6 @@ protected:
         Display_Main_Windows(AD, AF, Fmts, AW);
     }
 
-    template <typename T> static void Free_Buffer(T **&Arr, int N)
-    {
-        if (Arr == nullptr)
-            return;
-        for (int i = 0; i < N; i++)
-            std::free(Arr[i]);
-        std::free(Arr);
-        Arr = nullptr;
-    }
-
     void TearDown() override
     {
         std::free(GblKeyCols);
@@ -73,14 +64,7 @@ protected:
         AllFilesPtr = nullptr;
         if (Open)
             Close_Data_Files(AD, AF);
-        Free_Buffer(AD.WALData.WODataItem, WAL_ITEMS);
-        Free_Buffer(AD.WOEData.WODataItem, WOE_ITEMS);
-        Free_Buffer(AD.WDData.WODataItem, WD_ITEMS);
-        Free_Buffer(AD.WOWData.WODataItem, WOW_ITEMS);
-        Free_Buffer(AD.WCData.WCDataItem, WC_ITEMS);
-        Free_Buffer(AD.WEData.WEDataItem, WE_ITEMS);
-        Free_Buffer(AD.WAData.WADataItem, WA_ITEMS);
-        Free_Buffer(AD.WECData.WECDataItem, WEC_ITEMS);
+        Free_Data_Structures(AD);
         std::free(AW.SavedScreen);
         AW.SavedScreen = nullptr;
         UIEND();
@@ -95,27 +79,16 @@ protected:
     {
         uint8_t Shown = AD.WCData.Account;
         AD.WCData.Account = Acct;
-        WCDataItem_T *It = AD.WCData.WCDataItem[WC_ITEMS - 1];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->CheckNo, CheckNo, sizeof It->CheckNo);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        std::snprintf(It->Cleared, sizeof It->Cleared, "N");
-        std::snprintf(It->Payee, sizeof It->Payee, "Payee %s", CheckNo);
-        Write_Record(AD, AF, WIN_WC, static_cast<int16_t>(WC_ITEMS - 1), "I");
+        char Payee[sizeof(WCDataItem_T::Payee)];
+        std::snprintf(Payee, sizeof Payee, "Payee %s", CheckNo);
+        testentries::Write_Check(AD, AF, CheckNo, Date, Amount, "", Payee, "N", "");
         Initialize_Line_Items(AD, AF, WIN_WC, Shown, 'C');
     }
 
     // Stores a deposit of checking account 0 and fills the register again.
     void Store_Deposit(const char *Date, const char *Amount, const char *Desc)
     {
-        WODataItem_T *It = AD.WDData.WODataItem[WD_ITEMS - 1];
-        std::memset(It, 0, sizeof *It);
-        Copy_Text(It->Date, Date, sizeof It->Date);
-        Copy_Text(It->Amount, Amount, sizeof It->Amount);
-        std::snprintf(It->Cleared, sizeof It->Cleared, "N");
-        Copy_Text(It->Desc1, Desc, sizeof It->Desc1);
-        Write_Record(AD, AF, WIN_WD, static_cast<int16_t>(WD_ITEMS - 1), "I");
+        testentries::Write_Other(AD, AF, WIN_WD, Date, Amount, "N", Desc);
         Initialize_Line_Items(AD, AF, WIN_WD, AD.WDData.Account, 'C');
     }
 

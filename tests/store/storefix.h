@@ -64,28 +64,11 @@ protected:
         Resize_Data_Structures(AD, WIN_ALL, 0);
     }
 
-    template <typename T> static void Free_Buffer(T **&Arr, int N)
-    {
-        if (Arr == nullptr)
-            return;
-        for (int i = 0; i < N; i++)
-            std::free(Arr[i]);
-        std::free(Arr);
-        Arr = nullptr;
-    }
-
     void TearDown() override
     {
         if (Open)
             Close_Data_Files(AD, AF);
-        Free_Buffer(AD.WALData.WODataItem, WAL_ITEMS);
-        Free_Buffer(AD.WOEData.WODataItem, WOE_ITEMS);
-        Free_Buffer(AD.WDData.WODataItem, WD_ITEMS);
-        Free_Buffer(AD.WOWData.WODataItem, WOW_ITEMS);
-        Free_Buffer(AD.WCData.WCDataItem, WC_ITEMS);
-        Free_Buffer(AD.WEData.WEDataItem, WE_ITEMS);
-        Free_Buffer(AD.WAData.WADataItem, WA_ITEMS);
-        Free_Buffer(AD.WECData.WECDataItem, WEC_ITEMS);
+        Free_Data_Structures(AD);
         UIEND();
         if (chdir(OldDir.c_str()) != 0)
             std::abort();
