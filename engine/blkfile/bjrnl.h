@@ -6,7 +6,8 @@
 // range's old contents (and, before the file's first change, its old length),
 // and the journal is made durable before the file is touched.  The journal
 // writes of one transaction are gathered: when one is needed, the changed
-// buffers of every attached file go in the same write and sync.
+// buffers and the headers of every attached file go in the same write and
+// sync.
 //
 // Journal file layout (little-endian), a run of entries, each:
 //   0  u32 magic 0x4C4E524A      4  u32 transaction number
