@@ -3,54 +3,10 @@
 #include <sys/wait.h>
 
 #include "app/shell.h"
+#include "tests/store/childrun.h"
 #include "tests/store/storefix.h"
 
 namespace {
-
-// Runs the program in a child process until it returns or runs out of keys;
-// gives its status (-1 when the keys ran out) and the screen it left.  The
-// child ends with _exit, so what the abandoned run still holds goes with it.
-struct Run_T {
-    int Status;
-    std::string Screen;
-};
-
-Run_T Run_Program(const std::vector<unsigned> &Keys)
-{
-    int Pipe[2];
-    if (pipe(Pipe) != 0)
-        return {-2, ""};
-    pid_t Pid = fork();
-    if (Pid == 0) {
-        close(Pipe[0]);
-        ui_use_headless(25, 0);
-        ui_script_keys(Keys);
-        int Status;
-        try {
-            Status = Penwick_Main();
-        } catch (const ui_script_end &) {
-            Status = 255;
-        }
-        std::string S = ui_screen_text();
-        ssize_t W = write(Pipe[1], S.data(), S.size());
-        (void)W;
-        _exit(Status);
-    }
-    close(Pipe[1]);
-    Run_T R{-2, ""};
-    char Buf[4096];
-    ssize_t N;
-    while ((N = read(Pipe[0], Buf, sizeof Buf)) > 0)
-        R.Screen.append(Buf, static_cast<size_t>(N));
-    close(Pipe[0]);
-    int St = 0;
-    waitpid(Pid, &St, 0);
-    if (WIFEXITED(St))
-        R.Status = WEXITSTATUS(St) == 255 ? -1 : WEXITSTATUS(St);
-    return R;
-}
-
-bool Has(const std::string &Screen, const std::string &Text) { return Screen.find(Text) != std::string::npos; }
 
 class StartUp : public StoreTest {
 protected:
