@@ -2,6 +2,7 @@
 // routine calls and screen cells out.
 #include "ui/entry.h"
 #include "ui/ui.h"
+#include "tests/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -509,11 +510,7 @@ TEST_F(EntryTest, HelpCategoryOfTheFieldIsCurrentWhileEditing)
 
 TEST_F(EntryTest, F1ShowsTheFieldsHelp)
 {
-    char tmpl[] = "/tmp/penwick-entry-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(tmpl), 0);
+    testdir::TempDir dir;
     FILE *f = std::fopen("HELP.NDX", "w");
     ASSERT_NE(f, nullptr);
     std::fputs("@penwick-help 1\n@category 31\nAmount help line\n@category 33\nDescription help line\n", f);
@@ -537,10 +534,6 @@ TEST_F(EntryTest, F1ShowsTheFieldsHelp)
     EXPECT_EQ(ENTGET(1), ENT_DONE);
     EXPECT_EQ(shown, std::vector<int>{33});
     EXPECT_STREQ(b, "d ");
-
-    std::remove("HELP.NDX");
-    ASSERT_EQ(chdir(old), 0);
-    rmdir(tmpl);
 }
 
 TEST_F(EntryTest, FieldsAreWrittenIntoTheActiveWindow)

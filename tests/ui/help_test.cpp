@@ -1,5 +1,6 @@
 // The help system: reading the help file, the category stack, and the help
 // window that F1 opens while a key is awaited.
+#include "tests/tempdir.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/uicore.h"
 
@@ -26,25 +27,10 @@ const char kGood[] =
 // Every test runs in a directory of its own below /tmp.
 class HelpTest : public UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        char tmpl[] = "/tmp/penwick-ui-help-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        UiTest::TearDown();
-        std::remove((dir_ + "/HELP.NDX").c_str());
-        EXPECT_EQ(chdir(old_), 0);
-        rmdir(dir_.c_str());
-    }
+    testdir::TempDir dir_;
     void write_help(const std::string &text)
     {
-        std::ofstream out(dir_ + "/HELP.NDX", std::ios::binary);
+        std::ofstream out(dir_.Path + "/HELP.NDX", std::ios::binary);
         out << text;
     }
     void define()
@@ -62,8 +48,6 @@ protected:
         EXPECT_THROW(KEYGETC(), ui_script_end);
         return ui_screen_text();
     }
-    std::string dir_;
-    char old_[4096];
 };
 
 bool contains(const std::string &s, const std::string &part)

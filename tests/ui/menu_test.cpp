@@ -2,6 +2,7 @@
 // menus, masks, select routines and queued keys.
 #include "ui/menu.h"
 #include "ui/ui.h"
+#include "tests/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -366,11 +367,7 @@ TEST_F(MenuTest, MouseClicksChooseItemsElsewhereIgnored)
 
 TEST_F(MenuTest, HelpCategoryIsTheCurrentItems)
 {
-    char tmpl[] = "/tmp/penwick-menu-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(tmpl), 0);
+    testdir::TempDir dir;
     FILE *f = std::fopen("HELP.NDX", "w");
     ASSERT_NE(f, nullptr);
     std::fputs("@penwick-help 1\n@category 200\nExit help\n", f);
@@ -388,10 +385,6 @@ TEST_F(MenuTest, HelpCategoryIsTheCurrentItems)
     EXPECT_EQ(MNUGET(), 0);
     EXPECT_EQ(shown, (std::vector<int>{101, 200}));
     EXPECT_EQ(HLPCUR(), 0);
-
-    std::remove("HELP.NDX");
-    ASSERT_EQ(chdir(old), 0);
-    rmdir(tmpl);
 }
 
 TEST_F(MenuTest, MenusCoverAndRestoreTheScreen)
