@@ -22,10 +22,11 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"
+#include "tests/tempdir.h"
 
 class FormsTest : public testing::Test {
 protected:
-    std::string OldDir, TmpDir;
+    testdir::TempDir Dir;
     std::unique_ptr<AllData_T> ADp{new AllData_T{}};
     AllData_T &AD = *ADp;
     AllFiles_T AF{};
@@ -35,13 +36,6 @@ protected:
 
     void SetUp() override
     {
-        char Buf[4096];
-        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
-        OldDir = Buf;
-        char Tmpl[] = "/tmp/penwick-forms-XXXXXX";
-        ASSERT_NE(mkdtemp(Tmpl), nullptr);
-        TmpDir = Tmpl;
-        ASSERT_EQ(chdir(TmpDir.c_str()), 0);
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Create_Data_Files();
@@ -68,9 +62,6 @@ protected:
         std::free(AW.SavedScreen);
         AW.SavedScreen = nullptr;
         UIEND();
-        if (chdir(OldDir.c_str()) != 0)
-            std::abort();
-        std::filesystem::remove_all(TmpDir);
     }
 
     // Stores a check of the checking account Acct through the last slot of

@@ -22,6 +22,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"
+#include "tests/tempdir.h"
 
 // The bytes of a file ("" when it cannot be read).
 inline std::string File_Bytes(const std::string &Name)
@@ -41,8 +42,8 @@ inline std::map<std::string, std::string> Data_Set_Snapshot()
 
 class StoreTest : public testing::Test {
 protected:
-    std::string OldDir;
-    std::string TmpDir;
+    testdir::TempDir Dir;
+    const std::string TmpDir = Dir.Path;
     std::unique_ptr<AllData_T> ADp{new AllData_T{}};
     AllData_T &AD = *ADp;
     AllFiles_T AF{};
@@ -50,13 +51,6 @@ protected:
 
     void SetUp() override
     {
-        char Buf[4096];
-        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
-        OldDir = Buf;
-        char Tmpl[] = "/tmp/penwick-store-XXXXXX";
-        ASSERT_NE(mkdtemp(Tmpl), nullptr);
-        TmpDir = Tmpl;
-        ASSERT_EQ(chdir(TmpDir.c_str()), 0);
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         CurSettingsRecord = MonoDefaultSettings;
@@ -70,9 +64,6 @@ protected:
             Close_Data_Files(AD, AF);
         Free_Data_Structures(AD);
         UIEND();
-        if (chdir(OldDir.c_str()) != 0)
-            std::abort();
-        std::filesystem::remove_all(TmpDir);
     }
 
     // A new data set, opened.
