@@ -151,6 +151,27 @@ TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled) {
     EXPECT_FALSE(Session::Shows(" Expenses Date Range "));
 }
 
+// The expense accounts not shown are totalled over the new range as well
+// and written at once (the table is read back from the master file), so a
+// verification afterwards finds every total right.
+TEST_F(DateRange, EveryExpenseAccountIsTotalledOverTheNewRange) {
+    const struct {
+        const char *Keys;
+        int32_t Other;  // total and unpaid of expense account 1
+    } Cases[] = {{"020193\r033193\r", 8000}, {"030193\r033193\r", 0}, {"010193\r123193\r", 8000}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Keys);
+        ASSERT_TRUE(Ask(C.Keys));
+        const int I = Locate_Account(S.AF, 1, 'E');
+        ASSERT_GE(I, 0);
+        EXPECT_EQ(S.AF.AllAccounts[I]->Total1, C.Other);
+        EXPECT_EQ(S.AF.AllAccounts[I]->Total2, C.Other);
+        ui_script_keys({KC_SPACE});
+        Verify_All_Totals(S.AD, S.AF);
+        EXPECT_FALSE(Session::Shows("Account Validation Error")) << ui_screen_text();
+    }
+}
+
 TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister) {
     ASSERT_TRUE(Ask("063093\r010193\r"));
     EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("063093")));
