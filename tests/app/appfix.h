@@ -26,6 +26,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"
+#include "tests/session.h"
 #include "tests/tempdir.h"
 
 namespace appfix {
@@ -142,38 +143,11 @@ public:
     AllFiles_T AF{};
 };
 
-// A run of the program from its start-up up to the main loop: the kit on
-// the headless backend with Rows display rows, the data set of the working
-// directory (created when missing) open, every window open and filled, the
-// main screen drawn.  The destructor shuts down as the program does.
-class Session {
+// A run of the program from its start-up up to the main loop (see
+// tests/session.h) with the key reader and the screen at hand.
+class Session : public testsession::Started {
 public:
-    explicit Session(int Rows = 25, int16_t Active = WIN_WC) {
-        ui_use_headless(Rows, 0);
-        UIINIT();
-        if (!Master_Exists())
-            Create_Data_Files();
-        Fmts = Get_All_Formats();
-        Open_Data_Files(AD, AF, &WasClosedOk);
-        Open_Windows(AF, *Fmts, AW);
-        Resize_Data_Structures(AD, WIN_ALL, 0);
-        Initialize_Data_Structures(AD, AF);
-        if (WasClosedOk == 0)
-            Compute_All_Totals(AD, AF);
-        Display_Main_Windows(AD, AF, *Fmts, AW);
-        Make_Active(AD, AW, Act, Active);
-        Highlight_CurItem(Act);
-    }
-    ~Session() {
-        if (!Closed)
-            Close();
-        UIEND();
-    }
-    void Close() {
-        Close_Data_Files(AD, AF);
-        Free_Data_Structures(AD);
-        Closed = true;
-    }
+    using Started::Started;
 
     // Runs the key reader on the active window with the keys; the key it
     // returned, or 0 when the keys ran out first.
@@ -290,15 +264,6 @@ public:
     static bool Shows(const std::string &Text) {
         return ui_screen_text().find(Text) != std::string::npos;
     }
-
-    AllWindows_T AW{};
-    AllFiles_T AF{};
-    AllData_T AD{};
-    AllFmts_T *Fmts = nullptr;
-    ActiveWindow_T Act{};
-    uint8_t DispWEMD = 1;
-    int16_t WasClosedOk = 0;
-    bool Closed = false;
 };
 
 // Numbers 1 to N (or From to To) joined by blanks with ".00" each, the way

@@ -28,6 +28,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"
+#include "tests/session.h"
 #include "tests/tempdir.h"
 
 namespace rptfix {
@@ -79,26 +80,11 @@ inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const c
     AD.WEData.Account = SaveAcct;
 }
 
-// A run of the program from its start-up up to the main loop, on the
-// headless backend, with the data set of the working directory (created
-// when missing).  The destructor shuts down as the program does.
-class Session {
+// A run of the program from its start-up up to the main loop (see
+// tests/session.h) with the menu's global pointers set.
+class Session : public testsession::Started {
 public:
-    explicit Session(int Rows = 25, int16_t Active = WIN_WC) {
-        ui_use_headless(Rows, 0);
-        UIINIT();
-        if (!Master_Exists())
-            Create_Data_Files();
-        Fmts = Get_All_Formats();
-        Open_Data_Files(AD, AF, &WasClosedOk);
-        Open_Windows(AF, *Fmts, AW);
-        Resize_Data_Structures(AD, WIN_ALL, 0);
-        Initialize_Data_Structures(AD, AF);
-        if (WasClosedOk == 0)
-            Compute_All_Totals(AD, AF);
-        Display_Main_Windows(AD, AF, *Fmts, AW);
-        Make_Active(AD, AW, Act, Active);
-        Highlight_CurItem(Act);
+    explicit Session(int Rows = 25, int16_t Active = WIN_WC) : Started(Rows, Active) {
         // What Present_Main_Menu does before it runs the menu.
         GblAllData = &AD;
         GblAllFiles = &AF;
@@ -106,19 +92,6 @@ public:
         GblAllWindows = &AW;
         GblStatus = 2;
     }
-    ~Session() {
-        Close();
-        UIEND();
-    }
-    void Close() {
-        if (Closed)
-            return;
-        Close_Data_Files(AD, AF);
-        Free_Data_Structures(AD);
-        Closed = true;
-    }
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
 
     // After entries were written straight through the record store: the
     // totals computed again, every window filled from its last entries and
@@ -170,15 +143,6 @@ public:
     static bool Shows(const std::string &Text) {
         return ui_screen_text().find(Text) != std::string::npos;
     }
-
-    AllWindows_T AW{};
-    AllFiles_T AF{};
-    AllData_T AD{};
-    AllFmts_T *Fmts = nullptr;
-    ActiveWindow_T Act{};
-    uint8_t DispWEMD = 1;
-    int16_t WasClosedOk = 0;
-    bool Closed = false;
 };
 
 // Keys that typing the text gives.
