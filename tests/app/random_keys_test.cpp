@@ -30,7 +30,7 @@
 #include "ui/ui.h"
 
 #ifndef PENWICK_RANDOM_KEYS
-#define PENWICK_RANDOM_KEYS 30000
+#define PENWICK_RANDOM_KEYS 100000
 #endif
 
 namespace {
@@ -121,6 +121,21 @@ public:
 private:
     std::mt19937 R;
     std::vector<Ev> Out;
+    // The register the program probably shows as active (the run starts in
+    // the checks register): followed through the window-switching keys the
+    // generator gives in the registers, so that entries mostly suit their
+    // form.  It may go wrong (keys taken by forms or menus); that only
+    // costs some refused entries.
+    int Win = WIN_WC;
+
+    void Switch_Key(unsigned K) {
+        const unsigned Plain = K & 0xFF00;
+        if (K == KC_TAB || Plain == (KC_RIGHT & 0xFF00))
+            Win = Next_Register_Window(uint8_t(Win));
+        else if (K == KC_SHIFT_TAB || Plain == (KC_LEFT & 0xFF00))
+            Win = Prev_Register_Window(uint8_t(Win));
+        Key(K);
+    }
 
     int Num(int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(R); }
     bool Chance(int Percent) { return Num(1, 100) <= Percent; }
@@ -256,7 +271,10 @@ private:
     }
     void Plausible_Entry() {
         std::vector<std::string> Fields;
-        switch (Num(0, 3)) {
+        int Kind = Num(0, 3);
+        if (Chance(80))
+            Kind = Win == WIN_WC ? 0 : Win == WIN_WE ? 1 : 2;
+        switch (Kind) {
         case 0:
             Fields = {std::to_string(Num(1, 9999)), Valid_Date(), Valid_Amount(true),
                       Pick(std::vector<std::string>{"G", "", "CI", "S", "LW"}), Word(20),
@@ -372,7 +390,7 @@ private:
         if (W < 22) {  // any single key
             switch (Num(0, 5)) {
             case 0: Key(Pick(Nav())); break;
-            case 1: Key(Pick(Switch())); break;
+            case 1: Switch_Key(Pick(Switch())); break;
             case 2: Key(Pick(Odd())); break;
             case 3: Key(Pick(std::vector<unsigned>{KC_ENTER, KC_KP_ENTER, KC_INS, KC_DEL, KC_F3, KC_F4,
                                                    KC_ESC, KC_F1, KC_F2})); break;
@@ -389,7 +407,7 @@ private:
         } else if (W < 51) {  // a changed entry
             Key(Chance(90) ? KC_ENTER : KC_KP_ENTER);
             Fill(Num(1, 8));
-        } else if (W < 56) {  // a deleted (or kept) entry
+        } else if (W < 54) {  // a deleted (or kept) entry
             Key(KC_DEL);
             switch (Num(0, 3)) {
             case 0: Key(KC_ENTER); break;
@@ -423,7 +441,7 @@ private:
         } else {  // another register
             int N = Num(1, 3);
             for (int I = 0; I < N; ++I)
-                Key(Pick(Switch()));
+                Switch_Key(Pick(Switch()));
         }
     }
 };
@@ -560,12 +578,15 @@ Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true) {
         if (!S.Reported || S.Status != 0) {
             Res.Ok = false;
             Res.At = Pos + S.Used;
-            if (S.Status == KeysRanOut)
+            if (!S.Reported)
+                F << "the program died with status " << S.Status
+                  << " before its report (a crash or a sanitizer error, see its output)";
+            else if (S.Status == KeysRanOut)
                 F << "the program did not end at the quit keys";
             else if (S.Status == 1)
                 F << "the program ended with status 1 (a fatal error)";
             else
-                F << "the program ended with status " << S.Status << (S.Reported ? "" : " and no report");
+                F << "the program ended with status " << S.Status;
             F << " in session " << Res.Sessions << " started at event " << Pos << ", after " << S.Used
               << " events\nlast events: " << Keys_Text(Script, S.Used > 60 ? S.Used - 60 : 0, S.Used)
               << "\nscreen:\n" << S.Screen;
@@ -831,10 +852,18 @@ std::vector<Ev> Parse_Keys(const std::string &Text) {
 }
 
 TEST(RandomKeysReplay, DISABLED_Sequence) {
+    // PENWICK_REPLAY_SEED instead replays that seed's run.
     const char *Text = std::getenv("PENWICK_REPLAY");
-    if (Text == nullptr)
-        GTEST_SKIP() << "PENWICK_REPLAY names the events";
-    std::vector<Ev> V = Parse_Keys(Text);
+    const char *SeedText = std::getenv("PENWICK_REPLAY_SEED");
+    if (Text == nullptr && SeedText == nullptr)
+        GTEST_SKIP() << "PENWICK_REPLAY or PENWICK_REPLAY_SEED names the events";
+    std::vector<Ev> V;
+    if (Text != nullptr) {
+        V = Parse_Keys(Text);
+    } else {
+        TempDir Dir;
+        V = With_Setup(Generator(unsigned(std::atoi(SeedText))).Make(Key_Count()));
+    }
     const char *LastText = std::getenv("PENWICK_REPLAY_LAST");
     size_t Last = LastText ? size_t(std::atoi(LastText)) : 10;
     for (size_t N = V.size() > Last ? V.size() - Last : 1; N <= V.size(); ++N) {
@@ -843,5 +872,24 @@ TEST(RandomKeysReplay, DISABLED_Sequence) {
         std::vector<Ev> Part(V.begin(), V.begin() + long(N));
         Run_Result R = Run_All(Part, false);
         std::printf("---- after %zu events (%s):\n%s\n", N, Key_Name(V[N - 1]).c_str(), R.Fault.c_str());
+    }
+}
+
+// Runs the seeds PENWICK_SCAN_FROM to PENWICK_SCAN_TO and prints the first
+// line of each fault, for finding seeds worth minimising.
+TEST(RandomKeysScan, DISABLED_Seeds) {
+    const char *From = std::getenv("PENWICK_SCAN_FROM"), *To = std::getenv("PENWICK_SCAN_TO");
+    if (From == nullptr || To == nullptr)
+        GTEST_SKIP() << "PENWICK_SCAN_FROM and PENWICK_SCAN_TO name the seeds";
+    for (unsigned Seed = unsigned(std::atoi(From)); Seed <= unsigned(std::atoi(To)); ++Seed) {
+        TempDir Dir;
+        Install_Help();
+        std::string F = Full_Check(With_Setup(Generator(Seed).Make(Key_Count())));
+        std::string First = F.substr(0, F.find('\n'));
+        if (F.rfind("verification", 0) == 0 || F.rfind("penwick-check", 0) == 0)
+            First = F.substr(0, 400);
+        std::printf("seed %u: %s; %s\n", Seed, F.empty() ? "ok" : First.c_str(), Data_Figures().c_str());
+        if (std::getenv("PENWICK_SCAN_SCREEN"))
+            std::printf("%s\n", Verify_Totals_Screen().c_str());
     }
 }
