@@ -28,6 +28,7 @@
 #include "engine/lseq/lseq.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
+#include "tests/tempdir.h"
 
 #ifndef PENWICK_RANDOM_KEYS
 #define PENWICK_RANDOM_KEYS 100000
@@ -35,30 +36,7 @@
 
 namespace {
 
-// A private working directory under /tmp, made current for its lifetime.
-class TempDir {
-public:
-    TempDir() {
-        char Tmpl[] = "/tmp/penwick-rnd-XXXXXX";
-        char *D = mkdtemp(Tmpl);
-        if (D == nullptr)
-            std::abort();
-        Path = D;
-        char Buf[PATH_MAX];
-        Old = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
-        if (chdir(Path.c_str()) != 0)
-            std::abort();
-    }
-    ~TempDir() {
-        if (chdir(Old.c_str()) != 0) {
-        }
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string Path, Old;
-};
+using testdir::TempDir;
 
 // One input event: a key, or a mouse event at a screen position.
 struct Ev {
@@ -98,8 +76,11 @@ std::string Key_Name(const Ev &E) {
 
 std::string Keys_Text(const std::vector<Ev> &V, size_t From, size_t To) {
     std::string S;
-    for (size_t I = From; I < To && I < V.size(); ++I)
-        S += (S.empty() ? "" : " ") + Key_Name(V[I]);
+    for (size_t I = From; I < To && I < V.size(); ++I) {
+        if (!S.empty())
+            S += ' ';
+        S += Key_Name(V[I]);
+    }
     return S;
 }
 
