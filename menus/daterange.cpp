@@ -104,6 +104,7 @@ void COPY_EXPENSES_DATE_RANGE() {
     AllFiles_T &AllFiles = *GblAllFiles;
 
     bool HaveLatest = false;
+    bool AnyCopied = false;
     uint32_t Latest = 0;
 
     int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);
@@ -131,10 +132,22 @@ void COPY_EXPENSES_DATE_RANGE() {
             // goes on from the expense that was copied, not from its copy.
             const uint32_t Copied = Item->CBCurPos;
             Write_Record(AllData, AllFiles, WIN_WE, 0, "I");
+            AnyCopied = true;
             Item->CBCurPos = Copied;
             Move_Fhere(AllData, AllFiles, WIN_WE, 0);
         }
         Found = Move_File(AllData, AllFiles, WIN_WE, DIR_PREV);
+    }
+
+    // Each copy was added to the totals as it was written, also where it
+    // lies outside the range; the totals count only the expenses in the
+    // range (as the register and a verification do), so the shown account
+    // is totalled over the range again and written at once.
+    if (AnyCopied) {
+        *AllData.Totals.TotExpenses = 0;
+        *AllData.Totals.UPaidExpenses = 0;
+        Compute_Totals(AllData, AllFiles, WIN_WE);
+        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
 
     GblStatus = 6;

@@ -868,7 +868,7 @@ TEST(RandomKeysScan, DISABLED_Seeds) {
         std::string F = Full_Check(With_Setup(Generator(Seed).Make(Key_Count())));
         std::string First = F.substr(0, F.find('\n'));
         if (F.rfind("verification", 0) == 0 || F.rfind("penwick-check", 0) == 0)
-            First = F.substr(0, 400);
+            First = std::getenv("PENWICK_SCAN_SCREEN") ? F : F.substr(0, 400);
         std::printf("seed %u: %s; %s\n", Seed, F.empty() ? "ok" : First.c_str(), Data_Figures().c_str());
         if (std::getenv("PENWICK_SCAN_SCREEN"))
             std::printf("%s\n", Verify_Totals_Screen().c_str());

@@ -350,7 +350,7 @@ TEST(MonthCopyOrder, CopiesSortByTheirBytes) {
                                                          "023193 1.00 N  Last", "030193 3.00 N  March"}));
 }
 
-TEST(MonthCopyTotals, EveryCopyIsAddedAndARecomputationCountsTheRange) {
+TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly) {
     TempDir D;
     Session S;
     for (const Expense &E : March)
@@ -360,9 +360,13 @@ TEST(MonthCopyTotals, EveryCopyIsAddedAndARecomputationCountsTheRange) {
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 1200);
     COPY_EXPENSES_DATE_RANGE();
-    // Copies of 3, 4, 5 and 6, all unpaid, counted although outside the range.
-    EXPECT_EQ(*S.AD.Totals.TotExpenses, 3900);
-    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 3000);
+    // Copies of 3, 4, 5 and 6, all unpaid, lie outside the range: the totals
+    // count only the expenses in it, as the register and a verification do.
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
+    EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 1200);
+    ui_script_keys({KC_SPACE});
+    Verify_All_Totals(S.AD, S.AF);
+    EXPECT_FALSE(Session::Shows("Account Validation Error")) << ui_screen_text();
     // A range moved on a month counts what lies in it.
     Set_Range(S, "021693", "041593");
     // 3, 4, 5, 6 and 7 of before, 3, 4, 5 and 6 of the copies; 3 and 6 of
