@@ -4,7 +4,7 @@
 # numbers and balance; the shown account and an account with entries
 # refused for deletion, another one deleted; an expense code added and
 # deleted.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

@@ -3,7 +3,7 @@
 # withdrawals and other account entries in John's Checking, with the status
 # line's balance and cleared balance read after each; a check number used
 # twice is refused with its message; the entries survive a restart.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

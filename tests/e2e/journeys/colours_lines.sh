@@ -5,7 +5,7 @@
 # liabilities register over the others and back; 43/50 lines fill the 50
 # rows and 25 lines give them back; with the pane cut to 43 rows the stored
 # 50 lines fall back to 25 at start, and 43/50 gives 43, kept too.
-. "$(dirname "$0")/driver.sh" "$1" "$2" 50
+. "$(dirname "$0")/../driver.sh" "$1" "$2" 50
 start_shell
 start_program
 

@@ -4,7 +4,7 @@
 # range that narrows the register, its title and its totals, an expense
 # outside the range refused, and the month copy carrying the last month's
 # expenses one month forward as unpaid entries, December into January.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

@@ -3,7 +3,7 @@
 # status 1 and leaves no DATA.DIR; Enter creates the data set and the
 # registers of the seed accounts appear with zero totals; the keypad Enter
 # creates it as well.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 
 step "Esc declines the first-time setup"

@@ -3,7 +3,7 @@
 # mode lists only the entries not yet cleared; F4 marks entries cleared
 # against the statement, Ins and Del are refused, F2 leaves the mode
 # without opening the menu, and the cleared balance matches the statement.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

@@ -3,7 +3,7 @@
 # Reports pull-down; the printer file "prn" in the working directory holds
 # the report's headings and one line (two for checks and accounts) per
 # entry, laid out in its columns, and ends with a form feed.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

@@ -5,7 +5,7 @@
 # shown checking account spoilt, as a run that never closed its files can
 # leave them: the next start recomputes them from the entries, and "Verify
 # Account Totals" finds nothing to repair.
-. "$(dirname "$0")/driver.sh" "$@"
+. "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 start_program
 

@@ -1,6 +1,6 @@
-# Shared driver of the journeys: the real program in a tmux pane of its own
-# server, run from a fresh empty working directory, read back the way a
-# person reads the screen.  Sourced by every journey script:
+# Shared driver of every end-to-end script: the real program in a tmux pane
+# of its own server, run from a fresh empty working directory, read back the
+# way a person reads the screen.  Sourced by every script:
 #
 #   . driver.sh <penwick binary> <penwick-check binary> [rows]
 #
@@ -62,15 +62,16 @@ wait_gone() {
     fail "timed out waiting for this to go: $text"
 }
 
-# Waits until the screen has stayed the same for a short while.
+# Waits until the screen has stayed the same for a short while: for n reads
+# in a row, 30 ms apart (5 if not given).
 settle() {
-    local start=$SECONDS last now same=0
+    local start=$SECONDS last now same=0 reads=${1:-5}
     last=$(screen)
     while (( SECONDS - start < TIMEOUT )); do
         sleep 0.03
         now=$(screen)
         if [[ "$now" == "$last" ]]; then
-            (( ++same >= 5 )) && { LAST_SCREEN=$now; return 0; }
+            (( ++same >= reads )) && { LAST_SCREEN=$now; return 0; }
         else
             same=0
             last=$now
@@ -86,6 +87,17 @@ expect() { wait_for "$1"; }
 refuse() {
     settle
     [[ "$LAST_SCREEN" == *"$1"* ]] && fail "on screen but should not be: $1"
+    return 0
+}
+# The screen shows the text at once, without waiting (for a text that must
+# already be there when the wait before it has ended).
+expect_now() {
+    [[ "$(screen)" == *"$1"* ]] || fail "not on screen: $1"
+    return 0
+}
+# The screen does not show the text at once, without waiting.
+refuse_now() {
+    [[ "$(screen)" == *"$1"* ]] && fail "on screen but should not be: $1"
     return 0
 }
 
