@@ -12,6 +12,7 @@
 // Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
 // SQLite keeps the records in a table with the key in a unique index.
 // Sizes up to 100,000 and line 5 run a few times; the best time counts.
+// Arguments choose the sizes and whether line 5 runs (see main).
 // All files go to a temporary directory that is removed at the end.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -331,8 +332,28 @@ void line(const char *what, size_t n, double e, double s)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    // With arguments, only the sizes given run, and line 5 only when one of
+    // them is "commits": enginebench 10000 100000 commits.
+    std::vector<size_t> sizes;
+    bool commits_line = argc < 2;
+    for (int a = 1; a < argc; a++) {
+        if (std::strcmp(argv[a], "commits") == 0) {
+            commits_line = true;
+            continue;
+        }
+        char *end = nullptr;
+        unsigned long v = std::strtoul(argv[a], &end, 10);
+        if (end == argv[a] || *end != '\0' || v == 0) {
+            std::fprintf(stderr, "usage: enginebench [records ...] [commits]\n");
+            return 2;
+        }
+        sizes.push_back(v);
+    }
+    if (argc < 2)
+        sizes = {10000, 100000, 1000000};
+
     char tmpl[] = "/tmp/penwick-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr)
         die("mkdtemp");
@@ -352,7 +373,7 @@ int main()
         b.walk = std::min(b.walk, t.walk);
         b.del = std::min(b.del, t.del);
     };
-    for (size_t n : {10000u, 100000u, 1000000u}) {
+    for (size_t n : sizes) {
         const bool del = n == 100000;
         const int rounds = n >= 1000000 ? 1 : 3;
         Times e, s;
@@ -368,6 +389,12 @@ int main()
         std::fflush(stdout);
     }
     const int commits = 1000;
+    if (!commits_line) {
+        if (chdir("/") != 0)
+            die("chdir /");
+        rmdir(tmpl);
+        return 0;
+    }
     double ec = commits_engine(commits), sc = commits_sqlite(commits);
     ec = std::min(ec, commits_engine(commits));
     sc = std::min(sc, commits_sqlite(commits));

@@ -211,12 +211,14 @@ void bj_add(bjset_t &s, std::uint64_t a, std::uint64_t b) {
   s[a] = b;
 }
 
-// The length bp's file has now (the length written, not counting space
-// allocated ahead for appends).
+// The length bp's file has now.  Appends still staged go to the file
+// first, so that it holds everything written and its old contents can be
+// read from it.
 int bj_length(BLKFILE *bp, std::uint64_t *lenp) {
+  if ((bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0) return -1;
   struct stat st;
   if (fstat(bp->fd.i, &st) != 0) return -1;
-  *lenp = bm_length(bj_slot(bp), static_cast<std::uint64_t>(st.st_size));
+  *lenp = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
@@ -433,10 +435,10 @@ int bjcommit(bjrnl_t *jp) {
     bjslot_t &s = bjs[k];
     BLKFILE *bp = &biob[k];
     if (s.jp != jp || !(bp->flags & BWRITE)) continue;
-    bool dirty = false;
+    bool dirty = bm_staged(k);
     if (bp->bufcnt && bp->blockp)
       for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-    // Changes still in the buffers are written and made durable.  What a
+    // Changes still in the buffers or staged are written and made durable.  What a
     // file handed to the system after it was last made durable (such as the
     // mark a reopened file writes when it is locked) is left to the system:
     // the caller closes every file whose changes must last before it

@@ -41,6 +41,19 @@ inline int b_fail(int code) {
   return -1;
 }
 
+// Index of each file's buffers by block number: a chained hash whose
+// chains run through the buffers, so that finding a block costs a probe or
+// two instead of a look at every descriptor.  Its arrays share the
+// descriptors' allocation.  Every buffer holding a block number other than
+// 0 is on the chain of that number's bucket.
+struct bhash_t {
+  std::uint16_t *head;  // first buffer of each bucket's chain, 0 at the end
+  std::uint16_t *next;  // next buffer on the same chain, by buffer index
+  std::uint32_t mask;   // bucket count - 1 (a power of two)
+};
+
+bhash_t bhv[BOPEN_MAX];
+
 // True when bp points exactly at a slot of biob.
 bool b_valid(const BLKFILE *bp) {
   auto p = reinterpret_cast<std::uintptr_t>(bp);
@@ -51,6 +64,59 @@ bool b_valid(const BLKFILE *bp) {
 
 // Index of bp's slot in biob.
 inline int b_slot(const BLKFILE *bp) { return static_cast<int>(bp - biob); }
+
+// Buckets for bufcnt buffers: a power of two, at least twice as many.
+inline std::uint32_t b_nbucket(std::uint16_t bufcnt) {
+  std::uint32_t nb = 2;
+  while (nb < 2u * bufcnt) nb <<= 1;
+  return nb;
+}
+
+inline std::uint32_t b_bucket(const bhash_t &h, bpos_t bn) {
+  return (bn * 0x9E3779B1u >> 16) & h.mask;
+}
+
+// Takes buffer i off the chain of the block it holds.
+void b_unhash(BLKFILE *bp, std::uint16_t i) {
+  bhash_t &h = bhv[b_slot(bp)];
+  bpos_t bn = bp->blockp[i].bn;
+  if (bn == 0) return;
+  std::uint16_t *at = &h.head[b_bucket(h, bn)];
+  for (std::uint16_t n = 0; *at != 0 && n <= bp->bufcnt; ++n) {
+    if (*at == i) {
+      *at = h.next[i];
+      h.next[i] = 0;
+      return;
+    }
+    at = &h.next[*at];
+  }
+}
+
+// Gives buffer i block number bn (0: none), keeping the index in step.
+void b_setbn(BLKFILE *bp, std::uint16_t i, bpos_t bn) {
+  b_unhash(bp, i);
+  bp->blockp[i].bn = bn;
+  if (bn == 0) return;
+  bhash_t &h = bhv[b_slot(bp)];
+  std::uint16_t &head = h.head[b_bucket(h, bn)];
+  h.next[i] = head;
+  head = i;
+}
+
+// The buffer holding block bn whose flags, masked with mask, equal want;
+// 0 when none does.
+inline std::uint16_t b_lookup(const BLKFILE *bp, bpos_t bn, std::int16_t mask,
+                              std::int16_t want) {
+  const bhash_t &h = bhv[b_slot(bp)];
+  const block_t *v = bp->blockp;
+  std::uint16_t i = h.head[b_bucket(h, bn)];
+  for (std::uint16_t n = 0; i != 0 && n < bp->bufcnt; ++n) {
+    if (i > bp->bufcnt) return 0;
+    if (v[i].bn == bn && (v[i].flags & mask) == want) return i;
+    i = h.next[i];
+  }
+  return 0;
+}
 
 inline bool b_isopen(const BLKFILE *bp) {
   return (bp->flags & (BREAD | BWRITE)) != 0;
@@ -84,8 +150,10 @@ inline bool b_areafits(std::uint16_t hdrsize, std::uint16_t blksize,
 
 // Reads len bytes at pos; fewer bytes than asked is BE_EOF.
 int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
-  if ((bp->flags & BWRITE) && bm_read(b_slot(bp), bp->fd.i, pos, buf, len))
-    return 0;
+  if (bp->flags & BWRITE) {
+    int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
+    if (m != 0) return m > 0 ? 0 : -1;
+  }
   auto *p = static_cast<unsigned char *>(buf);
   std::size_t done = 0;
   while (done < len) {
@@ -108,9 +176,10 @@ int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
 int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
   // The undo journal keeps what is overwritten, before it is.
   if (bj_prewrite(bp, pos, len) != 0) return -1;
-  if ((bp->flags & BWRITE) &&
-      bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0))
-    return 0;
+  if (bp->flags & BWRITE) {
+    int m = bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0);
+    if (m != 0) return m > 0 ? 0 : -1;
+  }
   const auto *p = static_cast<const unsigned char *>(buf);
   ssize_t r;
   do {
@@ -129,6 +198,8 @@ int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
 
 // endblk as the file length gives it: 0 when shorter than the header.
 int b_fileend(BLKFILE *bp, bpos_t *endp) {
+  // Staged appends go to the file first, so that its length is the whole.
+  if ((bp->flags & BWRITE) && bm_flush(b_slot(bp), bp->fd.i) != 0) return -1;
   struct stat st;
   if (fstat(bp->fd.i, &st) != 0) return -1;
   std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
@@ -167,6 +238,9 @@ void b_initlist(BLKFILE *bp) {
     bp->least = 0;
     return;
   }
+  bhash_t &h = bhv[b_slot(bp)];
+  std::memset(h.head, 0, (h.mask + 1) * sizeof *h.head);
+  std::memset(h.next, 0, (bp->bufcnt + 1u) * sizeof *h.next);
   for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
     block_t &d = bp->blockp[i];
     d.bn = 0;
@@ -204,16 +278,13 @@ int b_mkmru(BLKFILE *bp, std::uint16_t i) {
 // Index of the buffer holding block bn with contents waiting to be written,
 // 0 when none does.
 inline std::uint16_t b_finddirty(const BLKFILE *bp, bpos_t bn) {
-  const block_t *v = bp->blockp;
-  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i)
-    if (v[i].bn == bn && v[i].flags == (BKVALID | BKDIRTY)) return i;
-  return 0;
+  return b_lookup(bp, bn, ~std::int16_t{0}, BKVALID | BKDIRTY);
 }
 
-// Writes buffer i back to the file if it is dirty.  Dirty buffers holding
-// the blocks next to its block go out in the same gather write, so that a
-// run of appended or neighbouring blocks costs one system call; they are
-// clean afterwards.
+// Writes buffer i back to the file if it is dirty.  A block the mapping
+// takes is copied there alone.  Otherwise dirty buffers holding the blocks
+// next to it go out in the same gather write, so that a run of appended or
+// neighbouring blocks costs one system call; they are clean afterwards.
 int b_wrback(BLKFILE *bp, std::uint16_t i) {
   block_t &d = bp->blockp[i];
   if (!(d.flags & BKDIRTY)) return 0;
@@ -222,6 +293,16 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
     if (b_rawwrite(bp, 0, b_area(bp), bp->hdrsize) != 0) return -1;
     d.flags = BKVALID;
     return 0;
+  }
+  if (bp->flags & BWRITE) {
+    const off_t at = b_fpos(bp, d.bn);
+    if (bj_prewrite(bp, at, bp->blksize) != 0) return -1;
+    int m = bm_write(b_slot(bp), bp->fd.i, at, b_bufp(bp, i), bp->blksize, true);
+    if (m < 0) return -1;
+    if (m > 0) {
+      d.flags = BKVALID;
+      return 0;
+    }
   }
   constexpr int RUNMAX = 64;
   std::uint16_t before[RUNMAX], after[RUNMAX];
@@ -258,10 +339,13 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   // A run inside the file goes through the mapping; one that reaches past
   // the end is written (again, as a whole) with the system call.
   bool mapped = (bp->flags & BWRITE) != 0;
-  for (int k = 0; k < n && mapped; ++k)
-    mapped = bm_write(b_slot(bp), bp->fd.i,
-                      pos + static_cast<off_t>(k) * bp->blksize,
-                      iov[k].iov_base, bp->blksize, true);
+  for (int k = 0; k < n && mapped; ++k) {
+    int m = bm_write(b_slot(bp), bp->fd.i,
+                     pos + static_cast<off_t>(k) * bp->blksize,
+                     iov[k].iov_base, bp->blksize, true);
+    if (m < 0) return -1;
+    mapped = m > 0;
+  }
   if (mapped) {
     for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
     return 0;
@@ -288,19 +372,14 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   return 0;
 }
 
-// Index of the buffer holding block bn, 0 when none does.
-// A block is held in at most one buffer, so the order of the search does
-// not change its result: the most recent buffer is tried first (a block is
-// often used several times in a row), then all in index order.
+// Index of the buffer holding block bn, 0 when none does.  The most
+// recent buffer is tried first: a block is often used several times in a
+// row.
 inline std::uint16_t b_find(const BLKFILE *bp, bpos_t bn) {
   const block_t *v = bp->blockp;
   std::uint16_t m = bp->most;
   if (m != 0 && v[m].bn == bn && (v[m].flags & BKVALID)) return m;
-  const unsigned cnt = bp->bufcnt;
-  for (unsigned i = 1; i <= cnt; ++i)
-    if (v[i].bn == bn && (v[i].flags & BKVALID))
-      return static_cast<std::uint16_t>(i);
-  return 0;
+  return b_lookup(bp, bn, BKVALID, BKVALID);
 }
 
 // Finds or takes the buffer for block bn and stores its index.  A taken
@@ -315,10 +394,10 @@ int b_getbuf(BLKFILE *bp, bpos_t bn, bool fill, std::uint16_t *ip) {
     if (b_wrback(bp, i) != 0) return -1;
     block_t &d = bp->blockp[i];
     d.flags = 0;
-    d.bn = bn;
+    b_setbn(bp, i, bn);
     if (fill) {
       if (b_rawread(bp, b_fpos(bp, bn), b_bufp(bp, i), bp->blksize) != 0) {
-        d.bn = 0;
+        b_setbn(bp, i, 0);
         return -1;
       }
       d.flags = BKVALID;
@@ -331,6 +410,7 @@ int b_getbuf(BLKFILE *bp, bpos_t bn, bool fill, std::uint16_t *ip) {
 // Frees the descriptors and, unless it is the caller's, the buffer area.
 void b_freebufs(BLKFILE *bp) {
   xfree(bp->blockp);
+  bhv[b_slot(bp)] = bhash_t{};
   if (!(bp->flags & BUSRBUF)) xfree(bp->blkbuf);
   bp->blockp = nullptr;
   bp->blkbuf = nullptr;
@@ -341,9 +421,18 @@ void b_freebufs(BLKFILE *bp) {
 int b_allocbufs(BLKFILE *bp, void *area) {
   std::size_t size =
       bp->hdrsize + static_cast<std::size_t>(bp->bufcnt) * bp->blksize;
-  bp->blockp = static_cast<block_t *>(
-      xcalloc(static_cast<std::size_t>(bp->bufcnt) + 1, sizeof(block_t)));
-  if (!bp->blockp) return -1;
+  // The descriptors, then the chain links and buckets of the index.
+  const std::size_t ndesc = static_cast<std::size_t>(bp->bufcnt) + 1;
+  const std::uint32_t nb = b_nbucket(bp->bufcnt);
+  const std::size_t bytes =
+      ndesc * sizeof(block_t) + (ndesc + nb) * sizeof(std::uint16_t);
+  void *mem = xcalloc(bytes, 1);
+  if (!mem) return -1;
+  bp->blockp = static_cast<block_t *>(mem);
+  bhash_t &h = bhv[b_slot(bp)];
+  h.next = reinterpret_cast<std::uint16_t *>(bp->blockp + ndesc);
+  h.head = h.next + ndesc;
+  h.mask = nb - 1;
   if (area) {
     bp->flags |= BUSRBUF;
     bp->blkbuf = area;
@@ -352,6 +441,7 @@ int b_allocbufs(BLKFILE *bp, void *area) {
     if (!bp->blkbuf) {
       xfree(bp->blockp);
       bp->blockp = nullptr;
+      bhv[b_slot(bp)] = bhash_t{};
       return -1;
     }
   }
@@ -556,6 +646,17 @@ int bgetbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf,
   return b_mkmru(bp, i);
 }
 
+int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp) {
+  if (!b_valid(bp) || bn < 1 || !pp) return b_fail(ENGE_INVAL);
+  if (!(bp->flags & BREAD)) return b_fail(BE_NOPEN);
+  if (bp->bufcnt == 0) return b_fail(ENGE_INVAL);
+  if (bn >= bp->endblk) return b_fail(BE_EOF);
+  std::uint16_t i;
+  if (b_getbuf(bp, bn, true, &i) != 0) return -1;
+  *pp = b_bufp(bp, i);
+  return b_mkmru(bp, i);
+}
+
 int bgetb(BLKFILE *bp, bpos_t bn, void *buf) {
   if (!b_valid(bp)) return b_fail(ENGE_INVAL);
   return bgetbf(bp, bn, 0, buf, bp->blksize);
@@ -583,6 +684,20 @@ int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf,
     return b_mkmru(bp, i);
   }
   if (bn >= bp->endblk) bp->endblk = bn + 1;
+  return 0;
+}
+
+int bputbp(BLKFILE *bp, bpos_t bn, void **pp) {
+  if (!b_valid(bp) || bn < 1 || !pp) return b_fail(ENGE_INVAL);
+  if (!(bp->flags & BWRITE)) return b_fail(BE_NOPEN);
+  if (bp->bufcnt == 0) return b_fail(ENGE_INVAL);
+  if (bn > bp->endblk || bn == UINT32_MAX) return b_fail(BE_EOF);
+  std::uint16_t i;
+  if (b_getbuf(bp, bn, false, &i) != 0 || b_mkmru(bp, i) != 0) return -1;
+  // Marked as written before the caller writes: nothing can come between.
+  bp->blockp[i].flags = BKVALID | BKDIRTY;
+  if (bn >= bp->endblk) bp->endblk = bn + 1;
+  *pp = b_bufp(bp, i);
   return 0;
 }
 
@@ -661,8 +776,8 @@ int bsync(BLKFILE *bp) {
   for (std::uint16_t i = 1; i <= bp->bufcnt; ++i)
     if (b_wrback(bp, i) != 0) return -1;
   if (b_wrback(bp, 0) != 0) return -1;
-  // Space added ahead for appends goes again: the file shows its length.
-  return bm_trim(b_slot(bp), bp->fd.i);
+  // Staged appends go to the file: it shows everything written.
+  return bm_flush(b_slot(bp), bp->fd.i);
 }
 
 int bflush(BLKFILE *bp) {

@@ -92,6 +92,16 @@ int bputb(BLKFILE *bp, bpos_t bn, const void *buf);
 int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf,
            std::uint16_t len);
 
+// The same reads and whole-block writes without a copy, for the layers
+// above that work on a block in place.  bgetbp makes block bn current as
+// bgetb does and stores the address of its contents; bputbp takes block bn
+// for a whole-block write as bputb does (appending at endblk allowed) and
+// stores the address where the caller must then write all blksize bytes.
+// The address is valid until the next call on bp.  A file without buffers
+// has no place to hand out: both then fail with ENGE_INVAL.
+int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp);
+int bputbp(BLKFILE *bp, bpos_t bn, void **pp);
+
 // Takes a block for new use (the free-list head, or endblk when the list is
 // empty; that block must then be written before the next bflpop).
 int bflpop(BLKFILE *bp, bpos_t *bnp);

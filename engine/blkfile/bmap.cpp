@@ -1,13 +1,13 @@
-// Mapped reads, overwrites and appends of block files open for writing
-// (see bmap.h).
+// Mapped reads and overwrites, and staged appends, of block files open for
+// writing (see bmap.h).
 #include "engine/blkfile/bmap.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/blkfile/blkfile.h"
@@ -17,15 +17,17 @@ namespace {
 struct bmap_t {
     unsigned char *base;  // mapping, null when none
     std::uint64_t maplen; // bytes mapped (may run past the file's end)
-    std::uint64_t size;   // bytes known to exist in the file (written)
-    std::uint64_t phys;   // file length with space added ahead, 0 when none
+    std::uint64_t disk;   // bytes the file itself holds
+    std::uint64_t size;   // disk plus the bytes staged after it
+    unsigned char *stage; // staging area of BM_STAGE bytes, null until used
+    std::uint64_t limit;  // file size limit, read as staging starts
     bool dirty;           // written through since the last bm_sync
 };
 
 bmap_t bmv[BOPEN_MAX];
 
-constexpr std::uint64_t BM_MIN = 1u << 20;   // smallest mapping
-constexpr std::uint64_t BM_STEP = 1u << 18;  // smallest step of added space
+constexpr std::uint64_t BM_MIN = 1u << 24;   // smallest mapping
+constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of appends gathered
 
 bool bm_ok(int slot) { return slot >= 0 && slot < BOPEN_MAX; }
 
@@ -43,8 +45,8 @@ bool bm_cover(bmap_t &m, int fd, std::uint64_t end)
 {
     if (end <= m.maplen)
         return true;
-    // Map ahead of the file so that growth rarely needs a new mapping; only
-    // bytes below the known length are ever touched.
+    // Map well ahead of the file so that growth rarely needs a new mapping;
+    // only bytes below the file's length are ever touched.
     // Pages written through the old mapping stay dirty in the page cache
     // when it goes (the file's fsync writes them); elsewhere they are
     // written out first.
@@ -68,96 +70,137 @@ bool bm_cover(bmap_t &m, int fd, std::uint64_t end)
     return true;
 }
 
-// Makes the file at least end bytes long with allocated space (so that a
-// full disk shows here, not when a mapped page is written back), adding a
-// large step at a time but never past the file size limit.
-bool bm_reserve(bmap_t &m, int fd, std::uint64_t end)
+// Writes the staged bytes after the file's end; on a failure what was not
+// written stays staged.
+int bm_flushm(bmap_t &m, int fd)
 {
-#ifdef __linux__
-    std::uint64_t have = m.phys != 0 ? m.phys : m.size;
-    if (end <= have)
-        return true;
-    std::uint64_t step = m.size / 4 < BM_STEP ? BM_STEP : m.size / 4;
-    std::uint64_t want = end + step;
-    struct rlimit lim;
-    if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
-        if (end > lim.rlim_cur)
-            return false; // the system call reports the limit
-        if (want > lim.rlim_cur)
-            want = lim.rlim_cur;
+    while (m.size > m.disk) {
+        const std::size_t n = static_cast<std::size_t>(m.size - m.disk);
+        ssize_t r = pwrite(fd, m.stage, n, static_cast<off_t>(m.disk));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0) {
+            errno = BE_PANIC;
+            return -1;
+        }
+        const std::size_t done = static_cast<std::size_t>(r);
+        m.disk += done;
+        if (done < n)
+            std::memmove(m.stage, m.stage + done, n - done);
     }
-    int rc;
-    do {
-        rc = fallocate(fd, 0, static_cast<off_t>(have), static_cast<off_t>(want - have));
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
-        return false;
-    m.phys = want;
-    return true;
-#else
-    (void)m;
-    (void)fd;
-    (void)end;
-    return false;
-#endif
+    return 0;
+}
+
+// Staging may take bytes up to end: the area exists and end is within the
+// file size limit (so that the system call reports crossing it at once).
+bool bm_canstage(bmap_t &m, std::uint64_t end)
+{
+    if (m.stage == nullptr) {
+        m.stage = static_cast<unsigned char *>(std::malloc(BM_STAGE));
+        if (m.stage == nullptr)
+            return false;
+    }
+    if (m.size == m.disk) {
+        m.limit = UINT64_MAX;
+        struct rlimit lim;
+        if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+            m.limit = lim.rlim_cur;
+    }
+    return end <= m.limit;
+}
+
+// Declines a range that reaches past the file's own end: what is staged is
+// written first, so that the caller's system call finds the file whole.
+int bm_decline(bmap_t &m, int fd)
+{
+    return m.size > m.disk && bm_flushm(m, fd) != 0 ? -1 : 0;
 }
 
 } // namespace
 
-bool bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
+int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
 {
     if (!bm_ok(slot) || pos < 0)
-        return false;
+        return 0;
     bmap_t &m = bmv[slot];
-    const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
-    if (end > m.size || !bm_cover(m, fd, end))
-        return false;
-    std::memcpy(buf, m.base + pos, len);
-    return true;
+    const std::uint64_t a = static_cast<std::uint64_t>(pos), end = a + len;
+    auto *out = static_cast<unsigned char *>(buf);
+    if (end <= m.disk) {
+        if (!bm_cover(m, fd, end))
+            return 0;
+        std::memcpy(out, m.base + a, len);
+        return 1;
+    }
+    if (end > m.size)
+        return bm_decline(m, fd);
+    const std::size_t low = a < m.disk ? static_cast<std::size_t>(m.disk - a) : 0;
+    if (low != 0) {
+        if (!bm_cover(m, fd, m.disk))
+            return bm_decline(m, fd);
+        std::memcpy(out, m.base + a, low);
+    }
+    std::memcpy(out + low, m.stage + (a + low - m.disk), len - low);
+    return 1;
 }
 
-bool bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
+int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
 {
     if (!bm_ok(slot) || pos < 0)
-        return false;
+        return 0;
     bmap_t &m = bmv[slot];
-    const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
-    if (end > m.size) {
-        const int saved = errno;
-        bool ok = grow && static_cast<std::uint64_t>(pos) <= m.size && bm_reserve(m, fd, end);
-        errno = saved;
-        if (!ok)
-            return false;
+    const std::uint64_t a = static_cast<std::uint64_t>(pos), end = a + len;
+    const auto *in = static_cast<const unsigned char *>(buf);
+    if (end <= m.disk) {
+        if (!bm_cover(m, fd, end))
+            return 0;
+        std::memcpy(m.base + a, in, len);
+        m.dirty = true;
+        return 1;
     }
-    if (!bm_cover(m, fd, end))
-        return false;
-    std::memcpy(m.base + pos, buf, len);
-    m.dirty = true;
+    // Past the file's own end: staged, when the bytes follow on.
+    if (!grow || a > m.size || !bm_canstage(m, end))
+        return bm_decline(m, fd);
+    if (end - m.disk > BM_STAGE) {
+        if (bm_flushm(m, fd) != 0)
+            return -1;
+        if (end - m.disk > BM_STAGE)
+            return 0;
+    }
+    const std::size_t low = a < m.disk ? static_cast<std::size_t>(m.disk - a) : 0;
+    if (low != 0) {
+        if (!bm_cover(m, fd, m.disk))
+            return bm_decline(m, fd);
+        std::memcpy(m.base + a, in, low);
+        m.dirty = true;
+    }
+    std::memcpy(m.stage + (a + low - m.disk), in + low, len - low);
     if (end > m.size)
         m.size = end;
-    return true;
+    return 1;
 }
 
-int bm_trim(int slot, int fd)
+int bm_flush(int slot, int fd)
 {
     if (!bm_ok(slot))
         return 0;
-    bmap_t &m = bmv[slot];
-    if (m.phys == 0)
-        return 0;
-    if (m.phys > m.size && ftruncate(fd, static_cast<off_t>(m.size)) != 0)
-        return -1;
-    m.phys = 0;
-    return 0;
+    return bm_flushm(bmv[slot], fd);
+}
+
+bool bm_staged(int slot)
+{
+    return bm_ok(slot) && bmv[slot].size > bmv[slot].disk;
 }
 
 int bm_sync(int slot, int fd)
 {
     if (!bm_ok(slot))
         return 0;
-    if (bm_trim(slot, fd) != 0)
-        return -1;
     bmap_t &m = bmv[slot];
+    if (bm_flushm(m, fd) != 0)
+        return -1;
 #ifdef __linux__
     // The mapping shares the page cache, which tracks the pages written
     // through it as dirty; the fsync that follows writes them with the
@@ -179,28 +222,21 @@ std::uint64_t bm_filesize(int slot, std::uint64_t size)
     if (!bm_ok(slot))
         return size;
     bmap_t &m = bmv[slot];
-    if (m.phys != 0 && size == m.phys)
+    if (m.size > m.disk)
         return m.size;
-    m.phys = 0;
-    m.size = size;
+    m.disk = m.size = size;
     return size;
-}
-
-std::uint64_t bm_length(int slot, std::uint64_t size)
-{
-    if (!bm_ok(slot))
-        return size;
-    const bmap_t &m = bmv[slot];
-    return m.phys != 0 && size == m.phys ? m.size : size;
 }
 
 void bm_wrote(int slot, std::uint64_t end)
 {
-    if (bm_ok(slot) && end > bmv[slot].size) {
-        bmv[slot].size = end;
-        if (bmv[slot].phys != 0 && end >= bmv[slot].phys)
-            bmv[slot].phys = 0;
-    }
+    if (!bm_ok(slot))
+        return;
+    bmap_t &m = bmv[slot];
+    if (end > m.disk)
+        m.disk = end;
+    if (m.disk > m.size)
+        m.size = m.disk;
 }
 
 void bm_close(int slot, int fd)
@@ -208,12 +244,11 @@ void bm_close(int slot, int fd)
     if (!bm_ok(slot))
         return;
     bmap_t &m = bmv[slot];
-    if (m.phys > m.size && fd >= 0) {
+    if (fd >= 0) {
         int saved = errno;
-        // Nothing more can be done here when this fails: the file keeps
-        // zeroed space past its last block, which later opens count as
-        // unused blocks.
-        [[maybe_unused]] int rc = ftruncate(fd, static_cast<off_t>(m.size));
+        // Nothing more can be done here when this fails: a close that
+        // must not lose data has written everything with bsync before.
+        bm_flushm(m, fd);
         errno = saved;
     }
     if (m.base != nullptr) {
@@ -223,5 +258,6 @@ void bm_close(int slot, int fd)
 #endif
         munmap(m.base, m.maplen);
     }
+    std::free(m.stage);
     m = bmap_t{};
 }

@@ -153,12 +153,27 @@ void bt_ndcopy(const btree_t *bt, btnode_t *dst, const btnode_t *src) {
   std::memcpy(dst->childv, src->childv, (static_cast<size_t>(src->n) + 1) * sizeof(bpos_t));
 }
 
+// Reads node block bn and stores where its bytes are: in the block file's
+// buffer when it has buffers (valid until its next call), otherwise in
+// the temporary node block.
+int bt_blkget(btree_t *bt, bpos_t bn, const unsigned char **bpp) {
+  if (bt->bp->bufcnt == 0) {
+    if (bgetb(bt->bp, bn, bt->blkp) != 0) return -1;
+    *bpp = bt->blkp;
+    return 0;
+  }
+  const void *p;
+  if (bgetbp(bt->bp, bn, &p) != 0) return -1;
+  *bpp = static_cast<const unsigned char *>(p);
+  return 0;
+}
+
 // Reads node block bn into nd.  A node claiming more than m - 1 keys, or a
 // negative count, is refused as damage; so is the block number 0.
 int bt_ndread(btree_t *bt, bpos_t bn, btnode_t *nd) {
   if (bn == 0) return fail(BTE_PANIC);
-  if (bgetb(bt->bp, bn, bt->blkp) != 0) return -1;
-  const unsigned char *b = bt->blkp;
+  const unsigned char *b;
+  if (bt_blkget(bt, bn, &b) != 0) return -1;
   int n = static_cast<int16_t>(get16(b + 8));
   int m = bt->bthdr.m;
   if (n < 0 || n > m - 1) return fail(BTE_PANIC);
@@ -177,7 +192,15 @@ int bt_ndwrite(btree_t *bt, bpos_t bn, const btnode_t *nd) {
   bt->spok = false;
   int m = bt->bthdr.m;
   if (bn == 0 || nd->n < 0 || nd->n > m - 1) return fail(BTE_PANIC);
-  unsigned char *b = bt->blkp;
+  unsigned char *b;
+  bool inplace = bt->bp->bufcnt != 0;
+  if (inplace) {
+    void *p;
+    if (bputbp(bt->bp, bn, &p) != 0) return -1;
+    b = static_cast<unsigned char *>(p);
+  } else {
+    b = bt->blkp;
+  }
   size_t ks = bt->bthdr.keysize;
   size_t n = static_cast<size_t>(nd->n);
   put32(b + 0, nd->lsib);
@@ -188,7 +211,7 @@ int bt_ndwrite(btree_t *bt, bpos_t bn, const btnode_t *nd) {
   unsigned char *c = b + 10 + static_cast<size_t>(m - 1) * ks;
   for (size_t i = 0; i <= n; i++) put32(c + 4 * i, nd->childv[i]);
   std::memset(c + 4 * (n + 1), 0, 4 * (static_cast<size_t>(m) - n - 1));
-  return bputb(bt->bp, bn, b);
+  return inplace ? 0 : bputb(bt->bp, bn, b);
 }
 
 // Overwrites the lsib field (4 bytes at offset 0) of block bn.
@@ -305,8 +328,7 @@ int bt_descend(btree_t *bt, const unsigned char *key) {
   }
   int found = 0, idx = 0, dec = -1;
   int m = bt->bthdr.m;
-  const unsigned char *b = bt->blkp;
-  const unsigned char *ch = b + 10 + static_cast<size_t>(m - 1) * bt->bthdr.keysize;
+  const size_t chof = 10 + static_cast<size_t>(m - 1) * bt->bthdr.keysize;
   for (uint32_t level = h; level >= 1; level--) {
     cbkpos_t &e = bt->sp[level - 1];
     e.node = blk;
@@ -319,12 +341,13 @@ int bt_descend(btree_t *bt, const unsigned char *key) {
     }
     // Inner nodes are searched in the block as read; only the leaf is
     // unpacked into the current-node copy.
-    if (bgetb(bt->bp, blk, bt->blkp) != 0) return -1;
+    const unsigned char *b;
+    if (bt_blkget(bt, blk, &b) != 0) return -1;
     int n = static_cast<int16_t>(get16(b + 8));
     if (n < 0 || n > m - 1) return fail(BTE_PANIC);
     found = bt_keysearch(bt, b + 10, n, key, &idx, &dec);
     e.key = static_cast<uint16_t>(idx + found);
-    blk = get32(ch + 4 * static_cast<size_t>(e.key - 1));
+    blk = get32(b + chof + 4 * static_cast<size_t>(e.key - 1));
     if (blk == 0) return fail(BTE_PANIC);
   }
   bt->cbtpos.node = blk;

@@ -217,9 +217,9 @@ TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
     // B's three blocks were journalled with A's: closing B adds nothing.
     ASSERT_EQ(bclose(b), 0);
     EXPECT_EQ(std::filesystem::file_size("J"), After);
-    // Two file entries; A's three blocks, written back as one run, in one
-    // entry, B's three buffers in one entry each, and both headers.
-    EXPECT_EQ(After, 2 * (23 + 5 + 4) + (23 + 3 * BLK + 4) + 3 * (23 + BLK + 4) + 2 * (23 + HDR + 4));
+    // Two file entries; the six buffers of A and B in one entry each, and
+    // both headers.
+    EXPECT_EQ(After, 2 * (23 + 5 + 4) + 6 * (23 + BLK + 4) + 2 * (23 + HDR + 4));
     ASSERT_EQ(bjcommit(jp), 0);
     ASSERT_EQ(bjclose(jp), 0);
 }

@@ -440,7 +440,7 @@ TEST_F(BlkfileTest, SyncWritesHeaderAfterBlocks) {
   ASSERT_EQ(bclose(bp), 0);
 }
 
-TEST_F(BlkfileTest, EvictionWritesNeighbouringDirtyBlocksTogether) {
+TEST_F(BlkfileTest, EvictionWritesTheBlockAloneInsideTheFile) {
   BLKFILE *bp = Fresh("run", 4, 2, 4);
   ASSERT_NE(bp, nullptr);
   ASSERT_EQ(bputb(bp, 1, "aa"), 0);
@@ -452,20 +452,92 @@ TEST_F(BlkfileTest, EvictionWritesNeighbouringDirtyBlocksTogether) {
   ASSERT_EQ(bputbf(bp, 1, 0, "A", 1), 0);
   ASSERT_EQ(bputbf(bp, 4, 0, "D", 1), 0);
   unsigned char b[2];
-  ASSERT_EQ(bgetb(bp, 3, b), 0);       // clean: block 4 is not next to 1, 2
+  ASSERT_EQ(bgetb(bp, 3, b), 0);
   ASSERT_EQ(bputb(bp, 5, "ee"), 0);    // evicts block 2, least recent
   Bytes f = FileBytes("run");
   EXPECT_EQ(Bytes(f.begin() + 4, f.end()),
-            Bytes({'A', 'a', 'B', 'b', 'c', 'c', 'd', 'd'}));
-  // Blocks 1 and 2 went out together and are clean now; 4 is still dirty.
+            Bytes({'a', 'a', 'B', 'b', 'c', 'c', 'd', 'd'}));
   for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
     const block_t &d = bp->blockp[i];
-    std::int16_t want = d.bn == 4 || d.bn == 5 ? BKVALID | BKDIRTY : BKVALID;
+    std::int16_t want = d.bn == 1 || d.bn == 4 || d.bn == 5 ? BKVALID | BKDIRTY : BKVALID;
     EXPECT_EQ(d.flags, want) << d.bn;
   }
   ASSERT_EQ(bclose(bp), 0);
   EXPECT_EQ(FileBytes("run"), Bytes({0, 0, 0, 0, 'A', 'a', 'B', 'b', 'c', 'c',
                                      'D', 'd', 'e', 'e'}));
+}
+
+TEST_F(BlkfileTest, EvictionPastTheEndWritesNeighbouringDirtyBlocksTogether) {
+  // An appended block evicted before the block ahead of it cannot be
+  // written alone without leaving a gap: the dirty blocks next to it go
+  // out in the same write.
+  BLKFILE *bp = Fresh("gap", 4, 2, 3);
+  ASSERT_NE(bp, nullptr);
+  ASSERT_EQ(bputh(bp, "HHHH"), 0);
+  ASSERT_EQ(bsync(bp), 0);
+  ASSERT_EQ(bputb(bp, 1, "aa"), 0);
+  ASSERT_EQ(bputb(bp, 2, "bb"), 0);
+  ASSERT_EQ(bputb(bp, 3, "cc"), 0);
+  unsigned char b[2];
+  ASSERT_EQ(bgetb(bp, 1, b), 0);       // block 2 is now the least recent
+  ASSERT_EQ(bputb(bp, 4, "dd"), 0);    // evicts block 2
+  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
+    const block_t &d = bp->blockp[i];
+    EXPECT_EQ(d.flags, d.bn == 4 ? BKVALID | BKDIRTY : BKVALID) << d.bn;
+  }
+  ASSERT_EQ(bclose(bp), 0);
+  EXPECT_EQ(FileBytes("gap"), Bytes({'H', 'H', 'H', 'H', 'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'}));
+}
+
+TEST_F(BlkfileTest, AppendsReachTheFileAtSyncAndLockAndReadBackBefore) {
+  // Appended blocks evicted from the buffers are gathered before they go
+  // to the file; they read back the same meanwhile, another reader sees
+  // them once the file is synced or locked, and gathering more than fits
+  // at once loses nothing.
+  const std::uint16_t blk = 1000;
+  BLKFILE *bp = Fresh("app", 4, blk, 1);
+  ASSERT_NE(bp, nullptr);
+  ASSERT_EQ(bputh(bp, "HHHH"), 0);
+  ASSERT_EQ(bsync(bp), 0);
+  auto fill = [](bpos_t bn) {
+    Bytes b(blk);
+    for (std::size_t k = 0; k < blk; ++k) b[k] = static_cast<unsigned char>(bn * 7 + k);
+    return b;
+  };
+  Bytes got(blk);
+  for (bpos_t bn = 1; bn <= 200; ++bn) {
+    ASSERT_EQ(bputb(bp, bn, fill(bn).data()), 0);
+    if (bn % 3 == 0) {
+      bpos_t back = 1 + (bn * 37) % bn;  // evicts bn, reads an older block
+      ASSERT_EQ(bgetb(bp, back, got.data()), 0);
+      ASSERT_EQ(got, fill(back)) << back;
+    }
+    if (bn == 5) {
+      // Blocks 1 to 4 left the buffer (5 is in it) but are not yet in the
+      // file for a second reader...
+      EXPECT_EQ(FileBytes("app").size(), 4u);
+      // ...until the file is locked again.
+      ASSERT_EQ(lockb(bp, B_WRLCK, 0, 0), 0);
+      EXPECT_EQ(FileBytes("app").size(), 4u + 4 * blk);
+      EXPECT_EQ(bp->endblk, 6u);
+    }
+  }
+  // A partial overwrite of an appended block still waiting.
+  ASSERT_EQ(bputbf(bp, 199, 10, "xyz", 3), 0);
+  ASSERT_EQ(bgetb(bp, 1, got.data()), 0);
+  ASSERT_EQ(bgetbf(bp, 199, 9, got.data(), 5), 0);
+  Bytes want = fill(199);
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 5),
+            Bytes({want[9], 'x', 'y', 'z', want[13]}));
+  ASSERT_EQ(bsync(bp), 0);
+  Bytes f = FileBytes("app");
+  ASSERT_EQ(f.size(), 4u + 200u * blk);
+  for (bpos_t bn = 1; bn <= 200; ++bn) {
+    Bytes w = fill(bn);
+    if (bn == 199) std::memcpy(&w[10], "xyz", 3);
+    ASSERT_EQ(Bytes(f.begin() + 4 + (bn - 1) * blk, f.begin() + 4 + bn * blk), w) << bn;
+  }
+  ASSERT_EQ(bclose(bp), 0);
 }
 
 TEST_F(BlkfileTest, ShortWritesReportTheSystemsReason) {
@@ -767,11 +839,20 @@ TEST_F(BlkfileTest, DamagedRecencyLinksAreReported) {
 
 TEST_F(BlkfileTest, RandomOperationsMatchModel) {
   // Random whole and partial reads and writes against an in-memory model,
-  // with every buffering and flushes, syncs and reopenings in between.
+  // with every buffering and flushes, syncs and reopenings in between.  The
+  // large blocks, with syncs rarer, make the appends outgrow the area they
+  // are gathered in between syncs.
+  struct Shape {
+    std::uint16_t blk;
+    int steps;
+    unsigned calm;  // 1 in calm of the sync, lock and reopen steps is taken
+  };
+  for (Shape sh : {Shape{7, 4000, 1}, Shape{4000, 1500, 60}})
   for (std::uint16_t bufs : {0, 1, 3, 12}) {
     SCOPED_TRACE(bufs);
-    const std::uint16_t hdr = 6, blk = 7;
-    std::string name = "m" + std::to_string(bufs);
+    SCOPED_TRACE(sh.blk);
+    const std::uint16_t hdr = 6, blk = sh.blk;
+    std::string name = "m" + std::to_string(bufs) + "b" + std::to_string(blk);
     BLKFILE *bp = Fresh(name.c_str(), hdr, blk, bufs);
     ASSERT_NE(bp, nullptr);
     Bytes model(hdr, 0);
@@ -780,14 +861,16 @@ TEST_F(BlkfileTest, RandomOperationsMatchModel) {
       seed = seed * 1103515245u + 12345u;
       return (seed >> 8) % n;
     };
-    for (int step = 0; step < 4000; ++step) {
+    std::vector<unsigned char> dv(blk);
+    unsigned char *d = dv.data();
+    for (int step = 0; step < sh.steps; ++step) {
       bpos_t end = static_cast<bpos_t>((model.size() - hdr) / blk + 1);
       ASSERT_EQ(bp->endblk, end);
       unsigned op = rnd(100);
+      if (op >= 88 && rnd(sh.calm) != 0) op = 60;
       if (op < 35) {
         bpos_t bn = 1 + rnd(end);  // up to end: appends
-        unsigned char d[blk];
-        for (auto &c : d) c = static_cast<unsigned char>(rnd(256));
+        for (auto &c : dv) c = static_cast<unsigned char>(rnd(256));
         ASSERT_EQ(bputb(bp, bn, d), 0);
         if (bn == end) model.resize(model.size() + blk);
         std::memcpy(&model[hdr + (bn - 1) * blk], d, blk);
@@ -795,15 +878,13 @@ TEST_F(BlkfileTest, RandomOperationsMatchModel) {
         bpos_t bn = 1 + rnd(end - 1);
         std::uint16_t off = static_cast<std::uint16_t>(rnd(blk));
         std::uint16_t len = static_cast<std::uint16_t>(1 + rnd(blk - off));
-        unsigned char d[blk];
-        for (auto &c : d) c = static_cast<unsigned char>(rnd(256));
+        for (auto &c : dv) c = static_cast<unsigned char>(rnd(256));
         ASSERT_EQ(bputbf(bp, bn, off, d, len), 0);
         std::memcpy(&model[hdr + (bn - 1) * blk + off], d, len);
       } else if (op < 80 && end > 1) {
         bpos_t bn = 1 + rnd(end - 1);
         std::uint16_t off = static_cast<std::uint16_t>(rnd(blk));
         std::uint16_t len = static_cast<std::uint16_t>(1 + rnd(blk - off));
-        unsigned char d[blk];
         ASSERT_EQ(bgetbf(bp, bn, off, d, len), 0);
         ASSERT_EQ(Bytes(d, d + len),
                   Bytes(&model[hdr + (bn - 1) * blk + off],
@@ -811,14 +892,14 @@ TEST_F(BlkfileTest, RandomOperationsMatchModel) {
       } else if (op < 88) {
         std::uint16_t off = static_cast<std::uint16_t>(rnd(hdr));
         std::uint16_t len = static_cast<std::uint16_t>(1 + rnd(hdr - off));
-        unsigned char d[hdr];
+        unsigned char h[hdr];
         if (rnd(2)) {
-          for (auto &c : d) c = static_cast<unsigned char>(rnd(256));
-          ASSERT_EQ(bputhf(bp, off, d, len), 0);
-          std::memcpy(&model[off], d, len);
+          for (auto &c : h) c = static_cast<unsigned char>(rnd(256));
+          ASSERT_EQ(bputhf(bp, off, h, len), 0);
+          std::memcpy(&model[off], h, len);
         } else {
-          ASSERT_EQ(bgethf(bp, off, d, len), 0);
-          ASSERT_EQ(Bytes(d, d + len), Bytes(&model[off], &model[off] + len));
+          ASSERT_EQ(bgethf(bp, off, h, len), 0);
+          ASSERT_EQ(Bytes(h, h + len), Bytes(&model[off], &model[off] + len));
         }
       } else if (op < 92) {
         ASSERT_EQ(bsync(bp), 0);
