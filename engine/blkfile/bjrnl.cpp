@@ -298,11 +298,23 @@ int bj_gatherdirty(bjbatch_t &bt, BLKFILE *bp) {
 
 // ---- Hooks of the block file layer -------------------------------------------
 
+bool bj_idle = true;
+
+namespace {
+
+void bj_setidle() {
+  bool busy = bjtrapn > 0;
+  for (const bjrnl_t &j : bjv) busy = busy || j.fd >= 0;
+  bj_idle = !busy;
+}
+
+}  // namespace
+
 void bj_point() {
   if (bjtrapn > 0 && --bjtrapn == 0) raise(SIGKILL);
 }
 
-int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
+int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
   bjslot_t &s = bjs[bj_slot(bp)];
   bj_point();
   if (!s.jp || len == 0 || pos < 0) return 0;
@@ -401,6 +413,7 @@ bjrnl_t *bjopen(const char *path) {
   jp->seq = 1;
   jp->files.clear();
   bjcur = jp;
+  bj_setidle();
   return jp;
 }
 
@@ -416,6 +429,7 @@ int bjclose(bjrnl_t *jp) {
   jp->fd = -1;
   jp->len = 0;
   jp->files.clear();
+  bj_setidle();
   if (rc != 0) return bj_fail(code);
   return 0;
 }
@@ -590,6 +604,9 @@ int bjrecover(const char *path) {
   return 0;
 }
 
-void bjtrap(long n) { bjtrapn = n > 0 ? n : 0; }
+void bjtrap(long n) {
+  bjtrapn = n > 0 ? n : 0;
+  bj_setidle();
+}
 
 void bjpoint() { bj_point(); }

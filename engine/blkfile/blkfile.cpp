@@ -49,6 +49,7 @@ inline int b_fail(int code) {
 struct bhash_t {
   std::uint16_t *head;  // first buffer of each bucket's chain, 0 at the end
   std::uint16_t *next;  // next buffer on the same chain, by buffer index
+  std::uint16_t *prev;  // previous buffer on the chain, 0 for the first
   std::uint32_t mask;   // bucket count - 1 (a power of two)
 };
 
@@ -76,30 +77,24 @@ inline std::uint32_t b_bucket(const bhash_t &h, bpos_t bn) {
   return (bn * 0x9E3779B1u >> 16) & h.mask;
 }
 
-// Takes buffer i off the chain of the block it holds.
-void b_unhash(BLKFILE *bp, std::uint16_t i) {
-  bhash_t &h = bhv[b_slot(bp)];
-  bpos_t bn = bp->blockp[i].bn;
-  if (bn == 0) return;
-  std::uint16_t *at = &h.head[b_bucket(h, bn)];
-  for (std::uint16_t n = 0; *at != 0 && n <= bp->bufcnt; ++n) {
-    if (*at == i) {
-      *at = h.next[i];
-      h.next[i] = 0;
-      return;
-    }
-    at = &h.next[*at];
-  }
-}
-
-// Gives buffer i block number bn (0: none), keeping the index in step.
+// Gives buffer i block number bn (0: none), moving it from the chain of
+// the block it held to the chain of bn.
 void b_setbn(BLKFILE *bp, std::uint16_t i, bpos_t bn) {
-  b_unhash(bp, i);
-  bp->blockp[i].bn = bn;
-  if (bn == 0) return;
   bhash_t &h = bhv[b_slot(bp)];
+  if (bp->blockp[i].bn != 0) {
+    const std::uint16_t p = h.prev[i], n = h.next[i];
+    if (p != 0)
+      h.next[p] = n;
+    else
+      h.head[b_bucket(h, bp->blockp[i].bn)] = n;
+    if (n != 0) h.prev[n] = p;
+  }
+  bp->blockp[i].bn = bn;
+  h.prev[i] = h.next[i] = 0;
+  if (bn == 0) return;
   std::uint16_t &head = h.head[b_bucket(h, bn)];
   h.next[i] = head;
+  if (head != 0) h.prev[head] = i;
   head = i;
 }
 
@@ -241,6 +236,7 @@ void b_initlist(BLKFILE *bp) {
   bhash_t &h = bhv[b_slot(bp)];
   std::memset(h.head, 0, (h.mask + 1) * sizeof *h.head);
   std::memset(h.next, 0, (bp->bufcnt + 1u) * sizeof *h.next);
+  std::memset(h.prev, 0, (bp->bufcnt + 1u) * sizeof *h.prev);
   for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
     block_t &d = bp->blockp[i];
     d.bn = 0;
@@ -425,13 +421,14 @@ int b_allocbufs(BLKFILE *bp, void *area) {
   const std::size_t ndesc = static_cast<std::size_t>(bp->bufcnt) + 1;
   const std::uint32_t nb = b_nbucket(bp->bufcnt);
   const std::size_t bytes =
-      ndesc * sizeof(block_t) + (ndesc + nb) * sizeof(std::uint16_t);
+      ndesc * sizeof(block_t) + (2 * ndesc + nb) * sizeof(std::uint16_t);
   void *mem = xcalloc(bytes, 1);
   if (!mem) return -1;
   bp->blockp = static_cast<block_t *>(mem);
   bhash_t &h = bhv[b_slot(bp)];
   h.next = reinterpret_cast<std::uint16_t *>(bp->blockp + ndesc);
-  h.head = h.next + ndesc;
+  h.prev = h.next + ndesc;
+  h.head = h.prev + ndesc;
   h.mask = nb - 1;
   if (area) {
     bp->flags |= BUSRBUF;
@@ -785,6 +782,12 @@ int bflush(BLKFILE *bp) {
   if (!b_isopen(bp)) return b_fail(BE_NOPEN);
   if (!(bp->flags & BWRITE) || bp->bufcnt == 0) return 0;
   if (bsync(bp) != 0) return -1;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // The file's pages start on their way to the disk now, so that the
+  // fsync of a close that follows (often of several files unlocked
+  // together) finds most of the work done.  Only a hint.
+  sync_file_range(bp->fd.i, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   b_initlist(bp);
   return 0;
 }

@@ -12,22 +12,12 @@
 
 #include "engine/blkfile/blkfile.h"
 
-namespace {
-
-struct bmap_t {
-    unsigned char *base;  // mapping, null when none
-    std::uint64_t maplen; // bytes mapped (may run past the file's end)
-    std::uint64_t disk;   // bytes the file itself holds
-    std::uint64_t size;   // disk plus the bytes staged after it
-    unsigned char *stage; // staging area of BM_STAGE bytes, null until used
-    std::uint64_t limit;  // file size limit, read as staging starts
-    bool dirty;           // written through since the last bm_sync
-};
-
 bmap_t bmv[BOPEN_MAX];
 
+namespace {
+
 constexpr std::uint64_t BM_MIN = 1u << 24;   // smallest mapping
-constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of appends gathered
+constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of the staging area
 
 bool bm_ok(int slot) { return slot >= 0 && slot < BOPEN_MAX; }
 
@@ -121,7 +111,7 @@ int bm_decline(bmap_t &m, int fd)
 
 } // namespace
 
-int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
+int bm_readx(int slot, int fd, off_t pos, void *buf, std::size_t len)
 {
     if (!bm_ok(slot) || pos < 0)
         return 0;
@@ -146,7 +136,7 @@ int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
     return 1;
 }
 
-int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
+int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
 {
     if (!bm_ok(slot) || pos < 0)
         return 0;

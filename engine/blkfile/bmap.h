@@ -20,18 +20,62 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/blkfile/blkfile.h"
+
+// What one slot's handle has of its file.
+struct bmap_t {
+    unsigned char *base;  // mapping, null when none
+    std::uint64_t maplen; // bytes mapped (may run past the file's end)
+    std::uint64_t disk;   // bytes the file itself holds
+    std::uint64_t size;   // disk plus the bytes staged after it
+    unsigned char *stage; // staging area, null until used
+    std::uint64_t limit;  // file size limit, read as staging starts
+    bool dirty;           // written through since the last bm_sync
+};
+
+extern bmap_t bmv[BOPEN_MAX];
+
+int bm_readx(int slot, int fd, off_t pos, void *buf, std::size_t len);
+int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow);
 
 // Serves len bytes at pos; 1 done, 0 when the caller must read with the
 // system call (the range is not known to lie within the file, or mapping
 // failed; staged bytes it reaches were written to the file first), -1 on
 // failure with errno.
-int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len);
+inline int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
+{
+    // Most reads fall in what is mapped already.
+    if (slot >= 0 && slot < BOPEN_MAX && pos >= 0) {
+        const bmap_t &m = bmv[slot];
+        const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
+        if (end <= m.disk && end <= m.maplen && m.base != nullptr) {
+            std::memcpy(buf, m.base + pos, len);
+            return 1;
+        }
+    }
+    return bm_readx(slot, fd, pos, buf, len);
+}
+
 // Writes len bytes at pos through the mapping or into the staging area; a
 // write reaching past the end is taken only when grow is set and it starts
 // at or before the end.  1 done, 0 when the caller must write with the
 // system call (staged bytes the range reaches were written to the file
 // first), -1 on failure with errno.
-int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow);
+inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
+{
+    if (slot >= 0 && slot < BOPEN_MAX && pos >= 0) {
+        bmap_t &m = bmv[slot];
+        const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
+        if (end <= m.disk && end <= m.maplen && m.base != nullptr) {
+            std::memcpy(m.base + pos, buf, len);
+            m.dirty = true;
+            return 1;
+        }
+    }
+    return bm_writex(slot, fd, pos, buf, len, grow);
+}
 // Writes the staged bytes to the file; 0 or -1 with errno (what was not
 // written stays staged).
 int bm_flush(int slot, int fd);

@@ -256,6 +256,40 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
                  const unsigned char *key, int *idx, int *dec) {
   size_t ks = bt->bthdr.keysize;
   int lo = 0, hi = n;
+  const btfield_t *f = bt->fldv;
+  if (n > 0 && bt->fldc == 2 && f[0].offset == 0 && f[1].offset == 4 && bt_allu32(bt)) {
+    // Two such fields one after the other (a value and the record
+    // position of the multi-index file): compared as one 64-bit number,
+    // with a search whose steps do not branch on the comparisons.  The
+    // second field decides a comparison when the first fields are equal.
+    auto wide = [](const unsigned char *k) {
+      return static_cast<uint64_t>(get32(k)) << 32 | get32(k + 4);
+    };
+    const uint64_t want = wide(key);
+    const uint32_t first = get32(key);
+    int base = 0, len = n;
+    bool second = false;
+    while (len > 1) {
+      const int half = len / 2;
+      const unsigned char *k = keys + static_cast<size_t>(base + half) * ks;
+      second |= get32(k) == first;
+      base = wide(k) < want ? base + half : base;
+      len -= half;
+    }
+    const unsigned char *k = keys + static_cast<size_t>(base) * ks;
+    second |= get32(k) == first;
+    const int at = base + (wide(k) < want ? 1 : 0);
+    int found = 0;
+    if (at < n) {
+      const unsigned char *q = keys + static_cast<size_t>(at) * ks;
+      second |= get32(q) == first;
+      found = wide(q) == want ? 1 : 0;
+    }
+    const int d = second ? 1 : 0;
+    if (d > *dec) *dec = d;
+    *idx = at + 1;
+    return found;
+  }
   if (bt_allu32(bt)) {
     // Every field an ascending unsigned 32-bit integer (the multi-index
     // file's keys of such values): the same search, compared in place.
