@@ -378,27 +378,32 @@ inline std::uint16_t b_find(const BLKFILE *bp, bpos_t bn) {
   return b_lookup(bp, bn, BKVALID, BKVALID);
 }
 
-// Finds or takes the buffer for block bn and stores its index.  A taken
-// buffer (the least recently used, written back first) is filled from the
-// file when fill is set; otherwise its contents are left for the caller to
-// overwrite completely.
-int b_getbuf(BLKFILE *bp, bpos_t bn, bool fill, std::uint16_t *ip) {
-  std::uint16_t i = b_find(bp, bn);
-  if (i == 0) {
-    i = bp->least;
-    if (i < 1 || i > bp->bufcnt) return b_fail(BE_PANIC);
-    if (b_wrback(bp, i) != 0) return -1;
-    block_t &d = bp->blockp[i];
-    d.flags = 0;
-    b_setbn(bp, i, bn);
-    if (fill) {
-      if (b_rawread(bp, b_fpos(bp, bn), b_bufp(bp, i), bp->blksize) != 0) {
-        b_setbn(bp, i, 0);
-        return -1;
-      }
-      d.flags = BKVALID;
+// Takes the least recently used buffer for block bn (written back first)
+// and stores its index; it is filled from the file when fill is set,
+// otherwise its contents are left for the caller to overwrite completely.
+int b_take(BLKFILE *bp, bpos_t bn, bool fill, std::uint16_t *ip) {
+  std::uint16_t i = bp->least;
+  if (i < 1 || i > bp->bufcnt) return b_fail(BE_PANIC);
+  if (b_wrback(bp, i) != 0) return -1;
+  block_t &d = bp->blockp[i];
+  d.flags = 0;
+  b_setbn(bp, i, bn);
+  if (fill) {
+    if (b_rawread(bp, b_fpos(bp, bn), b_bufp(bp, i), bp->blksize) != 0) {
+      b_setbn(bp, i, 0);
+      return -1;
     }
+    d.flags = BKVALID;
   }
+  *ip = i;
+  return 0;
+}
+
+// Finds or takes the buffer for block bn and stores its index (see
+// b_take).
+inline int b_getbuf(BLKFILE *bp, bpos_t bn, bool fill, std::uint16_t *ip) {
+  std::uint16_t i = b_find(bp, bn);
+  if (i == 0) return b_take(bp, bn, fill, ip);
   *ip = i;
   return 0;
 }
@@ -648,10 +653,14 @@ int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp) {
   if (!(bp->flags & BREAD)) return b_fail(BE_NOPEN);
   if (bp->bufcnt == 0) return b_fail(ENGE_INVAL);
   if (bn >= bp->endblk) return b_fail(BE_EOF);
-  std::uint16_t i;
-  if (b_getbuf(bp, bn, true, &i) != 0) return -1;
+  // The most recent buffer needs no relinking.
+  std::uint16_t i = bp->most;
+  if (i == 0 || i > bp->bufcnt || bp->blockp[i].bn != bn ||
+      !(bp->blockp[i].flags & BKVALID)) {
+    if (b_getbuf(bp, bn, true, &i) != 0 || b_mkmru(bp, i) != 0) return -1;
+  }
   *pp = b_bufp(bp, i);
-  return b_mkmru(bp, i);
+  return 0;
 }
 
 int bgetb(BLKFILE *bp, bpos_t bn, void *buf) {

@@ -267,18 +267,29 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
     };
     const uint64_t want = wide(key);
     const uint32_t first = get32(key);
-    int base = 0, len = n;
     bool second = false;
-    while (len > 1) {
-      const int half = len / 2;
-      const unsigned char *k = keys + static_cast<size_t>(base + half) * ks;
+    int at = 0;
+    if (n <= 16) {
+      // A node of a small order is counted through: the comparisons do
+      // not wait on each other as the halving steps do.
+      for (int i = 0; i < n; i++) {
+        const unsigned char *k = keys + static_cast<size_t>(i) * ks;
+        second |= get32(k) == first;
+        at += wide(k) < want ? 1 : 0;
+      }
+    } else {
+      int base = 0, len = n;
+      while (len > 1) {
+        const int half = len / 2;
+        const unsigned char *k = keys + static_cast<size_t>(base + half) * ks;
+        second |= get32(k) == first;
+        base = wide(k) < want ? base + half : base;
+        len -= half;
+      }
+      const unsigned char *k = keys + static_cast<size_t>(base) * ks;
       second |= get32(k) == first;
-      base = wide(k) < want ? base + half : base;
-      len -= half;
+      at = base + (wide(k) < want ? 1 : 0);
     }
-    const unsigned char *k = keys + static_cast<size_t>(base) * ks;
-    second |= get32(k) == first;
-    const int at = base + (wide(k) < want ? 1 : 0);
     int found = 0;
     if (at < n) {
       const unsigned char *q = keys + static_cast<size_t>(at) * ks;
@@ -1007,8 +1018,20 @@ int btinsert(btree_t *bt, const void *key) {
     h.keycnt++;
     return 0;
   }
-  bt_ndcopy(bt, cur, bt->cbtnp);
   int m = h.m;
+  if (bt->cbtnp->n < m - 1) {
+    // The leaf has room: the key goes into the cursor's copy of it, which
+    // is then written, and the cursor is on the new key.
+    bpos_t leaf = bt->sp[0].node;
+    int idx = bt->sp[0].key;
+    if (bt_ndins(bt, bt->cbtnp, idx, bt->keyp, 0) != 0) return -1;
+    if (bt_ndwrite(bt, leaf, bt->cbtnp) != 0) return -1;
+    bt->cbtpos.node = leaf;
+    bt->cbtpos.key = static_cast<uint16_t>(idx);
+    h.keycnt++;
+    return 0;
+  }
+  bt_ndcopy(bt, cur, bt->cbtnp);
   for (uint32_t i = 0; i < h.height; i++) {
     bpos_t cblk = bt->sp[i].node;
     int idx = bt->sp[i].key;
