@@ -452,11 +452,11 @@ int bjcommit(bjrnl_t *jp) {
     bool dirty = bm_staged(k);
     if (bp->bufcnt && bp->blockp)
       for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-    // Changes still in the buffers or staged are written and made durable.  What a
-    // file handed to the system after it was last made durable (such as the
-    // mark a reopened file writes when it is locked) is left to the system:
-    // the caller closes every file whose changes must last before it
-    // commits.
+    // Changes still in the buffers or staged are written and made
+    // durable.  What a file handed to the system after it was last made
+    // durable (such as the mark a reopened file writes when it is locked)
+    // is left to the system: the caller closes every file whose changes
+    // must last before it commits.
     if (!dirty) continue;
     if (bsync(bp) != 0) return -1;
     bj_point();

@@ -332,8 +332,8 @@ int b_wrback(BLKFILE *bp, std::uint16_t i) {
   off_t pos = b_fpos(bp, bp->blockp[run[0]].bn);
   std::size_t total = static_cast<std::size_t>(n) * bp->blksize;
   if (bj_prewrite(bp, pos, total) != 0) return -1;
-  // A run inside the file goes through the mapping; one that reaches past
-  // the end is written (again, as a whole) with the system call.
+  // A run the mapping and the staging area take goes there; otherwise it
+  // is written (again, as a whole) with the system call.
   bool mapped = (bp->flags & BWRITE) != 0;
   for (int k = 0; k < n && mapped; ++k) {
     int m = bm_write(b_slot(bp), bp->fd.i,

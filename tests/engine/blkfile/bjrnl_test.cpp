@@ -224,6 +224,28 @@ TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
     ASSERT_EQ(bjclose(jp), 0);
 }
 
+TEST_F(Journal, ACommitWritesAppendsWaitingAfterTheBuffers)
+{
+    // Appended blocks that left the buffers wait to go to the file in one
+    // write; a commit whose buffers are all clean still writes them.
+    Make("F.DAT", 2, 1);
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 1);
+    ASSERT_NE(bp, nullptr);
+    unsigned char B[BLK];
+    std::memset(B, 0x42, sizeof B);
+    ASSERT_EQ(bputb(bp, 3, B), 0);
+    ASSERT_EQ(bputb(bp, 4, B), 0);  // block 3 leaves the buffer
+    ASSERT_EQ(bgetb(bp, 3, B), 0);  // block 4 leaves it; 3 comes back clean
+    EXPECT_EQ(bp->blockp[1].flags, BKVALID);
+    ASSERT_EQ(bjcommit(jp), 0);
+    EXPECT_EQ(std::filesystem::file_size("F.DAT"), HDR + 4u * BLK);
+    EXPECT_EQ(bjpending("J"), 0);
+    ASSERT_EQ(bclose(bp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+}
+
 TEST_F(Journal, OnlyFilesOpenedForChangeWhileItIsOpenAreJournalledOrThoseAttached)
 {
     Make("R.DAT", 2);
