@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 BLKFILE biob[BOPEN_MAX];
@@ -98,16 +97,14 @@ void b_setbn(BLKFILE *bp, std::uint16_t i, bpos_t bn) {
   head = i;
 }
 
-// The buffer holding block bn whose flags, masked with mask, equal want;
-// 0 when none does.
-inline std::uint16_t b_lookup(const BLKFILE *bp, bpos_t bn, std::int16_t mask,
-                              std::int16_t want) {
+// The buffer holding valid contents of block bn, 0 when none does.
+inline std::uint16_t b_lookup(const BLKFILE *bp, bpos_t bn) {
   const bhash_t &h = bhv[b_slot(bp)];
   const block_t *v = bp->blockp;
   std::uint16_t i = h.head[b_bucket(h, bn)];
   for (std::uint16_t n = 0; i != 0 && n < bp->bufcnt; ++n) {
     if (i > bp->bufcnt) return 0;
-    if (v[i].bn == bn && (v[i].flags & mask) == want) return i;
+    if (v[i].bn == bn && (v[i].flags & BKVALID)) return i;
     i = h.next[i];
   }
   return 0;
@@ -271,100 +268,19 @@ int b_mkmru(BLKFILE *bp, std::uint16_t i) {
   return 0;
 }
 
-// Index of the buffer holding block bn with contents waiting to be written,
-// 0 when none does.
-inline std::uint16_t b_finddirty(const BLKFILE *bp, bpos_t bn) {
-  return b_lookup(bp, bn, ~std::int16_t{0}, BKVALID | BKDIRTY);
-}
-
-// Writes buffer i back to the file if it is dirty.  A block the mapping
-// takes is copied there alone.  Otherwise dirty buffers holding the blocks
-// next to it go out in the same gather write, so that a run of appended or
-// neighbouring blocks costs one system call; they are clean afterwards.
+// Writes buffer i back to the file if it is dirty (through the mapping or
+// the staging area when they take it, see bmap.h).
 int b_wrback(BLKFILE *bp, std::uint16_t i) {
   block_t &d = bp->blockp[i];
   if (!(d.flags & BKDIRTY)) return 0;
   if (!(d.flags & BKVALID)) return b_fail(BE_PANIC);
   if (i == 0) {
     if (b_rawwrite(bp, 0, b_area(bp), bp->hdrsize) != 0) return -1;
-    d.flags = BKVALID;
-    return 0;
-  }
-  if (bp->flags & BWRITE) {
-    const off_t at = b_fpos(bp, d.bn);
-    if (bj_prewrite(bp, at, bp->blksize) != 0) return -1;
-    int m = bm_write(b_slot(bp), bp->fd.i, at, b_bufp(bp, i), bp->blksize, true);
-    if (m < 0) return -1;
-    if (m > 0) {
-      d.flags = BKVALID;
-      return 0;
-    }
-  }
-  constexpr int RUNMAX = 64;
-  std::uint16_t before[RUNMAX], after[RUNMAX];
-  int nb = 0, na = 0;
-  for (bpos_t bn = d.bn; bn > 1 && nb + na + 1 < RUNMAX; --bn) {
-    std::uint16_t k = b_finddirty(bp, bn - 1);
-    if (k == 0) break;
-    before[nb++] = k;
-  }
-  for (bpos_t bn = d.bn; bn < UINT32_MAX && nb + na + 1 < RUNMAX; ++bn) {
-    std::uint16_t k = b_finddirty(bp, bn + 1);
-    if (k == 0) break;
-    after[na++] = k;
-  }
-  if (nb + na == 0) {
+  } else {
     if (b_rawwrite(bp, b_fpos(bp, d.bn), b_bufp(bp, i), bp->blksize) != 0)
       return -1;
-    d.flags = BKVALID;
-    return 0;
   }
-  std::uint16_t run[RUNMAX];
-  int n = 0;
-  for (int k = nb - 1; k >= 0; --k) run[n++] = before[k];
-  run[n++] = i;
-  for (int k = 0; k < na; ++k) run[n++] = after[k];
-  struct iovec iov[RUNMAX];
-  for (int k = 0; k < n; ++k) {
-    iov[k].iov_base = b_bufp(bp, run[k]);
-    iov[k].iov_len = bp->blksize;
-  }
-  off_t pos = b_fpos(bp, bp->blockp[run[0]].bn);
-  std::size_t total = static_cast<std::size_t>(n) * bp->blksize;
-  if (bj_prewrite(bp, pos, total) != 0) return -1;
-  // A run the mapping and the staging area take goes there; otherwise it
-  // is written (again, as a whole) with the system call.
-  bool mapped = (bp->flags & BWRITE) != 0;
-  for (int k = 0; k < n && mapped; ++k) {
-    int m = bm_write(b_slot(bp), bp->fd.i,
-                     pos + static_cast<off_t>(k) * bp->blksize,
-                     iov[k].iov_base, bp->blksize, true);
-    if (m < 0) return -1;
-    mapped = m > 0;
-  }
-  if (mapped) {
-    for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
-    return 0;
-  }
-  ssize_t r;
-  do {
-    r = pwritev(bp->fd.i, iov, n, pos);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) return -1;
-  auto done = static_cast<std::size_t>(r);
-  bm_wrote(b_slot(bp), static_cast<std::uint64_t>(pos) + done);
-  if (done < total) {
-    // As for a single short write: one more byte where it stopped lets the
-    // system report its reason.
-    const unsigned char *at =
-        b_bufp(bp, run[done / bp->blksize]) + done % bp->blksize;
-    do {
-      r = pwrite(bp->fd.i, at, 1, pos + static_cast<off_t>(done));
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return -1;
-    return b_fail(BE_PANIC);
-  }
-  for (int k = 0; k < n; ++k) bp->blockp[run[k]].flags = BKVALID;
+  d.flags = BKVALID;
   return 0;
 }
 
@@ -375,7 +291,7 @@ inline std::uint16_t b_find(const BLKFILE *bp, bpos_t bn) {
   const block_t *v = bp->blockp;
   std::uint16_t m = bp->most;
   if (m != 0 && v[m].bn == bn && (v[m].flags & BKVALID)) return m;
-  return b_lookup(bp, bn, BKVALID, BKVALID);
+  return b_lookup(bp, bn);
 }
 
 // Takes the least recently used buffer for block bn (written back first)

@@ -150,8 +150,10 @@ int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, boo
         m.dirty = true;
         return 1;
     }
-    // Past the file's own end: staged, when the bytes follow on.
-    if (!grow || a > m.size || !bm_canstage(m, end))
+    // Past the file's own end: staged.  Bytes between the staged ones and
+    // a write further on are zeros until written (as the system would
+    // leave them).
+    if (!grow || !bm_canstage(m, end))
         return bm_decline(m, fd);
     if (end - m.disk > BM_STAGE) {
         if (bm_flushm(m, fd) != 0)
@@ -166,6 +168,8 @@ int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, boo
         std::memcpy(m.base + a, in, low);
         m.dirty = true;
     }
+    if (a > m.size)
+        std::memset(m.stage + (m.size - m.disk), 0, static_cast<std::size_t>(a - m.size));
     std::memcpy(m.stage + (a + low - m.disk), in + low, len - low);
     if (end > m.size)
         m.size = end;

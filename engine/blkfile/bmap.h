@@ -59,10 +59,9 @@ inline int bm_read(int slot, int fd, off_t pos, void *buf, std::size_t len)
 }
 
 // Writes len bytes at pos through the mapping or into the staging area; a
-// write reaching past the end is taken only when grow is set and it starts
-// at or before the end.  1 done, 0 when the caller must write with the
-// system call (staged bytes the range reaches were written to the file
-// first), -1 on failure with errno.
+// write reaching past the end is taken only when grow is set.  1 done, 0
+// when the caller must write with the system call (staged bytes the range
+// reaches were written to the file first), -1 on failure with errno.
 inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow)
 {
     if (slot >= 0 && slot < BOPEN_MAX && pos >= 0) {

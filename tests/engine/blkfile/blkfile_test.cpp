@@ -467,11 +467,11 @@ TEST_F(BlkfileTest, EvictionWritesTheBlockAloneInsideTheFile) {
                                      'D', 'd', 'e', 'e'}));
 }
 
-TEST_F(BlkfileTest, EvictionPastTheEndWritesNeighbouringDirtyBlocksTogether) {
-  // An appended block evicted before the block ahead of it cannot be
-  // written alone without leaving a gap: the dirty blocks next to it go
-  // out in the same write.
-  BLKFILE *bp = Fresh("gap", 4, 2, 3);
+TEST_F(BlkfileTest, AppendedBlocksLeavingTheBuffersOutOfOrderEndWhole) {
+  // Block 2 leaves the buffers before block 1: the file holds zeros in
+  // block 1's place until block 1 is written back, and every block reads
+  // back as written.
+  BLKFILE *bp = Fresh("ooo", 4, 2, 3);
   ASSERT_NE(bp, nullptr);
   ASSERT_EQ(bputh(bp, "HHHH"), 0);
   ASSERT_EQ(bsync(bp), 0);
@@ -479,14 +479,17 @@ TEST_F(BlkfileTest, EvictionPastTheEndWritesNeighbouringDirtyBlocksTogether) {
   ASSERT_EQ(bputb(bp, 2, "bb"), 0);
   ASSERT_EQ(bputb(bp, 3, "cc"), 0);
   unsigned char b[2];
-  ASSERT_EQ(bgetb(bp, 1, b), 0);       // block 2 is now the least recent
-  ASSERT_EQ(bputb(bp, 4, "dd"), 0);    // evicts block 2
-  for (std::uint16_t i = 1; i <= bp->bufcnt; ++i) {
-    const block_t &d = bp->blockp[i];
-    EXPECT_EQ(d.flags, d.bn == 4 ? BKVALID | BKDIRTY : BKVALID) << d.bn;
+  ASSERT_EQ(bgetb(bp, 1, b), 0);     // block 2 is now the least recent
+  ASSERT_EQ(bputb(bp, 4, "dd"), 0);  // and leaves
+  ASSERT_EQ(lockb(bp, B_WRLCK, 0, 0), 0);
+  EXPECT_EQ(FileBytes("ooo"), Bytes({'H', 'H', 'H', 'H', 0, 0, 'b', 'b'}));
+  EXPECT_EQ(bp->endblk, 5u);
+  for (bpos_t bn = 1; bn <= 4; ++bn) {
+    ASSERT_EQ(bgetb(bp, bn, b), 0);
+    EXPECT_EQ(Bytes(b, b + 2), Bytes(2, static_cast<unsigned char>('a' + bn - 1))) << bn;
   }
   ASSERT_EQ(bclose(bp), 0);
-  EXPECT_EQ(FileBytes("gap"), Bytes({'H', 'H', 'H', 'H', 'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'}));
+  EXPECT_EQ(FileBytes("ooo"), Bytes({'H', 'H', 'H', 'H', 'a', 'a', 'b', 'b', 'c', 'c', 'd', 'd'}));
 }
 
 TEST_F(BlkfileTest, AppendsReachTheFileAtSyncAndLockAndReadBackBefore) {
