@@ -707,12 +707,10 @@ int bflush(BLKFILE *bp) {
   if (!b_isopen(bp)) return b_fail(BE_NOPEN);
   if (!(bp->flags & BWRITE) || bp->bufcnt == 0) return 0;
   if (bsync(bp) != 0) return -1;
-#ifdef SYNC_FILE_RANGE_WRITE
-  // The file's pages start on their way to the disk now, so that the
-  // fsync of a close that follows (often of several files unlocked
-  // together) finds most of the work done.  Only a hint.
-  sync_file_range(bp->fd.i, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+  // What was written starts on its way to the disk now, so that the fsync
+  // of a close that follows (often of several files unlocked together)
+  // finds most of the work done.
+  bm_startwb(b_slot(bp), bp->fd.i);
   b_initlist(bp);
   return 0;
 }

@@ -2,6 +2,7 @@
 // writing (see bmap.h).
 #include "engine/blkfile/bmap.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,24 +65,25 @@ bool bm_cover(bmap_t &m, int fd, std::uint64_t end)
 // written stays staged.
 int bm_flushm(bmap_t &m, int fd)
 {
+    const std::uint64_t start = m.disk;
+    int rc = 0;
     while (m.size > m.disk) {
         const std::size_t n = static_cast<std::size_t>(m.size - m.disk);
-        ssize_t r = pwrite(fd, m.stage, n, static_cast<off_t>(m.disk));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
+        ssize_t r = pwrite(fd, m.stage + (m.disk - start), n, static_cast<off_t>(m.disk));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (r == 0)
+                errno = BE_PANIC;
+            rc = -1;
+            break;
         }
-        if (r == 0) {
-            errno = BE_PANIC;
-            return -1;
-        }
-        const std::size_t done = static_cast<std::size_t>(r);
-        m.disk += done;
-        if (done < n)
-            std::memmove(m.stage, m.stage + done, n - done);
+        m.disk += static_cast<std::size_t>(r);
+        m.written = true;
     }
-    return 0;
+    if (m.disk > start && m.size > m.disk)
+        std::memmove(m.stage, m.stage + (m.disk - start), static_cast<std::size_t>(m.size - m.disk));
+    return rc;
 }
 
 // Staging may take bytes up to end: the area exists and end is within the
@@ -147,7 +149,7 @@ int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, boo
         if (!bm_cover(m, fd, end))
             return 0;
         std::memcpy(m.base + a, in, len);
-        m.dirty = true;
+        m.dirty = m.written = true;
         return 1;
     }
     // Past the file's own end: staged.  Bytes between the staged ones and
@@ -166,7 +168,7 @@ int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, boo
         if (!bm_cover(m, fd, m.disk))
             return bm_decline(m, fd);
         std::memcpy(m.base + a, in, low);
-        m.dirty = true;
+        m.dirty = m.written = true;
     }
     if (a > m.size)
         std::memset(m.stage + (m.size - m.disk), 0, static_cast<std::size_t>(a - m.size));
@@ -181,6 +183,18 @@ int bm_flush(int slot, int fd)
     if (!bm_ok(slot))
         return 0;
     return bm_flushm(bmv[slot], fd);
+}
+
+void bm_startwb(int slot, int fd)
+{
+    if (!bm_ok(slot) || !bmv[slot].written)
+        return;
+    bmv[slot].written = false;
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
 }
 
 bool bm_staged(int slot)
@@ -227,6 +241,7 @@ void bm_wrote(int slot, std::uint64_t end)
     if (!bm_ok(slot))
         return;
     bmap_t &m = bmv[slot];
+    m.written = true;
     if (end > m.disk)
         m.disk = end;
     if (m.disk > m.size)

@@ -33,6 +33,7 @@ struct bmap_t {
     unsigned char *stage; // staging area, null until used
     std::uint64_t limit;  // file size limit, read as staging starts
     bool dirty;           // written through since the last bm_sync
+    bool written;         // written to since the last bm_startwb
 };
 
 extern bmap_t bmv[BOPEN_MAX];
@@ -69,7 +70,7 @@ inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t le
         const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
         if (end <= m.disk && end <= m.maplen && m.base != nullptr) {
             std::memcpy(m.base + pos, buf, len);
-            m.dirty = true;
+            m.dirty = m.written = true;
             return 1;
         }
     }
@@ -78,6 +79,10 @@ inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t le
 // Writes the staged bytes to the file; 0 or -1 with errno (what was not
 // written stays staged).
 int bm_flush(int slot, int fd);
+// Starts the writing to the disk of what this handle wrote to the file
+// since the last call, without waiting for it: a later fsync then finds
+// most of its work done.  Only a hint.
+void bm_startwb(int slot, int fd);
 // True when appends wait in the staging area.
 bool bm_staged(int slot);
 // Makes the writes of this handle reach the file before an fsync:
