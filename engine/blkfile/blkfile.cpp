@@ -140,12 +140,9 @@ inline bool b_areafits(std::uint16_t hdrsize, std::uint16_t blksize,
          B_AREAMAX;
 }
 
-// Reads len bytes at pos; fewer bytes than asked is BE_EOF.
-int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
-  if (bp->flags & BWRITE) {
-    int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
-    if (m != 0) return m > 0 ? 0 : -1;
-  }
+// Reads len bytes at pos with the system call; fewer bytes than asked is
+// BE_EOF.
+int b_sysread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
   auto *p = static_cast<unsigned char *>(buf);
   std::size_t done = 0;
   while (done < len) {
@@ -162,16 +159,21 @@ int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
   return 0;
 }
 
-// Writes len bytes at pos.  After a short write one more single-byte write
-// is made where it stopped, so that the system can report its own reason (a
-// full disk); if that write goes through, the failure is BE_PANIC.
-int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
-  // The undo journal keeps what is overwritten, before it is.
-  if (bj_prewrite(bp, pos, len) != 0) return -1;
+// Reads len bytes at pos, from the mapping or the staging area when they
+// hold them (see bmap.h).
+inline int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len) {
   if (bp->flags & BWRITE) {
-    int m = bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0);
+    int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
     if (m != 0) return m > 0 ? 0 : -1;
   }
+  return b_sysread(bp, pos, buf, len);
+}
+
+// Writes len bytes at pos with the system call.  After a short write one
+// more single-byte write is made where it stopped, so that the system can
+// report its own reason (a full disk); if that write goes through, the
+// failure is BE_PANIC.
+int b_syswrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
   const auto *p = static_cast<const unsigned char *>(buf);
   ssize_t r;
   do {
@@ -186,6 +188,18 @@ int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
   return b_fail(BE_PANIC);
+}
+
+// Writes len bytes at pos, through the mapping or into the staging area
+// when they take them.
+inline int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len) {
+  // The undo journal keeps what is overwritten, before it is.
+  if (bj_prewrite(bp, pos, len) != 0) return -1;
+  if (bp->flags & BWRITE) {
+    int m = bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0);
+    if (m != 0) return m > 0 ? 0 : -1;
+  }
+  return b_syswrite(bp, pos, buf, len);
 }
 
 // endblk as the file length gives it: 0 when shorter than the header.
@@ -268,9 +282,8 @@ int b_mkmru(BLKFILE *bp, std::uint16_t i) {
   return 0;
 }
 
-// Writes buffer i back to the file if it is dirty (through the mapping or
-// the staging area when they take it, see bmap.h).
-int b_wrback(BLKFILE *bp, std::uint16_t i) {
+// Writes buffer i back to the file if it is dirty.
+inline int b_wrback(BLKFILE *bp, std::uint16_t i) {
   block_t &d = bp->blockp[i];
   if (!(d.flags & BKDIRTY)) return 0;
   if (!(d.flags & BKVALID)) return b_fail(BE_PANIC);
