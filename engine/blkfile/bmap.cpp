@@ -18,7 +18,6 @@ bmap_t bmv[BOPEN_MAX];
 namespace {
 
 constexpr std::uint64_t BM_MIN = 1u << 24;   // smallest mapping
-constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of the staging area
 
 bool bm_ok(int slot) { return slot >= 0 && slot < BOPEN_MAX; }
 

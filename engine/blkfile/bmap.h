@@ -38,6 +38,8 @@ struct bmap_t {
 
 extern bmap_t bmv[BOPEN_MAX];
 
+constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of the staging area
+
 int bm_readx(int slot, int fd, off_t pos, void *buf, std::size_t len);
 int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow);
 
@@ -67,10 +69,18 @@ inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t le
 {
     if (slot >= 0 && slot < BOPEN_MAX && pos >= 0) {
         bmap_t &m = bmv[slot];
-        const std::uint64_t end = static_cast<std::uint64_t>(pos) + len;
+        const std::uint64_t a = static_cast<std::uint64_t>(pos), end = a + len;
         if (end <= m.disk && end <= m.maplen && m.base != nullptr) {
             std::memcpy(m.base + pos, buf, len);
             m.dirty = m.written = true;
+            return 1;
+        }
+        // Most appends land within or right after what is staged already.
+        if (grow && m.size > m.disk && a >= m.disk && a <= m.size &&
+            end - m.disk <= BM_STAGE && end <= m.limit) {
+            std::memcpy(m.stage + (a - m.disk), buf, len);
+            if (end > m.size)
+                m.size = end;
             return 1;
         }
     }
