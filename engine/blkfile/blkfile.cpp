@@ -265,7 +265,7 @@ void b_initlist(BLKFILE *bp) {
 }
 
 // Makes buffer i the most recently used.
-int b_mkmru(BLKFILE *bp, std::uint16_t i) {
+inline int b_mkmru(BLKFILE *bp, std::uint16_t i) {
   block_t *v = bp->blockp;
   if (v[i].more > bp->bufcnt || v[i].less > bp->bufcnt)
     return b_fail(BE_PANIC);
