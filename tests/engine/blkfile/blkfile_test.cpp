@@ -570,7 +570,7 @@ TEST_F(BlkfileTest, ShortWritesReportTheSystemsReason) {
     } else {
       EXPECT_EQ(rc1 | rc2 | rc3, 0);
       EXPECT_EQ(rcs, EFBIG);
-      // Nothing was marked clean: a later sync writes everything.
+      // What did not reach the file stays dirty: a later sync writes it.
       ASSERT_EQ(bsync(bp), 0);
       EXPECT_EQ(FileBytes(name.c_str()).size(), 4u + 3 * 4);
     }
