@@ -582,12 +582,8 @@ int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp) {
   if (!(bp->flags & BREAD)) return b_fail(BE_NOPEN);
   if (bp->bufcnt == 0) return b_fail(ENGE_INVAL);
   if (bn >= bp->endblk) return b_fail(BE_EOF);
-  // The most recent buffer needs no relinking.
-  std::uint16_t i = bp->most;
-  if (i == 0 || i > bp->bufcnt || bp->blockp[i].bn != bn ||
-      !(bp->blockp[i].flags & BKVALID)) {
-    if (b_getbuf(bp, bn, true, &i) != 0 || b_mkmru(bp, i) != 0) return -1;
-  }
+  std::uint16_t i;
+  if (b_getbuf(bp, bn, true, &i) != 0 || b_mkmru(bp, i) != 0) return -1;
   *pp = b_bufp(bp, i);
   return 0;
 }

@@ -257,11 +257,14 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
   size_t ks = bt->bthdr.keysize;
   int lo = 0, hi = n;
   const btfield_t *f = bt->fldv;
-  if (n > 0 && bt->fldc == 2 && f[0].offset == 0 && f[1].offset == 4 && bt_allu32(bt)) {
-    // Two such fields one after the other (a value and the record
-    // position of the multi-index file): compared as one 64-bit number,
-    // with a search whose steps do not branch on the comparisons.  The
-    // second field decides a comparison when the first fields are equal.
+  if (n > 0 && n <= 16 && bt->fldc == 2 && f[0].offset == 0 && f[1].offset == 4 &&
+      bt_allu32(bt)) {
+    // A small node whose keys are two such fields one after the other (a
+    // value and the record position of the multi-index file): each key is
+    // compared as one 64-bit number and the smaller ones counted, so the
+    // comparisons neither branch nor wait on each other as halving steps
+    // do.  The second field decides a comparison when the first fields are
+    // equal.
     auto wide = [](const unsigned char *k) {
       return static_cast<uint64_t>(get32(k)) << 32 | get32(k + 4);
     };
@@ -269,26 +272,10 @@ int bt_keysearch(const btree_t *bt, const unsigned char *keys, int n,
     const uint32_t first = get32(key);
     bool second = false;
     int at = 0;
-    if (n <= 16) {
-      // A node of a small order is counted through: the comparisons do
-      // not wait on each other as the halving steps do.
-      for (int i = 0; i < n; i++) {
-        const unsigned char *k = keys + static_cast<size_t>(i) * ks;
-        second |= get32(k) == first;
-        at += wide(k) < want ? 1 : 0;
-      }
-    } else {
-      int base = 0, len = n;
-      while (len > 1) {
-        const int half = len / 2;
-        const unsigned char *k = keys + static_cast<size_t>(base + half) * ks;
-        second |= get32(k) == first;
-        base = wide(k) < want ? base + half : base;
-        len -= half;
-      }
-      const unsigned char *k = keys + static_cast<size_t>(base) * ks;
+    for (int i = 0; i < n; i++) {
+      const unsigned char *k = keys + static_cast<size_t>(i) * ks;
       second |= get32(k) == first;
-      at = base + (wide(k) < want ? 1 : 0);
+      at += wide(k) < want ? 1 : 0;
     }
     int found = 0;
     if (at < n) {
