@@ -5,7 +5,7 @@
 #include "app/shell.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 

@@ -14,7 +14,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -247,6 +247,47 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 
     if (!Is_Expanded(ActiveWindow) && Is_Empty(ActiveWindow))
         Hide_Record_Form(ActiveWindow);
+}
+
+uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+    if (ActiveWindow.WindowNo != WIN_WA || *ActiveWindow.LastItem == -1)
+        return 0;
+    const WADataItem_T *Item = AllData.WAData.WADataItem[*ActiveWindow.CurItem];
+    const char Type = Item->AccountType[0];
+    bool Shown = false;
+    if (Type == 'A' || Type == 'L')
+        Shown = AllData.WALData.AccountType == Type && AllData.WALData.Account == Item->Account;
+    else if (Type == 'E')
+        Shown = AllData.WEData.AccountType == Type && AllData.WEData.Account == Item->Account;
+    else
+        Shown = AllData.WCData.AccountType == Type && AllData.WCData.Account == Item->Account;
+    if (!Shown) {
+        if (Account_Has_Entries(AllData, AllFiles, Item->Account, Type) == 0)
+            return 0;
+        static const char *const Entries[] = {
+            "This account still has entries in its",
+            "registers and can not be deleted.  Show",
+            "it (F2) and delete its entries first.",
+            "",
+            "Press any key to continue.",
+            nullptr,
+        };
+        Display_Message(" Account Has Entries ", Entries, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return 1;
+    }
+
+    static const char *const Lines[] = {
+        "This account is shown in the registers",
+        "and can not be deleted.  Show another",
+        "account of its kind first (F2).",
+        "",
+        "Press any key to continue.",
+        nullptr,
+    };
+    Display_Message(" Account In Use ", Lines, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+    return 1;
 }
 
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,

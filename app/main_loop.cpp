@@ -215,6 +215,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         Hide_WEMD(ActiveWindow);
     MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
 
+    GblMaintainFile = Maintain_File;
     uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
     switch (Status) {
     case 0: *Done = 1; break;

@@ -22,6 +22,14 @@ int Penwick_Main();
 // missing and ends the program with status 1 when the user declines.
 void Set_Up_If_First_Time();
 
+// ---- Deleting an account ---------------------------------------------------------
+// For the delete command of the accounts window: 1 when the highlighted
+// account is shown in the registers (the current account of its kind), or
+// still has entries in the data files (a new account would take its number
+// and with it those entries), which must not be deleted; the message window
+// saying so has then been shown and answered.  0 for any other account.
+uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow);
+
 // ---- Main loop --------------------------------------------------------------------
 // Moves between the register windows until the user terminates the program.
 void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows);

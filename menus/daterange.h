@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 
 // The order of two dates: year, then month, then day, as one number
 // (Year * 65536 + Month * 256 + Day).

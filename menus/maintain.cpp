@@ -3,7 +3,6 @@
 // commands while the menu stays open.
 #include <cstdint>
 
-#include "app/shell.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -29,47 +28,6 @@ void Queue_Menu_Move(uint16_t Key) {
 }
 
 }  // namespace
-
-uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
-    if (ActiveWindow.WindowNo != WIN_WA || *ActiveWindow.LastItem == -1)
-        return 0;
-    const WADataItem_T *Item = AllData.WAData.WADataItem[*ActiveWindow.CurItem];
-    const char Type = Item->AccountType[0];
-    bool Shown = false;
-    if (Type == 'A' || Type == 'L')
-        Shown = AllData.WALData.AccountType == Type && AllData.WALData.Account == Item->Account;
-    else if (Type == 'E')
-        Shown = AllData.WEData.AccountType == Type && AllData.WEData.Account == Item->Account;
-    else
-        Shown = AllData.WCData.AccountType == Type && AllData.WCData.Account == Item->Account;
-    if (!Shown) {
-        if (Account_Has_Entries(AllData, AllFiles, Item->Account, Type) == 0)
-            return 0;
-        static const char *const Entries[] = {
-            "This account still has entries in its",
-            "registers and can not be deleted.  Show",
-            "it (F2) and delete its entries first.",
-            "",
-            "Press any key to continue.",
-            nullptr,
-        };
-        Display_Message(" Account Has Entries ", Entries, 1);
-        WACTIV(*ActiveWindow.WindowHandle);
-        return 1;
-    }
-
-    static const char *const Lines[] = {
-        "This account is shown in the registers",
-        "and can not be deleted.  Show another",
-        "account of its kind first (F2).",
-        "",
-        "Press any key to continue.",
-        nullptr,
-    };
-    Display_Message(" Account In Use ", Lines, 1);
-    WACTIV(*ActiveWindow.WindowHandle);
-    return 1;
-}
 
 void MAINTAIN_ACCTS() {
     Accts_ExpCodes(static_cast<uint8_t>(WIN_WA));
@@ -107,7 +65,7 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo) {
             Highlight_CurItem(ActiveWindow);
         }
 
-        Key = Maintain_File(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
+        Key = GblMaintainFile(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
 
         if (Key == KC_ESC) {
             Done = 1;

@@ -6,7 +6,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
 
@@ -17,6 +17,7 @@ AllWindows_T *GblAllWindows = nullptr;
 uint8_t GblStatus = 2;
 uint8_t GblIsColor = 1;
 char GblTitle[81] = "";
+MaintainFile_T GblMaintainFile = nullptr;
 
 namespace {
 

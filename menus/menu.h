@@ -26,6 +26,11 @@ extern uint8_t GblStatus;
 extern uint8_t GblIsColor;
 // Title of the colour picker window.
 extern char GblTitle[81];
+// The shell's register key loop, which the maintenance windows run for the
+// accounts and expense-code lists; the shell sets it before it opens the menu.
+typedef uint16_t (*MaintainFile_T)(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
+                                   AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
+extern MaintainFile_T GblMaintainFile;
 
 // ---- Main menu ---------------------------------------------------------------------
 // Builds the menu tree, runs it and returns the menu status for the shell.
@@ -49,12 +54,6 @@ void MAINTAIN_EXPCODES();
 // Runs the register commands on window 7 (accounts) or 8 (expense codes)
 // while the menu stays open; returns the key that ended it.
 uint16_t Accts_ExpCodes(uint8_t WindowNo);
-// For the delete command of the accounts window: 1 when the highlighted
-// account is shown in the registers (the current account of its kind), or
-// still has entries in the data files (a new account would take its number
-// and with it those entries), which must not be deleted; the message window
-// saying so has then been shown and answered.  0 for any other account.
-uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow);
 
 // ---- Printed reports (menus/reports.cpp) -----------------------------------------------
 // Select routine of every item of the Reports pull-down (tags 40 to 47).

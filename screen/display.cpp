@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forms/forms.h"
+#include "types/formtab.h"
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 

@@ -8,7 +8,8 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
+#include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -29,20 +30,6 @@ SettingsFileRec_T &S() { return CurSettingsRecord; }
 const char *const KeyChoices1[] = {"F1=Help", "F2=Menu", "F3=WSize", "Ins",       "Del",  "Home",
                                    "End",     "PgUp",    "PgDn",     "Enter=Mod", Arrows, nullptr};
 const char *const KeyChoices2[] = {"F1=Help", "Enter=Select", "Home", "End", "ESC=Back", Arrows, nullptr};
-
-// ---- Screen lines ---------------------------------------------------------------
-
-int16_t Set_Lines(int16_t Height)
-{
-    // The console offers 25, 43 and 50 rows; any other count is not a mode
-    // of the display (and would break the layout arithmetic).
-    int Result = -1;
-    if (Height == 25 || Height == 43 || Height == 50)
-        Result = VSETLIN(Height);
-    VCURHID(0);
-    _MouCtl.mopt = 0;
-    return static_cast<int16_t>(Result != 0);
-}
 
 // ---- Opening ------------------------------------------------------------------
 
@@ -431,4 +418,19 @@ void Close_If_Open(int16_t WHandle, WCords_T *WCordsPtr)
     WHIDE_(WHandle, 0);
     WCLOSE();
     WCordsPtr->WIsOpen = 0;
+}
+
+// ---- Delete confirmation --------------------------------------------------------
+
+void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
+{
+    (void)AllData;
+    static const char *const Choices[] = {" Keep ", " Delete ", nullptr};
+    uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
+    if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
+        StartRow = static_cast<uint8_t>(StartRow - 5);
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    int Choice = SELSTR(StartRow, B.WCords->Left + 1, StartRow + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
+                        S.SelWinAttr, S.SelBarAttr, Choices, 0, nullptr);
+    *Canceled = (Choice == 1) ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // the current record.
 #include <cstring>
 
-#include "screen/winio.h"
+#include "services/layout.h"
+#include "services/messages.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
 #include "working/dataio.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 
 struct AllData_T;       // working data (working/dataio.h)
 struct ActiveWindow_T;  // binding of the active window (working/dataio.h)

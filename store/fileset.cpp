@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "engine/blkfile/bjrnl.h"
-#include "screen/winio.h"
+#include "services/layout.h"
+#include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/storepriv.h"

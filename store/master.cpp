@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "engine/blkfile/bjrnl.h"
-#include "screen/winio.h"
+#include "services/layout.h"
+#include "services/messages.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"

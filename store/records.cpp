@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/winio.h"
+#include "services/layout.h"
+#include "services/messages.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/winio.h"
+#include "services/layout.h"
+#include "services/messages.h"
 
 namespace {
 
@@ -73,26 +74,6 @@ void Resize_One(Item **&Arr, int16_t OldItems, uint8_t NewItems) {
 }
 
 }  // namespace
-
-int16_t Index(const char *Str, char Char) {
-    if (Str == nullptr || Char == '\0')
-        return -1;
-    for (int16_t I = 0; Str[I] != '\0'; ++I) {
-        if (Str[I] == Char)
-            return I;
-        if (I == INT16_MAX)
-            break;
-    }
-    return -1;
-}
-
-void Copy_Text(char *Dest, const char *Src, size_t Size) {
-    size_t I = 0;
-    for (; I + 1 < Size && Src[I] != '\0'; ++I)
-        Dest[I] = Src[I];
-    for (; I < Size; ++I)
-        Dest[I] = '\0';
-}
 
 void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem) {
     CurLast F = Cur_Last_Of(AllData, WindowNo);

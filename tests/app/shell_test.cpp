@@ -19,7 +19,7 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/tempdir.h"

@@ -17,7 +17,7 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
 #include "working/dataio.h"

@@ -8,7 +8,7 @@
 #include "menus/menu.h"
 #include "menufix.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 
 namespace {

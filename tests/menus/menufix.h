@@ -21,7 +21,7 @@
 
 #include "app/shell.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/tempdir.h"

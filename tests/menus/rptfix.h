@@ -24,7 +24,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"

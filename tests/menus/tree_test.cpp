@@ -17,7 +17,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
 

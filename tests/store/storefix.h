@@ -18,7 +18,7 @@
 
 #include "screen/winio.h"
 #include "store/fileio.h"
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/winio.h"
-#include "screen/winpriv.h"
-#include "store/filerecs.h"
+#include "services/layout.h"
+#include "services/messages.h"
+#include "types/filerecs.h"
+#include "ui/ui.h"
 
 uint8_t SCR_WIDTH;
 uint8_t WST_WIDTH, WST_HEIGHT;
@@ -303,4 +304,18 @@ void Figure_Spacing(const char *const *Strings, uint8_t Indent, uint8_t Len, uin
         int L = static_cast<int>(std::strlen(Strings[i - 1]));
         C[i] = U8(C[i - 1] + L + (L > 0 ? SpaceBetween : 0));
     }
+}
+
+// ---- Screen lines ---------------------------------------------------------------
+
+int16_t Set_Lines(int16_t Height)
+{
+    // The console offers 25, 43 and 50 rows; any other count is not a mode
+    // of the display (and would break the layout arithmetic).
+    int Result = -1;
+    if (Height == 25 || Height == 43 || Height == 50)
+        Result = VSETLIN(Height);
+    VCURHID(0);
+    _MouCtl.mopt = 0;
+    return static_cast<int16_t>(Result != 0);
 }

@@ -1,6 +1,6 @@
 // Byte layouts of the data file and master file records, the key helpers and
 // the date and amount texts.
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,18 +1,16 @@
 // Pop-up windows that interrupt the register: the message window, the
-// working window, the limit message, the delete confirmation, the start-up
-// notices, the fatal-error exit and the console restore at shutdown.
+// working window, the limit message, the start-up notices, the fatal-error
+// exit and the console restore at shutdown.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/sysinfo.h>
 
-#include "screen/winio.h"
-#include "screen/winpriv.h"
-#include "store/filerecs.h"
-#include "ui/selstr.h"
+#include "services/layout.h"
+#include "services/messages.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
-#include "working/dataio.h"
 
 namespace {
 
@@ -109,19 +107,6 @@ void Display_Max_Error(const char *Title)
                                         "added will be removed.  Sorry!!!",
                                         "Press any key to continue...", nullptr};
     Display_Message(Title, Lines, 1);
-}
-
-void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
-{
-    (void)AllData;
-    static const char *const Choices[] = {" Keep ", " Delete ", nullptr};
-    uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
-    if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
-        StartRow = static_cast<uint8_t>(StartRow - 5);
-    const SettingsFileRec_T &S = CurSettingsRecord;
-    int Choice = SELSTR(StartRow, B.WCords->Left + 1, StartRow + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
-                        S.SelWinAttr, S.SelBarAttr, Choices, 0, nullptr);
-    *Canceled = (Choice == 1) ? 0 : 1;
 }
 
 void Abortm(const char *Func, char ErrTp, const char *Msg1, const char *Msg2)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/filerecs.h"
+#include "types/filerecs.h"
 
 namespace {
 

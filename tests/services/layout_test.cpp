@@ -6,9 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "screen/winio.h"
-#include "screen/winpriv.h"
-#include "store/filerecs.h"
+#include "services/layout.h"
+#include "types/filerecs.h"
 
 namespace {
 

@@ -1,0 +1,36 @@
+// Message windows and the fatal-error path: pop-ups that interrupt whatever
+// runs, usable from every layer above the kit.
+#ifndef PENWICK_SERVICES_MESSAGES_H
+#define PENWICK_SERVICES_MESSAGES_H
+
+#include <cstdint>
+
+#include "types/windows.h"  // AllWindows_T
+
+// ---- Messages and fatal errors ----------------------------------------------------
+// Shows a centred message window with the null-terminated lines Msgs.  With
+// Wait non-zero waits for one key (F1 shows help), closes the window and
+// returns the key; with Wait 0 leaves it open and returns 0.
+uint16_t Display_Message(const char *WindowTitle, const char *const *Msgs, uint8_t Wait);
+
+// Opens the small "Working" window with Message; it stays open and active
+// until the caller closes it.
+void Display_Working_Message(const char *Message);
+
+// Shows the limit-reached message with Title and waits for a key.
+void Display_Max_Error(const char *Title);
+
+// Shows the " Fatal Error " window, waits for a key and ends the process with
+// status 1 without closing windows or files.  ErrTp: 'T' kit, 'C' file
+// engine, 'D'/'O' operating system, anything else a logic error.
+[[noreturn]] void Abortm(const char *Func, char ErrTp, const char *Msg1, const char *Msg2);
+
+// Gives the console back: closes every window, restores the rows, the saved
+// contents and the cursor state.
+void Clean_Up(AllWindows_T &AllWindows);
+
+// The two start-up notices, shown one after the other.
+void Display_Intro_Screen();
+void Display_Beg_Screen();
+
+#endif

@@ -1,0 +1,318 @@
+// The check of a data set without changing it: the lock, the journal, the
+// master file's layout and counts, each data file and its index files with
+// the engine, and the description links of every entry.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/blkfile/bjrnl.h"
+#include "engine/cbfile/cbfile.h"
+#include "store/check.h"
+#include "store/fileio.h"
+#include "store/fldtabs.h"
+#include "types/filerecs.h"
+
+namespace {
+
+struct DataFile {
+    const char *Name;
+    uint16_t RecLen;
+    int Fldc;
+    const cbfield_t *Fldv;
+    cbfile_t *H = nullptr;
+    bool Sound = false;
+};
+
+int Problems = 0;
+
+CheckReport_T Reporter = nullptr;
+
+void Report(const std::string &File, const std::string &What)
+{
+    Reporter(File.c_str(), What.c_str());
+    if (What != "ok")
+        Problems++;
+}
+
+std::string Code_Text(int Code)
+{
+    switch (Code) {
+    case CBVHDR: return "data file header unusable";
+    case CBVLINK: return "a record link points outside the file";
+    case CBVCHAIN: return "forward and backward record chains disagree";
+    case CBVLOOP: return "the record chain loops";
+    case CBVRECCNT: return "record count differs from the chain";
+    case CBVFREE: return "free list broken";
+    case CBVSHARED: return "a free block is also in use";
+    case CBVTREE: return "index structure broken";
+    case CBVKEYCNT: return "index key count differs from its keys or the records";
+    case CBVKEYREC: return "an index key points at no live record";
+    case CBVKEYVAL: return "an index key differs from its record";
+    case CBVUNIQUE: return "two records share a value of a unique field";
+    case CBVKEYSIZE: return "index key size differs from the field";
+    default: return "error " + std::to_string(Code) + (Code > 0 ? std::string(" (") + std::strerror(Code) + ")" : "");
+    }
+}
+
+// One data file and its indexes: a line for each.
+void Check_Data_File(DataFile &D)
+{
+    std::vector<std::pair<int, const char *>> Indexes;
+    for (int f = 0; f < D.Fldc; f++)
+        if (D.Fldv[f].flags & CB_FKEY)
+            Indexes.push_back({f, D.Fldv[f].filename});
+
+    struct stat St;
+    if (stat(D.Name, &St) != 0) {
+        Report(D.Name, "missing");
+        for (auto &I : Indexes)
+            Report(I.second, "not checked (data file missing)");
+        return;
+    }
+    std::vector<std::string> Missing;
+    for (auto &I : Indexes)
+        if (stat(I.second, &St) != 0)
+            Missing.push_back(I.second);
+    D.H = cbopen(D.Name, "r", D.Fldc, D.Fldv);
+    if (D.H == nullptr || cblock(D.H, B_RDLCK) != 0) {
+        int Err = errno;
+        Report(D.Name, Missing.empty() ? "cannot be opened: " + Code_Text(Err) : "not checked (index missing)");
+        for (auto &I : Indexes) {
+            bool Gone = false;
+            for (auto &M : Missing)
+                Gone = Gone || M == I.second;
+            Report(I.second, Gone ? "missing" : "not checked");
+        }
+        if (D.H != nullptr)
+            cbclose(D.H);
+        D.H = nullptr;
+        return;
+    }
+    cbvfy_t V{};
+    if (cbverify(D.H, &V) == 0) {
+        D.Sound = true;
+        Report(D.Name, "ok");
+        for (auto &I : Indexes)
+            Report(I.second, "ok");
+        return;
+    }
+    std::string Where = V.block != 0 ? " (block " + std::to_string(V.block) + ")" : "";
+    int Code = V.code != 0 ? V.code : errno;
+    if (V.field < 0) {
+        Report(D.Name, Code_Text(Code) + Where);
+        for (auto &I : Indexes)
+            Report(I.second, "not checked (data file damaged)");
+        return;
+    }
+    Report(D.Name, "ok");
+    bool After = false;
+    for (auto &I : Indexes) {
+        if (I.first == V.field) {
+            Report(I.second, Code_Text(Code) + Where);
+            After = true;
+        } else {
+            Report(I.second, After ? "not checked" : "ok");
+        }
+    }
+}
+
+// The master file: header, settings, both tables, nothing behind them.
+void Check_Master()
+{
+    FILE *F = std::fopen(MASTER_FNAME, "rb");
+    if (F == nullptr) {
+        Report(MASTER_FNAME, "missing");
+        return;
+    }
+    std::string M;
+    char Buf[4096];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
+        M.append(Buf, N);
+    std::fclose(F);
+
+    auto U8 = [&](size_t Off) { return static_cast<unsigned char>(M[Off]); };
+    if (M.size() < static_cast<size_t>(TABLES_OFFSET) + 1) {
+        Report(MASTER_FNAME, "too short for header and settings (" + std::to_string(M.size()) + " bytes)");
+        return;
+    }
+    if (std::memchr(M.data(), '\0', 9) == nullptr) {
+        Report(MASTER_FNAME, "header version text not terminated");
+        return;
+    }
+    if (U8(9) > 1) {
+        Report(MASTER_FNAME, "proper-close byte is " + std::to_string(U8(9)));
+        return;
+    }
+    size_t Na = U8(TABLES_OFFSET);
+    size_t CodesAt = TABLES_OFFSET + 1 + ACCOUNT_REC_LEN * Na;
+    if (M.size() < CodesAt + 1) {
+        Report(MASTER_FNAME, "account count " + std::to_string(Na) + " promises more than the file holds");
+        return;
+    }
+    size_t Nc = U8(CodesAt);
+    size_t End = CodesAt + 1 + EXPCODE_REC_LEN * Nc;
+    if (M.size() < End) {
+        Report(MASTER_FNAME, "expense-code count " + std::to_string(Nc) + " promises more than the file holds");
+        return;
+    }
+    if (M.size() > End) {
+        Report(MASTER_FNAME, std::to_string(M.size() - End) + " bytes behind the last expense code");
+        return;
+    }
+    const unsigned char *P = reinterpret_cast<const unsigned char *>(M.data());
+    AccountFileRec_T Prev{};
+    for (size_t i = 0; i < Na; i++) {
+        AccountFileRec_T A;
+        Unpack_Account(P + TABLES_OFFSET + 1 + ACCOUNT_REC_LEN * i, &A);
+        if (std::strchr("ACEL", A.AccountType) == nullptr || A.AccountType == 0) {
+            Report(MASTER_FNAME, "account " + std::to_string(i) + " has type byte " + std::to_string(A.AccountType));
+            return;
+        }
+        if (i > 0 && Account_Cmp(&Prev, &A) > 0) {
+            Report(MASTER_FNAME, "accounts out of order at entry " + std::to_string(i));
+            return;
+        }
+        Prev = A;
+    }
+    ExpCodeFileRec_T PrevC{};
+    for (size_t i = 0; i < Nc; i++) {
+        ExpCodeFileRec_T C;
+        Unpack_ExpCode(P + CodesAt + 1 + EXPCODE_REC_LEN * i, &C);
+        if (i > 0 && ExpCode_Cmp(&PrevC, &C) > 0) {
+            Report(MASTER_FNAME, "expense codes out of order at entry " + std::to_string(i));
+            return;
+        }
+        PrevC = C;
+    }
+    Report(MASTER_FNAME, "ok");
+}
+
+// Every entry's description pointer against the live description records.
+void Check_Descriptions(std::vector<DataFile> &Files)
+{
+    DataFile &Desc = Files[3];
+    for (DataFile &D : Files)
+        if (!D.Sound) {
+            Report("descriptions", "not checked (a data file is damaged)");
+            return;
+        }
+    std::set<cbrpos_t> Live;
+    if (cbsetrcur(Desc.H, nullptr) != 0) {
+        Report(Desc.Name, "descriptions: " + Code_Text(errno));
+        return;
+    }
+    for (;;) {
+        if (cbrecprev(Desc.H) != 0) {
+            Report(Desc.Name, "descriptions: " + Code_Text(errno));
+            return;
+        }
+        cbrpos_t Pos = 0;
+        cbgetrcur(Desc.H, &Pos);
+        if (Pos == 0)
+            break;
+        if (!Live.insert(Pos).second) {
+            Report(Desc.Name, "descriptions: the record sequence loops");
+            return;
+        }
+    }
+
+    std::map<cbrpos_t, std::string> Owner;
+    for (int i = 0; i < 3; i++) {
+        DataFile &D = Files[i];
+        if (cbsetrcur(D.H, nullptr) != 0)
+            continue;
+        cbkeyalign(D.H, 0);
+        for (;;) {
+            if (cbkeynext(D.H, 0) != 0)
+                break;
+            cbrpos_t Pos = 0;
+            cbgetrcur(D.H, &Pos);
+            if (Pos == 0)
+                break;
+            unsigned char Rec[CHECKS_REC_LEN];
+            if (cbgetr(D.H, Rec) != 0)
+                break;
+            Info_T Info;
+            cbrpos_t Ptr;
+            if (i == 0) {
+                ChecksFileRec_T R;
+                Unpack_Checks_Rec(Rec, &R);
+                Info = R.Info, Ptr = R.DescPtr;
+            } else if (i == 1) {
+                ExpensesFileRec_T R;
+                Unpack_Expenses_Rec(Rec, &R);
+                Info = R.Info, Ptr = R.DescPtr;
+            } else {
+                OtherFileRec_T R;
+                Unpack_Other_Rec(Rec, &R);
+                Info = R.Info, Ptr = R.DescPtr;
+            }
+            if (!(Info & INFO_HASDESC))
+                continue;
+            std::string Who = std::string(D.Name) + " record " + std::to_string(Pos);
+            if (Live.count(Ptr) == 0) {
+                Report(Desc.Name, Who + " names description " + std::to_string(Ptr) + ", which is no live record");
+                return;
+            }
+            auto It = Owner.find(Ptr);
+            if (It != Owner.end()) {
+                Report(Desc.Name, Who + " and " + It->second + " share description " + std::to_string(Ptr));
+                return;
+            }
+            Owner[Ptr] = Who;
+        }
+    }
+    Report(std::string(Desc.Name) + " (description links)", "ok");
+}
+
+}  // namespace
+
+
+int Check_Data_Set(CheckReport_T Rep)
+{
+    Reporter = Rep;
+    Problems = 0;
+    int Lock = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Lock < 0) {
+        Reporter(DATA_DIR, std::strerror(errno));
+        return 2;
+    }
+    if (flock(Lock, LOCK_EX | LOCK_NB) != 0) {
+        Reporter(DATA_DIR, "in use by a running program; not checked");
+        return 2;
+    }
+
+    // A journal that holds entries means an operation was cut short: the
+    // program takes it back at its next start.  It is only reported here,
+    // and the files checked as they lie.
+    switch (bjpending(JOURNAL_FNAME)) {
+    case 0: Report(JOURNAL_FNAME, "ok"); break;
+    case 1: Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back"); break;
+    default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
+    }
+    Check_Master();
+    std::vector<DataFile> Files = {
+        {CHECKS_FNAME, CHECKS_REC_LEN, CHECKS_FLDC, ChecksFldv},
+        {EXPENSES_FNAME, EXPENSES_REC_LEN, EXPENSES_FLDC, ExpensesFldv},
+        {OTHER_FNAME, OTHER_REC_LEN, OTHER_FLDC, OtherFldv},
+        {DESC_FNAME, DESC_REC_LEN, DESC_FLDC, DescFldv},
+    };
+    for (DataFile &D : Files)
+        Check_Data_File(D);
+    Check_Descriptions(Files);
+    for (DataFile &D : Files)
+        if (D.H != nullptr)
+            cbclose(D.H);
+    close(Lock);
+    return Problems == 0 ? 0 : 1;
+}
