@@ -19,6 +19,7 @@
 #include "store/check.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/ownfile.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -310,6 +311,8 @@ int Check_Data_Set(CheckReport_T Rep)
     for (DataFile &D : Files)
         Check_Data_File(D);
     Check_Descriptions(Files);
+    for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++)
+        Report(O->Name, Own_File_Check(*O));
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

@@ -1,0 +1,146 @@
+// Files of our own beside the data files: one whole record each, with a
+// header that names its kind and version and a checksum of its payload.
+#include "store/ownfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "services/messages.h"
+#include "store/fileio.h"
+#include "store/storepriv.h"
+#include "types/crc32.h"
+
+// The files of our own; each feature that keeps one adds its line.
+const OwnFileInfo_T OwnFiles[] = {
+    {nullptr, 0, 0},
+};
+
+void Own_Put16(std::vector<uint8_t> &B, uint16_t V)
+{
+    B.push_back(static_cast<uint8_t>(V));
+    B.push_back(static_cast<uint8_t>(V >> 8));
+}
+
+void Own_Put32(std::vector<uint8_t> &B, uint32_t V)
+{
+    for (int i = 0; i < 4; i++)
+        B.push_back(static_cast<uint8_t>(V >> (8 * i)));
+}
+
+uint16_t Own_Get16(const uint8_t *P) { return static_cast<uint16_t>(P[0] | P[1] << 8); }
+
+uint32_t Own_Get32(const uint8_t *P)
+{
+    return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[2]) << 16 |
+           static_cast<uint32_t>(P[3]) << 24;
+}
+
+OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Payload, uint16_t *Version)
+{
+    Payload.clear();
+    int Fd = open(Info.Name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        return errno == ENOENT ? OWN_ABSENT : OWN_ERROR;
+    uint8_t H[OWN_HEADER_LEN];
+    OwnResult_T R = OWN_OK;
+    ssize_t N = pread(Fd, H, sizeof H, 0);
+    if (N < 0) {
+        R = OWN_ERROR;
+    } else if (N != OWN_HEADER_LEN || Own_Get32(H) != OWN_MAGIC || Own_Get16(H + 4) != Info.Kind) {
+        R = OWN_DAMAGED;
+    } else if (Own_Get16(H + 6) > Info.Version) {
+        R = OWN_NEWER;
+    } else {
+        const uint32_t Len = Own_Get32(H + 8);
+        struct stat St;
+        if (Len > OWN_MAX_PAYLOAD || fstat(Fd, &St) != 0 || St.st_size != static_cast<off_t>(OWN_HEADER_LEN + Len)) {
+            R = OWN_DAMAGED;
+        } else {
+            Payload.resize(Len);
+            N = Len > 0 ? pread(Fd, Payload.data(), Len, OWN_HEADER_LEN) : 0;
+            if (N < 0)
+                R = OWN_ERROR;
+            else if (static_cast<uint32_t>(N) != Len || Crc32(Payload.data(), Len) != Own_Get32(H + 12))
+                R = OWN_DAMAGED;
+            if (R == OWN_OK && Version != nullptr)
+                *Version = Own_Get16(H + 6);
+        }
+    }
+    const int Err = errno;
+    close(Fd);
+    if (R != OWN_OK)
+        Payload.clear();
+    errno = Err;
+    return R;
+}
+
+void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::vector<uint8_t> &Payload)
+{
+    (void)AllFiles;
+    static const char Func[] = "Own_File_Write";
+    std::vector<uint8_t> B;
+    Own_Put32(B, OWN_MAGIC);
+    Own_Put16(B, Info.Kind);
+    Own_Put16(B, Info.Version);
+    Own_Put32(B, static_cast<uint32_t>(Payload.size()));
+    Own_Put32(B, Crc32(Payload.data(), Payload.size()));
+    B.insert(B.end(), Payload.begin(), Payload.end());
+
+    // The new contents go to a file of their own, made durable, and then
+    // take the old one's name in one step.  A leftover from a cut-short
+    // write is removed first; a symbolic link there is never followed.
+    std::string New = std::string(Info.Name) + ".NEW";
+    if (unlink(New.c_str()) != 0 && errno != ENOENT)
+        Abortm(Func, 'D', "unlink", New.c_str());
+    struct stat Old;
+    const bool HadOld = lstat(Info.Name, &Old) == 0 && S_ISREG(Old.st_mode);
+    int Fd = open(New.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (Fd < 0)
+        Abortm(Func, 'D', "open", New.c_str());
+    if (HadOld)
+        (void)fchmod(Fd, Old.st_mode & 07777);
+    size_t Done = 0;
+    while (Done < B.size()) {
+        ssize_t N = write(Fd, B.data() + Done, B.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            const int Err = N < 0 ? errno : ENOSPC;
+            close(Fd);
+            unlink(New.c_str());
+            errno = Err;
+            Abortm(Func, 'D', "write", New.c_str());
+        }
+        Done += static_cast<size_t>(N);
+    }
+    if (fdatasync(Fd) != 0) {
+        const int Err = errno;
+        close(Fd);
+        unlink(New.c_str());
+        errno = Err;
+        Abortm(Func, 'D', "fdatasync", New.c_str());
+    }
+    if (close(Fd) != 0)
+        Abortm(Func, 'D', "close", New.c_str());
+    if (rename(New.c_str(), Info.Name) != 0)
+        Abortm(Func, 'D', "rename", Info.Name);
+    Store_Sync_Dir(DATA_DIR);
+}
+
+std::string Own_File_Check(const OwnFileInfo_T &Info)
+{
+    std::vector<uint8_t> Payload;
+    switch (Own_File_Read(Info, Payload)) {
+    case OWN_OK:
+    case OWN_ABSENT: return "ok";
+    case OWN_DAMAGED: return "damaged (header, length or checksum wrong)";
+    case OWN_NEWER: return "written by a newer version of the program";
+    case OWN_ERROR: break;
+    }
+    return std::strerror(errno);
+}
