@@ -56,6 +56,21 @@ struct AllFiles_T {
     bjrnl_t *Journal;     // undo journal of the data files while open, else null
 };
 
+// ---- Transactions ----------------------------------------------------------------
+// Brackets one change that spans several files or many entries (a record
+// with its description and totals, the month copy, an import, one undo
+// step) as one transaction of the data set's journal: nothing inside is
+// durable before the outermost Store_End_Op commits it, and a crash inside
+// takes all of it back at the next start.  The brackets nest; a Flush
+// outside any of them commits on its own.
+void Store_Begin_Op();
+void Store_End_Op(AllFiles_T &AllFiles);
+
+// Makes every committed change part of the data files themselves and leaves
+// the journal empty, so that the files of DATA.DIR can be copied as they lie
+// (a backup); only outside any Store_Begin_Op bracket.
+void Store_Quiesce(AllFiles_T &AllFiles);
+
 // ---- Master file (header, settings, tables) -----------------------------------
 void Read_Header(AllFiles_T &AllFiles, Header_T *Header);
 void Write_Header(AllFiles_T &AllFiles, Header_T *Header);          // then flushes

@@ -118,8 +118,9 @@ struct LiveSet_T {
 };
 std::vector<LiveSet_T> LiveSets;
 
-// True inside an operation bracketed by Store_Begin_Op / Store_End_Op.
-bool InOp = false;
+// Depth of the operations bracketed by Store_Begin_Op / Store_End_Op; the
+// journal's transaction ends when the outermost one does.
+int OpDepth = 0;
 
 void Abandon(LiveSet_T &L)
 {
@@ -327,7 +328,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
 
     // An operation cut short by a crash is taken back before anything reads
     // the files; from here every change of a data file is journalled first.
-    InOp = false;
+    OpDepth = 0;
     if (bjrecover(JOURNAL_FNAME) != 0)
         Abortm(Func, 'C', "bjrecover", JOURNAL_FNAME);
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
@@ -413,7 +414,7 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Store_Note_Live(AllFiles);
     }
 
-    InOp = false;
+    OpDepth = 0;
     if (bjcommit(AllFiles.Journal) != 0)
         Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
     if (bjclose(AllFiles.Journal) != 0)
@@ -471,20 +472,32 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         if (cblock(H, B_WRLKW) != 0)
             Abortm(Func, 'C', "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
-        if (!InOp && AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
+        if (OpDepth == 0 && AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
             Abortm(Func, 'C', "bjcommit", D.Name);
         return;
     }
     Abortm(Func, 'L', "else", FName);
 }
 
-void Store_Begin_Op() { InOp = true; }
+void Store_Begin_Op() { OpDepth++; }
 
 void Store_End_Op(AllFiles_T &AllFiles)
 {
-    InOp = false;
+    if (OpDepth <= 0)
+        Abortm("Store_End_Op", 'L', "no operation", "");
+    if (--OpDepth > 0)
+        return;
     if (AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
         Abortm("Store_End_Op", 'C', "bjcommit", JOURNAL_FNAME);
+}
+
+void Store_Quiesce(AllFiles_T &AllFiles)
+{
+    // Every change has been committed when no operation is open; the undo
+    // journal is then empty, and the files lie as they are.
+    if (OpDepth != 0)
+        Abortm("Store_Quiesce", 'L', "operation open", "");
+    (void)AllFiles;
 }
 
 // ---- Window helpers ---------------------------------------------------------------------

@@ -25,14 +25,6 @@ void Store_Unlock_Data_Set(int Fd);
 // tables) after every change of them; see fileset.cpp.
 void Store_Note_Live(const AllFiles_T &AllFiles);
 
-// Brackets one operation that changes several files (a record with its
-// description and totals): the Flushes inside it do not end the undo
-// journal's transaction; Store_End_Op does, so that a crash inside the
-// operation takes all of it back at the next start.  A Flush outside any
-// operation ends the transaction itself.
-void Store_Begin_Op();
-void Store_End_Op(AllFiles_T &AllFiles);
-
 // Makes the directory entries of Dir durable.
 void Store_Sync_Dir(const char *Dir);
 
