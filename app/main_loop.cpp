@@ -11,12 +11,15 @@
 
 namespace {
 
-// Mouse events of the kit and the keys they stand for; the mouse table ends
-// with a 0 entry.
-const uint16_t MouseCodes[] = {0xD450, 0xD451, 0xD452, 0xD453, 0xD412, 0xD422,
-                               0xD442, 0xD411, 0xD421, 0xD441, 0};
-const uint16_t MouseKeys[] = {KC_UP,  KC_DOWN, KC_LEFT,  KC_RIGHT, KC_ESC, KC_ESC,
-                              KC_ESC, KC_ENTER, KC_ENTER, KC_ENTER, 0};
+// Mouse events of the kit and the keys they stand for.
+struct Mouse_Key_T {
+    uint16_t Code, Key;
+};
+const Mouse_Key_T MouseKeys[] = {
+    {MOU_WHEEL_UP, KC_UP},   {MOU_WHEEL_DOWN, KC_DOWN}, {MOU_WHEEL_LEFT, KC_LEFT}, {MOU_WHEEL_RIGHT, KC_RIGHT},
+    {MOU_RCLICK, KC_ESC},    {MOU_RDOUBLE, KC_ESC},     {MOU_RTRIPLE, KC_ESC},
+    {MOU_LCLICK, KC_ENTER},  {MOU_LDOUBLE, KC_ENTER},   {MOU_LTRIPLE, KC_ENTER},
+};
 
 const char *const InvalidKeyMsgs[] = {
     " Can not insert or delete in.",
@@ -49,9 +52,9 @@ void Hide_WEMD(ActiveWindow_T &ActiveWindow) {
 }  // namespace
 
 uint16_t Translate_Mouse_Key(uint16_t Key) {
-    for (int I = 0; MouseCodes[I] != 0; ++I)
-        if (MouseCodes[I] == Key)
-            return MouseKeys[I];
+    for (const Mouse_Key_T &M : MouseKeys)
+        if (M.Code == Key)
+            return M.Key;
     return Key;
 }
 
@@ -218,14 +221,14 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     GblMaintainFile = Maintain_File;
     uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
     switch (Status) {
-    case 0: *Done = 1; break;
-    case 1: Change_Account(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case 2: break;
-    case 3: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 25); break;
-    case 4: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
-    case 5: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case 6: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case 7:
+    case STATUS_EXIT: *Done = 1; break;
+    case STATUS_ACCOUNT: Change_Account(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
+    case STATUS_NONE: break;
+    case STATUS_LINES_25: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 25); break;
+    case STATUS_LINES_50: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
+    case STATUS_REOPEN: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
+    case STATUS_REFILL: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
+    case STATUS_VERIFY:
         // Repaired totals are shown at once.
         Verify_All_Totals(AllData, AllFiles);
         Display_Status_Window(AllData, AllFmts, AllWindows);

@@ -1,6 +1,7 @@
 // Record form interaction: an entry of a register's buffer edited in place
 // through its record form, and the two dates of the expense date range
 // asked for in a window of their own.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,14 +15,161 @@
 
 namespace {
 
-WODataItem_T *Other_Entry(AllData_T &AllData, int16_t FormNo, int16_t Item)
+// WEMD_Interact's modes.
+constexpr int16_t WEMD_ADD = 0;
+constexpr int16_t WEMD_CHANGE = 2;
+
+// One input field of a record form: where its format lies in the form table
+// and where the text it edits lies in the entry.
+struct Form_Field_T {
+    size_t Fmt;   // offset of the field's Fmt_T in AllFmts_T
+    size_t Text;  // offset of the text in the entry
+    size_t Size;  // size of the text
+};
+
+// A text a new entry starts with; its other input fields start empty.
+struct Start_Text_T {
+    size_t Text;  // offset of the text in the entry
+    size_t Size;
+    const char *Value;
+};
+
+constexpr int NO_FIELD = -1;
+
+// What one kind of record form edits and how.
+struct Record_Form_T {
+    int16_t FirstNo, LastNo;  // its form numbers
+    const uint8_t *Width;     // width of the form (for the key hints)
+    size_t Image, Fields;     // offsets in AllFmts_T of its label image and field count
+    // The entry Item of the form's buffer, as the bytes the offsets count in.
+    char *(*Entry)(AllData_T &AllData, int16_t FormNo, int16_t Item);
+    Form_Field_T Field[7];    // the input fields in form order
+    int Count;
+    Start_Text_T Start[2];
+    int Starts;
+    int Key;         // field holding the entry's key: a change of its text sets *ChgKey
+    int Fixed;       // field shown but not entered when an entry is changed
+    int ChangeFrom;  // field a change begins at; adding begins at the first
+    bool Numbered;   // an added entry is an account and takes a free account number
+};
+
+template <typename Item> char *Bytes(Item *E)
+{
+    return reinterpret_cast<char *>(E);
+}
+
+char *Other_Entry(AllData_T &AllData, int16_t FormNo, int16_t Item)
 {
     switch (FormNo) {
-    case 31: return AllData.WALData.WODataItem[Item];
-    case 32: return AllData.WOEData.WODataItem[Item];
-    case 33: return AllData.WDData.WODataItem[Item];
-    default: return AllData.WOWData.WODataItem[Item];
+    case 31: return Bytes(AllData.WALData.WODataItem[Item]);
+    case 32: return Bytes(AllData.WOEData.WODataItem[Item]);
+    case 33: return Bytes(AllData.WDData.WODataItem[Item]);
+    default: return Bytes(AllData.WOWData.WODataItem[Item]);
     }
+}
+
+using O = WODataItem_T;
+using C = WCDataItem_T;
+using E = WEDataItem_T;
+using A = WADataItem_T;
+using EC = WECDataItem_T;
+
+constexpr Record_Form_T RecordForms[] = {
+    // 31 to 34: assets and liabilities, other entries, deposits, other withdrawals.
+    {31, 34, &WEMDO_WIDTH, offsetof(AllFmts_T, WEMDO_Fmt.Image), offsetof(AllFmts_T, WEMDO_Fmt.Fields),
+     Other_Entry,
+     {{offsetof(AllFmts_T, WEMDO_Fmt.Date), offsetof(O, Date), sizeof O::Date},
+      {offsetof(AllFmts_T, WEMDO_Fmt.Amount), offsetof(O, Amount), sizeof O::Amount},
+      {offsetof(AllFmts_T, WEMDO_Fmt.Cleared), offsetof(O, Cleared), sizeof O::Cleared},
+      {offsetof(AllFmts_T, WEMDO_Fmt.Desc1), offsetof(O, Desc1), sizeof O::Desc1}},
+     4,
+     {{offsetof(O, Cleared), sizeof O::Cleared, "N"}},
+     1,
+     0, NO_FIELD, 0, false},
+    // 35: checks.  A changed check keeps its number; the change begins at
+    // the amount.
+    {35, 35, &WEMDC_WIDTH, offsetof(AllFmts_T, WEMDC_Fmt.Image), offsetof(AllFmts_T, WEMDC_Fmt.Fields),
+     [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WCData.WCDataItem[Item]); },
+     {{offsetof(AllFmts_T, WEMDC_Fmt.CheckNo), offsetof(C, CheckNo), sizeof C::CheckNo},
+      {offsetof(AllFmts_T, WEMDC_Fmt.Date), offsetof(C, Date), sizeof C::Date},
+      {offsetof(AllFmts_T, WEMDC_Fmt.Amount), offsetof(C, Amount), sizeof C::Amount},
+      {offsetof(AllFmts_T, WEMDC_Fmt.ExpCodes), offsetof(C, ExpCodes), sizeof C::ExpCodes},
+      {offsetof(AllFmts_T, WEMDC_Fmt.Payee), offsetof(C, Payee), sizeof C::Payee},
+      {offsetof(AllFmts_T, WEMDC_Fmt.Cleared), offsetof(C, Cleared), sizeof C::Cleared},
+      {offsetof(AllFmts_T, WEMDC_Fmt.Desc1), offsetof(C, Desc1), sizeof C::Desc1}},
+     7,
+     {{offsetof(C, Cleared), sizeof C::Cleared, "N"}},
+     1,
+     0, 0, 2, false},
+    // 36: expenses and income.
+    {36, 36, &WEMDE_WIDTH, offsetof(AllFmts_T, WEMDE_Fmt.Image), offsetof(AllFmts_T, WEMDE_Fmt.Fields),
+     [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WEData.WEDataItem[Item]); },
+     {{offsetof(AllFmts_T, WEMDE_Fmt.Date), offsetof(E, Date), sizeof E::Date},
+      {offsetof(AllFmts_T, WEMDE_Fmt.Amount), offsetof(E, Amount), sizeof E::Amount},
+      {offsetof(AllFmts_T, WEMDE_Fmt.Paid), offsetof(E, Paid), sizeof E::Paid},
+      {offsetof(AllFmts_T, WEMDE_Fmt.CheckNo), offsetof(E, CheckNo), sizeof E::CheckNo},
+      {offsetof(AllFmts_T, WEMDE_Fmt.Desc1), offsetof(E, Desc1), sizeof E::Desc1}},
+     5,
+     {{offsetof(E, Paid), sizeof E::Paid, "N"}},
+     1,
+     0, NO_FIELD, 0, false},
+    // 37: accounts.  A changed account keeps its type; an added one takes
+    // the first free number of its type.
+    {37, 37, &WEMDA_WIDTH, offsetof(AllFmts_T, WEMDA_Fmt.Image), offsetof(AllFmts_T, WEMDA_Fmt.Fields),
+     [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WAData.WADataItem[Item]); },
+     {{offsetof(AllFmts_T, WEMDA_Fmt.AccountType), offsetof(A, AccountType), sizeof A::AccountType},
+      {offsetof(AllFmts_T, WEMDA_Fmt.Owner), offsetof(A, Owner), sizeof A::Owner},
+      {offsetof(AllFmts_T, WEMDA_Fmt.ShortDesc), offsetof(A, ShortDesc), sizeof A::ShortDesc},
+      {offsetof(AllFmts_T, WEMDA_Fmt.LongDesc), offsetof(A, LongDesc), sizeof A::LongDesc},
+      {offsetof(AllFmts_T, WEMDA_Fmt.ExpCode), offsetof(A, ExpCode), sizeof A::ExpCode}},
+     5,
+     {{offsetof(A, Total1), sizeof A::Total1, "0.00"}, {offsetof(A, Total2), sizeof A::Total2, "0.00"}},
+     2,
+     NO_FIELD, 0, 1, true},
+    // 38: expense codes.
+    {38, 38, &WEMDEC_WIDTH, offsetof(AllFmts_T, WEMDEC_Fmt.Image), offsetof(AllFmts_T, WEMDEC_Fmt.Fields),
+     [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WECData.WECDataItem[Item]); },
+     {{offsetof(AllFmts_T, WEMDEC_Fmt.ExpCode), offsetof(EC, ExpCode), sizeof EC::ExpCode},
+      {offsetof(AllFmts_T, WEMDEC_Fmt.ExpCodeDesc), offsetof(EC, ExpCodeDesc), sizeof EC::ExpCodeDesc}},
+     2,
+     {},
+     0,
+     NO_FIELD, NO_FIELD, 0, false},
+};
+
+// Room for the saved key text.
+constexpr size_t KEY_ROOM = 16;
+
+// Every form's counts match its listed fields and texts, and its key fits
+// the room for the saved key.
+constexpr bool Table_Is_Whole()
+{
+    for (const Record_Form_T &F : RecordForms) {
+        for (int I = 0; I < 7; ++I)
+            if ((I < F.Count) != (F.Field[I].Size != 0))
+                return false;
+        for (int I = 0; I < 2; ++I)
+            if ((I < F.Starts) != (F.Start[I].Value != nullptr))
+                return false;
+        if (F.Key != NO_FIELD && F.Field[F.Key].Size > KEY_ROOM)
+            return false;
+    }
+    return true;
+}
+static_assert(Table_Is_Whole());
+
+const Record_Form_T *Record_Form(int16_t FormNo)
+{
+    for (const Record_Form_T &F : RecordForms)
+        if (FormNo >= F.FirstNo && FormNo <= F.LastNo)
+            return &F;
+    return nullptr;
+}
+
+// What lies at Offset in the form table.
+template <typename T> const T &In_Table(const AllFmts_T &AllFmts, size_t Offset)
+{
+    return *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&AllFmts) + Offset);
 }
 
 // The key hints' columns for a form Width columns wide.
@@ -64,8 +212,8 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                    int16_t Item, uint8_t *Canceled, uint8_t *ChgKey, int16_t Mode)
 {
     const int16_t FormNo = ActiveWindow.WEMDWindowNo;
-    const bool Adding = Mode == 0;
-    const int16_t KitMode = Adding ? 1 : 2;
+    const bool Adding = Mode == WEMD_ADD;
+    const int16_t KitMode = Adding ? ENT_MODE_ADD : ENT_MODE_CHANGE;
     *Canceled = 0;
     *ChgKey = 0;
 
@@ -77,132 +225,46 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     else
         WGOTOXY(0, 0);
 
-    int16_t FirstTag = 0;
-
-    switch (FormNo) {
-    case 31: case 32: case 33: case 34: {
-        const WEMDO_Fmt_T &F = AllFmts.WEMDO_Fmt;
-        WODataItem_T *E = Other_Entry(AllData, FormNo, Item);
-        Key_Hint_Columns(WEMDO_WIDTH);
-        WPUTS(F.Image);
-        Begin_Form(F.Fields);
-        if (Adding) {
-            E->Date[0] = E->Amount[0] = E->Desc1[0] = '\0';
-            Copy_Text(E->Cleared, "N", sizeof E->Cleared);
-        }
-        char Old_Date[7];
-        Copy_Text(Old_Date, E->Date, sizeof Old_Date);
-        Add_Inp_Def(F.Date, E->Date, KitMode);
-        Add_Inp_Def(F.Amount, E->Amount, KitMode);
-        Add_Inp_Def(F.Cleared, E->Cleared, KitMode);
-        Add_Inp_Def(F.Desc1, E->Desc1, KitMode);
-        FirstTag = F.Date.TagId;
-        Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(Old_Date, E->Date) != 0 ? 1 : 0;
-        break;
-    }
-    case 35: {
-        const WEMDC_Fmt_T &F = AllFmts.WEMDC_Fmt;
-        WCDataItem_T *E = AllData.WCData.WCDataItem[Item];
-        Key_Hint_Columns(WEMDC_WIDTH);
-        WPUTS(F.Image);
-        Begin_Form(F.Fields);
-        if (Adding) {
-            E->CheckNo[0] = E->Date[0] = E->Amount[0] = E->ExpCodes[0] = '\0';
-            E->Payee[0] = E->Desc1[0] = '\0';
-            Copy_Text(E->Cleared, "N", sizeof E->Cleared);
-        }
-        char Old_CheckNo[7];
-        Copy_Text(Old_CheckNo, E->CheckNo, sizeof Old_CheckNo);
-        Add_Inp_Def(F.CheckNo, E->CheckNo, KitMode);
-        Add_Inp_Def(F.Date, E->Date, KitMode);
-        Add_Inp_Def(F.Amount, E->Amount, KitMode);
-        Add_Inp_Def(F.ExpCodes, E->ExpCodes, KitMode);
-        Add_Inp_Def(F.Payee, E->Payee, KitMode);
-        Add_Inp_Def(F.Cleared, E->Cleared, KitMode);
-        Add_Inp_Def(F.Desc1, E->Desc1, KitMode);
-        if (Adding) {
-            FirstTag = F.CheckNo.TagId;
-        } else {
-            FLDDIS(FLDLOC(F.CheckNo.TagId));
-            FirstTag = F.Amount.TagId;
-        }
-        Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(Old_CheckNo, E->CheckNo) != 0 ? 1 : 0;
-        break;
-    }
-    case 36: {
-        const WEMDE_Fmt_T &F = AllFmts.WEMDE_Fmt;
-        WEDataItem_T *E = AllData.WEData.WEDataItem[Item];
-        Key_Hint_Columns(WEMDE_WIDTH);
-        WPUTS(F.Image);
-        Begin_Form(F.Fields);
-        if (Adding) {
-            E->Date[0] = E->Amount[0] = E->CheckNo[0] = E->Desc1[0] = '\0';
-            Copy_Text(E->Paid, "N", sizeof E->Paid);
-        }
-        char Old_Date[7];
-        Copy_Text(Old_Date, E->Date, sizeof Old_Date);
-        Add_Inp_Def(F.Date, E->Date, KitMode);
-        Add_Inp_Def(F.Amount, E->Amount, KitMode);
-        Add_Inp_Def(F.Paid, E->Paid, KitMode);
-        Add_Inp_Def(F.CheckNo, E->CheckNo, KitMode);
-        Add_Inp_Def(F.Desc1, E->Desc1, KitMode);
-        FirstTag = F.Date.TagId;
-        Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        *ChgKey = std::strcmp(Old_Date, E->Date) != 0 ? 1 : 0;
-        break;
-    }
-    case 37: {
-        const WEMDA_Fmt_T &F = AllFmts.WEMDA_Fmt;
-        WADataItem_T *E = AllData.WAData.WADataItem[Item];
-        Key_Hint_Columns(WEMDA_WIDTH);
-        WPUTS(F.Image);
-        Begin_Form(F.Fields);
-        if (Adding) {
-            E->AccountType[0] = E->Owner[0] = E->ShortDesc[0] = E->LongDesc[0] = E->ExpCode[0] = '\0';
-            Copy_Text(E->Total1, "0.00", sizeof E->Total1);
-            Copy_Text(E->Total2, "0.00", sizeof E->Total2);
-        }
-        Add_Inp_Def(F.AccountType, E->AccountType, KitMode);
-        Add_Inp_Def(F.Owner, E->Owner, KitMode);
-        Add_Inp_Def(F.ShortDesc, E->ShortDesc, KitMode);
-        Add_Inp_Def(F.LongDesc, E->LongDesc, KitMode);
-        Add_Inp_Def(F.ExpCode, E->ExpCode, KitMode);
-        if (Adding) {
-            FirstTag = F.AccountType.TagId;
-        } else {
-            FLDDIS(FLDLOC(F.AccountType.TagId));
-            FirstTag = F.Owner.TagId;
-        }
-        Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        if (Adding && *Canceled == 0) {
-            int No = Get_Free_Account_Num(AllFiles, E->AccountType);
-            if (No == -1) {
-                Display_Max_Error(" Account Limit Reached ");
-                *Canceled = 1;
-            } else {
-                E->Account = static_cast<uint8_t>(No);
-            }
-        }
-        break;
-    }
-    case 38: {
-        const WEMDEC_Fmt_T &F = AllFmts.WEMDEC_Fmt;
-        WECDataItem_T *E = AllData.WECData.WECDataItem[Item];
-        Key_Hint_Columns(WEMDEC_WIDTH);
-        WPUTS(F.Image);
-        Begin_Form(F.Fields);
-        if (Adding)
-            E->ExpCode[0] = E->ExpCodeDesc[0] = '\0';
-        Add_Inp_Def(F.ExpCode, E->ExpCode, KitMode);
-        Add_Inp_Def(F.ExpCodeDesc, E->ExpCodeDesc, KitMode);
-        FirstTag = F.ExpCode.TagId;
-        Entry_Form_Get(AllFiles, ActiveWindow, FirstTag, Mode, Canceled);
-        break;
-    }
-    default:
+    const Record_Form_T *Form = Record_Form(FormNo);
+    if (Form == nullptr)
         Abortm("WEMD_Interact", 'L', "switch", "WEMDWindowNo");
+    char *Entry = Form->Entry(AllData, FormNo, Item);
+    auto Text = [&](size_t Offset) { return Entry + Offset; };
+    auto Field_Fmt = [&](int I) -> const Fmt_T & { return In_Table<Fmt_T>(AllFmts, Form->Field[I].Fmt); };
+
+    Key_Hint_Columns(*Form->Width);
+    WPUTS(In_Table<const char *>(AllFmts, Form->Image));
+    Begin_Form(In_Table<uint8_t>(AllFmts, Form->Fields));
+    if (Adding) {
+        for (int I = 0; I < Form->Count; ++I)
+            Text(Form->Field[I].Text)[0] = '\0';
+        for (int I = 0; I < Form->Starts; ++I)
+            Copy_Text(Text(Form->Start[I].Text), Form->Start[I].Value, Form->Start[I].Size);
+    }
+    char Old_Key[KEY_ROOM] = "";
+    if (Form->Key != NO_FIELD)
+        Copy_Text(Old_Key, Text(Form->Field[Form->Key].Text), Form->Field[Form->Key].Size);
+    for (int I = 0; I < Form->Count; ++I)
+        Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
+    int First = 0;
+    if (!Adding) {
+        if (Form->Fixed != NO_FIELD)
+            FLDDIS(FLDLOC(Field_Fmt(Form->Fixed).TagId));
+        First = Form->ChangeFrom;
+    }
+    Entry_Form_Get(AllFiles, ActiveWindow, Field_Fmt(First).TagId, Mode, Canceled);
+    if (Form->Key != NO_FIELD)
+        *ChgKey = std::strcmp(Old_Key, Text(Form->Field[Form->Key].Text)) != 0 ? 1 : 0;
+
+    if (Form->Numbered && Adding && *Canceled == 0) {
+        WADataItem_T *Account = AllData.WAData.WADataItem[Item];
+        int No = Get_Free_Account_Num(AllFiles, Account->AccountType);
+        if (No == -1) {
+            Display_Max_Error(" Account Limit Reached ");
+            *Canceled = 1;
+        } else {
+            Account->Account = static_cast<uint8_t>(No);
+        }
     }
 
     // 13: back to the register.
@@ -215,13 +277,13 @@ void Input_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmt
                      int16_t Item, uint8_t *Canceled)
 {
     uint8_t ChgKey = 0;
-    WEMD_Interact(AllData, AllFiles, AllFmts, ActiveWindow, Item, Canceled, &ChgKey, 0);
+    WEMD_Interact(AllData, AllFiles, AllFmts, ActiveWindow, Item, Canceled, &ChgKey, WEMD_ADD);
 }
 
 void Modify_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
                       uint8_t *Canceled, uint8_t *ChgKey)
 {
-    WEMD_Interact(AllData, AllFiles, AllFmts, ActiveWindow, *ActiveWindow.CurItem, Canceled, ChgKey, 2);
+    WEMD_Interact(AllData, AllFiles, AllFmts, ActiveWindow, *ActiveWindow.CurItem, Canceled, ChgKey, WEMD_CHANGE);
 }
 
 void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
@@ -250,8 +312,8 @@ void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     LowDate[0] = HighDate[0] = '\0';
     if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, F.Fields) != 0)
         Abortm("Get_Date_Range", 'T', "EntDef", "");
-    Add_Inp_Def(F.LowDate, LowDate, 0);
-    Add_Inp_Def(F.HighDate, HighDate, 0);
+    Add_Inp_Def(F.LowDate, LowDate, ENT_MODE_BLANK);
+    Add_Inp_Def(F.HighDate, HighDate, ENT_MODE_BLANK);
 
     Key_Hint_Columns(26);
     Entry_Form_Get(AllFiles, Binding, F.LowDate.TagId, 0, Canceled);

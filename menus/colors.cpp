@@ -62,7 +62,7 @@ void SELECT_COLORS() {
 
     CurSettingsRecord.*Component.Attr = static_cast<uint8_t>(NewAttr);
     Write_Settings(*GblAllFiles, &CurSettingsRecord);
-    GblStatus = 5;
+    GblStatus = STATUS_REOPEN;
 }
 
 void SET_TITLE() {
@@ -77,5 +77,5 @@ void RESTORE_TO_SANE_COLORS() {
     for (const ColorComponent_T &Component : ColorComponents)
         CurSettingsRecord.*Component.Attr = Defaults.*Component.Attr;
     Write_Settings(*GblAllFiles, &CurSettingsRecord);
-    GblStatus = 5;
+    GblStatus = STATUS_REOPEN;
 }

@@ -150,5 +150,5 @@ void COPY_EXPENSES_DATE_RANGE() {
         Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
 
-    GblStatus = 6;
+    GblStatus = STATUS_REFILL;
 }

@@ -86,7 +86,7 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo) {
             // The highlighted account is to be shown: end the menu.
             KQUECLR();
             KQUEPUT(KC_ESC);
-            GblStatus = 1;
+            GblStatus = STATUS_ACCOUNT;
             Done = 1;
         } else {
             // F2 in the expense-code window, or with no account to choose.

@@ -14,7 +14,7 @@ AllData_T *GblAllData = nullptr;
 AllFiles_T *GblAllFiles = nullptr;
 AllFmts_T *GblAllFmts = nullptr;
 AllWindows_T *GblAllWindows = nullptr;
-uint8_t GblStatus = 2;
+uint8_t GblStatus = STATUS_NONE;
 uint8_t GblIsColor = 1;
 char GblTitle[81] = "";
 MaintainFile_T GblMaintainFile = nullptr;
@@ -210,7 +210,7 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
     GblAllFiles = &AllFiles;
     GblAllFmts = &AllFmts;
     GblAllWindows = &AllWindows;
-    GblStatus = 2;
+    GblStatus = STATUS_NONE;
     GblIsColor = (_HdwCtl.hflg & HDW_MONO) ? 0 : 1;
 
     BUILD_MAIN_MENU();
@@ -221,24 +221,24 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
     switch (Tag) {
     case 70:  // the date range was asked for: the expense register is rebuilt
-        GblStatus = 6;
+        GblStatus = STATUS_REFILL;
         break;
     case 74:  // reconcile mode on or off
         AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
         MainW_Draw_Lines(AllFiles, AllWindows);
-        GblStatus = 6;
+        GblStatus = STATUS_REFILL;
         break;
     case 76:
-        GblStatus = 7;
+        GblStatus = STATUS_VERIFY;
         break;
     case 100:
-        GblStatus = 0;
+        GblStatus = STATUS_EXIT;
         break;
     case 102:
-        GblStatus = 3;
+        GblStatus = STATUS_LINES_25;
         break;
     case 103:
-        GblStatus = 4;
+        GblStatus = STATUS_LINES_50;
         break;
     default:  // Esc, or an item whose select routine has set the status
         break;

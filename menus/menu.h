@@ -20,7 +20,19 @@ extern AllData_T *GblAllData;
 extern AllFiles_T *GblAllFiles;
 extern AllFmts_T *GblAllFmts;
 extern AllWindows_T *GblAllWindows;
-// Menu status returned to the shell (0 to 7); 2 when the menu opens.
+// Menu status returned to the shell: what the main loop does once the menu
+// has closed.  STATUS_NONE when the menu opens; a menu action or the tag
+// that ended the menu sets another.
+enum : uint8_t {
+    STATUS_EXIT = 0,        // terminate the program
+    STATUS_ACCOUNT = 1,     // show the account highlighted in the accounts window
+    STATUS_NONE = 2,        // nothing to do
+    STATUS_LINES_25 = 3,    // the screen goes to 25 lines
+    STATUS_LINES_50 = 4,    // the screen goes to 50 lines
+    STATUS_REOPEN = 5,      // colours changed: every window is opened again
+    STATUS_REFILL = 6,      // the registers are filled again from the data files
+    STATUS_VERIFY = 7,      // the totals are verified and the status window shown again
+};
 extern uint8_t GblStatus;
 // 1 on a colour display, 0 on a monochrome one; set when the menu opens.
 extern uint8_t GblIsColor;

@@ -217,7 +217,7 @@ void PRT_RPTS() {
 
     // The file cursors of the printed windows have moved: the shell fills
     // the registers again.
-    GblStatus = 6;
+    GblStatus = STATUS_REFILL;
     if (!Ok)
         Printer_Message("The report could not be written to", Printer.Name, "The report is incomplete.");
 }
