@@ -50,15 +50,15 @@ void Refill_Around_Current(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindo
 // or null for the lists, which have none.
 char *Cleared_Mark(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
     const int16_t Cur = *ActiveWindow.CurItem;
-    switch (ActiveWindow.WEMDWindowNo) {
-    case 31: return AllData.WALData.WODataItem[Cur]->Cleared;
-    case 32: return AllData.WOEData.WODataItem[Cur]->Cleared;
-    case 33: return AllData.WDData.WODataItem[Cur]->Cleared;
-    case 34: return AllData.WOWData.WODataItem[Cur]->Cleared;
-    case 35: return AllData.WCData.WCDataItem[Cur]->Cleared;
-    case 36: return AllData.WEData.WEDataItem[Cur]->Paid;
-    default: return nullptr;
-    }
+    char *Mark = nullptr;
+    Visit_Window_Data(AllData, ActiveWindow.WEMDWindowNo - 30, [&](auto &D) {
+        auto *It = Buffer_Of(D)[Cur];
+        if constexpr (requires { It->Cleared; })
+            Mark = It->Cleared;
+        else if constexpr (requires { It->Paid; })
+            Mark = It->Paid;
+    });
+    return Mark;
 }
 
 
@@ -73,19 +73,15 @@ struct Record_Id_T {
 
 Record_Id_T Record_Id(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
     Record_Id_T Id;
-    switch (WindowNo) {
-    case WIN_WAL: Id.Pos = AllData.WALData.WODataItem[Slot]->CBCurPos; break;
-    case WIN_WOE: Id.Pos = AllData.WOEData.WODataItem[Slot]->CBCurPos; break;
-    case WIN_WD: Id.Pos = AllData.WDData.WODataItem[Slot]->CBCurPos; break;
-    case WIN_WOW: Id.Pos = AllData.WOWData.WODataItem[Slot]->CBCurPos; break;
-    case WIN_WC: Id.Pos = AllData.WCData.WCDataItem[Slot]->CBCurPos; break;
-    case WIN_WE: Id.Pos = AllData.WEData.WEDataItem[Slot]->CBCurPos; break;
-    case WIN_WA:
-        Id.Account = AllData.WAData.WADataItem[Slot]->Account;
-        Id.Code = AllData.WAData.WADataItem[Slot]->AccountType[0];
-        break;
-    default: Id.Code = AllData.WECData.WECDataItem[Slot]->ExpCode[0]; break;
-    }
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        const auto *It = Buffer_Of(D)[Slot];
+        if constexpr (requires { It->CBCurPos; })
+            Id.Pos = It->CBCurPos;
+        else if constexpr (requires { It->AccountType; })
+            Id.Account = It->Account, Id.Code = It->AccountType[0];
+        else
+            Id.Code = It->ExpCode[0];
+    });
     return Id;
 }
 
@@ -112,16 +108,9 @@ struct Item_Bytes_T {
 };
 
 Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
-    switch (WindowNo) {
-    case WIN_WAL: return {AllData.WALData.WODataItem[Slot], sizeof(WODataItem_T)};
-    case WIN_WOE: return {AllData.WOEData.WODataItem[Slot], sizeof(WODataItem_T)};
-    case WIN_WD: return {AllData.WDData.WODataItem[Slot], sizeof(WODataItem_T)};
-    case WIN_WOW: return {AllData.WOWData.WODataItem[Slot], sizeof(WODataItem_T)};
-    case WIN_WC: return {AllData.WCData.WCDataItem[Slot], sizeof(WCDataItem_T)};
-    case WIN_WE: return {AllData.WEData.WEDataItem[Slot], sizeof(WEDataItem_T)};
-    case WIN_WA: return {AllData.WAData.WADataItem[Slot], sizeof(WADataItem_T)};
-    default: return {AllData.WECData.WECDataItem[Slot], sizeof(WECDataItem_T)};
-    }
+    Item_Bytes_T B{nullptr, 0};
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) { B = {Buffer_Of(D)[Slot], sizeof *Buffer_Of(D)[Slot]}; });
+    return B;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "menus/menu.h"
 #include "screen/winio.h"
@@ -64,24 +65,23 @@ const Report_T *Find_Report(int Tag) {
 
 // The entry of windows 1 to 4 in slot 0.
 WODataItem_T *Other_Slot0(AllData_T &AllData, int16_t WindowNo) {
-    switch (WindowNo) {
-    case WIN_WAL: return AllData.WALData.WODataItem[0];
-    case WIN_WOE: return AllData.WOEData.WODataItem[0];
-    case WIN_WD: return AllData.WDData.WODataItem[0];
-    case WIN_WOW: return AllData.WOWData.WODataItem[0];
-    default: return nullptr;
-    }
+    WODataItem_T *It = nullptr;
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (std::is_same_v<decltype(Buffer_Of(D)), WODataItem_T **&>)
+            It = Buffer_Of(D)[0];
+    });
+    return It;
 }
 
 // Slot 0 of the window's buffer and its size, so that it can be kept.
 void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size) {
-    switch (WindowNo) {
-    case WIN_WC: *Size = sizeof(WCDataItem_T); return AllData.WCData.WCDataItem[0];
-    case WIN_WE: *Size = sizeof(WEDataItem_T); return AllData.WEData.WEDataItem[0];
-    case WIN_WA: *Size = sizeof(WADataItem_T); return AllData.WAData.WADataItem[0];
-    case WIN_WEC: *Size = sizeof(WECDataItem_T); return AllData.WECData.WECDataItem[0];
-    default: *Size = sizeof(WODataItem_T); return Other_Slot0(AllData, WindowNo);
-    }
+    void *It = nullptr;
+    *Size = sizeof(WODataItem_T);
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        It = Buffer_Of(D)[0];
+        *Size = sizeof *Buffer_Of(D)[0];
+    });
+    return It;
 }
 
 // The six-digit date text, filled with blanks to six characters, so that

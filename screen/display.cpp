@@ -68,18 +68,6 @@ DateShown Show_Date(const char (&Date)[7])
 
 // ---- The entries of a window -------------------------------------------------
 
-// Buffer of the other-entries register WNo (1 to 4); any other number is
-// the withdrawals register.
-WODataItem_T **Other_Buffer(AllData_T &AllData, int WNo)
-{
-    switch (WNo) {
-    case WIN_WAL: return AllData.WALData.WODataItem;
-    case WIN_WOE: return AllData.WOEData.WODataItem;
-    case WIN_WD: return AllData.WDData.WODataItem;
-    default: return AllData.WOWData.WODataItem;
-    }
-}
-
 // Whether Item names a slot of the bound window's buffer.
 bool Is_Slot(const ActiveWindow_T &B, int Item)
 {
@@ -88,7 +76,7 @@ bool Is_Slot(const ActiveWindow_T &B, int Item)
 
 // ---- Register lines ----------------------------------------------------------
 
-void Other_Line(const WODataItem_T &I, bool Normal)
+void Show_Line(const WODataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
     const Shown Amount = Show(I.Amount);
@@ -101,7 +89,7 @@ void Other_Line(const WODataItem_T &I, bool Normal)
           Desc1.S);
 }
 
-void Check_Line(const WCDataItem_T &I, bool Normal)
+void Show_Line(const WCDataItem_T &I, bool Normal)
 {
     const Shown CheckNo = Show(I.CheckNo), Amount = Show(I.Amount);
     if (Normal) {
@@ -115,7 +103,7 @@ void Check_Line(const WCDataItem_T &I, bool Normal)
           Amount.S, 4, ExpCodes.S, 25, Payee.S, 1, Cleared.S, 30, Desc1.S);
 }
 
-void Expense_Line(const WEDataItem_T &I, bool Normal)
+void Show_Line(const WEDataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
     const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo),
@@ -129,7 +117,7 @@ void Expense_Line(const WEDataItem_T &I, bool Normal)
           CheckNo.S, 30, Desc1.S);
 }
 
-void Account_Line(const WADataItem_T &I, bool Normal)
+void Show_Line(const WADataItem_T &I, bool Normal)
 {
     const Shown ShortDesc = Show(I.ShortDesc);
     if (Normal) {
@@ -142,7 +130,7 @@ void Account_Line(const WADataItem_T &I, bool Normal)
           LongDesc.S, 1, ExpCode.S, 10, Total1.S, 10, Total2.S);
 }
 
-void ExpCode_Line(const WECDataItem_T &I, bool Normal)
+void Show_Line(const WECDataItem_T &I, bool Normal)
 {
     const Shown Code = Show(I.ExpCode), Desc = Show(I.ExpCodeDesc);
     if (Normal)
@@ -168,7 +156,7 @@ void Put_Date(const Fmt_T &F, const char (&Value)[7])
     Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%.2s/%.2s/%.2s", F.Row, F.Col, D.MM(), D.DD(), D.YY());
 }
 
-void Other_Record(const AllFmts_T &Fm, const WODataItem_T &I)
+void Show_Record(const AllFmts_T &Fm, const WODataItem_T &I)
 {
     const WEMDO_Fmt_T &L = Fm.WEMDO_Fmt;
     Put_Date(L.Date, I.Date);
@@ -177,7 +165,7 @@ void Other_Record(const AllFmts_T &Fm, const WODataItem_T &I)
     Put_Field(L.Desc1, I.Desc1);
 }
 
-void Check_Record(const AllFmts_T &Fm, const WCDataItem_T &I)
+void Show_Record(const AllFmts_T &Fm, const WCDataItem_T &I)
 {
     const WEMDC_Fmt_T &L = Fm.WEMDC_Fmt;
     Put_Field(L.CheckNo, I.CheckNo);
@@ -189,7 +177,7 @@ void Check_Record(const AllFmts_T &Fm, const WCDataItem_T &I)
     Put_Field(L.Desc1, I.Desc1);
 }
 
-void Expense_Record(const AllFmts_T &Fm, const WEDataItem_T &I)
+void Show_Record(const AllFmts_T &Fm, const WEDataItem_T &I)
 {
     const WEMDE_Fmt_T &L = Fm.WEMDE_Fmt;
     Put_Date(L.Date, I.Date);
@@ -199,7 +187,7 @@ void Expense_Record(const AllFmts_T &Fm, const WEDataItem_T &I)
     Put_Field(L.Desc1, I.Desc1);
 }
 
-void Account_Record(const AllFmts_T &Fm, const WADataItem_T &I)
+void Show_Record(const AllFmts_T &Fm, const WADataItem_T &I)
 {
     const WEMDA_Fmt_T &L = Fm.WEMDA_Fmt;
     Put_Field(L.AccountType, I.AccountType);
@@ -211,7 +199,7 @@ void Account_Record(const AllFmts_T &Fm, const WADataItem_T &I)
     Put_Field(L.Total2, I.Total2);
 }
 
-void ExpCode_Record(const AllFmts_T &Fm, const WECDataItem_T &I)
+void Show_Record(const AllFmts_T &Fm, const WECDataItem_T &I)
 {
     const WEMDEC_Fmt_T &L = Fm.WEMDEC_Fmt;
     Put_Field(L.ExpCode, I.ExpCode);
@@ -273,16 +261,7 @@ void Display_Line_Item(AllData_T &AllData, ActiveWindow_T &B, int16_t Item)
     }
     const bool Normal = B.WCords->WSize == WSIZE_NORMAL;
 
-    switch (B.WindowNo) {
-    case WIN_WAL: case WIN_WOE: case WIN_WD: case WIN_WOW:
-        Other_Line(*Other_Buffer(AllData, B.WindowNo)[Item], Normal);
-        break;
-    case WIN_WC: Check_Line(*AllData.WCData.WCDataItem[Item], Normal); break;
-    case WIN_WE: Expense_Line(*AllData.WEData.WEDataItem[Item], Normal); break;
-    case WIN_WA: Account_Line(*AllData.WAData.WADataItem[Item], Normal); break;
-    case WIN_WEC: ExpCode_Line(*AllData.WECData.WECDataItem[Item], Normal); break;
-    default: break;
-    }
+    Visit_Window_Data(AllData, B.WindowNo, [&](auto &D) { Show_Line(*Buffer_Of(D)[Item], Normal); });
 }
 
 void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &B)
@@ -299,16 +278,7 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
         // The values are written in the form's own text attribute, whatever
         // an entry form left set.
         Wputf(UI_ESC "A%c", CurSettingsRecord.WindowAttr);
-        switch (r) {
-        case 31: case 32: case 33: case 34:
-            Other_Record(AllFmts, *Other_Buffer(AllData, r - 30)[Cur]);
-            break;
-        case 35: Check_Record(AllFmts, *AllData.WCData.WCDataItem[Cur]); break;
-        case 36: Expense_Record(AllFmts, *AllData.WEData.WEDataItem[Cur]); break;
-        case 37: Account_Record(AllFmts, *AllData.WAData.WADataItem[Cur]); break;
-        case 38: ExpCode_Record(AllFmts, *AllData.WECData.WECDataItem[Cur]); break;
-        default: break;
-        }
+        Visit_Window_Data(AllData, r - 30, [&](auto &D) { Show_Record(AllFmts, *Buffer_Of(D)[Cur]); });
     }
 
     // The register shows another account than the one named in the title:

@@ -15,14 +15,12 @@ namespace {
 // The account of a register window's buffer.
 uint8_t Window_Account(AllData_T &AllData, int16_t WindowNo)
 {
-    switch (WindowNo) {
-    case WIN_WAL: return AllData.WALData.Account;
-    case WIN_WOE: return AllData.WOEData.Account;
-    case WIN_WD: return AllData.WDData.Account;
-    case WIN_WOW: return AllData.WOWData.Account;
-    case WIN_WC: return AllData.WCData.Account;
-    default: return AllData.WEData.Account;
-    }
+    uint8_t Account = 0;
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            Account = D.Account;
+    });
+    return Account;
 }
 
 uint8_t File_Code(int16_t WindowNo)
@@ -96,14 +94,12 @@ bool Has_Current(cbfile_t *File)
 
 cbrpos_t Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item)
 {
-    switch (WindowNo) {
-    case WIN_WAL: return AllData.WALData.WODataItem[Item]->CBCurPos;
-    case WIN_WOE: return AllData.WOEData.WODataItem[Item]->CBCurPos;
-    case WIN_WD: return AllData.WDData.WODataItem[Item]->CBCurPos;
-    case WIN_WOW: return AllData.WOWData.WODataItem[Item]->CBCurPos;
-    case WIN_WC: return AllData.WCData.WCDataItem[Item]->CBCurPos;
-    default: return AllData.WEData.WEDataItem[Item]->CBCurPos;
-    }
+    cbrpos_t Pos = 0;
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            Pos = Buffer_Of(D)[Item]->CBCurPos;
+    });
+    return Pos;
 }
 
 }  // namespace
@@ -474,34 +470,10 @@ void Initialize_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t Win
                            char AccountType)
 {
     const uint8_t W = static_cast<uint8_t>(WindowNo);
-    switch (WindowNo) {
-    case WIN_WAL:
-        AllData.WALData.Account = Account;
-        AllData.WALData.AccountType = AccountType;
-        break;
-    case WIN_WOE:
-        AllData.WOEData.Account = Account;
-        AllData.WOEData.AccountType = AccountType;
-        break;
-    case WIN_WD:
-        AllData.WDData.Account = Account;
-        AllData.WDData.AccountType = AccountType;
-        break;
-    case WIN_WOW:
-        AllData.WOWData.Account = Account;
-        AllData.WOWData.AccountType = AccountType;
-        break;
-    case WIN_WC:
-        AllData.WCData.Account = Account;
-        AllData.WCData.AccountType = AccountType;
-        break;
-    case WIN_WE:
-        AllData.WEData.Account = Account;
-        AllData.WEData.AccountType = AccountType;
-        break;
-    default:
-        break;
-    }
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            D.Account = Account, D.AccountType = AccountType;
+    });
     Set_Cur_Last(AllData, W, 0, CUR_LAST_KEEP);
     Move_File(AllData, AllFiles, WindowNo, DIR_LAST);
     Fill_Line_Items(AllData, AllFiles, WindowNo, 0);

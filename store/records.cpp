@@ -2,6 +2,7 @@
 // and the display items of the register windows, with their descriptions.
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "services/layout.h"
 #include "services/messages.h"
@@ -57,12 +58,14 @@ int16_t Item_Index(AllData_T &AllData, int16_t WindowNo, int16_t ItemSent)
 
 WODataItem_T *Other_Item(AllData_T &AllData, int16_t WindowNo, int16_t Item)
 {
-    switch (WindowNo) {
-    case WIN_WAL: return AllData.WALData.WODataItem[Item];
-    case WIN_WOE: return AllData.WOEData.WODataItem[Item];
-    case WIN_WD: return AllData.WDData.WODataItem[Item];
-    default: return AllData.WOWData.WODataItem[Item];
-    }
+    // Windows 1 to 4 share the item type; any other number is the
+    // withdrawals register.
+    WODataItem_T *It = nullptr;
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (std::is_same_v<decltype(Buffer_Of(D)), WODataItem_T **&>)
+            It = Buffer_Of(D)[Item];
+    });
+    return It != nullptr ? It : AllData.WOWData.WODataItem[Item];
 }
 
 // The packed record and its amount, info and description pointer.

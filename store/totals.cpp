@@ -70,15 +70,10 @@ struct BufAccount_T {
 
 void Set_Buffer_Account(AllData_T &AllData, int16_t WindowNo, BufAccount_T A)
 {
-    switch (WindowNo) {
-    case WIN_WAL: AllData.WALData.Account = A.Account, AllData.WALData.AccountType = A.AccountType; break;
-    case WIN_WOE: AllData.WOEData.Account = A.Account, AllData.WOEData.AccountType = A.AccountType; break;
-    case WIN_WD: AllData.WDData.Account = A.Account, AllData.WDData.AccountType = A.AccountType; break;
-    case WIN_WOW: AllData.WOWData.Account = A.Account, AllData.WOWData.AccountType = A.AccountType; break;
-    case WIN_WC: AllData.WCData.Account = A.Account, AllData.WCData.AccountType = A.AccountType; break;
-    case WIN_WE: AllData.WEData.Account = A.Account, AllData.WEData.AccountType = A.AccountType; break;
-    default: break;
-    }
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            D.Account = A.Account, D.AccountType = A.AccountType;
+    });
 }
 
 // Shows the working message; the handle of its window.

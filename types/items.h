@@ -9,8 +9,7 @@
 #include <cstdint>
 
 #include "types/filerecs.h"  // Header_T
-
-struct WCords_T;  // types/windows.h
+#include "types/windows.h"   // window numbers
 
 // ---- Display items ---------------------------------------------------------
 // Every text field is a NUL-terminated string in a fixed array.  Dates are six
@@ -149,5 +148,37 @@ struct ActiveWindow_T {
     int16_t *WindowHandle;
     int16_t *WEMDWindowHandle;
 };
+
+// ---- Visiting the data of one window ------------------------------------------
+// The buffer (its pointer array) of a window's data record, whatever its kind.
+inline WODataItem_T **&Buffer_Of(WOData_T &D) { return D.WODataItem; }
+inline WCDataItem_T **&Buffer_Of(WCData_T &D) { return D.WCDataItem; }
+inline WEDataItem_T **&Buffer_Of(WEData_T &D) { return D.WEDataItem; }
+inline WADataItem_T **&Buffer_Of(WAData_T &D) { return D.WADataItem; }
+inline WECDataItem_T **&Buffer_Of(WECData_T &D) { return D.WECDataItem; }
+
+// True for the data records of the registers (windows 1 to 6), which show
+// one account's entries of a data file; the lists (7, 8) have neither.
+template <typename Data>
+constexpr bool Is_Register_Data = requires(Data &D) { D.Account; };
+
+// Calls F with the data record of list window WNo (1 to 8): a WOData_T for
+// windows 1 to 4, WCData_T, WEData_T, WAData_T or WECData_T.  F is generic
+// (auto &Data).  False, without calling F, for any other number.
+template <typename Fn>
+bool Visit_Window_Data(AllData_T &AllData, int WNo, Fn &&F)
+{
+    switch (WNo) {
+    case WIN_WAL: F(AllData.WALData); return true;
+    case WIN_WOE: F(AllData.WOEData); return true;
+    case WIN_WD: F(AllData.WDData); return true;
+    case WIN_WOW: F(AllData.WOWData); return true;
+    case WIN_WC: F(AllData.WCData); return true;
+    case WIN_WE: F(AllData.WEData); return true;
+    case WIN_WA: F(AllData.WAData); return true;
+    case WIN_WEC: F(AllData.WECData); return true;
+    default: return false;
+    }
+}
 
 #endif

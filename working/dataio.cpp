@@ -32,37 +32,17 @@ struct CurLast {
 };
 
 CurLast Cur_Last_Of(AllData_T &AllData, uint8_t WindowNo) {
-    switch (WindowNo) {
-    case WIN_WAL: return {&AllData.WALData.CurItem, &AllData.WALData.LastItem};
-    case WIN_WOE: return {&AllData.WOEData.CurItem, &AllData.WOEData.LastItem};
-    case WIN_WD: return {&AllData.WDData.CurItem, &AllData.WDData.LastItem};
-    case WIN_WOW: return {&AllData.WOWData.CurItem, &AllData.WOWData.LastItem};
-    case WIN_WC: return {&AllData.WCData.CurItem, &AllData.WCData.LastItem};
-    case WIN_WE: return {&AllData.WEData.CurItem, &AllData.WEData.LastItem};
-    case WIN_WA: return {&AllData.WAData.CurItem, &AllData.WAData.LastItem};
-    case WIN_WEC: return {&AllData.WECData.CurItem, &AllData.WECData.LastItem};
-    default: break;
-    }
-    Abortm("Get_Cur_Last", 'L', "switch", "WindowNo");
-    static int16_t Unused[2];
-    return {&Unused[0], &Unused[1]};
+    CurLast R{};
+    if (!Visit_Window_Data(AllData, WindowNo, [&](auto &D) { R = {&D.CurItem, &D.LastItem}; }))
+        Abortm("Get_Cur_Last", 'L', "switch", "WindowNo");
+    return R;
 }
 
 // Calls Fn with the window's typed pointer array and its slot count.
 template <typename Fn>
 void With_Buffer(AllData_T &AllData, uint8_t WindowNo, const char *Func, Fn &&F) {
-    switch (WindowNo) {
-    case WIN_WAL: F(AllData.WALData.WODataItem, WAL_ITEMS); return;
-    case WIN_WOE: F(AllData.WOEData.WODataItem, WOE_ITEMS); return;
-    case WIN_WD: F(AllData.WDData.WODataItem, WD_ITEMS); return;
-    case WIN_WOW: F(AllData.WOWData.WODataItem, WOW_ITEMS); return;
-    case WIN_WC: F(AllData.WCData.WCDataItem, WC_ITEMS); return;
-    case WIN_WE: F(AllData.WEData.WEDataItem, WE_ITEMS); return;
-    case WIN_WA: F(AllData.WAData.WADataItem, WA_ITEMS); return;
-    case WIN_WEC: F(AllData.WECData.WECDataItem, WEC_ITEMS); return;
-    default: break;
-    }
-    Abortm(Func, 'L', "switch", "WindowNo");
+    if (!Visit_Window_Data(AllData, WindowNo, [&](auto &D) { F(Buffer_Of(D), Window_Items(WindowNo)); }))
+        Abortm(Func, 'L', "switch", "WindowNo");
 }
 
 // Resizes one typed buffer through the untyped routine.
@@ -119,17 +99,7 @@ void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldIte
     for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W) {
         if (WindowNo != W && WindowNo != WIN_ALL)
             continue;
-        switch (W) {
-        case WIN_WAL: Resize_One(AllData.WALData.WODataItem, OldItems, WAL_ITEMS); break;
-        case WIN_WOE: Resize_One(AllData.WOEData.WODataItem, OldItems, WOE_ITEMS); break;
-        case WIN_WD: Resize_One(AllData.WDData.WODataItem, OldItems, WD_ITEMS); break;
-        case WIN_WOW: Resize_One(AllData.WOWData.WODataItem, OldItems, WOW_ITEMS); break;
-        case WIN_WC: Resize_One(AllData.WCData.WCDataItem, OldItems, WC_ITEMS); break;
-        case WIN_WE: Resize_One(AllData.WEData.WEDataItem, OldItems, WE_ITEMS); break;
-        case WIN_WA: Resize_One(AllData.WAData.WADataItem, OldItems, WA_ITEMS); break;
-        case WIN_WEC: Resize_One(AllData.WECData.WECDataItem, OldItems, WEC_ITEMS); break;
-        default: break;
-        }
+        Visit_Window_Data(AllData, W, [&](auto &D) { Resize_One(Buffer_Of(D), OldItems, Window_Items(W)); });
     }
 }
 
