@@ -258,8 +258,7 @@ void Create_Data_Files()
     }
 
     for (const DataFile_T &D : DataFiles)
-        if (cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv) != 0)
-            Abortm(Func, 'C', D.Name, "");
+        Engine_Check(cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv), Func, D.Name);
 
     Header_T Header;
     std::memset(&Header, 0, sizeof Header);
@@ -327,11 +326,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // An operation cut short by a crash is taken back before anything reads
     // the files; from here every change of a data file is journalled first.
     InOp = false;
-    if (bjrecover(JOURNAL_FNAME) != 0)
-        Abortm(Func, 'C', "bjrecover", JOURNAL_FNAME);
+    Engine_Check(bjrecover(JOURNAL_FNAME), Func, "bjrecover", JOURNAL_FNAME);
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
-    if (AllFiles.Journal == nullptr)
-        Abortm(Func, 'C', "bjopen", JOURNAL_FNAME);
+    Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
 
     int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
@@ -358,24 +355,19 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
 
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
-        if (H == nullptr)
-            Abortm(Func, 'C', "cbopen", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
-        if (cblock(H, B_RDLCK) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
         cbvfy_t Vfy;
-        if (cbverify(H, &Vfy) != 0)
-            Abortm(Func, 'C', "cbverify", D.Name);
-        if (cblock(H, B_UNLCK) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
     }
     for (const DataFile_T &D : DataFiles)
-        if (cblock(AllFiles.*D.Handle, B_WRLKW) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
 
     AllFiles.ReconsileMode = 0;
 
@@ -394,8 +386,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // The tables were read above; the totals now follow the stored settings.
     Reset_Totals_Pointers(AllData, AllFiles);
     // Whatever the opening itself wrote is committed.
-    if (bjcommit(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
+    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Closing ----------------------------------------------------------------------------
@@ -406,17 +397,14 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
     for (int i = 0; i < 4; i++) {
         cbfile_t *&H = AllFiles.*DataFiles[i].Handle;
-        if (cbclose(H) != 0)
-            Abortm(Func, 'C', "cbclose", Names[i]);
+        Engine_Check(cbclose(H), Func, "cbclose", Names[i]);
         H = nullptr;
         Store_Note_Live(AllFiles);
     }
 
     InOp = false;
-    if (bjcommit(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
-    if (bjclose(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjclose", JOURNAL_FNAME);
+    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
     AllFiles.Journal = nullptr;
     Store_Note_Live(AllFiles);
 
@@ -459,19 +447,15 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
             continue;
         cbfile_t *&H = AllFiles.*D.Handle;
         cbrpos_t Pos = 0;
-        if (cbgetrcur(H, &Pos) != 0)
-            Abortm(Func, 'C', "cbgetrcur", D.Name);
-        if (cbclose(H) != 0)
-            Abortm(Func, 'C', "cbclose", D.Name);
+        Engine_Check(cbgetrcur(H, &Pos), Func, "cbgetrcur", D.Name);
+        Engine_Check(cbclose(H), Func, "cbclose", D.Name);
         H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
         Store_Note_Live(AllFiles);
-        if (H == nullptr)
-            Abortm(Func, 'C', "cbopen", D.Name);
-        if (cblock(H, B_WRLKW) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(cblock(H, B_WRLKW), Func, "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
-        if (!InOp && AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
-            Abortm(Func, 'C', "bjcommit", D.Name);
+        if (!InOp && AllFiles.Journal != nullptr)
+            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", D.Name);
         return;
     }
     Abortm(Func, 'L', "else", FName);
@@ -482,8 +466,8 @@ void Store_Begin_Op() { InOp = true; }
 void Store_End_Op(AllFiles_T &AllFiles)
 {
     InOp = false;
-    if (AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
-        Abortm("Store_End_Op", 'C', "bjcommit", JOURNAL_FNAME);
+    if (AllFiles.Journal != nullptr)
+        Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Window helpers ---------------------------------------------------------------------
