@@ -97,113 +97,20 @@ const char *const InUseMsgs[] = {
     nullptr,
 };
 
-// What this process holds open of each data set, so that a set left open by
-// an earlier start in the same process (a start abandoned part-way, as the
-// headless runs do) is let go at the next start of that set instead of
-// keeping its lock, its engine slots and its tables for ever.
-struct LiveSet_T {
-    const AllFiles_T *Owner;  // compared only, never read through
-    std::string Dir;          // absolute path of its DATA.DIR
-    dev_t Dev;
-    ino_t Ino;
-    cbfile_t *Handles[4];
-    int Master;
-    int LockFd;
-    bjrnl_t *Journal;
-    AccountFileRec_T **Accounts;
-    uint8_t NumAccounts;
-    ExpCodeFileRec_T **ExpCodes;
-    uint8_t NumExpCodes;
-};
-std::vector<LiveSet_T> LiveSets;
-
 // True inside an operation bracketed by Store_Begin_Op / Store_End_Op.
 bool InOp = false;
 
-void Abandon(LiveSet_T &L)
-{
-    for (cbfile_t *H : L.Handles)
-        if (H != nullptr)
-            cbclose(H);
-    if (L.Master >= 0)
-        close(L.Master);
-    // Whatever the set left uncommitted stays in the journal, to be taken
-    // back when the set is opened again.
-    if (L.Journal != nullptr)
-        bjclose(L.Journal);
-    if (L.Accounts != nullptr) {
-        for (unsigned i = 0; i < L.NumAccounts; i++)
-            std::free(L.Accounts[i]);
-        std::free(L.Accounts);
-    }
-    if (L.ExpCodes != nullptr) {
-        for (unsigned i = 0; i < L.NumExpCodes; i++)
-            std::free(L.ExpCodes[i]);
-        std::free(L.ExpCodes);
-    }
-    if (L.LockFd >= 0)
-        close(L.LockFd);
-}
-
-// Lets go of every set this process still holds that is the set in the
-// working directory, belongs to the same open-files record, or whose
-// directory is gone; then registers the new one.
-void Register_Live(const AllFiles_T &AllFiles)
-{
-    struct stat Here;
-    bool HaveHere = stat(DATA_DIR, &Here) == 0;
-    for (size_t i = 0; i < LiveSets.size();) {
-        LiveSet_T &L = LiveSets[i];
-        struct stat St;
-        bool Gone = stat(L.Dir.c_str(), &St) != 0 || St.st_dev != L.Dev || St.st_ino != L.Ino;
-        bool Same = HaveHere && Here.st_dev == L.Dev && Here.st_ino == L.Ino;
-        if (Gone || Same || L.Owner == &AllFiles) {
-            Abandon(L);
-            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
-        } else {
-            i++;
-        }
-    }
-    LiveSet_T L{};
-    L.Owner = &AllFiles;
-    char *Abs = realpath(DATA_DIR, nullptr);
-    L.Dir = Abs != nullptr ? Abs : DATA_DIR;
-    std::free(Abs);
-    L.Dev = HaveHere ? Here.st_dev : 0;
-    L.Ino = HaveHere ? Here.st_ino : 0;
-    L.Master = -1;
-    L.LockFd = -1;
-    L.Journal = nullptr;
-    LiveSets.push_back(L);
-}
-
-void Unregister_Live(const AllFiles_T &AllFiles)
-{
-    for (size_t i = 0; i < LiveSets.size(); i++)
-        if (LiveSets[i].Owner == &AllFiles) {
-            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
-            return;
-        }
-}
+// The watcher of open-files records, if any (see Store_Set_Hooks).
+const StoreHooks_T *Hooks = nullptr;
 
 }  // namespace
 
+void Store_Set_Hooks(const StoreHooks_T *H) { Hooks = H; }
+
 void Store_Note_Live(const AllFiles_T &AllFiles)
 {
-    for (LiveSet_T &L : LiveSets) {
-        if (L.Owner != &AllFiles)
-            continue;
-        for (int i = 0; i < 4; i++)
-            L.Handles[i] = AllFiles.*DataFiles[i].Handle;
-        L.Master = AllFiles.Master;
-        L.LockFd = AllFiles.LockFd;
-        L.Journal = AllFiles.Journal;
-        L.Accounts = AllFiles.AllAccounts;
-        L.NumAccounts = AllFiles.NumAccounts;
-        L.ExpCodes = AllFiles.AllExpCodes;
-        L.NumExpCodes = AllFiles.NumExpCodes;
-        return;
-    }
+    if (Hooks != nullptr && Hooks->Changed != nullptr)
+        Hooks->Changed(AllFiles);
 }
 
 void Store_Sync_Dir(const char *Dir)
@@ -310,7 +217,8 @@ void Create_Data_Files()
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
-    Register_Live(AllFiles);
+    if (Hooks != nullptr && Hooks->Opening != nullptr)
+        Hooks->Opening(AllFiles);
     Init_AllFiles(AllFiles);
 
     // The lock comes first: a second copy leaves every file as it is.
@@ -421,7 +329,8 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     Free_Internal_Files(AllFiles);
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
-    Unregister_Live(AllFiles);
+    if (Hooks != nullptr && Hooks->Closed != nullptr)
+        Hooks->Closed(AllFiles);
 }
 
 // ---- Committing one file ------------------------------------------------------------------

@@ -35,8 +35,9 @@ uint32_t Store_Rec_Count(cbfile_t *File);
 int Store_Lock_Data_Set(const char *Func);
 void Store_Unlock_Data_Set(int Fd);
 
-// Records what the open data set of AllFiles holds (handles, descriptors,
-// tables) after every change of them; see fileset.cpp.
+// Tells the installed hooks (Store_Set_Hooks) that what AllFiles holds open
+// (handles, descriptors, journal, tables) has changed; called after every
+// change of them.
 void Store_Note_Live(const AllFiles_T &AllFiles);
 
 // Brackets one operation that changes several files (a record with its
