@@ -120,28 +120,22 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     unsigned char Key[KEY_LEN];
     switch (Direction) {
     case DIR_PREV:
-        if (cbkeyprev(File, 0) < 0)
-            Abortm(Func, 'C', "cbkeyprev", "");
+        Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev");
         break;
     case DIR_NEXT:
-        if (cbkeynext(File, 0) < 0)
-            Abortm(Func, 'C', "cbkeynext", "");
+        Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext");
         break;
     case DIR_FIRST:
         Search_Key(AllData, WindowNo, false, Key);
-        if (cbkeysrch(File, 0, Key) < 0)
-            Abortm(Func, 'C', "cbkeysrch", "DIR_FIRST");
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", "DIR_FIRST");
         break;
     case DIR_LAST:
         Search_Key(AllData, WindowNo, true, Key);
-        if (cbkeysrch(File, 0, Key) < 0)
-            Abortm(Func, 'C', "cbkeysrch", "DIR_LAST");
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", "DIR_LAST");
         if (!Has_Current(File)) {
-            if (cbkeylast(File, 0) < 0)
-                Abortm(Func, 'C', "cbkeylast", "DIR_LAST");
+            Engine_Check(cbkeylast(File, 0) < 0, Func, "cbkeylast", "DIR_LAST");
         } else {
-            if (cbkeyprev(File, 0) < 0)
-                Abortm(Func, 'C', "cbkeyprev", "DIR_LAST");
+            Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", "DIR_LAST");
         }
         break;
     default:
@@ -150,8 +144,7 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     if (!Has_Current(File))
         return 0;
-    if (cbgetrf(File, 0, Key) != 0)
-        Abortm(Func, 'C', "cbgetrf", "");
+    Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf");
     if (!Is_Member(AllData, WindowNo, Key))
         return 0;
 
@@ -239,8 +232,7 @@ void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
         return;
     }
     cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr || cbsetrcur(File, nullptr) != 0)
-        Abortm("Move_Fnull", 'C', "cbsetrcur", "");
+    Engine_Check(File == nullptr || cbsetrcur(File, nullptr) != 0, "Move_Fnull", "cbsetrcur");
 }
 
 int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
@@ -257,10 +249,9 @@ int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
 
 void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field)
 {
-    if (cbsetrcur(File, Pos) != 0)
-        Abortm("Move_Fhere", 'C', "cbsetrcur", "");
-    if (Field != -1 && cbkeyalign(File, Field) != 0)
-        Abortm("Move_Fhere", 'C', "cbkeyalign", "");
+    Engine_Check(cbsetrcur(File, Pos), "Move_Fhere", "cbsetrcur");
+    if (Field != -1)
+        Engine_Check(cbkeyalign(File, Field), "Move_Fhere", "cbkeyalign");
 }
 
 void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t SetItem)
@@ -337,12 +328,10 @@ int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T 
     ChecksFileRecKey_T K = Make_Checks_Key(Acct, CheckNo);
     unsigned char Key[KEY_LEN];
     Pack_Checks_Key(&K, Key);
-    if (cbkeysrch(File, 0, Key) < 0)
-        Abortm("Check_On_File", 'C', "cbkeysrch", "");
+    Engine_Check(cbkeysrch(File, 0, Key) < 0, "Check_On_File", "cbkeysrch");
     if (!Has_Current(File))
         return 0;
-    if (cbgetrf(File, 0, Key) != 0)
-        Abortm("Check_On_File", 'C', "cbgetrf", "");
+    Engine_Check(cbgetrf(File, 0, Key), "Check_On_File", "cbgetrf");
     ChecksFileRecKey_T Found;
     Unpack_Checks_Key(Key, &Found);
     return (Checks_Key_Account(&Found) == Acct && Checks_Key_Number(&Found) == (CheckNo & 0x00FFFFFFu)) ? 1 : 0;

@@ -122,6 +122,22 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);
 // Commits the named file of the set to disk, keeping its current position.
 void Flush(AllFiles_T &AllFiles, const char *FName);
 
+// Calls into a watcher of open-files records.  Only test programs that start
+// the program several times in one process and abandon a start part-way (a
+// headless run whose keys run out) install one, to let go of what such a
+// start left open; the program opens the set once per process and ends the
+// process on every fatal error, so it needs none.  Opening: Open_Data_Files
+// is about to fill AllFiles; Changed: what AllFiles holds open (handles,
+// descriptors, journal, tables) has changed; Closed: Close_Data_Files has
+// let go of all of it.  A null member is not called.
+struct StoreHooks_T {
+    void (*Opening)(const AllFiles_T &AllFiles);
+    void (*Changed)(const AllFiles_T &AllFiles);
+    void (*Closed)(const AllFiles_T &AllFiles);
+};
+// Installs Hooks (null, the default: none); the pointer is kept.
+void Store_Set_Hooks(const StoreHooks_T *Hooks);
+
 // ---- Record read, write, delete and descriptions -------------------------------
 // ItemSent: index of the display item, or -1 for the window's current item.
 void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);

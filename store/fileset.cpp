@@ -98,114 +98,21 @@ const char *const InUseMsgs[] = {
     nullptr,
 };
 
-// What this process holds open of each data set, so that a set left open by
-// an earlier start in the same process (a start abandoned part-way, as the
-// headless runs do) is let go at the next start of that set instead of
-// keeping its lock, its engine slots and its tables for ever.
-struct LiveSet_T {
-    const AllFiles_T *Owner;  // compared only, never read through
-    std::string Dir;          // absolute path of its DATA.DIR
-    dev_t Dev;
-    ino_t Ino;
-    cbfile_t *Handles[4];
-    int Master;
-    int LockFd;
-    bjrnl_t *Journal;
-    AccountFileRec_T **Accounts;
-    uint8_t NumAccounts;
-    ExpCodeFileRec_T **ExpCodes;
-    uint8_t NumExpCodes;
-};
-std::vector<LiveSet_T> LiveSets;
-
 // Depth of the operations bracketed by Store_Begin_Op / Store_End_Op; the
 // journal's transaction ends when the outermost one does.
 int OpDepth = 0;
 
-void Abandon(LiveSet_T &L)
-{
-    for (cbfile_t *H : L.Handles)
-        if (H != nullptr)
-            cbclose(H);
-    if (L.Master >= 0)
-        close(L.Master);
-    // Whatever the set left uncommitted stays in the journal, to be taken
-    // back when the set is opened again.
-    if (L.Journal != nullptr)
-        bjclose(L.Journal);
-    if (L.Accounts != nullptr) {
-        for (unsigned i = 0; i < L.NumAccounts; i++)
-            std::free(L.Accounts[i]);
-        std::free(L.Accounts);
-    }
-    if (L.ExpCodes != nullptr) {
-        for (unsigned i = 0; i < L.NumExpCodes; i++)
-            std::free(L.ExpCodes[i]);
-        std::free(L.ExpCodes);
-    }
-    if (L.LockFd >= 0)
-        close(L.LockFd);
-}
-
-// Lets go of every set this process still holds that is the set in the
-// working directory, belongs to the same open-files record, or whose
-// directory is gone; then registers the new one.
-void Register_Live(const AllFiles_T &AllFiles)
-{
-    struct stat Here;
-    bool HaveHere = stat(DATA_DIR, &Here) == 0;
-    for (size_t i = 0; i < LiveSets.size();) {
-        LiveSet_T &L = LiveSets[i];
-        struct stat St;
-        bool Gone = stat(L.Dir.c_str(), &St) != 0 || St.st_dev != L.Dev || St.st_ino != L.Ino;
-        bool Same = HaveHere && Here.st_dev == L.Dev && Here.st_ino == L.Ino;
-        if (Gone || Same || L.Owner == &AllFiles) {
-            Abandon(L);
-            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
-        } else {
-            i++;
-        }
-    }
-    LiveSet_T L{};
-    L.Owner = &AllFiles;
-    char *Abs = realpath(DATA_DIR, nullptr);
-    L.Dir = Abs != nullptr ? Abs : DATA_DIR;
-    std::free(Abs);
-    L.Dev = HaveHere ? Here.st_dev : 0;
-    L.Ino = HaveHere ? Here.st_ino : 0;
-    L.Master = -1;
-    L.LockFd = -1;
-    L.Journal = nullptr;
-    LiveSets.push_back(L);
-}
-
-void Unregister_Live(const AllFiles_T &AllFiles)
-{
-    for (size_t i = 0; i < LiveSets.size(); i++)
-        if (LiveSets[i].Owner == &AllFiles) {
-            LiveSets.erase(LiveSets.begin() + static_cast<long>(i));
-            return;
-        }
-}
+// The watcher of open-files records, if any (see Store_Set_Hooks).
+const StoreHooks_T *Hooks = nullptr;
 
 }  // namespace
 
+void Store_Set_Hooks(const StoreHooks_T *H) { Hooks = H; }
+
 void Store_Note_Live(const AllFiles_T &AllFiles)
 {
-    for (LiveSet_T &L : LiveSets) {
-        if (L.Owner != &AllFiles)
-            continue;
-        for (int i = 0; i < 4; i++)
-            L.Handles[i] = AllFiles.*DataFiles[i].Handle;
-        L.Master = AllFiles.Master;
-        L.LockFd = AllFiles.LockFd;
-        L.Journal = AllFiles.Journal;
-        L.Accounts = AllFiles.AllAccounts;
-        L.NumAccounts = AllFiles.NumAccounts;
-        L.ExpCodes = AllFiles.AllExpCodes;
-        L.NumExpCodes = AllFiles.NumExpCodes;
-        return;
-    }
+    if (Hooks != nullptr && Hooks->Changed != nullptr)
+        Hooks->Changed(AllFiles);
 }
 
 void Store_Sync_Dir(const char *Dir)
@@ -260,8 +167,7 @@ void Create_Data_Files()
     }
 
     for (const DataFile_T &D : DataFiles)
-        if (cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv) != 0)
-            Abortm(Func, 'C', D.Name, "");
+        Engine_Check(cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv), Func, D.Name);
 
     Header_T Header;
     std::memset(&Header, 0, sizeof Header);
@@ -313,7 +219,8 @@ void Create_Data_Files()
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
-    Register_Live(AllFiles);
+    if (Hooks != nullptr && Hooks->Opening != nullptr)
+        Hooks->Opening(AllFiles);
     Init_AllFiles(AllFiles);
 
     // The lock comes first: a second copy leaves every file as it is.
@@ -329,11 +236,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // An operation cut short by a crash is taken back before anything reads
     // the files; from here every change of a data file is journalled first.
     OpDepth = 0;
-    if (bjrecover(JOURNAL_FNAME) != 0)
-        Abortm(Func, 'C', "bjrecover", JOURNAL_FNAME);
+    Engine_Check(bjrecover(JOURNAL_FNAME), Func, "bjrecover", JOURNAL_FNAME);
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
-    if (AllFiles.Journal == nullptr)
-        Abortm(Func, 'C', "bjopen", JOURNAL_FNAME);
+    Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
 
     int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
@@ -360,24 +265,19 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
 
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
-        if (H == nullptr)
-            Abortm(Func, 'C', "cbopen", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
-        if (cblock(H, B_RDLCK) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
         cbvfy_t Vfy;
-        if (cbverify(H, &Vfy) != 0)
-            Abortm(Func, 'C', "cbverify", D.Name);
-        if (cblock(H, B_UNLCK) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
     }
     for (const DataFile_T &D : DataFiles)
-        if (cblock(AllFiles.*D.Handle, B_WRLKW) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
 
     AllFiles.ReconsileMode = 0;
 
@@ -396,8 +296,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // The tables were read above; the totals now follow the stored settings.
     Reset_Totals_Pointers(AllData, AllFiles);
     // Whatever the opening itself wrote is committed.
-    if (bjcommit(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
+    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Closing ----------------------------------------------------------------------------
@@ -408,17 +307,14 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
     for (int i = 0; i < 4; i++) {
         cbfile_t *&H = AllFiles.*DataFiles[i].Handle;
-        if (cbclose(H) != 0)
-            Abortm(Func, 'C', "cbclose", Names[i]);
+        Engine_Check(cbclose(H), Func, "cbclose", Names[i]);
         H = nullptr;
         Store_Note_Live(AllFiles);
     }
 
     OpDepth = 0;
-    if (bjcommit(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjcommit", JOURNAL_FNAME);
-    if (bjclose(AllFiles.Journal) != 0)
-        Abortm(Func, 'C', "bjclose", JOURNAL_FNAME);
+    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
     AllFiles.Journal = nullptr;
     Store_Note_Live(AllFiles);
 
@@ -435,7 +331,8 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     Free_Internal_Files(AllFiles);
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
-    Unregister_Live(AllFiles);
+    if (Hooks != nullptr && Hooks->Closed != nullptr)
+        Hooks->Closed(AllFiles);
 }
 
 // ---- Committing one file ------------------------------------------------------------------
@@ -461,19 +358,15 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
             continue;
         cbfile_t *&H = AllFiles.*D.Handle;
         cbrpos_t Pos = 0;
-        if (cbgetrcur(H, &Pos) != 0)
-            Abortm(Func, 'C', "cbgetrcur", D.Name);
-        if (cbclose(H) != 0)
-            Abortm(Func, 'C', "cbclose", D.Name);
+        Engine_Check(cbgetrcur(H, &Pos), Func, "cbgetrcur", D.Name);
+        Engine_Check(cbclose(H), Func, "cbclose", D.Name);
         H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
         Store_Note_Live(AllFiles);
-        if (H == nullptr)
-            Abortm(Func, 'C', "cbopen", D.Name);
-        if (cblock(H, B_WRLKW) != 0)
-            Abortm(Func, 'C', "cblock", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(cblock(H, B_WRLKW), Func, "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
-        if (OpDepth == 0 && AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
-            Abortm(Func, 'C', "bjcommit", D.Name);
+        if (OpDepth == 0 && AllFiles.Journal != nullptr)
+            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", D.Name);
         return;
     }
     Abortm(Func, 'L', "else", FName);
@@ -487,8 +380,8 @@ void Store_End_Op(AllFiles_T &AllFiles)
         Abortm("Store_End_Op", 'L', "no operation", "");
     if (--OpDepth > 0)
         return;
-    if (AllFiles.Journal != nullptr && bjcommit(AllFiles.Journal) != 0)
-        Abortm("Store_End_Op", 'C', "bjcommit", JOURNAL_FNAME);
+    if (AllFiles.Journal != nullptr)
+        Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }
 
 void Store_Quiesce(AllFiles_T &AllFiles)

@@ -276,20 +276,16 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
 
     RawRec_T Raw;
     cbrpos_t Pos = 0;
-    if (cbgetr(File, Raw.Buf) != 0)
-        Abortm(Func, 'C', "cbgetr", Name);
-    if (cbgetrcur(File, &Pos) != 0)
-        Abortm(Func, 'C', "cbgetrcur", Name);
+    Engine_Check(cbgetr(File, Raw.Buf), Func, "cbgetr", Name);
+    Engine_Check(cbgetrcur(File, &Pos), Func, "cbgetrcur", Name);
     Decode_Raw(WindowNo, &Raw);
 
     DescFileRec_T Desc;
     std::memset(&Desc, 0, sizeof Desc);
     if (Raw.Info & INFO_HASDESC) {
         unsigned char DBuf[DESC_REC_LEN];
-        if (cbsetrcur(AllFiles.Desc, &Raw.DescPtr) != 0)
-            Abortm(Func, 'C', "cbsetrcur", DName);
-        if (cbgetr(AllFiles.Desc, DBuf) != 0)
-            Abortm(Func, 'C', "cbgetr", DName);
+        Engine_Check(cbsetrcur(AllFiles.Desc, &Raw.DescPtr), Func, "cbsetrcur", DName);
+        Engine_Check(cbgetr(AllFiles.Desc, DBuf), Func, "cbgetr", DName);
         Unpack_Desc_Rec(DBuf, &Desc);
     }
 
@@ -320,26 +316,19 @@ void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInf
     Pack_Desc_Rec(DescFileRec, DBuf);
 
     if (NewHas && !OldHas) {
-        if (cbinsert(AllFiles.Desc, DBuf) != 0)
-            Abortm(Func, 'C', "cbinsert", "");
+        Engine_Check(cbinsert(AllFiles.Desc, DBuf), Func, "cbinsert");
     } else if (NewHas && OldHas) {
-        if (cbsetrcur(AllFiles.Desc, OldDescPtr) != 0)
-            Abortm(Func, 'C', "cbsetrcur", "Replace");
-        if (cbputr(AllFiles.Desc, DBuf) != 0)
-            Abortm(Func, 'C', "cbputr", "Replace");
+        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", "Replace");
+        Engine_Check(cbputr(AllFiles.Desc, DBuf), Func, "cbputr", "Replace");
     } else if (OldHas) {
-        if (cbsetrcur(AllFiles.Desc, OldDescPtr) != 0)
-            Abortm(Func, 'C', "cbsetrcur", "Delete");
-        if (cbdelcur(AllFiles.Desc) != 0)
-            Abortm(Func, 'C', "cbdelcur", "WIN_WC");
+        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", "Delete");
+        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", "WIN_WC");
     }
-    if (cbsync(AllFiles.Desc) != 0)
-        Abortm(Func, 'C', "cbsync", "");
+    Engine_Check(cbsync(AllFiles.Desc), Func, "cbsync");
     Flush(AllFiles, DESC_FNAME);
 
     if (NewHas) {
-        if (cbgetrcur(AllFiles.Desc, NewDescPtr) != 0)
-            Abortm(Func, 'C', "cbgetrcur", "");
+        Engine_Check(cbgetrcur(AllFiles.Desc, NewDescPtr), Func, "cbgetrcur");
     } else {
         *NewDescPtr = 0;
     }
@@ -454,14 +443,11 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     if (F == 'I') {
         Update_Desc(AllFiles, &New.Desc, 0, New.Info(), nullptr, New.DescPtr());
         New.Pack(Buf);
-        if (cbinsert(File, Buf) != 0)
-            Abortm(Func, 'C', "cbinsert", "");
+        Engine_Check(cbinsert(File, Buf), Func, "cbinsert");
     } else {
-        if (cbsetrcur(File, &New.Pos) != 0)
-            Abortm(Func, 'C', "cbsetrcur", "");
+        Engine_Check(cbsetrcur(File, &New.Pos), Func, "cbsetrcur");
         RawRec_T Old;
-        if (cbgetr(File, Old.Buf) != 0)
-            Abortm(Func, 'C', "cbgetr", "");
+        Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr");
         Decode_Raw(WindowNo, &Old);
         if ((Old.Info & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
             // The record that no longer names its description is committed
@@ -469,31 +455,26 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
             // the two leaves no entry naming a removed description.
             *New.DescPtr() = 0;
             New.Pack(Buf);
-            if (cbputr(File, Buf) != 0)
-                Abortm(Func, 'C', "cbputr", "");
-            if (cbsync(File) != 0)
-                Abortm(Func, 'C', "cbsync", "");
+            Engine_Check(cbputr(File, Buf), Func, "cbputr");
+            Engine_Check(cbsync(File), Func, "cbsync");
             Flush(AllFiles, FName);
             File = Store_Window_File(AllFiles, WindowNo);
             Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
         } else {
             Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
             New.Pack(Buf);
-            if (cbputr(File, Buf) != 0)
-                Abortm(Func, 'C', "cbputr", "");
+            Engine_Check(cbputr(File, Buf), Func, "cbputr");
         }
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
 
-    if (cbsync(File) != 0)
-        Abortm(Func, 'C', "cbsync", "");
+    Engine_Check(cbsync(File), Func, "cbsync");
     Flush(AllFiles, FName);
 
     // The item now names the record as written.
     cbrpos_t Pos = 0;
-    if (cbgetrcur(Store_Window_File(AllFiles, WindowNo), &Pos) != 0)
-        Abortm(Func, 'C', "cbgetrcur", "");
+    Engine_Check(cbgetrcur(Store_Window_File(AllFiles, WindowNo), &Pos), Func, "cbgetrcur");
     Set_Item_Pos(AllData, WindowNo, Item, Pos);
 
     if (!Is_Void_Check(WindowNo, New.Amount()))
@@ -533,22 +514,17 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     // The record, its description and the totals go as one.
     Store_Begin_Op();
     RawRec_T Old;
-    if (cbsetrcur(File, &Cur.Pos) != 0)
-        Abortm(Func, 'C', "cbsetrcur", "Data");
-    if (cbgetr(File, Old.Buf) != 0)
-        Abortm(Func, 'C', "cbgetr", "Data");
-    if (cbdelcur(File) != 0)
-        Abortm(Func, 'C', "cbdelcur", "Data");
+    Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", "Data");
+    Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", "Data");
+    Engine_Check(cbdelcur(File), Func, "cbdelcur", "Data");
     Decode_Raw(WindowNo, &Old);
 
     // The entry goes first and is committed; then its description, which is
     // committed as well, so that no file is left half changed behind the other.
     Flush(AllFiles, Store_Window_FName(WindowNo));
     if (Old.Info & INFO_HASDESC) {
-        if (cbsetrcur(AllFiles.Desc, &Old.DescPtr) != 0)
-            Abortm(Func, 'C', "cbsetrcur", "Delete Desc");
-        if (cbdelcur(AllFiles.Desc) != 0)
-            Abortm(Func, 'C', "cbdelcur", "Delete_Desc");
+        Engine_Check(cbsetrcur(AllFiles.Desc, &Old.DescPtr), Func, "cbsetrcur", "Delete Desc");
+        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", "Delete_Desc");
         Flush(AllFiles, DESC_FNAME);
     }
 

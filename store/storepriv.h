@@ -5,8 +5,23 @@
 #include <cstdint>
 
 #include "engine/cbfile/cbfile.h"
+#include "services/layout.h"
+#include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+
+// A failed call of the indexed file engine (or of its journal) is fatal for
+// Func: the fatal-error window shows the engine's error code from errno and
+// the texts Call and What, as a rule the engine function's name and the file
+// or case it worked on.  Status is non-zero when the call failed: the call's
+// own result for those that return 0 on success; for the others the test of
+// their result (a key search or move is positive when no key is there, which
+// is no failure; a handle is null).
+inline void Engine_Check(int Status, const char *Func, const char *Call, const char *What = "")
+{
+    if (Status != 0)
+        Abortm(Func, 'C', Call, What);
+}
 
 // The data file of register window 1 to 6 (null for any other window).
 cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo);
@@ -21,8 +36,9 @@ uint32_t Store_Rec_Count(cbfile_t *File);
 int Store_Lock_Data_Set(const char *Func);
 void Store_Unlock_Data_Set(int Fd);
 
-// Records what the open data set of AllFiles holds (handles, descriptors,
-// tables) after every change of them; see fileset.cpp.
+// Tells the installed hooks (Store_Set_Hooks) that what AllFiles holds open
+// (handles, descriptors, journal, tables) has changed; called after every
+// change of them.
 void Store_Note_Live(const AllFiles_T &AllFiles);
 
 // Makes the directory entries of Dir durable.

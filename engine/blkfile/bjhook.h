@@ -7,8 +7,8 @@
 
 #include "engine/blkfile/blkfile.h"
 
-// True while no journal is open and no trap is set: nothing is journalled
-// or counted then.
+// True while no journal is open and no step function is installed: nothing
+// is journalled or counted then.
 extern bool bj_idle;
 int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len);
 // Before len bytes at pos of bp's file change: journals what is needed
@@ -21,5 +21,5 @@ inline int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode);
 // bp is being closed.
 void bj_closed(BLKFILE *bp);
-// One step that counts for bjtrap.
+// One step that changes files (see bjsetstep).
 void bj_point();

@@ -58,7 +58,7 @@ struct bjslot_t {
 };
 bjslot_t bjs[BOPEN_MAX];
 
-long bjtrapn = 0;
+bjstep_t bjstepfn = nullptr;  // see bjsetstep
 
 std::uint32_t bj_crctab[256];
 bool bj_crcready = false;
@@ -303,7 +303,7 @@ bool bj_idle = true;
 namespace {
 
 void bj_setidle() {
-  bool busy = bjtrapn > 0;
+  bool busy = bjstepfn != nullptr;
   for (const bjrnl_t &j : bjv) busy = busy || j.fd >= 0;
   bj_idle = !busy;
 }
@@ -311,7 +311,7 @@ void bj_setidle() {
 }  // namespace
 
 void bj_point() {
-  if (bjtrapn > 0 && --bjtrapn == 0) raise(SIGKILL);
+  if (bjstepfn) bjstepfn();
 }
 
 int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
@@ -604,8 +604,8 @@ int bjrecover(const char *path) {
   return 0;
 }
 
-void bjtrap(long n) {
-  bjtrapn = n > 0 ? n : 0;
+void bjsetstep(bjstep_t fn) {
+  bjstepfn = fn;
   bj_setidle();
 }
 

@@ -61,9 +61,11 @@ int bjrecover(const char *path);
 // cannot be examined.
 int bjpending(const char *path);
 
-// Test hook for crash tests: after n more steps that change files (a write
-// or sync of an attached file or of the journal, or a step the caller marks
-// with bjpoint), the process kills itself with SIGKILL.  0 turns it off.
-void bjtrap(long n);
-// One step of the caller that counts for bjtrap.
+// The steps that change files are the writes and syncs of an attached file
+// or of the journal, and the steps a caller marks with bjpoint.  bjsetstep
+// installs a function called at each of them (null: none, the default); the
+// crash tests stop the process there, at every point of a commit in turn.
+typedef void (*bjstep_t)();
+void bjsetstep(bjstep_t fn);
+// One step of the caller that counts as a step that changes files.
 void bjpoint();

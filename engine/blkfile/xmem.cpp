@@ -8,23 +8,14 @@
 
 namespace {
 
-// Countdown to an injected allocation failure; negative: none pending.
-long x_failin = -1;
+xnomem_t x_nomem = nullptr;  // see xsetnomem
 
 // True when this allocation is to fail by injection.
-bool x_injected() {
-  if (x_failin < 0) return false;
-  if (x_failin == 0) {
-    x_failin = -1;
-    return true;
-  }
-  --x_failin;
-  return false;
-}
+inline bool x_injected() { return x_nomem && x_nomem(); }
 
 }  // namespace
 
-void xsetfail(long countdown) { x_failin = countdown < 0 ? -1 : countdown; }
+void xsetnomem(xnomem_t fn) { x_nomem = fn; }
 
 void *xmalloc(std::size_t size) {
   void *p = x_injected() ? nullptr : std::malloc(size ? size : 1);

@@ -18,6 +18,8 @@ void *xrealloc(void *p, std::size_t size);
 // Frees p; a null p is ignored.
 void xfree(void *p);
 
-// Test hook: after `countdown` more successful allocations the next one
-// fails (once).  A negative value switches the injected failure off.
-void xsetfail(long countdown);
+// Installs a function asked before each allocation (null: none, the
+// default); when it answers true the allocation fails as if the heap were
+// exhausted.  The engine's tests inject allocation failures through it.
+typedef bool (*xnomem_t)();
+void xsetnomem(xnomem_t fn);

@@ -18,6 +18,7 @@
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
+#include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -387,12 +388,14 @@ TEST_F(Crash, AKillAtEveryStepOfACommitLosesNothingDone)
         std::vector<Op> Ops = Make_Ops(M, 2);
         // The same operations from the same start, killed at step 1, 2, ...
         // until they run through.
+        long Kills = 0;
         for (long Trap = 1; Trap < 2000 && !HasFailure(); Trap++) {
             Model Start = M;
             int Keep = NextId;
             bool Killed = Run(M, Ops, Trap, 0);
             if (!Killed)
                 break;
+            Kills++;
             // Back to the start for the next step: undo by the model.
             M = Start;
             NextId = Keep;
@@ -414,6 +417,8 @@ TEST_F(Crash, AKillAtEveryStepOfACommitLosesNothingDone)
             Run(Cur, Undo, 0, 0);
             ASSERT_EQ(Show(Cur), Show(M));
         }
+        // Operations that change files have steps to be killed at.
+        EXPECT_GT(Kills, 0) << "round " << Round;
     }
 }
 

@@ -291,7 +291,8 @@ TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
 }
 
 // An earlier start in this process that never closed the set does not lock
-// the next start out.
+// the next start out: the hooks tell the test registry (livesets.h) at the
+// right moments what each start holds, so that it can let go of it.
 TEST_F(FileSet, AnAbandonedStartInThisProcessIsLetGo)
 {
     Create_Data_Files();

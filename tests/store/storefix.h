@@ -1,5 +1,6 @@
 // Shared set-up of the record store tests: a temporary working directory,
-// the kit on its headless backend, window sizes and line-item buffers.
+// the kit on its headless backend, window sizes and line-item buffers, and
+// the registry that lets go of sets abandoned open in this process.
 #ifndef PENWICK_TESTS_STORE_STOREFIX_H
 #define PENWICK_TESTS_STORE_STOREFIX_H
 
@@ -22,6 +23,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "tests/entries.h"
+#include "tests/store/livesets.h"
 #include "tests/tempdir.h"
 
 // The bytes of a file ("" when it cannot be read).
@@ -51,6 +53,7 @@ protected:
 
     void SetUp() override
     {
+        livesets::Install();
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         CurSettingsRecord = MonoDefaultSettings;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "engine/blkfile/blkfile.h"
+#include "tests/engine/faults.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tests/engine/btree/bt_fixture.h"
+#include "tests/engine/faults.h"
 
 using namespace bttest;
 

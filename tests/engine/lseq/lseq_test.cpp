@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/lseq/lseq.h"
+#include "tests/engine/faults.h"
 
 namespace {
 
