@@ -28,6 +28,7 @@
 #include "engine/lseq/lseq.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
+#include "tests/childrun.h"
 #include "tests/tempdir.h"
 
 #ifndef PENWICK_RANDOM_KEYS
@@ -445,94 +446,28 @@ std::vector<Ev> Quit_Keys() {
 
 // ---- Running the program in a child process --------------------------------------
 
-bool Write_All(int Fd, const void *Buf, size_t Len) {
-    const char *P = static_cast<const char *>(Buf);
-    while (Len > 0) {
-        ssize_t N = write(Fd, P, Len);
-        if (N <= 0)
-            return false;
-        P += N;
-        Len -= size_t(N);
-    }
-    return true;
-}
-
-int ChildFd = -1;
-size_t ChildScripted = 0;
-
-// The child's report: the number of events it used, then the screen.
-void Child_Report() {
-    if (ChildFd < 0)
-        return;
-    uint64_t Used = ChildScripted - ui_script_left();
-    std::string Screen = ui_screen_text();
-    if (!Write_All(ChildFd, &Used, sizeof Used) || !Write_All(ChildFd, Screen.data(), Screen.size()))
-        _exit(98);
-    close(ChildFd);
-    ChildFd = -1;
-}
-
-constexpr int KeysRanOut = 100;
-
-// The program, with no handler above it: when the keys run out, the
-// exception ends the child through the terminate handler at once, without
-// unwinding, so the report shows the screen as it was.
-int Run_Main() noexcept { return Penwick_Main(); }
-
-struct Session_Result {
-    int Status = -2;       // exit status, KeysRanOut, or 128 + signal
-    bool Reported = false;
-    size_t Used = 0;       // events the session read
-    std::string Screen;    // the screen when it ended
-};
-
-// One run of the program reading the events From..To of V.
-Session_Result Run_Session(const std::vector<Ev> &V, size_t From, size_t To) {
-    int Fd[2];
-    if (pipe(Fd) != 0)
-        std::abort();
-    std::fflush(nullptr);
-    pid_t Pid = fork();
-    if (Pid == 0) {
-        close(Fd[0]);
-        // The kit is started first, so that the report (registered after
-        // the kit's own termination) sees the screen of a fatal error.
+// One run of the program reading the events From..To of V, with the screen
+// it left.  The kit is started first, so that the report at the exit
+// (registered after the kit's own ending) sees the screen of a fatal error.
+// The program's own exit ends it, as a real run ends.
+childrun::Outcome Run_Session(const std::vector<Ev> &V, size_t From, size_t To) {
+    return childrun::Run_In_Child([&]() -> int {
         ui_use_headless(50, 0);
         UIINIT();
-        ChildFd = Fd[1];
-        ChildScripted = To - From;
-        std::atexit(Child_Report);
-        std::set_terminate([] {
-            Child_Report();
-            _exit(KeysRanOut);
-        });
+        childrun::Report_At_Exit();
         for (size_t I = From; I < To; ++I) {
             if (V[I].Row >= 0)
                 ui_script_mouse(V[I].Code, V[I].Row, V[I].Col);
             else
                 ui_script_keys({V[I].Code});
         }
-        std::exit(Run_Main());
-    }
-    close(Fd[1]);
-    std::string Data;
-    char Buf[8192];
-    ssize_t N;
-    while ((N = read(Fd[0], Buf, sizeof Buf)) > 0)
-        Data.append(Buf, size_t(N));
-    close(Fd[0]);
-    int W = 0;
-    waitpid(Pid, &W, 0);
-    Session_Result S;
-    S.Status = WIFEXITED(W) ? WEXITSTATUS(W) : 128 + WTERMSIG(W);
-    uint64_t Used = 0;
-    if (Data.size() >= sizeof Used) {
-        std::memcpy(&Used, Data.data(), sizeof Used);
-        S.Reported = true;
-        S.Used = size_t(Used);
-        S.Screen = Data.substr(sizeof Used);
-    }
-    return S;
+        std::exit(Penwick_Main());
+    });
+}
+
+// The events a session read.
+size_t Used(const childrun::Outcome &S, size_t Scripted) {
+    return S.Reported ? Scripted - S.KeysLeft : 0;
 }
 
 // A whole run: the random events followed by the quit keys, the program
@@ -553,30 +488,33 @@ Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true) {
         // Each session gets the rest of the random part and the quit keys.
         std::vector<Ev> Script(V.begin() + long(Pos), V.end());
         Script.insert(Script.end(), Quit.begin(), Quit.end());
-        Session_Result S = Run_Session(Script, 0, Script.size());
+        childrun::Outcome S = Run_Session(Script, 0, Script.size());
+        const size_t N = Used(S, Script.size());
         Res.Sessions++;
         std::ostringstream F;
         if (!S.Reported || S.Status != 0) {
             Res.Ok = false;
-            Res.At = Pos + S.Used;
+            Res.At = Pos + N;
             if (!S.Reported)
                 F << "the program died with status " << S.Status
                   << " before its report (a crash or a sanitizer error, see its output)";
-            else if (S.Status == KeysRanOut)
+            else if (S.Status == -1)
                 F << "the program did not end at the quit keys";
+            else if (S.Status == -3)
+                F << "an exception other than the end of the keys left the program";
             else if (S.Status == 1)
                 F << "the program ended with status 1 (a fatal error)";
             else
                 F << "the program ended with status " << S.Status;
-            F << " in session " << Res.Sessions << " started at event " << Pos << ", after " << S.Used
-              << " events\nlast events: " << Keys_Text(Script, S.Used > 60 ? S.Used - 60 : 0, S.Used)
+            F << " in session " << Res.Sessions << " started at event " << Pos << ", after " << N
+              << " events\nlast events: " << Keys_Text(Script, N > 60 ? N - 60 : 0, N)
               << "\nscreen:\n" << S.Screen;
             Res.Fault = F.str();
             return Res;
         }
-        if (Pos + S.Used >= RandomEnd)
+        if (Pos + N >= RandomEnd)
             return Res;
-        Pos += S.Used;
+        Pos += N;
     }
 }
 
@@ -600,8 +538,7 @@ std::string Verify_Totals_Screen() {
     std::vector<Ev> V;
     for (unsigned K : ui_text_keys("  OV"))
         V.push_back({K});
-    Session_Result S = Run_Session(V, 0, V.size());
-    return S.Screen;
+    return Run_Session(V, 0, V.size()).Screen;
 }
 
 // The number of records in a data file, or -1 when it cannot be read.
@@ -674,7 +611,8 @@ TEST_P(RandomKeys, TheProgramSurvivesAndItsDataStaySound) {
     std::printf("seed %u: %zu events, %d sessions; %s\n", Seed, V.size(), R.Sessions, Data_Figures().c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
+                         [](const ::testing::TestParamInfo<unsigned> &I) { return "Seed" + std::to_string(I.param); });
 
 // The checks of the run itself: the quit keys end the program from its
 // main screen, from a form and from reconcile mode, and a sound data set

@@ -2,6 +2,7 @@
 // driven through the key reader on the headless backend; every case checks
 // what the window shows and which line carries the highlight.
 #include "tests/app/appfix.h"
+#include "tests/paramname.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ const ScrollCase ScrollCases[] = {
     {"a register of one entry", 1, {END, DOWN, PGDN, UP, PGUP, HOME}, 1, 1, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Deposits, Scrolling, testing::ValuesIn(ScrollCases));
+INSTANTIATE_TEST_SUITE_P(Deposits, Scrolling, testing::ValuesIn(ScrollCases),
+                         [](const testing::TestParamInfo<ScrollCase> &I) { return paramname::Words(I.param.Name); });
 
 // A long walk down and up again keeps the buffer, the screen and the data
 // file in step: every step shows consecutive records.

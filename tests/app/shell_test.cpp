@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,120 +21,16 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "tests/childrun.h"
 #include "tests/tempdir.h"
 
 namespace {
 
 using testdir::TempDir;
 
-bool Has(const std::string &Screen, const std::string &Text) {
-    return Screen.find(Text) != std::string::npos;
-}
-
-// What one run of the whole program left behind.
-struct Outcome {
-    int Status = -2;           // exit status; -1 when the keys ran out first
-    int Help = 0;              // help category current at the end
-    int CurItemAttr = 0;       // the run's highlight attribute
-    std::vector<std::string> Rows;  // the screen, one UTF-8 row each
-    std::string Attrs;         // attribute bytes, 80 per row
-    std::string Text() const {
-        std::string T;
-        for (const std::string &R : Rows)
-            T += R + "\n";
-        return T;
-    }
-    unsigned char Attr(int Row, int Col) const {
-        return static_cast<unsigned char>(Attrs.at(size_t(Row) * 80 + size_t(Col)));
-    }
-};
-
-bool Write_All(int Fd, const void *Buf, size_t Len) {
-    const char *P = static_cast<const char *>(Buf);
-    while (Len > 0) {
-        ssize_t N = write(Fd, P, Len);
-        if (N <= 0)
-            return false;
-        P += N;
-        Len -= size_t(N);
-    }
-    return true;
-}
-
-// The child's report: help category, highlight attribute, rows, then the
-// attributes and the text of the screen.
-void Report_Screen(int Fd) {
-    int Head[3] = {HLPCUR(), CurSettingsRecord.CurItemAttr, _VidCtl.vdep};
-    std::string Body;
-    for (int R = 0; R < _VidCtl.vdep; ++R)
-        for (int C = 0; C < 80; ++C)
-            Body += static_cast<char>(ui_screen_attr(R, C));
-    Body += ui_screen_text();
-    if (!Write_All(Fd, Head, sizeof Head) || !Write_All(Fd, Body.data(), Body.size()))
-        _exit(99);
-}
-
-// Runs the whole program on the headless backend with the given keys, in a
-// child process so that every run starts afresh (an interrupted run keeps
-// its files open and locked).  When the keys run out the screen is reported
-// as it is at that moment: the exception of the exhausted script finds no
-// handler in the child, so nothing is unwound and the terminate handler
-// reads the screen before any window is closed or reactivated.  A run that
-// returns reports its final screen; one that ends itself only its status.
-constexpr int ScriptEndStatus = 100;
-int ReportFd = -1;
-
-Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25) {
-    int Fd[2];
-    if (pipe(Fd) != 0)
-        std::abort();
-    std::fflush(nullptr);
-    pid_t Pid = fork();
-    if (Pid == 0) {
-        close(Fd[0]);
-        ReportFd = Fd[1];
-        std::set_terminate([] {
-            Report_Screen(ReportFd);
-            _exit(ScriptEndStatus);
-        });
-        ui_use_headless(Rows, 0);
-        ui_script_keys(Keys);
-        int Status = Penwick_Main();
-        Report_Screen(Fd[1]);
-        _exit(Status);
-    }
-    close(Fd[1]);
-    std::string Data;
-    char Buf[4096];
-    ssize_t N;
-    while ((N = read(Fd[0], Buf, sizeof Buf)) > 0)
-        Data.append(Buf, size_t(N));
-    close(Fd[0]);
-    int W = 0;
-    waitpid(Pid, &W, 0);
-    Outcome O;
-    O.Status = WIFEXITED(W) ? WEXITSTATUS(W) : 128 + WTERMSIG(W);
-    if (O.Status == ScriptEndStatus)
-        O.Status = -1;
-    int Head[3];
-    if (Data.size() >= sizeof Head) {
-        std::memcpy(Head, Data.data(), sizeof Head);
-        O.Help = Head[0];
-        O.CurItemAttr = Head[1];
-        size_t Cells = size_t(Head[2]) * 80;
-        O.Attrs = Data.substr(sizeof Head, Cells);
-        std::string Text = Data.substr(sizeof Head + Cells);
-        size_t Pos = 0;
-        while (Pos < Text.size()) {
-            size_t Nl = Text.find('\n', Pos);
-            if (Nl == std::string::npos)
-                Nl = Text.size();
-            O.Rows.push_back(Text.substr(Pos, Nl - Pos));
-            Pos = Nl + 1;
-        }
-    }
-    return O;
-}
+using childrun::Has;
+using childrun::Outcome;
+using childrun::Run_Program;
 
 // A data file set in the working directory, as the first run leaves it.
 void Make_Data_Set() {
@@ -672,12 +567,3 @@ TEST(Mouse, ClicksActAsEscAndEnterInTheRegister) {
 }
 
 }  // namespace
-
-// Exceptions are not caught around the tests, so that the exhausted key
-// script of a child run reaches the terminate handler with the screen as it
-// was (see Run_Program).  The in-process sessions catch it themselves.
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    GTEST_FLAG_SET(catch_exceptions, false);
-    return RUN_ALL_TESTS();
-}

@@ -157,7 +157,11 @@ TEST_P(ScreenLines, TheDisplayDecidesAndTheSettingsRecordIt) {
 
 INSTANTIATE_TEST_SUITE_P(Display, ScreenLines,
                          testing::Values(LinesCase{50, 50, 50}, LinesCase{43, 50, 43}, LinesCase{25, 50, 25},
-                                         LinesCase{50, 25, 25}));
+                                         LinesCase{50, 25, 25}),
+                         [](const testing::TestParamInfo<LinesCase> &I) {
+                             return "Display" + std::to_string(I.param.DisplayRows) + "Asked" +
+                                    std::to_string(I.param.Asked);
+                         });
 
 TEST(ScreenLinesPlace, EveryRegisterShowsMoreAroundTheSameMiddleEntry) {
     TempDir Dir;

@@ -152,6 +152,28 @@ wait_status() {
     fail "status '$label' shows '$got', not '$want'"
 }
 
+# Adds one entry in the active register or list through its record form:
+# Ins, the fields as fill takes them, and the form closed again.
+add() {
+    key IC
+    wait_for 'ESC=Cancel'
+    fill "$@"
+    wait_gone 'ESC=Cancel'
+}
+
+# Waits until the status lines show the checking balance and the cleared
+# balance; with five values also the assets and liabilities, the total
+# expenses and the unpaid expenses.
+balances() {
+    (( $# == 2 || $# == 5 )) || fail "balances takes 2 or 5 values, not $#"
+    wait_status 'Checking Balance' "$1"
+    wait_status 'Cleared' "$2"
+    (( $# == 5 )) || return 0
+    wait_status 'Ass/Lib' "$3"
+    wait_status 'Total Expenses' "$4"
+    wait_status 'Unpaid' "$5"
+}
+
 # Starts a plain shell in the pane, in the private working directory.  Only
 # the sanitizers' options (for a sanitizer build of the program) come from
 # outside.

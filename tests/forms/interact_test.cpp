@@ -483,7 +483,11 @@ const Help_T HelpCases[] = {
     {WIN_WEC, "x\t", 33},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryField, FieldHelp, testing::ValuesIn(HelpCases));
+INSTANTIATE_TEST_SUITE_P(EveryField, FieldHelp, testing::ValuesIn(HelpCases),
+                         [](const testing::TestParamInfo<Help_T> &I) {
+                             return "Window" + std::to_string(I.param.WindowNo) + "Category" +
+                                    std::to_string(I.param.Category);
+                         });
 
 }  // namespace
 

@@ -298,9 +298,3 @@ TEST_F(Maintenance, TheRecordFormGoesWithTheWindowWhenItsEmptinessChanged) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    GTEST_FLAG_SET(catch_exceptions, false);
-    return RUN_ALL_TESTS();
-}

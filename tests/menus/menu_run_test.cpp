@@ -388,11 +388,3 @@ TEST_F(MenuRun, F2InTheExpenseCodeWindowDoesNothing) {
 }
 
 }  // namespace
-
-// The runs report the screen from the terminate handler when their key
-// script is used up, so exceptions must not be caught by the test framework.
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    GTEST_FLAG_SET(catch_exceptions, false);
-    return RUN_ALL_TESTS();
-}

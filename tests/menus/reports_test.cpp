@@ -13,6 +13,7 @@
 #include "menus/menu.h"
 #include "menus/reports.h"
 #include "tests/menus/rptfix.h"
+#include "tests/paramname.h"
 #include "ui/menu.h"
 
 using namespace rptfix;
@@ -287,7 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unusable{nullptr, "The printer could not be opened:", 2},
                       Unusable{"no-such-dir/printer", "The printer could not be opened:", 2},
                       Unusable{"|", "The printer could not be opened:", 2},
-                      Unusable{"|cat >/dev/null; exit 3", "The report could not be written to", 6}));
+                      Unusable{"|cat >/dev/null; exit 3", "The report could not be written to", 6}),
+    // The printer setting's words; a command starts with "Pipe".
+    [](const ::testing::TestParamInfo<Unusable> &I) {
+        const char *S = I.param.Setting;
+        if (S == nullptr)
+            return std::string("DefaultPrn");
+        return (*S == '|' ? std::string("Pipe") : std::string()) + paramname::Words(S);
+    });
 
 TEST_F(Reports, TheMessageWindowClosesOnAKey) {
     setenv(PRINTER_ENV, "no-such-dir/printer", 1);

@@ -6,11 +6,10 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "types/filerecs.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
+#include "tests/tempdir.h"
 
 // ---- The recording menu kit ----------------------------------------------------------
 
@@ -247,7 +247,7 @@ void Expect_Tree(const std::vector<Want_T> &Want) {
 // on the headless backend, as the shell has it while the menu is shown.
 class MenuSession : public testing::Test {
 protected:
-    std::string Dir, OldDir;
+    std::optional<testdir::TempDir> Dir;
     AllWindows_T AllWindows{};
     AllFiles_T AllFiles{};
     AllData_T AllData{};
@@ -255,12 +255,7 @@ protected:
     bool Opened = false;
 
     void Start(int Mono) {
-        char Tmpl[] = "/tmp/penwick-menus-XXXXXX";
-        ASSERT_NE(mkdtemp(Tmpl), nullptr);
-        Dir = Tmpl;
-        char Buf[PATH_MAX];
-        OldDir = getcwd(Buf, sizeof Buf) ? Buf : "/tmp";
-        ASSERT_EQ(chdir(Dir.c_str()), 0);
+        Dir.emplace();
         ui_use_headless(25, Mono);
         UIINIT();
         Create_Data_Files();
@@ -273,12 +268,7 @@ protected:
         if (Opened)
             Close_Data_Files(AllData, AllFiles);
         UIEND();
-        if (!Dir.empty()) {
-            if (chdir(OldDir.c_str()) != 0) {
-            }
-            std::error_code Ec;
-            std::filesystem::remove_all(Dir, Ec);
-        }
+        Dir.reset();
     }
     // The menu code passes the form table on without reading it.
     AllFmts_T &Fmts() { return *reinterpret_cast<AllFmts_T *>(&FmtsStorage); }
@@ -298,7 +288,6 @@ TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem
         SCOPED_TRACE("mono " + std::to_string(C.Mono) + " reconcile " + std::to_string(C.Reconcile));
         TearDown();
         Opened = false;
-        Dir.clear();
         Start(C.Mono);
         AllFiles.ReconsileMode = C.Reconcile;
         Distinct_Menu_Attributes();

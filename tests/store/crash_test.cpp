@@ -19,6 +19,7 @@
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
 #include "tests/engine/faults.h"
+#include "tests/childrun.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -58,15 +59,6 @@ std::string Show(const Model &M)
         S << P.first << ":" << P.second.Window << "/" << int(P.second.Acct) << "/" << P.second.Cents << "/"
           << P.second.Desc << " ";
     return S.str();
-}
-
-int Wait_Child(pid_t Pid)
-{
-    int St = 0;
-    while (waitpid(Pid, &St, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return St;
 }
 
 class Crash : public StoreTest {
@@ -206,7 +198,7 @@ protected:
 
     // The child: opens the set, arms the trap (0: none), runs the operations
     // and reports each one done on Fd; closes the set when all are done.
-    [[noreturn]] void Child(const std::vector<Op> &Ops, long Trap, int Fd)
+    int Child(const std::vector<Op> &Ops, long Trap, int Fd)
     {
         int16_t Ok;
         Open_Data_Files(AD, AF, &Ok);
@@ -218,11 +210,11 @@ protected:
             Run_Op(Ops[i], Where);
             char C = 'd';
             if (write(Fd, &C, 1) != 1)
-                _exit(3);
+                return 3;
         }
         bjtrap(0);
         Close_Data_Files(AD, AF);
-        _exit(0);
+        return 0;
     }
 
     // Opens the set in a child (which takes back an interrupted operation;
@@ -230,19 +222,14 @@ protected:
     // back; false when it could not be opened.
     bool Read_Set(Model *M, size_t *Descs, long Trap = 0)
     {
-        int P[2];
-        if (pipe(P) != 0)
-            return false;
-        pid_t Pid = fork();
-        if (Pid == 0) {
-            close(P[0]);
+        childrun::Ended_T E = childrun::Run_Child([&](int Fd) {
             bjtrap(Trap);
             int16_t Ok;
             try {
                 Open_Data_Files(AD, AF, &Ok);
             } catch (const std::exception &X) {
                 std::fprintf(stderr, "open: %s\n%s\n", X.what(), ui_screen_text().c_str());
-                _exit(4);
+                return 4;
             }
             bjtrap(0);
             std::map<int, cbrpos_t> Where;
@@ -254,24 +241,16 @@ protected:
                 Out << E.first << " " << E.second.Window << " " << int(E.second.Acct) << " " << E.second.Cents
                     << " [" << E.second.Desc << "]\n";
             std::string T = Out.str();
-            if (write(P[1], T.data(), T.size()) != static_cast<ssize_t>(T.size()))
-                _exit(3);
+            if (!childrun::Write_All(Fd, T.data(), T.size()))
+                return 3;
             // Left open, as after a crash: the totals get recomputed anyway.
-            _exit(0);
-        }
-        close(P[1]);
-        std::string T;
-        char Buf[4096];
-        ssize_t R;
-        while ((R = read(P[0], Buf, sizeof Buf)) > 0)
-            T.append(Buf, static_cast<size_t>(R));
-        close(P[0]);
-        int St = Wait_Child(Pid);
+            return 0;
+        });
         if (Trap != 0)
             return true;
-        if (!WIFEXITED(St) || WEXITSTATUS(St) != 0)
+        if (!E.Exited(0))
             return false;
-        std::istringstream In(T);
+        std::istringstream In(E.Data);
         In >> *Descs;
         M->clear();
         int Id, W, A, C;
@@ -307,33 +286,22 @@ protected:
     // follows what the set holds afterwards.
     bool Run(Model &M, const std::vector<Op> &Ops, long Trap, long DelayUs)
     {
-        int P[2];
-        if (pipe(P) != 0)
-            ADD_FAILURE() << "pipe";
-        pid_t Pid = fork();
-        if (Pid == 0) {
-            close(P[0]);
+        childrun::Child_T C = childrun::Start_Child([&](int Fd) {
             try {
-                Child(Ops, Trap, P[1]);
+                return Child(Ops, Trap, Fd);
             } catch (const std::exception &X) {
                 std::fprintf(stderr, "child: %s\n%s\n", X.what(), ui_screen_text().c_str());
-                _exit(4);
+                return 4;
             }
-        }
-        close(P[1]);
+        });
         if (DelayUs > 0) {
             usleep(static_cast<useconds_t>(DelayUs));
-            kill(Pid, SIGKILL);
+            kill(C.Pid, SIGKILL);
         }
-        size_t Done = 0;
-        char Buf[64];
-        ssize_t R;
-        while ((R = read(P[0], Buf, sizeof Buf)) > 0)
-            Done += static_cast<size_t>(R);
-        close(P[0]);
-        int St = Wait_Child(Pid);
-        bool Killed = WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
-        EXPECT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0)) << "child status " << St;
+        childrun::Ended_T E = childrun::Finish_Child(C);
+        size_t Done = E.Data.size();
+        bool Killed = E.Killed_By(SIGKILL);
+        EXPECT_TRUE(Killed || E.Exited(0)) << "child status " << E.Wait;
 
         Model Before = M;
         for (size_t i = 0; i < Done && i < Ops.size(); i++)

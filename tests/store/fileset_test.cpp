@@ -2,9 +2,9 @@
 // the lock against a second copy, committing, closing, and damaged sets.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "engine/cbfile/cbfile.h"
+#include "tests/childrun.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -221,18 +221,14 @@ TEST_F(FileSet, AKilledRunLeavesTheOpenMark)
     Close();
     ASSERT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
 
-    pid_t Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
+    childrun::Ended_T Killed = childrun::Run_Child([this](int) {
         AllFiles_T Files{};
         int16_t Ok;
         Open_Data_Files(AD, Files, &Ok);
         raise(SIGKILL);
-        _exit(3);
-    }
-    int Status = 0;
-    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-    ASSERT_TRUE(WIFSIGNALED(Status));
+        return 3;
+    });
+    ASSERT_TRUE(Killed.Killed_By(SIGKILL)) << Killed.Wait;
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
 
     int16_t Ok = -1;
@@ -246,27 +242,26 @@ TEST_F(FileSet, AKilledRunLeavesTheOpenMark)
 TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
 {
     Create_Data_Files();
-    int Ready[2];
     int Quit[2];
-    ASSERT_EQ(pipe(Ready), 0);
     ASSERT_EQ(pipe(Quit), 0);
-    pid_t Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-        // The first copy: holds the set open until told to stop.
+    // The first copy: holds the set open until told to stop, saying on its
+    // pipe when it has it open.
+    childrun::Child_T First = childrun::Start_Child([&](int Ready) {
+        close(Quit[1]);
         AllFiles_T Files{};
         int16_t Ok;
         Open_Data_Files(AD, Files, &Ok);
         char C = 'r';
-        if (write(Ready[1], &C, 1) != 1)
-            _exit(2);
+        if (write(Ready, &C, 1) != 1)
+            return 2;
         if (read(Quit[0], &C, 1) != 1)
-            _exit(2);
+            return 2;
         Close_Data_Files(AD, Files);
-        _exit(0);
-    }
+        return 0;
+    });
+    close(Quit[0]);
     char C;
-    ASSERT_EQ(read(Ready[0], &C, 1), 1);
+    ASSERT_EQ(read(First.Fd, &C, 1), 1);
     auto Before = Data_Set_Snapshot();
     EXPECT_FATAL_SCREEN(
         {
@@ -284,9 +279,8 @@ TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(Data_Set_Snapshot(), Before);
     ASSERT_EQ(write(Quit[1], "q", 1), 1);
-    int Status = 0;
-    ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
-    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    close(Quit[1]);
+    EXPECT_TRUE(childrun::Finish_Child(First).Exited(0));
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
 }
 

@@ -1,12 +1,14 @@
 // The whole start-up of the program through the kit's headless backend, on a
 // data set made by the record store: the registers are filled from the files.
-#include <sys/wait.h>
-
 #include "app/shell.h"
-#include "tests/store/childrun.h"
+#include "tests/childrun.h"
 #include "tests/store/storefix.h"
 
 namespace {
+
+using childrun::Has;
+using childrun::Outcome;
+using childrun::Run_Program;
 
 class StartUp : public StoreTest {
 protected:
@@ -31,7 +33,7 @@ TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
 {
     // Two notices; the main menu that opens first is left with Esc, and the
     // main screen waits for a key.
-    Run_T R = Run_Program({KC_SPACE, KC_SPACE, KC_ESC});
+    Outcome R = Run_Program({KC_SPACE, KC_SPACE, KC_ESC});
     EXPECT_EQ(R.Status, -1);
     const std::string &S = R.Screen;
     for (const char *Want : {"1001      12.34", "1002      56.78", "03/01/93  1500.00", "03/02/93    42.00",

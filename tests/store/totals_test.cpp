@@ -2,16 +2,19 @@
 // deletes, recomputation from the data files (reconcile mode on and off, the
 // expense date range), verification and repair of every account, and the
 // recomputation at start-up after a run that did not close its files.
-#include <sys/wait.h>
-
 #include <cctype>
 #include <climits>
 
 #include "app/shell.h"
-#include "tests/store/childrun.h"
+#include "tests/childrun.h"
 #include "tests/store/storefix.h"
 
 namespace {
+
+using childrun::Has;
+using childrun::Outcome;
+using childrun::Run_In_Child;
+using childrun::Run_Program;
 
 // The five totals in the order of Totals_T.
 struct Five_T {
@@ -126,7 +129,7 @@ protected:
     // The screen while verification waits on its first message window.
     std::string Verify_Screen_At_First_Message()
     {
-        Run_T R = In_Child({}, [this](const std::vector<unsigned> &) {
+        Outcome R = Run_In_Child([this] {
             Verify_All_Totals(AD, AF);
             return 0;
         });
@@ -577,7 +580,7 @@ TEST_F(Totals, VerificationOfAnAccountOfUnknownTypeIsFatal)
     Create_And_Open();
     AF.AllAccounts[0]->AccountType = 'X';
     // The fatal-error window waits for a key; the child's script has none.
-    Run_T R = In_Child({}, [this](const std::vector<unsigned> &) {
+    Outcome R = Run_In_Child([this] {
         Verify_All_Totals(AD, AF);
         return 0;
     });
@@ -601,7 +604,7 @@ TEST_F(Totals, TheStatusLineShowsTheTotalsThatVerificationRepaired)
     for (unsigned K : ui_text_keys("OV"))
         Keys.push_back(K);
     Keys.push_back(KC_SPACE);
-    Run_T R = Run_Program(Keys);
+    Outcome R = Run_Program(Keys);
     EXPECT_EQ(R.Status, -1);
     EXPECT_TRUE(Has(R.Screen, "Checking Balance    1487.66,  Cleared    1487.66")) << R.Screen;
     EXPECT_FALSE(Has(R.Screen, "Account Validation Error")) << R.Screen;
@@ -648,7 +651,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         Patch_Closed_Properly(C.ClosedProperly);
 
         // A run that is abandoned after the main screen is drawn.
-        Run_T R = Run_Program({KC_SPACE, KC_SPACE});
+        Outcome R = Run_Program({KC_SPACE, KC_SPACE});
         EXPECT_EQ(R.Status, -1);
         DiskAcct_T C0 = Disk_Account(0, 'C'), A0 = Disk_Account(0, 'A'), E0 = Disk_Account(0, 'E'),
                    C1 = Disk_Account(1, 'C');

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -59,7 +61,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookTest, ::testing::Values(
     LookCase{0x70, 0, 8, true, look(7, 0, 0, false, false, true)},
     LookCase{0x0F, 0, 8, true, look(7, 0, 0, true)},
     LookCase{0x01, 0, 8, true, look(7, 0, 0, false, false, false, true)},
-    LookCase{0x87, 0, 8, true, look(7, 0, 0, false, true)}));
+    LookCase{0x87, 0, 8, true, look(7, 0, 0, false, true)}),
+    // The attribute, then the colours of the terminal (foreground by
+    // background; none: monochrome) and whether it can blink.
+    [](const ::testing::TestParamInfo<LookCase> &info) {
+        const LookCase &c = info.param;
+        char attr[8];
+        std::snprintf(attr, sizeof attr, "%02X", c.attr);
+        std::string n = std::string("Attr") + attr;
+        n += c.nfg == 0 ? std::string("Mono") : "Colours" + std::to_string(c.nfg) + "x" + std::to_string(c.nbg);
+        return c.blink_ok ? n : n + "NoBlink";
+    });
 
 TEST(TermColours, PairsAreDistinctAndInRange)
 {

@@ -1,5 +1,7 @@
 // The headless backend and the video records: script exhaustion, screen
 // lines, the too-small decision, monochrome, reading the screen back.
+#include <string>
+
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -61,7 +63,10 @@ TEST_P(LinesTest, SetLinesSucceedsExactlyWhenTheDisplayHasTheRows)
 INSTANTIATE_TEST_SUITE_P(Cases, LinesTest, ::testing::Values(
     LinesCase{25, 25, 0, 25}, LinesCase{25, 43, -1, 25}, LinesCase{25, 50, -1, 25},
     LinesCase{43, 50, -1, 25}, LinesCase{43, 43, 0, 43}, LinesCase{50, 50, 0, 50},
-    LinesCase{60, 50, 0, 50}, LinesCase{50, 24, -1, 25}, LinesCase{50, 51, -1, 25}));
+    LinesCase{60, 50, 0, 50}, LinesCase{50, 24, -1, 25}, LinesCase{50, 51, -1, 25}),
+    [](const ::testing::TestParamInfo<LinesCase> &info) {
+        return "Display" + std::to_string(info.param.display_rows) + "Asked" + std::to_string(info.param.ask);
+    });
 
 TEST_F(UiTest, SetLinesBackTo25KeepsTheTopRows)
 {

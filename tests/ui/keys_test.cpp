@@ -5,6 +5,9 @@
 // The terminal library's macros are not wanted past this point.
 #undef lines
 
+#include <cstdio>
+#include <string>
+
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -17,6 +20,45 @@ struct KeyCase {
 };
 
 class KeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+// The case's name: the key (F1, Up, its terminal name or code) or the
+// character (its code), then the PC code it gives.
+std::string key_case_name(const ::testing::TestParamInfo<KeyCase> &info)
+{
+    static const struct {
+        unsigned value;
+        const char *name;
+    } names[] = {
+        {unsigned(KEY_UP), "Up"},          {unsigned(KEY_DOWN), "Down"},
+        {unsigned(KEY_LEFT), "Left"},      {unsigned(KEY_RIGHT), "Right"},
+        {unsigned(KEY_HOME), "Home"},      {unsigned(KEY_END), "End"},
+        {unsigned(KEY_PPAGE), "PageUp"},   {unsigned(KEY_NPAGE), "PageDown"},
+        {unsigned(KEY_IC), "Ins"},         {unsigned(KEY_DC), "Del"},
+        {unsigned(KEY_BTAB), "BackTab"},   {unsigned(KEY_ENTER), "KeypadEnter"},
+        {unsigned(KEY_BACKSPACE), "Backspace"}, {unsigned(KEY_A1), "KeypadA1"},
+        {unsigned(KEY_C3), "KeypadC3"},    {unsigned(KEY_B2), "KeypadB2"},
+        {unsigned(KEY_SLEFT), "ShiftLeft"},
+    };
+    const KeyCase &c = info.param;
+    char buf[32];
+    std::string n;
+    if (!c.is_key) {
+        std::snprintf(buf, sizeof buf, "Char%04X", c.value);
+        n = buf;
+    } else if (c.name != nullptr) {
+        n = c.name;
+    } else if (c.value >= unsigned(KEY_F(0)) && c.value <= unsigned(KEY_F(63))) {
+        n = "F" + std::to_string(c.value - unsigned(KEY_F(0)));
+    } else {
+        std::snprintf(buf, sizeof buf, "Key%u", c.value);
+        n = buf;
+        for (const auto &k : names)
+            if (k.value == c.value)
+                n = k.name;
+    }
+    std::snprintf(buf, sizeof buf, "To%04X", c.want);
+    return n + buf;
+}
 
 TEST_P(KeyTest, Translates)
 {
@@ -31,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTest, ::testing::Values(
     KeyCase{1, unsigned(KEY_F(10)), nullptr, 0x4400}, KeyCase{1, unsigned(KEY_F(11)), nullptr, 0x8500},
     KeyCase{1, unsigned(KEY_F(12)), nullptr, 0x8600}, KeyCase{1, unsigned(KEY_F(13)), nullptr, 0x5400},
     KeyCase{1, unsigned(KEY_F(22)), nullptr, 0x5D00}, KeyCase{1, unsigned(KEY_F(25)), nullptr, 0x5E00},
-    KeyCase{1, unsigned(KEY_F(49)), nullptr, 0x6800}, KeyCase{1, unsigned(KEY_F(63)), nullptr, 0}));
+    KeyCase{1, unsigned(KEY_F(49)), nullptr, 0x6800}, KeyCase{1, unsigned(KEY_F(63)), nullptr, 0}),
+    key_case_name);
 
 INSTANTIATE_TEST_SUITE_P(CursorKeys, KeyTest, ::testing::Values(
     KeyCase{1, unsigned(KEY_UP), nullptr, 0x4800}, KeyCase{1, unsigned(KEY_DOWN), nullptr, 0x5000},
@@ -48,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(CursorKeys, KeyTest, ::testing::Values(
     KeyCase{1, 604, "kPRV5", 0x8400}, KeyCase{1, 605, "kNXT5", 0x7600},
     KeyCase{1, 606, "kUP5", 0x8D00}, KeyCase{1, 607, "kDN3", 0xA000},
     KeyCase{1, 608, "kUP2", 0x4800}, KeyCase{1, 609, "kDC", 0},
-    KeyCase{1, 610, "kLFT9", 0}, KeyCase{1, 611, "kfoo5", 0}, KeyCase{1, 612, nullptr, 0}));
+    KeyCase{1, 610, "kLFT9", 0}, KeyCase{1, 611, "kfoo5", 0}, KeyCase{1, 612, nullptr, 0}),
+    key_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Characters, KeyTest, ::testing::Values(
     KeyCase{0, 13, nullptr, 0x1C0D}, KeyCase{0, 10, nullptr, 0x1C0D}, KeyCase{0, 27, nullptr, 0x011B},
@@ -65,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyTest, ::testing::Values(
     KeyCase{0, 0, nullptr, 0x0300}, KeyCase{0, 0x1C, nullptr, 0x2B1C},
     KeyCase{0, 0xE9, nullptr, 0x0082},          // é is CP437 0x82
     KeyCase{0, 0x2500, nullptr, 0x00C4},        // a box line character
-    KeyCase{0, 0x4E2D, nullptr, 0}));           // no CP437 form: ignored
+    KeyCase{0, 0x4E2D, nullptr, 0}),            // no CP437 form: ignored
+    key_case_name);
 
 TEST(KeyTranslation, AltKeys)
 {

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollTest, ::testing::Values(
     ScrollCase{2, SCROLL_UP, {"row2      ", "          ", "          "}},
     ScrollCase{1, SCROLL_DOWN, {"          ", "row0      ", "row1      "}},
     ScrollCase{5, SCROLL_DOWN, {"          ", "          ", "          "}},
-    ScrollCase{0, SCROLL_UP, {"row0      ", "row1      ", "row2      "}}));
+    ScrollCase{0, SCROLL_UP, {"row0      ", "row1      ", "row2      "}}),
+    [](const ::testing::TestParamInfo<ScrollCase> &info) {
+        return (info.param.dir == SCROLL_UP ? "Up" : "Down") + std::to_string(info.param.n);
+    });
 
 TEST_F(UiTest, AttributeSetStartsAtTheCursorAndKeepsText)
 {

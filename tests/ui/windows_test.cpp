@@ -1,6 +1,7 @@
 // Window stack: opening, hiding, unhiding, activating and closing, and
 // that the screen always shows the windows in stack order over what they
 // cover; titles, shadows, resizing, border messages and failures.
+#include "tests/paramname.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <functional>
@@ -140,7 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, ::testing::Values(
     TitleCase{BOX_SINGLE, TTL_CENTER, "", "┌──────────┐"},
     TitleCase{BOX_DBL_TOP, TTL_CENTER, "x", "╒════x═════╕"},
     TitleCase{BOX_DOUBLE, TTL_CENTER, "A far too long title", "╔A far too ╗"},
-    TitleCase{BOX_NONE, TTL_CENTER, " Hidden ", "            "}));
+    TitleCase{BOX_NONE, TTL_CENTER, " Hidden ", "            "}),
+    // The border, the place of the title and the title's words.
+    [](const ::testing::TestParamInfo<TitleCase> &info) {
+        const TitleCase &c = info.param;
+        std::string n = c.btype == BOX_DOUBLE ? "Double" : c.btype == BOX_SINGLE ? "Single"
+                        : c.btype == BOX_DBL_TOP ? "DoubleTop" : "NoBorder";
+        n += c.pos == TTL_LEFT ? "Left" : c.pos == TTL_RIGHT ? "Right" : "Centre";
+        std::string t = paramname::Words(c.title);
+        return n + (t.empty() ? std::string("NoTitle") : t);
+    });
 
 TEST_F(UiTest, TitleCarriesItsAttribute)
 {

@@ -22,13 +22,6 @@ select_item() {
     fail "no item shows: $1"
 }
 
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
-
 step "a check in the seed checking account"
 add 101 040193 10 "" "Post Office" N ""
 wait_status 'Checking Balance' -10.00

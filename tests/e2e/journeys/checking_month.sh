@@ -7,18 +7,6 @@
 start_shell
 start_program
 
-# Adds one entry in the active register through its record form.
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
-balances() {
-    wait_status 'Checking Balance' "$1"
-    wait_status 'Cleared' "$2"
-}
-
 step "checks"
 add 101 010593 25.5 AB "Acme Grocer" N "weekly food"
 balances -25.50 0.00

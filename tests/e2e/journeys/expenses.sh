@@ -8,12 +8,6 @@
 start_shell
 start_program
 
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
 expenses() {
     wait_status 'Total Expenses' "$1"
     wait_status 'Paid' "$2"

@@ -7,17 +7,6 @@
 start_shell
 start_program
 
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
-balances() {
-    wait_status 'Checking Balance' "$1"
-    wait_status 'Cleared' "$2"
-}
-
 step "entries of the month, none cleared"
 add 101 020193 25.50 "" "Grocer" N ""
 add 102 020393 30 "" "Garage" N ""

@@ -7,12 +7,6 @@
 start_shell
 start_program
 
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
 # Adds one entry in the register to the left of the active one, whose
 # record form carries the title.
 add_left() {

@@ -9,20 +9,7 @@
 start_shell
 start_program
 
-add() {
-    key IC
-    wait_for 'ESC=Cancel'
-    fill "$@"
-    wait_gone 'ESC=Cancel'
-}
 left() { key BTab; settle; }
-balances() {
-    wait_status 'Checking Balance' "$1"
-    wait_status 'Cleared' "$2"
-    wait_status 'Ass/Lib' "$3"
-    wait_status 'Total Expenses' "$4"
-    wait_status 'Unpaid' "$5"
-}
 
 step "a session of entries"
 add 301 070193 120 "" "Landlord" Y "rent"

@@ -13,6 +13,7 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "engine/blkfile/blkfile.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -32,22 +33,8 @@ void Put(const std::string &Name, const std::string &B)
 
 class Journal : public testing::Test {
 protected:
-    std::string Old, Dir;
-    void SetUp() override
-    {
-        char Buf[4096];
-        ASSERT_NE(getcwd(Buf, sizeof Buf), nullptr);
-        Old = Buf;
-        char T[] = "/tmp/penwick-bjrnl-XXXXXX";
-        ASSERT_NE(mkdtemp(T), nullptr);
-        Dir = T;
-        ASSERT_EQ(chdir(Dir.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(chdir(Old.c_str()), 0);
-        std::filesystem::remove_all(Dir);
-    }
+    testdir::TempDir Dir;
+    void TearDown() override { ASSERT_TRUE(Dir.Remove()); }
 
     // A file of a header and n blocks, each byte of block k being k.
     static void Make(const char *Name, int N, std::uint16_t Bufcnt = 4)

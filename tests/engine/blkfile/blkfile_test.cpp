@@ -20,6 +20,7 @@
 
 #include "engine/blkfile/blkfile.h"
 #include "tests/engine/faults.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -31,18 +32,12 @@ std::uint32_t Get32(const unsigned char *p) {
 
 class BlkfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/blkfile-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
     for (BLKFILE &b : biob)
       if (b.flags & (BREAD | BWRITE)) bclose(&b);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(dir_.Remove());
   }
-  std::string Path(const char *name) const { return dir_ + "/" + name; }
+  std::string Path(const char *name) const { return dir_.File(name); }
   Bytes FileBytes(const char *name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -62,7 +57,7 @@ class BlkfileTest : public ::testing::Test {
     }
     return bp;
   }
-  std::string dir_;
+  testdir::TempDir dir_;
 };
 
 int ErrOf(int rc) { return rc == 0 ? 0 : errno; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/btree/btree.h"
+#include "tests/tempdir.h"
 
 namespace bttest {
 
@@ -112,18 +113,12 @@ inline RawNode rawnode(const std::vector<unsigned char> &f, int m, int ks, uint3
 
 class TmpDir : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char t[] = "/tmp/btreetestXXXXXX";
-    ASSERT_NE(mkdtemp(t), nullptr);
-    dir = t;
-  }
+  testdir::TempDir dir;
   void TearDown() override {
     close_all();
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+    if (!dir.Remove()) ADD_FAILURE() << "cannot remove " << dir.Path;
   }
-  std::string path(const char *name) const { return dir + "/" + name; }
+  std::string path(const char *name) const { return dir.File(name); }
 
   // Creates and opens a write-locked index of 4-byte unsigned keys.
   btree_t *mk(int m, const char *name = "t.ndx") {

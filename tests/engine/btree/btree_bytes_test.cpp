@@ -16,6 +16,7 @@
 
 #include "engine/btree/btree.h"
 #include "tests/engine/btree/bt_fixture.h"
+#include "tests/paramname.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ TEST_P(BtreeAfterSearch, EndsAsAFreshDescent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BtreeAfterSearch,
-                         ::testing::Range(0, static_cast<int>(sizeof AFTER / sizeof AFTER[0])));
+                         ::testing::Range(0, static_cast<int>(sizeof AFTER / sizeof AFTER[0])),
+                         [](const ::testing::TestParamInfo<int> &i) { return paramname::Words(AFTER[i.param].what); });
 
 }  // namespace

@@ -1,8 +1,9 @@
-// A temporary directory for one test: made under /tmp, entered for the
-// test's relative file names, removed with everything in it afterwards.
+// A temporary directory for one test (tests/tempdir.h), entered for the
+// test's relative file names; whatever file a failed test left open is
+// closed before it goes, so that slots do not leak into the next test.
+// With helpers that read and write whole files and their bytes.
 #pragma once
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,48 +11,22 @@
 #include <string>
 
 #include "engine/cbfile/cbfile.h"
+#include "tests/tempdir.h"
 
 class CbTestDir {
 public:
-    CbTestDir()
-    {
-        char tmpl[] = "/tmp/penwick-cbfile-XXXXXX";
-        char *d = mkdtemp(tmpl);
-        if (d == nullptr)
-            std::abort();
-        dir_ = d;
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd) == nullptr)
-            std::abort();
-        old_ = cwd;
-        if (chdir(dir_.c_str()) != 0)
-            std::abort();
-    }
+    CbTestDir() = default;
     ~CbTestDir()
     {
-        // Close whatever a failed test left open, so slots do not leak into
-        // the next test.
         for (auto &slot : cbb)
             if (slot.flags & (CBREAD | CBWRITE))
                 cbclose(&slot);
-        if (chdir(old_.c_str()) != 0)
-            std::abort();
-        if (DIR *dp = opendir(dir_.c_str())) {
-            while (dirent *e = readdir(dp)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..")
-                    std::remove((dir_ + "/" + n).c_str());
-            }
-            closedir(dp);
-        }
-        rmdir(dir_.c_str());
     }
     CbTestDir(const CbTestDir &) = delete;
     CbTestDir &operator=(const CbTestDir &) = delete;
-    const std::string &path() const { return dir_; }
 
 private:
-    std::string dir_, old_;
+    testdir::TempDir dir_;
 };
 
 inline bool cbt_exists(const char *name) { return access(name, F_OK) == 0; }

@@ -13,6 +13,7 @@
 
 #include "engine/cbfile/cbfile.h"
 #include "tests/engine/fuzz/cbfuzz_files.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ std::string g_dir;
 std::string g_names[2];
 std::string g_data;
 const cbfield_t *g_fldv;
-
-void cleanup()
-{
-    std::remove(g_data.c_str());
-    std::remove(g_names[0].c_str());
-    std::remove(g_names[1].c_str());
-    rmdir(g_dir.c_str());
-}
 
 void put(const std::string &name, const std::string &bytes)
 {
@@ -126,14 +119,12 @@ void changes(cbfile_t *cb, unsigned char ops, const uint8_t *p, size_t n)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/penwick-cbfuzz-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr)
-        std::abort();
-    g_dir = tmpl;
+    // Below $TMPDIR, removed at the exit; not entered, as the fuzzer's own
+    // file names are relative to the directory it was started in.
+    static testdir::TempDir dir(false);
+    g_dir = dir.Path;
     g_data = g_dir + "/D.DAT";
     g_fldv = fz_fields(g_dir, g_names);
-    std::atexit(cleanup);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/cbfile/cbfile.h"
 #include "tests/engine/fuzz/cbfuzz_files.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -101,19 +102,14 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string out = argv[1];
-    char tmpl[] = "/tmp/penwick-cbseeds-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr)
-        die("mkdtemp");
-    std::string work = tmpl;
+    // Not entered: DIR may be relative to the starting directory.
+    testdir::TempDir dir(false);
+    const std::string &work = dir.Path;
     make(out, work, 1, 0, 1, 0);
     make(out, work, 2, 3, 1, 0);
     make(out, work, 3, 12, 3, 0);
     make(out, work, 4, 40, 5, 3);
     make(out, work, 5, 120, 7, 0);
     make(out, work, 6, 120, 11, 2);
-    std::remove((work + "/D.DAT").c_str());
-    std::remove((work + "/I1.NDX").c_str());
-    std::remove((work + "/I2.NDX").c_str());
-    rmdir(work.c_str());
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "engine/lseq/lseq.h"
 #include "tests/engine/faults.h"
+#include "tests/tempdir.h"
 
 namespace {
 
@@ -45,20 +46,14 @@ Bytes Rec(const std::string &s) {
 
 class LseqTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lseq-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
   void TearDown() override {
     for (lseq_t &l : lsb)
       if (l.flags & (LSREAD | LSWRITE)) lsclose(&l);
     for (BLKFILE &b : biob)
       if (b.flags & (BREAD | BWRITE)) bclose(&b);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(dir_.Remove());
   }
-  std::string Path(const char *name) const { return dir_ + "/" + name; }
+  std::string Path(const char *name) const { return dir_.File(name); }
   Bytes FileBytes(const char *name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -120,7 +115,7 @@ class LseqTest : public ::testing::Test {
     }
     return f;
   }
-  std::string dir_;
+  testdir::TempDir dir_;
 };
 
 TEST_F(LseqTest, CreateWritesEmptyHeader) {

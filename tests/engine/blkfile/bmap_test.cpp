@@ -5,13 +5,24 @@
 // written, through the mapping and through system reads.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/blkfile/blkfile.h"
-#include "tests/engine/cbfile/cbtestdir.h"
+#include "tests/tempdir.h"
 
 namespace {
+
+long size_of(const char *name)
+{
+    std::error_code ec;
+    std::uintmax_t n = std::filesystem::file_size(name, ec);
+    return ec ? -1 : static_cast<long>(n);
+}
 
 void fill(unsigned char *b, bpos_t bn, int gen)
 {
@@ -21,7 +32,7 @@ void fill(unsigned char *b, bpos_t bn, int gen)
 
 TEST(BlkMap, AppendsKeepTheFileLengthAndContents)
 {
-    CbTestDir dir;
+    testdir::TempDir dir;
     BLKFILE *bp = bopen("B.DAT", "c", 4, 16, 3);
     ASSERT_NE(bp, nullptr);
     unsigned char h[4] = {1, 2, 3, 4}, b[16], got[16];
@@ -46,12 +57,12 @@ TEST(BlkMap, AppendsKeepTheFileLengthAndContents)
         ASSERT_EQ(std::memcmp(got, b, 16), 0) << bn;
     }
     ASSERT_EQ(bsync(bp), 0);
-    EXPECT_EQ(cbt_size("B.DAT"), 4 + 16L * n);
+    EXPECT_EQ(size_of("B.DAT"), 4 + 16L * n);
     // Appending after the write-back grows and is cut back again.
     fill(b, n + 1, 0);
     ASSERT_EQ(bputb(bp, n + 1, b), 0);
     ASSERT_EQ(bclose(bp), 0);
-    EXPECT_EQ(cbt_size("B.DAT"), 4 + 16L * (n + 1));
+    EXPECT_EQ(size_of("B.DAT"), 4 + 16L * (n + 1));
 
     // Read back with system reads (read-only) and through the mapping.
     for (const char *mode : {"r", "r+"}) {
@@ -74,7 +85,7 @@ TEST(BlkMap, AppendsKeepTheFileLengthAndContents)
 
 TEST(BlkMap, UnbufferedAppendsExtendTheFileAtOnce)
 {
-    CbTestDir dir;
+    testdir::TempDir dir;
     BLKFILE *bp = bopen("U.DAT", "c", 4, 16, 0);
     ASSERT_NE(bp, nullptr);
     unsigned char h[4] = {0}, b[16];
@@ -82,7 +93,7 @@ TEST(BlkMap, UnbufferedAppendsExtendTheFileAtOnce)
     for (bpos_t bn = 1; bn <= 300; bn++) {
         fill(b, bn, 0);
         ASSERT_EQ(bputb(bp, bn, b), 0);
-        ASSERT_EQ(cbt_size("U.DAT"), 4 + 16L * bn);
+        ASSERT_EQ(size_of("U.DAT"), 4 + 16L * bn);
     }
     ASSERT_EQ(bclose(bp), 0);
 }
