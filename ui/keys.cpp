@@ -209,7 +209,9 @@ bool ui_key_raw(ui_event &ev)
         st.keyq.pop_front();
         return true;
     }
-    ui_changed();
+    // The one drawing for this key: everything written since the last
+    // wait reaches the terminal together.
+    ui_draw();
     if (st.backend == UI_HEADLESS)
         return ui_headless_read(ev);
     if (!st.inited) {

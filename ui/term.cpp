@@ -1,6 +1,7 @@
 // Terminal backend on ncursesw: draws the kit's screen (only the cells that
-// changed), reads keys and mouse events, follows terminal resizes, and
-// always gives the terminal back as it found it.
+// changed, in one update when the kit asks for it: before each key wait),
+// reads keys and mouse events, follows terminal resizes, and always gives
+// the terminal back as it found it.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
@@ -253,6 +254,15 @@ int ui_term_init()
     if (mousemask(want, nullptr) != 0)
         _HdwCtl.hflg |= HDW_MOUSE;
 
+    // Until its screen has once been left and resumed, ncurses writes its
+    // output buffer to the terminal after every cursor movement, so that
+    // one drawing would reach the terminal in dozens of pieces.  Taking the
+    // blank screen over, leaving it and resuming it at once puts ncurses
+    // in its running state, where a drawing goes out in one write.
+    refresh();
+    endwin();
+    refresh();
+
     int rows, cols;
     getmaxyx(stdscr, rows, cols);
     _VidCtl.trows = (unsigned short)rows;
@@ -315,8 +325,13 @@ void ui_term_flush()
             show = true;
         }
     }
-    curs_set(show ? 1 : 0);
+    // The cursor goes before the drawing and comes back after it, so that
+    // it is never seen at its old place.
+    if (!show)
+        curs_set(0);
     refresh();
+    if (show)
+        curs_set(1);
 }
 
 bool ui_term_read(ui_event &ev)

@@ -367,9 +367,15 @@ std::string ui_screen_row(int row);
 std::string ui_screen_text(void);
 unsigned char ui_screen_char(int row, int col);
 unsigned char ui_screen_attr(int row, int col);
-// Bring the terminal up to date with the kit's screen now (done by every
-// output call and before every key wait; harmless in headless mode).
+// Bring the terminal up to date with the kit's screen now.  Output calls
+// only change the kit's screen; the kit draws what changed once before
+// every key wait (and at UIINIT and UIEND).  A program calls this when it
+// shows something before work that waits for no key, such as a progress
+// message before a long operation or a pause.  Harmless in headless mode.
 void ui_refresh(void);
+// How many times the kit has brought the display up to date (counted in
+// both backends: once before each key wait, once for each ui_refresh).
+unsigned long ui_draw_count(void);
 
 // Character set helpers: the Unicode code point of a CP437 byte, the CP437
 // byte of a code point (0 when it has none), and CP437 text as UTF-8.

@@ -105,7 +105,8 @@ struct ui_state {
     std::deque<unsigned> keyq;
     std::map<const unsigned char *, int> saves;      // VSAVE_ copies -> rows
     ui_help help;
-    bool dirty = true;
+    bool dirty = true;                               // written since the last drawing
+    unsigned long draws = 0;                         // drawings so far
 
     // headless
     std::deque<ui_event> script;
@@ -120,7 +121,8 @@ ui_win *ui_find(int handle);
 ui_win *ui_active();
 int ui_fail(const char *msg);                        // sets the message, returns -1
 void ui_compose(std::vector<ui_cell> &out);          // the screen as seen
-void ui_changed();                                   // output happened
+void ui_changed();                                   // output happened (drawn later)
+void ui_draw();                                      // bring the display up to date
 void ui_put_text(ui_win *w, const char *s, size_t n, bool controls);
 int ui_rows();                                       // screen rows in use
 void ui_reset_state();                               // forget every window, help, queue

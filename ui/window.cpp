@@ -183,15 +183,26 @@ void ui_compose(std::vector<ui_cell> &scr)
 
 void ui_changed()
 {
+    ui_st().dirty = true;
+}
+
+void ui_draw()
+{
     auto &st = ui_st();
-    st.dirty = true;
+    st.draws++;
+    st.dirty = false;
     if (st.inited && st.backend == UI_TERMINAL)
         ui_term_flush();
 }
 
 void ui_refresh(void)
 {
-    ui_changed();
+    ui_draw();
+}
+
+unsigned long ui_draw_count(void)
+{
+    return ui_st().draws;
 }
 
 void ui_reset_state()
@@ -246,7 +257,8 @@ int UIINIT(void)
         std::atexit(UIEND);
         g_atexit_done = true;
     }
-    ui_changed();
+    // The terminal is taken over (cleared) at once, not at the first key.
+    ui_draw();
     return 0;
 }
 
@@ -255,6 +267,10 @@ void UIEND(void)
     auto &st = ui_st();
     if (!st.inited)
         return;
+    // What changed since the last key wait is drawn first, as it would be
+    // on a terminal that keeps the program's last screen after it ends.
+    if (st.dirty)
+        ui_draw();
     st.inited = false;
     if (st.backend == UI_TERMINAL)
         ui_term_end();
