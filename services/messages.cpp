@@ -98,6 +98,8 @@ void Display_Working_Message(const char *Message)
     WPRINTS(0, 2, S.HighLightAttr, Message);
     WSHADOW_(S.ShadowAttr);
     WTITLE("Working", TTL_CENTER, S.BorderAttr);
+    // The work that follows waits for no key: show the window now.
+    ui_refresh();
 }
 
 void Display_Max_Error(const char *Title)
