@@ -189,7 +189,7 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
     WTITLE(Title.c_str(), TTL_CENTER, S.TitleAttr);
     WMESSAGE(" Space=Change  Enter=Import  ESC=Cancel  F1=Help ", WMSG_BOTTOM, 14, S.TitleAttr);
     HLPADD(HELP_PREVIEW);
-    const int Rows_ = Bottom - 1 - 2;  // two rows for the heading and the summary
+    const int Rows_ = Bottom - 1 - 1 - 2;  // the text area less the heading and the summary
     const int N = static_cast<int>(Rows.size());
     int Cur = 0, Top = 0;
     bool Accepted = false;
@@ -210,7 +210,9 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
         char Sum[80];
         std::snprintf(Sum, sizeof Sum, " %d transactions: %d new, %d matched, %d not imported", N, Add, Clear, Skip);
         WPRINTS(Rows_ + 1, 0, S.TitleAttr, Sum);
-        const unsigned Key = KEYGETC() & ~static_cast<unsigned>(KC_GREY);
+        unsigned Key = KEYGETC();
+        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
+            Key &= 0xFF00;
         if (Key == KC_ESC)
             break;
         if (Key == KC_ENTER) {

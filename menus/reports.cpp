@@ -263,6 +263,7 @@ void View_Report(const char *Title, const std::string &Text) {
         Abortm("View_Report", 'T', "WOpen", "");
     WTITLE(Title, TTL_CENTER, CurSettingsRecord.TitleAttr);
     WMESSAGE(" Up Down PgUp PgDn Home End scroll, Esc closes ", WMSG_BOTTOM, 16, CurSettingsRecord.TitleAttr);
+    HLPADD(155);
     const int Rows = Bottom - 1;
     const int Last = std::max(0, static_cast<int>(Lines.size()) - Rows);
     int Top = 0;
@@ -270,7 +271,9 @@ void View_Report(const char *Title, const std::string &Text) {
         WCLRWIN(-1);
         for (int R = 0; R < Rows && Top + R < static_cast<int>(Lines.size()); ++R)
             WPRINTS(R, 0, CurSettingsRecord.WindowAttr, Lines[static_cast<size_t>(Top + R)].c_str());
-        const unsigned Key = KEYGETC() & ~static_cast<unsigned>(KC_GREY);
+        unsigned Key = KEYGETC();
+        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
+            Key &= 0xFF00;
         if (Key == KC_ESC)
             break;
         switch (Key) {
@@ -283,6 +286,7 @@ void View_Report(const char *Title, const std::string &Text) {
         default: break;
         }
     }
+    HLPPOP();
     WCLOSE();
 }
 
