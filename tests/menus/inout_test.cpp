@@ -140,19 +140,25 @@ TEST_F(InOut, ACancelOrABadFileWritesNothing)
     EXPECT_TRUE(Has(Shown, " Import Canceled ")) << Shown;
     EXPECT_TRUE(Has(Shown, "Nothing was imported."));
     ASSERT_TRUE(Import("feb.qif", {KC_ESC, KC_SPACE}));
+    impfix::Write("bad.csv", "Date,Amount,Payee\n02/05/2026,-1.00,A\n02/06/2026,-1.0.0,B\n");
+    impfix::Write("cut.ofx", impfix::Ofx.substr(0, 700));
     struct Bad {
         const char *Name;
+        std::vector<unsigned> Form;  // the CSV column form: the default mapping
         const char *Message;
     } Cases[] = {
-        {"bad.qif", "Line 5: the date \"13/01/2026\" cannot be read"},
-        {"bin.ofx", "Line 2: binary data"},
-        {"nowhere.ofx", "The file cannot be opened"},
+        {"bad.qif", {}, "Line 5: the date \"13/01/2026\" cannot be read"},
+        {"bad.csv", Csv_Form_Again(), "Line 3: the amount \"-1.0.0\" cannot be read"},
+        {"cut.ofx", {}, "the file ends before </OFX>"},
+        {"bin.ofx", {}, "Line 2: binary data"},
+        {"nowhere.ofx", {}, "The file cannot be opened"},
     };
     for (const Bad &B : Cases) {
-        const std::string Refused = Peek_Import(B.Name, {});
+        const std::string Refused = Peek_Import(B.Name, B.Form);
         EXPECT_TRUE(Has(Refused, " Import Refused ")) << B.Name;
         EXPECT_TRUE(Has(Refused, B.Message)) << B.Name << "\n" << Refused;
-        ASSERT_TRUE(Import(B.Name, {KC_SPACE}));
+        EXPECT_TRUE(Has(Refused, "Nothing was imported.")) << B.Name;
+        ASSERT_TRUE(Import(B.Name, Keys({B.Form, {KC_SPACE}})));
     }
     EXPECT_EQ(Data_Set_Files(), Before);
     EXPECT_EQ(Entries(), 0);
