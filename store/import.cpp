@@ -910,7 +910,7 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
         long BestScore = 0;
         for (size_t I = 0; I < Entries.size(); ++I) {
             const Imp_Entry_T &E = Entries[I];
-            if (Taken[I])
+            if (Taken[I] || E.Void)
                 continue;
             if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC && E.CheckNo == T.CheckNo) {
                 Best = static_cast<int>(I);
@@ -937,9 +937,8 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
             R.Match = Best;
             R.Imported = true;
             R.Action = IMP_SKIP;
-        } else if (Known1 && SeenIds.count(T.Id) && std::count_if(Rows.begin(), Rows.end(), [&T](const Imp_Row_T &O) {
-                       return O.Txn.Id == T.Id;
-                   }) > 0) {
+        } else if (Known1 && std::any_of(Rows.begin(), Rows.end(),
+                                         [&T](const Imp_Row_T &O) { return O.Txn.Id == T.Id; })) {
             // The same transaction twice in one statement.
             R.Imported = true;
             R.Action = IMP_SKIP;
@@ -1082,11 +1081,10 @@ std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &All
             CXL_To_Date(&D, Date);
             E.Year = Full_Year(D.Year, 2), E.Month = D.Month, E.Day = D.Day;
             E.Cleared = Mark[0] == 'Y';
-            if (std::strcmp(Amount, "VOID") != 0) {
-                const int64_t C = Text_To_Cents(Amount);
-                E.Cents = (W == WIN_WC || W == WIN_WOW) ? -C : C;
-                Out.push_back(E);
-            }
+            E.Void = std::strcmp(Amount, "VOID") == 0;
+            const int64_t C = E.Void ? 0 : Text_To_Cents(Amount);
+            E.Cents = (W == WIN_WC || W == WIN_WOW) ? -C : C;
+            Out.push_back(E);
             Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
         }
         *Acct = KeptAcct, *Type = KeptType;
@@ -1116,11 +1114,22 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         Ids.assign(Old.begin() + 4, Old.end());
     }
 
+    std::set<uint32_t> UsedNos;
+    for (const Imp_Entry_T &E : Entries)
+        if (E.WindowNo == WIN_WC)
+            UsedNos.insert(E.CheckNo);
+
     Store_Begin_Op();
     for (const Imp_Row_T &R : Rows) {
         if (R.Action == IMP_SKIP)
             continue;
-        const Imp_Txn_T &T = R.Txn;
+        Imp_Txn_T T = R.Txn;
+        if (R.Action == IMP_ADD && T.Kind == IMP_CHECK && !UsedNos.insert(T.CheckNo).second) {
+            T.Kind = IMP_WITHDRAW;
+            if (T.Memo.empty())
+                T.Memo = "Check " + std::to_string(T.CheckNo);
+            T.CheckNo = 0;
+        }
         if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
             const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
             if (!E.Cleared) {

@@ -107,6 +107,7 @@ struct Imp_Entry_T {
     int Year, Month, Day;  // Year four digits
     int64_t Cents;         // as the statement would show it: money out negative
     bool Cleared;
+    bool Void = false;     // a void check: its number is taken, it matches nothing
 };
 
 // What a row of the preview does.
@@ -145,14 +146,15 @@ bool Imp_Load_Csv_Map(uint8_t Account, Imp_CsvMap_T *Map);
 // Keeps the account's mapping (its own durable write).
 void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T &Map);
 
-// Every entry of the checking account in its four registers (reconcile
+// Every entry of the checking account in its four registers, void checks too (reconcile
 // mode does not hide cleared ones here); the registers' file cursors are
 // left null and their accounts as they were.
 std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account);
 
 // Writes the plan into checking account Account as one transaction: the
 // entries added, the matches marked cleared, the identifiers of every
-// row added or matched kept.  Slot 0 of the four checking windows is used
+// row added or matched kept.  A check whose number is taken by then (a
+// row the user changed from its match to added) comes in as a withdrawal.  Slot 0 of the four checking windows is used
 // as the work item.  Returns the number of entries added and cleared.
 struct Imp_Done_T {
     int Added = 0;

@@ -308,6 +308,31 @@ TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
     EXPECT_EQ(D.Added + D.Cleared, 0);
 }
 
+TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
+{
+    // Check 101 is void in the registers; the statement's check 101 cannot
+    // take its number.  A row changed from its match to "added" cannot
+    // either.
+    Add_Check(0, "101", "020326", "VOID", "N", "", "Spoilt");
+    Add_Check(0, "102", "020326", "7.00", "N", "", "Other");
+    Show_Account(0);
+    std::vector<Imp_Txn_T> T(2);
+    T[0].Id = "a", T[0].Year = 2026, T[0].Month = 2, T[0].Day = 5, T[0].Cents = -1250, T[0].CheckNo = 101;
+    T[0].Kind = IMP_CHECK;
+    T[1] = T[0];
+    T[1].Id = "b", T[1].CheckNo = 102, T[1].Cents = -700;
+    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
+    EXPECT_EQ(R[0].Action, IMP_ADD);
+    EXPECT_EQ(R[0].Txn.Kind, IMP_WITHDRAW);
+    EXPECT_EQ(R[1].Action, IMP_CLEAR);
+    R[1].Action = IMP_ADD;
+    Imp_Done_T D = Imp_Apply(AD, AF, 0, R, E);
+    EXPECT_EQ(D.Added, 2);
+    EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"02/05 -1250 Y", "02/05 -700 Y"}));
+    EXPECT_EQ(Register(WIN_WC).size(), 2u);
+}
+
 TEST_F(ImportStore, TheCsvMappingIsKeptPerAccount)
 {
     Imp_CsvMap_T M;
