@@ -27,6 +27,12 @@ wait_for 'What it becomes'
 expect_now 'new check'
 expect_now 'Café Rouge'
 expect_now '2 transactions: 2 new, 0 matched'
+# Space changes the highlighted row's choice: the deposit left out, and back.
+key Down Space
+wait_for 'left out'
+expect_now '1 new, 0 matched, 1 not imported'
+key Space
+wait_gone 'left out'
 key Enter
 wait_for '2 entries added, 0 entries marked cleared.'
 key Space
