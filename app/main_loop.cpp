@@ -219,6 +219,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
 
     GblMaintainFile = Maintain_File;
+    GblActiveWindowNo = ActiveWindow.WindowNo;
     uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
     switch (Status) {
     case STATUS_EXIT: *Done = 1; break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "menus/menu.h"
+#include "menus/reports.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -197,10 +198,16 @@ void BUILD_SEL_COLORS() {
 
 void BUILD_RPT_SUB1() {
     constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
-    Menu_Def(9, 9, 18, 38, MENU_BOX, Count, "RS1");
+    Menu_Def(9, 9, 22, 38, MENU_BOX, Count + 4, "RS1");
     for (int I = 0; I < Count; ++I)
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END, PRT_RPTS,
                   ReportItems[I].Help, ReportItems[I].Id);
+    // Where the reports go, and statements in and registers out.
+    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S', 51,
+              MASK_END, TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
+    Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', 48, MASK_END, IMPORT_STATEMENT, 148, "RS1_10");
+    Menu_Item(Count + 2, 0, " Export To CSV", 'x', 49, MASK_END, EXPORT_CSV, 149, "RS1_11");
+    Menu_Item(Count + 3, 0, " Export Journal", 'J', 50, MASK_END, EXPORT_JOURNAL, 150, "RS1_12");
     Menu_End(1, MENU_PULLDOWN, "RS1");
 }
 

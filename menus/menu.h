@@ -70,6 +70,17 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo);
 // ---- Printed reports (menus/reports.cpp) -----------------------------------------------
 // Select routine of every item of the Reports pull-down (tags 40 to 47).
 void PRT_RPTS();
+// Select routine of " Send Reports To Screen"/" ... Printer" (tag 51).
+void TOGGLE_REPORTS_SCREEN();
+
+// ---- Statements in, registers out (menus/inout.cpp) --------------------------------
+// The active register when the menu opened (the shell sets it).
+extern uint8_t GblActiveWindowNo;
+// Select routines of " Import Bank Statement" (tag 48), " Export To CSV"
+// (tag 49) and " Export Journal" (tag 50).
+void IMPORT_STATEMENT();
+void EXPORT_CSV();
+void EXPORT_JOURNAL();
 
 // ---- Expense date range and month copy (menus/daterange.cpp) ----------------------
 // Select routine of " Select Date Range For Expenses" (tag 70).

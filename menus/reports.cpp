@@ -8,18 +8,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/menu.h"
+#include "ui/ui.h"
 #include "working/dataio.h"
 
 const char PRINTER_DEVICE[] = "prn";
 const char PRINTER_ENV[] = "PENWICK_PRINTER";
+const char PRINTER_CP437_ENV[] = "PENWICK_PRINTER_CP437";
 
 namespace {
 
@@ -196,30 +201,128 @@ void Prt_Puts(FILE *PrtDevice, const char *Text) {
     }
 }
 
-void PRT_RPTS() {
-    const Report_T *Report = Find_Report(_MnuCtl.tag);
+uint8_t GblReportsToScreen = 0;
+
+std::string Printer_Text(const std::string &Cp437) {
+    const char *Env = std::getenv(PRINTER_CP437_ENV);
+    if (Env != nullptr && Env[0] != '\0' && std::strcmp(Env, "0") != 0)
+        return Cp437;
+    // Line ends, tabs and the form feed stay what they are; every other byte
+    // is the character the PC set shows for it.
+    std::string Out;
+    Out.reserve(Cp437.size());
+    for (unsigned char C : Cp437) {
+        if (C == '\r' || C == '\n' || C == '\f' || C == '\t' || (C >= 0x20 && C < 0x7F)) {
+            Out += static_cast<char>(C);
+            continue;
+        }
+        Out += ui_cp437_to_utf8(std::string(1, static_cast<char>(C)));
+    }
+    return Out;
+}
+
+std::string Report_Text(int Tag) {
+    const Report_T *Report = Find_Report(Tag);
     if (Report == nullptr)
         Abortm("Prt_Rpts", 'L', "switch", "");
-
-    Printer_T Printer;
-    if (!Open_Printer(&Printer)) {
-        Printer_Message("The printer could not be opened:", Printer.Name, "The report was not printed.");
-        return;
-    }
-
-    for (int I = 0; I < Report->Count && !std::ferror(Printer.Stream); ++I) {
+    char *Buf = nullptr;
+    size_t Len = 0;
+    FILE *Mem = open_memstream(&Buf, &Len);
+    if (Mem == nullptr)
+        Abortm("Prt_Rpts", 'O', "open_memstream", "");
+    for (int I = 0; I < Report->Count; ++I) {
         const Section_T &S = Report->Sections[I];
-        Prt_Puts(Printer.Stream, S.Heading);
-        Prt_Rpt(S.WindowNo, Printer.Stream, S.UCleared);
+        Prt_Puts(Mem, S.Heading);
+        Prt_Rpt(S.WindowNo, Mem, S.UCleared);
     }
-    std::fputc(12, Printer.Stream);
-    int Ok = Close_Printer(&Printer);
+    std::fputc(12, Mem);
+    if (std::fclose(Mem) != 0)
+        Abortm("Prt_Rpts", 'O', "fclose", "");
+    std::string Text(Buf, Len);
+    std::free(Buf);
+    return Text;
+}
 
+void View_Report(const char *Title, const std::string &Text) {
+    std::vector<std::string> Lines;
+    std::string Cur;
+    for (char C : Text) {
+        if (C == '\n') {
+            Lines.push_back(Cur);
+            Cur.clear();
+        } else if (C != '\r' && C != '\f') {
+            // Tabs and other control bytes are shown as blanks.
+            Cur += (static_cast<unsigned char>(C) < 0x20) ? ' ' : C;
+        }
+    }
+    if (!Cur.empty())
+        Lines.push_back(Cur);
+
+    const int Bottom = _VidCtl.vdep - 1;
+    if (WOPEN(0, 0, Bottom, 79, BOX_DOUBLE, CurSettingsRecord.BorderAttr, CurSettingsRecord.WindowAttr) < 0)
+        Abortm("View_Report", 'T', "WOpen", "");
+    WTITLE(Title, TTL_CENTER, CurSettingsRecord.TitleAttr);
+    WMESSAGE(" Up Down PgUp PgDn Home End scroll, Esc closes ", WMSG_BOTTOM, 16, CurSettingsRecord.TitleAttr);
+    HLPADD(155);
+    const int Rows = Bottom - 1;
+    const int Last = std::max(0, static_cast<int>(Lines.size()) - Rows);
+    int Top = 0;
+    for (;;) {
+        WCLRWIN(-1);
+        for (int R = 0; R < Rows && Top + R < static_cast<int>(Lines.size()); ++R)
+            WPRINTS(R, 0, CurSettingsRecord.WindowAttr, Lines[static_cast<size_t>(Top + R)].c_str());
+        unsigned Key = KEYGETC();
+        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
+            Key &= 0xFF00;
+        if (Key == KC_ESC)
+            break;
+        switch (Key) {
+        case KC_UP: Top = std::max(0, Top - 1); break;
+        case KC_DOWN: Top = std::min(Last, Top + 1); break;
+        case KC_PGUP: Top = std::max(0, Top - Rows); break;
+        case KC_PGDN: Top = std::min(Last, Top + Rows); break;
+        case KC_HOME: Top = 0; break;
+        case KC_END: Top = Last; break;
+        default: break;
+        }
+    }
+    HLPPOP();
+    WCLOSE();
+}
+
+void PRT_RPTS() {
+    const std::string Text = Report_Text(_MnuCtl.tag);
     // The file cursors of the printed windows have moved: the shell fills
     // the registers again.
     GblStatus = STATUS_REFILL;
-    if (!Ok)
+    if (GblReportsToScreen) {
+        View_Report(" Report ", Text);
+        return;
+    }
+
+    Printer_T Printer;
+    if (!Open_Printer(&Printer)) {
+        GblStatus = STATUS_NONE;
+        Printer_Message("The printer could not be opened:", Printer.Name, "The report was not printed.");
+        return;
+    }
+    const std::string Out = Printer_Text(Text);
+    std::fwrite(Out.data(), 1, Out.size(), Printer.Stream);
+    int Ok = Close_Printer(&Printer);
+
+    if (!Ok) {
         Printer_Message("The report could not be written to", Printer.Name, "The report is incomplete.");
+        return;
+    }
+    char Shown[61];
+    std::snprintf(Shown, sizeof Shown, "%s", Printer.IsPipe ? Printer.Name + 1 : Printer.Name);
+    const char *Lines[] = {Printer.IsPipe ? "The report was sent to the command" : "The report was written to the file",
+                           Shown, "", "Press any key to continue.", nullptr};
+    Display_Message(" Report Printed ", Lines, 1);
+}
+
+void TOGGLE_REPORTS_SCREEN() {
+    GblReportsToScreen = GblReportsToScreen ? 0 : 1;
 }
 
 void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared) {

@@ -6,17 +6,26 @@
 // report.  The environment variable PENWICK_PRINTER names another file or
 // device instead or, when it begins with "|", a command run through the
 // shell that receives the report on its standard input.  Lines end in CR LF
-// and every report ends with one form feed.
+// and every report ends with one form feed.  The printer receives UTF-8 (the
+// PC set's box and accented characters converted), or the PC character set
+// as stored when PENWICK_PRINTER_CP437 is set (to anything but "0").  With
+// the reports sent to the screen, a report is shown in a scrollable window.
 #ifndef PENWICK_MENUS_REPORTS_H
 #define PENWICK_MENUS_REPORTS_H
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The printer device used when PENWICK_PRINTER is not set.
 extern const char PRINTER_DEVICE[];   // "prn"
 // Name of the environment variable that chooses another printer.
 extern const char PRINTER_ENV[];      // "PENWICK_PRINTER"
+// Name of the environment variable that keeps the PC character set.
+extern const char PRINTER_CP437_ENV[];  // "PENWICK_PRINTER_CP437"
+
+// 1 while reports go to the screen instead of the printer (for this run).
+extern uint8_t GblReportsToScreen;
 
 // An open printer: the stream and what it was opened on.
 struct Printer_T {
@@ -39,5 +48,14 @@ void Prt_Puts(FILE *PrtDevice, const char *Text);
 void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared);
 // Prints the item in slot 0 of the window's buffer in the window's layout.
 void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice);
+
+// The whole text of the report of a Reports item (tags 40 to 47), in the
+// PC character set with CR LF line ends and the final form feed.
+std::string Report_Text(int Tag);
+// The text as the printer receives it (UTF-8 unless PENWICK_PRINTER_CP437).
+std::string Printer_Text(const std::string &Cp437);
+// Shows report text in a window over the screen: Up, Down, PgUp, PgDn, Home
+// and End scroll, Esc closes it.
+void View_Report(const char *Title, const std::string &Text);
 
 #endif

@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
-need=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev tmux libsqlite3-dev)
+need=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev tmux libsqlite3-dev libofx-dev pkg-config hledger)
 missing=()
 for p in "${need[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

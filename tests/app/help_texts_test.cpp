@@ -268,7 +268,8 @@ const MenuStop MenuStops[] = {
     {"Reports", 104}, {"List Accounts", 140}, {"List Expense Codes", 141},
     {"Checking Report", 142}, {"Expenses Report", 143}, {"Assets/Liabilities Report", 144},
     {"Uncleared Checking Report", 145}, {"Unpaid Expenses Report", 146},
-    {"Uncleared Ass/Lib Report", 147},
+    {"Uncleared Ass/Lib Report", 147}, {"Send Reports To Screen", 151},
+    {"Import Bank Statement", 148}, {"Export To CSV", 149}, {"Export Journal", 150},
     {"Accounts", 105}, {"Expense Codes", 106},
 };
 
@@ -317,7 +318,7 @@ std::vector<unsigned> Menu_Walk() {
     K.push_back(KC_RIGHT);
     Help();                // Reports
     K.push_back(KC_DOWN);
-    Down_Through(8);
+    Down_Through(12);
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
     Help();                // Accounts

@@ -114,10 +114,11 @@ TEST(RandomFaults, AColourOrScreenLinesChosenLaterInTheMenuReopenTheRegisters) {
         Session S(50, WIN_WOE);
         S.Keys({KC_END});
         ASSERT_EQ(*S.Act.CurItem, 2);
-        // A report ends the menu; in the next one the accounts window (Del
+        // A report ends the menu (a key closes the message saying where it
+        // went); in the next one the accounts window (Del
         // refused on the shown account), Tab to the expense codes, a code
         // changed and Esc back to the bar, then the choice.
-        ui_script_keys(ui_text_keys("Rc"));
+        ui_script_keys(ui_text_keys("Rc "));
         uint8_t Done = 0;
         Process_Main_Menu(S.AD, S.AF, *S.Fmts, S.AW, S.Act, &Done);
         ui_script_keys(ui_text_keys("A"));

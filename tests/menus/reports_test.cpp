@@ -61,8 +61,11 @@ std::string Printed(const std::string &Text) {
 }
 
 // Runs the report of the Reports item with this tag.
-void Run_Report(int Tag) {
+// Runs the report of the item with that tag; the key given closes the
+// message window that follows it.
+void Run_Report(int Tag, unsigned Key = KC_SPACE) {
     _MnuCtl.tag = Tag;
+    ui_script_keys({Key});
     PRT_RPTS();
 }
 
@@ -300,8 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Reports, TheMessageWindowClosesOnAKey) {
     setenv(PRINTER_ENV, "no-such-dir/printer", 1);
     const std::string Before = Session::Screen();
-    ui_script_keys({KC_SPACE});
-    Run_Report(40);
+    Run_Report(40, KC_SPACE);
     EXPECT_TRUE(Session::Screen() == Before) << ui_screen_text();
     EXPECT_EQ(ui_script_left(), 0u);
 }
@@ -361,7 +363,7 @@ TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas) {
 
     // Reports, then "Checking Report" by its letter.
     uint8_t Done = 0;
-    ASSERT_TRUE(S.Menu(Text("RC"), &Done));
+    ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_SPACE}}), &Done));
     EXPECT_EQ(Done, 0);
     EXPECT_EQ(S.Wait({}), 0u);
     EXPECT_TRUE(Session::Screen() == Before) << "the screen after the report:\n" << ui_screen_text();

@@ -171,7 +171,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
         End(1, 0x2A),
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
-        Def(9, 9, 18, 38, 1, 8),
+        Def(9, 9, 22, 38, 1, 12),
         Itm(0, 0, " List Accounts", 'A', 40, 8, PRT_RPTS, 140),
         Itm(1, 0, " List Expense Codes", 'E', 41, 8, PRT_RPTS, 141),
         Itm(2, 0, " Checking Report", 'C', 42, 8, PRT_RPTS, 142),
@@ -180,6 +180,10 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
         Itm(5, 0, " Uncleared Checking Report", 'U', 45, 8, PRT_RPTS, 145),
         Itm(6, 0, " Unpaid Expenses Report", 'n', 46, 8, PRT_RPTS, 146),
         Itm(7, 0, " Uncleared Ass/Lib Report", 'c', 47, 8, PRT_RPTS, 147),
+        Itm(8, 0, " Send Reports To Screen", 'S', 51, 8, TOGGLE_REPORTS_SCREEN, 151),
+        Itm(9, 0, " Import Bank Statement", 'I', 48, 8, IMPORT_STATEMENT, 148),
+        Itm(10, 0, " Export To CSV", 'x', 49, 8, EXPORT_CSV, 149),
+        Itm(11, 0, " Export Journal", 'J', 50, 8, EXPORT_JOURNAL, 150),
         End(1, 0x2A),
         Itm(0, 43, "Accounts", 'A', 5, 1, MAINTAIN_ACCTS, 105),
         Desc("Add/Modify/Delete Accounts"),
@@ -414,7 +418,7 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
         {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
         {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"END", 4, "MnuEnd", "QZR1"},
         {"ITM", 37, "MnuItm", "MM_4"},   {"ITM", 38, "MnuItm", "RS1_1"},  {"ITM", 45, "MnuItm", "RS1_8"},
-        {"ITM", 46, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;

@@ -28,6 +28,8 @@ report() {
     menu R
     wait_for ' Uncleared Ass/Lib Report'
     key "$1"
+    wait_for 'The report was written to the file'
+    key Space
     wait_for 'F2=Menu'
     settle
     [[ -f "$WORK/prn" ]] || fail "report $1 wrote no printer file"

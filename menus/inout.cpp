@@ -1,0 +1,330 @@
+// Statements in and registers out: the import of a bank statement into the
+// checking account shown (the file name, the CSV column mapping, the preview
+// of every transaction with what it becomes, and the import as one
+// transaction), and the exports to CSV and to a journal.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+#include "screen/winio.h"
+#include "store/export.h"
+#include "store/fileio.h"
+#include "store/import.h"
+#include "types/filerecs.h"
+#include "ui/entry.h"
+#include "ui/selstr.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+uint8_t GblActiveWindowNo = WIN_WC;
+
+namespace {
+
+// Help categories of the windows of this file.
+constexpr int HELP_FILE_NAME = 152;
+constexpr int HELP_PREVIEW = 153;
+constexpr int HELP_CSV_MAP = 154;
+
+const char FilePicture[] = "************************************************************";  // 60
+
+// A message window of up to four lines of text (each cut to 60 columns),
+// waiting for a key.
+void Message(const char *Title, const std::vector<std::string> &Text)
+{
+    std::vector<std::string> Lines;
+    for (const std::string &T : Text) {
+        // Long texts are broken at a blank before column 60.
+        std::string Rest = T;
+        while (Rest.size() > 60) {
+            size_t Cut = Rest.rfind(' ', 60);
+            if (Cut == std::string::npos || Cut == 0)
+                Cut = 60;
+            Lines.push_back(Rest.substr(0, Cut));
+            Rest = Rest.substr(Cut + (Rest[Cut] == ' ' ? 1 : 0));
+        }
+        Lines.push_back(Rest);
+    }
+    Lines.push_back("");
+    Lines.push_back("Press any key to continue.");
+    std::vector<const char *> P;
+    for (const std::string &L : Lines)
+        P.push_back(L.c_str());
+    P.push_back(nullptr);
+    Display_Message(Title, P.data(), 1);
+}
+
+// Asks for a file name in a small window; false after Esc or for a blank name.
+bool Ask_File_Name(const char *Title, const char *Start, std::string *Name)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    if (WPOPUP(POP_CENTER_COLS, 10, 0, 14, 71, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+        Abortm("Ask_File_Name", 'T', "WPopup", "");
+    WTITLE(Title, TTL_CENTER, S.TitleAttr);
+    WPRINTS(0, 1, S.WindowAttr, "File name:");
+    WPRINTS(2, 1, S.WindowAttr, "Enter=Accept  ESC=Cancel  F1=Help");
+    char Buf[61];
+    std::snprintf(Buf, sizeof Buf, "%s", Start);
+    if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 1) != 0 ||
+        ENTFLD(1, 1, Buf, FilePicture, ENT_TRIM, 1, ENT_MODE_ADD, nullptr, HELP_FILE_NAME) != 0)
+        Abortm("Ask_File_Name", 'T', "EntDef", "");
+    const int Rc = ENTGET(1);
+    WCLOSE();
+    if (Rc != ENT_DONE)
+        return false;
+    std::string N = Buf;
+    while (!N.empty() && N.back() == ' ')
+        N.pop_back();
+    while (!N.empty() && N.front() == ' ')
+        N.erase(0, 1);
+    *Name = N;
+    return !N.empty();
+}
+
+// The CSV column mapping, shown with the account's mapping and changed by
+// the user; false after Esc.
+bool Ask_Csv_Map(Imp_CsvMap_T *Map)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    if (WPOPUP(POP_CENTER_COLS, 4, 0, 19, 51, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+        Abortm("Ask_Csv_Map", 'T', "WPopup", "");
+    WTITLE(" CSV Columns ", TTL_CENTER, S.TitleAttr);
+    struct Num_T {
+        const char *Label;
+        int *Value;
+        char Text[3];
+    } Nums[] = {
+        {"Date column", &Map->DateCol, ""},        {"Amount column (signed)", &Map->AmountCol, ""},
+        {"or Debit column", &Map->DebitCol, ""},   {"and Credit column", &Map->CreditCol, ""},
+        {"Check number column", &Map->CheckCol, ""}, {"Payee column", &Map->PayeeCol, ""},
+        {"Description column", &Map->DescCol, ""}, {"Header rows to skip", &Map->HeaderRows, ""},
+    };
+    char Order[2] = {Map->DateOrder, 0};
+    char Decimal[2] = {Map->Decimal, 0};
+    if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 10) != 0)
+        Abortm("Ask_Csv_Map", 'T', "EntDef", "");
+    int Row = 0;
+    for (Num_T &N : Nums) {
+        if (*N.Value > 0 && *N.Value < 100)
+            std::snprintf(N.Text, sizeof N.Text, "%d", *N.Value % 100);
+        WPRINTS(Row, 1, S.WindowAttr, N.Label);
+        if (ENTFLD(Row, 30, N.Text, "##", ENT_TRIM | ENT_LEFTJUST, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
+            Abortm("Ask_Csv_Map", 'T', "EntFld", N.Label);
+        ++Row;
+    }
+    WPRINTS(Row, 1, S.WindowAttr, "Date order (M/D/Y first)");
+    if (ENTFLD(Row, 30, Order, "<MDY>", ENT_CAPS, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
+        Abortm("Ask_Csv_Map", 'T', "EntFld", "order");
+    ++Row;
+    WPRINTS(Row, 1, S.WindowAttr, "Decimal separator (. or ,)");
+    if (ENTFLD(Row, 30, Decimal, "<.,>", 0, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
+        Abortm("Ask_Csv_Map", 'T', "EntFld", "decimal");
+    ++Row;
+    WPRINTS(Row + 1, 1, S.WindowAttr, "Columns count from 1; blank: none.");
+    WPRINTS(Row + 2, 1, S.WindowAttr, "Enter on the last field=Accept  ESC=Cancel");
+    const int Rc = ENTGET(1);
+    WCLOSE();
+    if (Rc != ENT_DONE)
+        return false;
+    for (Num_T &N : Nums)
+        *N.Value = std::atoi(N.Text);
+    Map->DateOrder = Order[0] == 'D' || Order[0] == 'Y' ? Order[0] : 'M';
+    Map->Decimal = Decimal[0] == ',' ? ',' : '.';
+    return true;
+}
+
+// What a row does, in words.
+std::string Row_Choice(const Imp_Row_T &R)
+{
+    if (R.Action == IMP_SKIP)
+        return R.Imported ? "imported before" : "left out";
+    if (R.Action == IMP_CLEAR)
+        return "matches: cleared";
+    switch (R.Txn.Kind) {
+    case IMP_CHECK: return "new check";
+    case IMP_DEPOSIT: return "new deposit";
+    case IMP_WITHDRAW: return "new withdrawal";
+    default: return "new other entry";
+    }
+}
+
+std::string Row_Line(const Imp_Row_T &R)
+{
+    const Imp_Txn_T &T = R.Txn;
+    char Amount[24];
+    const int64_t A = T.Cents < 0 ? -T.Cents : T.Cents;
+    std::snprintf(Amount, sizeof Amount, "%s%lld.%02lld", T.Cents < 0 ? "-" : "", static_cast<long long>(A / 100),
+                  static_cast<long long>(A % 100));
+    char No[8] = "";
+    if (T.CheckNo != 0)
+        std::snprintf(No, sizeof No, "%u", T.CheckNo % 1000000u);
+    char Line[128];
+    std::snprintf(Line, sizeof Line, " %02d/%02d/%02d %10s %6s %-25.25s %-16s", T.Month, T.Day, T.Year % 100, Amount,
+                  No, T.Payee.empty() ? T.Memo.c_str() : T.Payee.c_str(), Row_Choice(R).c_str());
+    return Line;
+}
+
+// The next choice of a row: a match, added, left out, and round again.
+void Change_Row(Imp_Row_T &R)
+{
+    if (R.Action == IMP_CLEAR)
+        R.Action = IMP_ADD;
+    else if (R.Action == IMP_ADD)
+        R.Action = IMP_SKIP;
+    else
+        R.Action = (R.Match >= 0 && !R.Imported) ? IMP_CLEAR : IMP_ADD;
+}
+
+// The preview list: true when the user accepts the import.
+bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    const int Bottom = _VidCtl.vdep - 2;
+    if (WOPEN(1, 0, Bottom, 79, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+        Abortm("Preview", 'T', "WOpen", "");
+    std::string Title = " Import " + Name.substr(Name.size() > 40 ? Name.size() - 40 : 0) + " ";
+    WTITLE(Title.c_str(), TTL_CENTER, S.TitleAttr);
+    WMESSAGE(" Space=Change  Enter=Import  ESC=Cancel  F1=Help ", WMSG_BOTTOM, 14, S.TitleAttr);
+    HLPADD(HELP_PREVIEW);
+    const int Rows_ = Bottom - 1 - 1 - 2;  // the text area less the heading and the summary
+    const int N = static_cast<int>(Rows.size());
+    int Cur = 0, Top = 0;
+    bool Accepted = false;
+    for (;;) {
+        if (Cur < Top)
+            Top = Cur;
+        if (Cur >= Top + Rows_)
+            Top = Cur - Rows_ + 1;
+        WCLRWIN(-1);
+        WPRINTS(0, 0, S.TitleAttr, " Date         Amount  Check Payee / text                What it becomes");
+        int Add = 0, Clear = 0, Skip = 0;
+        for (const Imp_Row_T &R : Rows)
+            (R.Action == IMP_ADD ? Add : R.Action == IMP_CLEAR ? Clear : Skip)++;
+        for (int I = 0; I < Rows_ && Top + I < N; ++I) {
+            const int Attr = Top + I == Cur ? S.SelBarAttr : S.WindowAttr;
+            WPRINTS(I + 1, 0, Attr, Row_Line(Rows[static_cast<size_t>(Top + I)]).c_str());
+        }
+        char Sum[80];
+        std::snprintf(Sum, sizeof Sum, " %d transactions: %d new, %d matched, %d not imported", N, Add, Clear, Skip);
+        WPRINTS(Rows_ + 1, 0, S.TitleAttr, Sum);
+        unsigned Key = KEYGETC();
+        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
+            Key &= 0xFF00;
+        if (Key == KC_ESC)
+            break;
+        if (Key == KC_ENTER) {
+            Accepted = true;
+            break;
+        }
+        switch (Key) {
+        case KC_UP: Cur = std::max(0, Cur - 1); break;
+        case KC_DOWN: Cur = std::min(N - 1, Cur + 1); break;
+        case KC_PGUP: Cur = std::max(0, Cur - Rows_); break;
+        case KC_PGDN: Cur = std::min(N - 1, Cur + Rows_); break;
+        case KC_HOME: Cur = 0; break;
+        case KC_END: Cur = N - 1; break;
+        case KC_SPACE: Change_Row(Rows[static_cast<size_t>(Cur)]); break;
+        default: break;
+        }
+    }
+    HLPPOP();
+    WCLOSE();
+    return Accepted;
+}
+
+// The register of the shown account that Scope starts from.
+int16_t Export_Window()
+{
+    return (GblActiveWindowNo >= WIN_WAL && GblActiveWindowNo <= WIN_WE) ? GblActiveWindowNo : WIN_WC;
+}
+
+void Export(char Scope, bool Journal)
+{
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+    std::string Name;
+    if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Journal ? "penwick.journal" : "penwick.csv",
+                       &Name))
+        return;
+    const std::vector<Exp_Entry_T> Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window());
+    GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+    const std::string Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
+    const std::string Err = Exp_Write_File(Name, Text);
+    if (!Err.empty()) {
+        Message(" Export Error ", {"The file could not be written:", Name, Err});
+        return;
+    }
+    Message(" Export Done ", {std::to_string(Entries.size()) + " entries were written to the file", Name});
+}
+
+}  // namespace
+
+void IMPORT_STATEMENT()
+{
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+    const uint8_t Account = AllData.WCData.Account;
+    if (AllData.WCData.AccountType != 'C' || Locate_Account(AllFiles, Account, 'C') < 0) {
+        Message(" Import Refused ", {"The registers show no checking account.", "Nothing was imported."});
+        return;
+    }
+    std::string Name;
+    if (!Ask_File_Name(" Import Bank Statement (OFX, QFX, QIF, CSV) ", "", &Name))
+        return;
+
+    std::string Bytes, Error;
+    Imp_Parsed_T Parsed;
+    if (!Imp_Read_File(Name, &Bytes, &Error)) {
+        Parsed.Error = Error;
+    } else {
+        const char Format = Imp_Guess_Format(Name, Bytes);
+        Imp_CsvMap_T Map;
+        if (Format == 'C') {
+            Imp_Load_Csv_Map(Account, &Map);
+            if (!Ask_Csv_Map(&Map))
+                return;
+            Parsed = Imp_Parse_Csv(Bytes, Map);
+            // The mapping is kept for the account once it reads the file.
+            if (Parsed.Error.empty())
+                Imp_Save_Csv_Map(AllFiles, Account, Map);
+        } else if (Format == 'Q') {
+            Parsed = Imp_Parse_Qif(Bytes);
+        } else {
+            Parsed = Imp_Parse_Ofx(Name, Bytes);
+        }
+    }
+    if (!Parsed.Error.empty()) {
+        Message(" Import Refused ", {Name, Parsed.Error, "Nothing was imported."});
+        return;
+    }
+
+    const std::vector<Imp_Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
+    GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+    std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
+    if (!Preview(Rows, Name)) {
+        Message(" Import Canceled ", {"Nothing was imported."});
+        return;
+    }
+    const Imp_Done_T Done = Imp_Apply(AllData, AllFiles, Account, Rows, Entries);
+    Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +
+                                  " entries marked cleared."});
+}
+
+void EXPORT_CSV()
+{
+    static const char *const Choices[] = {" Register Shown ", " Account Shown ", " Whole Data Set ", nullptr};
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    const int Choice = SELSTR(12, 40, 16, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
+                              Choices, 0, nullptr);
+    if (Choice < 0)
+        return;
+    Export(Choice == 0 ? EXP_REGISTER : Choice == 1 ? EXP_ACCOUNT : EXP_ALL, false);
+}
+
+void EXPORT_JOURNAL()
+{
+    Export(EXP_ALL, true);
+}

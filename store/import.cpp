@@ -1,0 +1,1202 @@
+// Bank statements into a checking account: reading, text conversion,
+// planning against the registers, and writing the plan as one transaction.
+#include "store/import.h"
+
+#include <fcntl.h>
+#include <libofx/libofx.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "services/messages.h"
+#include "store/fileio.h"
+#include "store/storepriv.h"
+#include "types/filerecs.h"
+#include "types/items.h"
+#include "types/windows.h"
+#include "ui/ui.h"
+
+const OwnFileInfo_T ImportedFile = {"DATA.DIR/IMPORTED.DAT", 17, 1};
+const OwnFileInfo_T CsvMapFile = {"DATA.DIR/CSVMAP.DAT", 18, 1};
+
+namespace {
+
+// ---- Text -------------------------------------------------------------------------
+
+// Windows-1252's characters at 0x80 to 0x9F (0 where it has none).
+const unsigned short Cp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+unsigned Cp1252_To_Unicode(unsigned char C)
+{
+    if (C >= 0x80 && C < 0xA0)
+        return Cp1252High[C - 0x80];
+    return C;
+}
+
+// Length of the UTF-8 sequence at P (Left bytes there) and its code point;
+// 0 when it is not a valid sequence.
+int Utf8_Seq(const unsigned char *P, size_t Left, unsigned *Cp)
+{
+    const unsigned char C = P[0];
+    int N;
+    unsigned V;
+    if (C < 0x80) {
+        *Cp = C;
+        return 1;
+    } else if (C >= 0xC2 && C <= 0xDF) {
+        N = 2, V = C & 0x1F;
+    } else if (C >= 0xE0 && C <= 0xEF) {
+        N = 3, V = C & 0x0F;
+    } else if (C >= 0xF0 && C <= 0xF4) {
+        N = 4, V = C & 0x07;
+    } else {
+        return 0;
+    }
+    if (Left < static_cast<size_t>(N))
+        return 0;
+    for (int I = 1; I < N; ++I) {
+        if ((P[I] & 0xC0) != 0x80)
+            return 0;
+        V = V << 6 | (P[I] & 0x3F);
+    }
+    if ((N == 3 && V < 0x800) || (N == 4 && (V < 0x10000 || V > 0x10FFFF)) || (V >= 0xD800 && V <= 0xDFFF))
+        return 0;
+    *Cp = V;
+    return N;
+}
+
+// Letters the PC character set lacks, as the nearest one it has.
+unsigned Nearest(unsigned Cp)
+{
+    static const struct {
+        unsigned From;
+        char To;
+    } Map[] = {
+        {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'},
+        {0x2013, '-'},  {0x2014, '-'},  {0x2026, '.'}, {0x00A0, ' '}, {0x0160, 'S'}, {0x0161, 's'},
+        {0x017D, 'Z'},  {0x017E, 'z'},  {0x0152, 'O'}, {0x0153, 'o'}, {0x0178, 'Y'}, {0x00C0, 'A'},
+        {0x00C1, 'A'},  {0x00C2, 'A'},  {0x00C3, 'A'}, {0x00C8, 'E'}, {0x00CA, 'E'}, {0x00CB, 'E'},
+        {0x00CC, 'I'},  {0x00CD, 'I'},  {0x00CE, 'I'}, {0x00CF, 'I'}, {0x00D2, 'O'}, {0x00D3, 'O'},
+        {0x00D4, 'O'},  {0x00D5, 'O'},  {0x00D9, 'U'}, {0x00DA, 'U'}, {0x00DB, 'U'}, {0x00DD, 'Y'},
+        {0x00E3, 'a'},  {0x00F5, 'o'},  {0x00FD, 'y'}, {0x00D8, 'O'}, {0x00F8, 'o'}, {0x2022, '*'},
+    };
+    for (const auto &M : Map)
+        if (M.From == Cp)
+            return static_cast<unsigned char>(M.To);
+    return 0;
+}
+
+// The CP437 byte of a printable code point, '?' when it has none.
+unsigned char Cp437_Of(unsigned Cp)
+{
+    unsigned char B = ui_unicode_to_cp437(Cp);
+    if (B == 0) {
+        unsigned N = Nearest(Cp);
+        if (N != 0)
+            return static_cast<unsigned char>(N);
+        return '?';
+    }
+    // The PC set's pictures at 0x01 to 0x1F and 0x7F stand for control codes
+    // in a file or on a printer: never stored.
+    if (B < 0x20 || B == 0x7F)
+        return '?';
+    return B;
+}
+
+// ---- Numbers and dates -------------------------------------------------------------
+
+std::string Trim(const std::string &S)
+{
+    size_t B = 0, E = S.size();
+    while (B < E && (S[B] == ' ' || S[B] == '\t' || S[B] == '\r' || S[B] == '\n'))
+        ++B;
+    while (E > B && (S[E - 1] == ' ' || S[E - 1] == '\t' || S[E - 1] == '\r' || S[E - 1] == '\n'))
+        --E;
+    return S.substr(B, E - B);
+}
+
+// An amount text into cents: an optional sign (or parentheses, or a
+// trailing minus), digits with the thousands separator of the other kind,
+// the decimal separator Decimal and at most two decimals; a currency sign
+// or code around it is allowed.  false when it does not parse.
+bool Parse_Amount(const std::string &Text, char Decimal, int64_t *Cents)
+{
+    std::string S = Trim(Text);
+    bool Neg = false;
+    if (S.size() >= 2 && S.front() == '(' && S.back() == ')') {
+        Neg = true;
+        S = Trim(S.substr(1, S.size() - 2));
+    }
+    // A currency code set apart by a blank ("USD 12.00", "12,00 EUR"), and
+    // currency signs next to the number.
+    auto Alpha3 = [](const std::string &T) {
+        return T.size() == 3 && std::all_of(T.begin(), T.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; });
+    };
+    if (S.size() > 4 && S[3] == ' ' && Alpha3(S.substr(0, 3)))
+        S = Trim(S.substr(4));
+    if (S.size() > 4 && S[S.size() - 4] == ' ' && Alpha3(S.substr(S.size() - 3)))
+        S = Trim(S.substr(0, S.size() - 4));
+    while (!S.empty() && (S.front() == '$' || static_cast<unsigned char>(S.front()) >= 0x80))
+        S.erase(0, 1);
+    while (!S.empty() && (S.back() == '$' || static_cast<unsigned char>(S.back()) >= 0x80))
+        S.pop_back();
+    S = Trim(S);
+    if (!S.empty() && (S.front() == '-' || S.front() == '+')) {
+        Neg = Neg != (S.front() == '-');
+        S = Trim(S.substr(1));
+    } else if (!S.empty() && S.back() == '-') {
+        Neg = !Neg;
+        S = Trim(S.substr(0, S.size() - 1));
+    }
+    if (S.empty())
+        return false;
+    const char Thousands = Decimal == ',' ? '.' : ',';
+    int64_t Whole = 0;
+    int Frac = 0, FracDigits = 0;
+    bool InFrac = false, AnyDigit = false;
+    for (char C : S) {
+        if (C >= '0' && C <= '9') {
+            AnyDigit = true;
+            if (InFrac) {
+                if (++FracDigits > 2)
+                    return false;
+                Frac = Frac * 10 + (C - '0');
+            } else {
+                Whole = Whole * 10 + (C - '0');
+                if (Whole > 1000000000LL)
+                    return false;
+            }
+        } else if (C == Decimal && !InFrac) {
+            InFrac = true;
+        } else if ((C == Thousands || C == ' ' || C == '\'') && !InFrac) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    if (!AnyDigit)
+        return false;
+    if (FracDigits == 1)
+        Frac *= 10;
+    *Cents = (Whole * 100 + Frac) * (Neg ? -1 : 1);
+    return true;
+}
+
+int Days_In_Month(int Year, int Month)
+{
+    static const int D[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Month == 2 && ((Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0))
+        return 29;
+    return D[Month - 1];
+}
+
+// A two-digit year as four: 70 to 99 in the 1900s, 00 to 69 in the 2000s.
+int Full_Year(int Year, int Digits)
+{
+    if (Digits > 2)
+        return Year;
+    return Year < 70 ? 2000 + Year : 1900 + Year;
+}
+
+// A date text: three groups of digits separated by '/', '-', '.', ' ' or
+// '\'' in the order Order ('M', 'D' or 'Y'), or eight digits YYYYMMDD.
+bool Parse_Date(const std::string &Text, char Order, int *Y, int *M, int *D)
+{
+    std::string S = Trim(Text);
+    int Part[3] = {0, 0, 0}, Digits[3] = {0, 0, 0};
+    int N = 0;
+    if (S.size() >= 8 && std::all_of(S.begin(), S.begin() + 8, [](char C) { return C >= '0' && C <= '9'; }) &&
+        (S.size() == 8 || !std::isdigit(static_cast<unsigned char>(S[8])))) {
+        *Y = std::stoi(S.substr(0, 4));
+        *M = std::stoi(S.substr(4, 2));
+        *D = std::stoi(S.substr(6, 2));
+    } else {
+        bool InNum = false;
+        for (char C : S) {
+            if (C >= '0' && C <= '9') {
+                if (!InNum) {
+                    if (N == 3)
+                        return false;
+                    InNum = true;
+                    ++N;
+                }
+                if (++Digits[N - 1] > 4)
+                    return false;
+                Part[N - 1] = Part[N - 1] * 10 + (C - '0');
+            } else if (C == '/' || C == '-' || C == '.' || C == ' ' || C == '\'') {
+                if (!InNum)
+                    return false;
+                InNum = false;
+            } else {
+                return false;
+            }
+        }
+        if (N != 3)
+            return false;
+        if (Order == 'Y') {
+            *Y = Full_Year(Part[0], Digits[0]), *M = Part[1], *D = Part[2];
+        } else if (Order == 'D') {
+            *D = Part[0], *M = Part[1], *Y = Full_Year(Part[2], Digits[2]);
+        } else {
+            *M = Part[0], *D = Part[1], *Y = Full_Year(Part[2], Digits[2]);
+        }
+    }
+    return *Y >= 1900 && *Y <= 2099 && *M >= 1 && *M <= 12 && *D >= 1 && *D <= Days_In_Month(*Y, *M);
+}
+
+long Day_Number(int Y, int M, int D)
+{
+    // Days since 1 March of year 0 (civil calendar), enough for differences.
+    Y -= M <= 2;
+    const long Era = Y / 400;
+    const long Yoe = Y - Era * 400;
+    const long Doy = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
+    return Era * 146097 + Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
+}
+
+std::string Line_Msg(int Line, const std::string &What)
+{
+    return "Line " + std::to_string(Line) + ": " + What;
+}
+
+// The kind of a transaction from its sign and check number, its amount
+// checked against what the registers hold.  "" or the problem.
+std::string Settle_Kind(Imp_Txn_T &T)
+{
+    if (T.CheckNo > 999999)
+        T.CheckNo = 0;
+    if (T.CheckNo != 0 && T.Cents < 0)
+        T.Kind = IMP_CHECK;
+    else if (T.Kind != IMP_OTHER)
+        T.Kind = T.Cents < 0 ? IMP_WITHDRAW : IMP_DEPOSIT;
+    if (T.Kind != IMP_CHECK)
+        T.CheckNo = 0;
+    const int64_t Stored = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
+    if (Stored > 9999999 || Stored < -999999)
+        return "the amount is larger than the registers hold (99999.99 at most, -9999.99 at least)";
+    return "";
+}
+
+// Finishes a parsed statement: every transaction's kind and limits, and
+// fingerprints for those without an identifier (a transaction repeated in
+// the file gets its count, so that each is kept).
+void Finish(Imp_Parsed_T &P, const char *Prefix)
+{
+    std::map<std::string, int> Seen;
+    for (Imp_Txn_T &T : P.Txns) {
+        std::string E = Settle_Kind(T);
+        if (!E.empty()) {
+            P.Error = Line_Msg(T.Line, E);
+            P.Txns.clear();
+            return;
+        }
+        if (T.Id.empty()) {
+            char B[64];
+            std::snprintf(B, sizeof B, "%s%04d%02d%02d:%lld:%u:", Prefix, T.Year, T.Month, T.Day,
+                          static_cast<long long>(T.Cents), T.CheckNo);
+            std::string F = B + T.Payee;
+            const int N = Seen[F]++;
+            T.Id = F + "#" + std::to_string(N);
+        }
+    }
+}
+
+// Splits the text into lines (LF, CR LF or CR), without their ends.
+std::vector<std::string> Split_Lines(const std::string &Bytes)
+{
+    std::vector<std::string> Lines;
+    std::string Cur;
+    for (size_t I = 0; I < Bytes.size(); ++I) {
+        const char C = Bytes[I];
+        if (C == '\n' || C == '\r') {
+            Lines.push_back(Cur);
+            Cur.clear();
+            if (C == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n')
+                ++I;
+        } else {
+            Cur += C;
+        }
+    }
+    if (!Cur.empty())
+        Lines.push_back(Cur);
+    return Lines;
+}
+
+std::string Strip_Bom(const std::string &Bytes)
+{
+    if (Bytes.size() >= 3 && Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return Bytes.substr(3);
+    return Bytes;
+}
+
+// The fields of a CSV record (RFC 4180 quoting) starting at *Pos; *Pos
+// moves past its line end, *Line counts the lines passed.  false for a
+// quote left open.
+bool Csv_Record(const std::string &S, size_t *Pos, char Sep, std::vector<std::string> *Fields, int *Line)
+{
+    Fields->clear();
+    std::string Cur;
+    bool Quoted = false, WasQuoted = false;
+    size_t I = *Pos;
+    for (; I < S.size(); ++I) {
+        const char C = S[I];
+        if (Quoted) {
+            if (C == '"') {
+                if (I + 1 < S.size() && S[I + 1] == '"') {
+                    Cur += '"';
+                    ++I;
+                } else {
+                    Quoted = false;
+                }
+            } else {
+                if (C == '\n')
+                    ++*Line;
+                Cur += C;
+            }
+        } else if (C == '"' && Trim(Cur).empty() && !WasQuoted) {
+            Cur.clear();
+            Quoted = WasQuoted = true;
+        } else if (C == Sep) {
+            Fields->push_back(Cur);
+            Cur.clear();
+            WasQuoted = false;
+        } else if (C == '\n' || C == '\r') {
+            if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n')
+                ++I;
+            ++I;
+            break;
+        } else {
+            Cur += C;
+        }
+    }
+    *Pos = I;
+    if (Quoted)
+        return false;
+    Fields->push_back(Cur);
+    return true;
+}
+
+// Puts fd 2 on /dev/null while the OFX library works, so that its messages
+// do not land on the screen.
+struct Quiet_Errors_T {
+    int Saved = -1;
+    Quiet_Errors_T()
+    {
+        std::fflush(stderr);
+        int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (Null < 0)
+            return;
+        Saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (Saved >= 0)
+            dup2(Null, 2);
+        close(Null);
+    }
+    ~Quiet_Errors_T()
+    {
+        std::fflush(stderr);
+        if (Saved >= 0) {
+            dup2(Saved, 2);
+            close(Saved);
+        }
+    }
+    Quiet_Errors_T(const Quiet_Errors_T &) = delete;
+    Quiet_Errors_T &operator=(const Quiet_Errors_T &) = delete;
+};
+
+struct Ofx_Work_T {
+    Imp_Parsed_T *Out;
+    const std::string *Bytes;
+    int Count = 0;
+    std::string Error;
+};
+
+// The line of the file that holds Needle after the N-th occurrence of
+// "<STMTTRN>" (1 when not found), so that messages can name it.
+int Ofx_Line(const std::string &Bytes, int N)
+{
+    size_t P = 0;
+    for (int I = 0; I <= N; ++I) {
+        size_t F = Bytes.find("<STMTTRN>", P);
+        if (F == std::string::npos)
+            break;
+        P = F + 1;
+    }
+    return 1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(P ? P - 1 : 0), '\n'));
+}
+
+int Ofx_Transaction(const struct OfxTransactionData Data, void *Ptr)
+{
+    Ofx_Work_T &W = *static_cast<Ofx_Work_T *>(Ptr);
+    const int Line = Ofx_Line(*W.Bytes, W.Count++);
+    if (!W.Error.empty())
+        return 0;
+    if (!Data.amount_valid) {
+        W.Error = Line_Msg(Line, "a transaction without an amount that can be read");
+        return 0;
+    }
+    if (!Data.date_posted_valid) {
+        W.Error = Line_Msg(Line, "a transaction without a date that can be read");
+        return 0;
+    }
+    Imp_Txn_T T;
+    T.Line = Line;
+    struct tm Tm;
+    const time_t When = Data.date_posted;
+    gmtime_r(&When, &Tm);
+    T.Year = Tm.tm_year + 1900, T.Month = Tm.tm_mon + 1, T.Day = Tm.tm_mday;
+    const double A = Data.amount * 100.0;
+    T.Cents = static_cast<int64_t>(A < 0 ? A - 0.5 : A + 0.5);
+    if (Data.check_number_valid) {
+        char *End = nullptr;
+        long No = std::strtol(Data.check_number, &End, 10);
+        if (End != Data.check_number && No > 0)
+            T.CheckNo = static_cast<uint32_t>(No);
+    }
+    const std::string Name = Data.name_valid ? Data.name : (Data.payee_id_valid ? Data.payee_id : "");
+    const std::string Memo = Data.memo_valid ? Data.memo : "";
+    T.Payee = Imp_To_Cp437(Name, Imp_Detect_Charset(Name), 25);
+    T.Memo = Imp_To_Cp437(Memo, Imp_Detect_Charset(Memo), 30);
+    if (Data.transactiontype_valid &&
+        (Data.transactiontype == OFX_FEE || Data.transactiontype == OFX_SRVCHG || Data.transactiontype == OFX_INT ||
+         Data.transactiontype == OFX_DIV))
+        T.Kind = IMP_OTHER;
+    if (Data.fi_id_valid && Data.fi_id[0] != '\0') {
+        std::string Acct = Data.account_id_valid ? Data.account_id : "";
+        T.Id = "X" + Acct + ":" + Data.fi_id;
+    }
+    W.Out->Txns.push_back(T);
+    return 0;
+}
+
+}  // namespace
+
+// ---- Text ---------------------------------------------------------------------------
+
+Imp_Charset_T Imp_Detect_Charset(const std::string &Bytes)
+{
+    const auto *P = reinterpret_cast<const unsigned char *>(Bytes.data());
+    size_t I = 0;
+    while (I < Bytes.size()) {
+        unsigned Cp;
+        int N = Utf8_Seq(P + I, Bytes.size() - I, &Cp);
+        if (N == 0)
+            return IMP_CP1252;
+        I += static_cast<size_t>(N);
+    }
+    return IMP_UTF8;
+}
+
+std::string Imp_To_Cp437(const std::string &Text, Imp_Charset_T Charset, size_t MaxLen)
+{
+    std::string Out;
+    const auto *P = reinterpret_cast<const unsigned char *>(Text.data());
+    const size_t Len = Text.size();
+    size_t I = 0;
+    if (Charset == IMP_UTF8 && Len >= 3 && P[0] == 0xEF && P[1] == 0xBB && P[2] == 0xBF)
+        I = 3;
+    while (I < Len) {
+        unsigned Cp = P[I];
+        size_t N = 1;
+        if (Charset == IMP_UTF8) {
+            int S = Utf8_Seq(P + I, Len - I, &Cp);
+            if (S == 0)
+                Cp = Cp1252_To_Unicode(P[I]);
+            else
+                N = static_cast<size_t>(S);
+        } else {
+            Cp = Cp1252_To_Unicode(P[I]);
+        }
+        I += N;
+        if (Cp == 0x1B || Cp == 0x9B) {
+            // An escape sequence: ESC [ (or CSI) parameters and one final
+            // byte, ESC ] up to BEL or ESC \, or ESC and one byte.
+            if (Cp == 0x1B && I < Len && P[I] == ']') {
+                while (I < Len && P[I] != 0x07 && !(P[I] == 0x1B && I + 1 < Len && P[I + 1] == '\\'))
+                    ++I;
+                I += (I < Len && P[I] == 0x1B) ? 2 : 1;
+            } else if (Cp == 0x9B || (I < Len && P[I] == '[')) {
+                if (Cp == 0x1B)
+                    ++I;
+                while (I < Len && P[I] >= 0x20 && P[I] < 0x40)
+                    ++I;
+                if (I < Len)
+                    ++I;
+            } else if (I < Len) {
+                ++I;
+            }
+            continue;
+        }
+        if (Cp == '\t' || Cp == '\n' || Cp == '\r') {
+            Out += ' ';
+            continue;
+        }
+        if (Cp < 0x20 || Cp == 0x7F || (Cp >= 0x80 && Cp < 0xA0) || Cp == 0 || Cp == 0xFEFF ||
+            (Cp >= 0x200B && Cp <= 0x200F) || (Cp >= 0x2028 && Cp <= 0x202E) || (Cp >= 0x2066 && Cp <= 0x2069))
+            continue;
+        Out += static_cast<char>(Cp437_Of(Cp));
+    }
+    // Blanks at both ends go, runs of blanks inside become one.
+    std::string R;
+    for (char C : Out) {
+        if (C == ' ' && (R.empty() || R.back() == ' '))
+            continue;
+        R += C;
+    }
+    while (!R.empty() && R.back() == ' ')
+        R.pop_back();
+    if (R.size() > MaxLen)
+        R.resize(MaxLen);
+    while (!R.empty() && R.back() == ' ')
+        R.pop_back();
+    return R;
+}
+
+// ---- Reading --------------------------------------------------------------------------
+
+bool Imp_Read_File(const std::string &Name, std::string *Bytes, std::string *Error)
+{
+    Bytes->clear();
+    int Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) {
+        *Error = std::string("The file cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat St;
+    if (fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+        close(Fd);
+        *Error = "This is not a file that can be imported.";
+        return false;
+    }
+    if (St.st_size > IMP_MAX_FILE) {
+        close(Fd);
+        *Error = "The file is too large for a statement (4 MB at most).";
+        return false;
+    }
+    char Buf[65536];
+    ssize_t N;
+    while ((N = read(Fd, Buf, sizeof Buf)) > 0) {
+        Bytes->append(Buf, static_cast<size_t>(N));
+        if (static_cast<long>(Bytes->size()) > IMP_MAX_FILE)
+            break;
+    }
+    const int Err = errno;
+    close(Fd);
+    if (N < 0) {
+        *Error = std::string("The file cannot be read: ") + std::strerror(Err);
+        return false;
+    }
+    if (static_cast<long>(Bytes->size()) > IMP_MAX_FILE) {
+        *Error = "The file is too large for a statement (4 MB at most).";
+        return false;
+    }
+    if (Trim(*Bytes).empty()) {
+        *Error = "The file is empty.";
+        return false;
+    }
+    if ((Bytes->size() >= 2 && ((*Bytes)[0] == '\xFF' || (*Bytes)[0] == '\xFE') &&
+         ((*Bytes)[1] == '\xFE' || (*Bytes)[1] == '\xFF')) ||
+        Bytes->find('\0') != std::string::npos) {
+        const size_t Nul = Bytes->find('\0');
+        const int Line = 1 + static_cast<int>(std::count(Bytes->begin(), Bytes->begin() + static_cast<long>(
+                                                                                     Nul == std::string::npos ? 0 : Nul),
+                                                         '\n'));
+        *Error = Line_Msg(Line, "binary data or an unknown encoding (UTF-16?); the file is not a statement");
+        Bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+char Imp_Guess_Format(const std::string &Name, const std::string &Bytes)
+{
+    const std::string Head = Bytes.substr(0, 2048);
+    std::string Up;
+    for (char C : Head)
+        Up += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (Up.find("OFXHEADER") != std::string::npos || Up.find("<OFX>") != std::string::npos)
+        return 'O';
+    const std::string T = Trim(Strip_Bom(Head));
+    if (!T.empty() && T[0] == '!' && Up.find("!TYPE:") != std::string::npos)
+        return 'Q';
+    std::string Ext;
+    const size_t Dot = Name.rfind('.');
+    if (Dot != std::string::npos)
+        for (char C : Name.substr(Dot + 1))
+            Ext += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (Ext == "ofx" || Ext == "qfx")
+        return 'O';
+    if (Ext == "qif")
+        return 'Q';
+    return 'C';
+}
+
+Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
+{
+    Imp_Parsed_T P;
+    const std::string Text = Strip_Bom(Bytes);
+    const Imp_Charset_T Cs = Imp_Detect_Charset(Text);
+    const std::vector<std::string> Lines = Split_Lines(Text);
+    Imp_Txn_T T;
+    bool HaveDate = false, HaveAmount = false, Any = false, Header = false;
+    int Start = 0;
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        const int LineNo = static_cast<int>(I) + 1;
+        const std::string L = Trim(Lines[I]);
+        if (L.empty())
+            continue;
+        if (L[0] == '!') {
+            std::string Up;
+            for (char C : L)
+                Up += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+            if (Up.rfind("!TYPE:", 0) == 0) {
+                const std::string Type = Up.substr(6);
+                if (Type != "BANK" && Type != "CASH" && Type != "CCARD") {
+                    P.Error = Line_Msg(LineNo, "the QIF section \"" + L.substr(6) + "\" is not a bank statement");
+                    return P;
+                }
+                Header = true;
+            }
+            continue;
+        }
+        if (!Header) {
+            P.Error = Line_Msg(LineNo, "a QIF file starts with !Type:Bank");
+            return P;
+        }
+        if (Start == 0)
+            Start = LineNo;
+        const char Code = L[0];
+        const std::string V = L.substr(1);
+        switch (Code) {
+        case 'D':
+            if (!Parse_Date(V, 'M', &T.Year, &T.Month, &T.Day)) {
+                P.Error = Line_Msg(LineNo, "the date \"" + Imp_To_Cp437(V, Cs, 20) + "\" cannot be read");
+                return P;
+            }
+            HaveDate = true;
+            break;
+        case 'T':
+        case 'U':
+            if (!Parse_Amount(V, '.', &T.Cents)) {
+                P.Error = Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(V, Cs, 20) + "\" cannot be read");
+                return P;
+            }
+            HaveAmount = true;
+            break;
+        case 'N': {
+            const std::string N = Trim(V);
+            if (!N.empty() && N.size() <= 9 && std::all_of(N.begin(), N.end(), [](char C) { return C >= '0' && C <= '9'; }))
+                T.CheckNo = static_cast<uint32_t>(std::stoul(N));
+            break;
+        }
+        case 'P': T.Payee = Imp_To_Cp437(V, Cs, 25); break;
+        case 'M': T.Memo = Imp_To_Cp437(V, Cs, 30); break;
+        case '^':
+            if (!HaveDate || !HaveAmount) {
+                P.Error = Line_Msg(Start, HaveDate ? "a transaction without an amount" : "a transaction without a date");
+                return P;
+            }
+            T.Line = Start;
+            P.Txns.push_back(T);
+            Any = true;
+            T = Imp_Txn_T();
+            HaveDate = HaveAmount = false;
+            Start = 0;
+            break;
+        default: break;  // categories, addresses, cleared marks, splits
+        }
+    }
+    if (Start != 0) {
+        P.Error = Line_Msg(Start, "the last transaction is not ended by ^ (the file is cut short?)");
+        P.Txns.clear();
+        return P;
+    }
+    if (!Any) {
+        P.Error = Header ? "The file holds no transactions." : "This is not a QIF file (no !Type:Bank line).";
+        return P;
+    }
+    Finish(P, "Q");
+    return P;
+}
+
+Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
+{
+    Imp_Parsed_T P;
+    const std::string Text = Strip_Bom(Bytes);
+    const Imp_Charset_T Cs = Imp_Detect_Charset(Text);
+    if ((Map.AmountCol == 0 && Map.DebitCol == 0 && Map.CreditCol == 0) || Map.DateCol == 0) {
+        P.Error = "The column mapping names no date or no amount column.";
+        return P;
+    }
+    // The separator: ';' when the first line has more of them than commas
+    // (as where the decimal separator is the comma).
+    const std::string First = Text.substr(0, Text.find('\n'));
+    const char Sep = std::count(First.begin(), First.end(), ';') > std::count(First.begin(), First.end(), ',')
+                         ? ';'
+                         : (Map.Decimal == ',' ? ';' : ',');
+    size_t Pos = 0;
+    int Line = 1;
+    int Row = 0;
+    std::vector<std::string> F;
+    while (Pos < Text.size()) {
+        const int LineNo = Line;
+        if (!Csv_Record(Text, &Pos, Sep, &F, &Line)) {
+            P.Error = Line_Msg(LineNo, "a quoted field is not closed (the file is cut short?)");
+            P.Txns.clear();
+            return P;
+        }
+        ++Line;
+        if (Row++ < Map.HeaderRows)
+            continue;
+        if (F.size() == 1 && Trim(F[0]).empty())
+            continue;
+        auto Col = [&F](int C) -> std::string { return C >= 1 && static_cast<size_t>(C) <= F.size() ? F[C - 1] : ""; };
+        auto Need = [&F](int C) { return C == 0 || static_cast<size_t>(C) <= F.size(); };
+        if (!Need(Map.DateCol) || !Need(Map.AmountCol) || !Need(Map.DebitCol) || !Need(Map.CreditCol)) {
+            P.Error = Line_Msg(LineNo, "the row has " + std::to_string(F.size()) + " columns, fewer than the mapping names");
+            P.Txns.clear();
+            return P;
+        }
+        Imp_Txn_T T;
+        T.Line = LineNo;
+        if (!Parse_Date(Col(Map.DateCol), Map.DateOrder, &T.Year, &T.Month, &T.Day)) {
+            P.Error = Line_Msg(LineNo, "the date \"" + Imp_To_Cp437(Col(Map.DateCol), Cs, 20) + "\" cannot be read");
+            P.Txns.clear();
+            return P;
+        }
+        if (Map.AmountCol != 0) {
+            if (!Parse_Amount(Col(Map.AmountCol), Map.Decimal, &T.Cents)) {
+                P.Error = Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(Col(Map.AmountCol), Cs, 20) + "\" cannot be read");
+                P.Txns.clear();
+                return P;
+            }
+        } else {
+            int64_t Debit = 0, Credit = 0;
+            const std::string D = Trim(Col(Map.DebitCol)), C = Trim(Col(Map.CreditCol));
+            if ((D.empty() && C.empty()) || (!D.empty() && !Parse_Amount(D, Map.Decimal, &Debit)) ||
+                (!C.empty() && !Parse_Amount(C, Map.Decimal, &Credit))) {
+                P.Error = Line_Msg(LineNo, "the debit \"" + Imp_To_Cp437(D, Cs, 15) + "\" or credit \"" +
+                                               Imp_To_Cp437(C, Cs, 15) + "\" cannot be read");
+                P.Txns.clear();
+                return P;
+            }
+            T.Cents = (Credit < 0 ? -Credit : Credit) - (Debit < 0 ? -Debit : Debit);
+        }
+        const std::string No = Trim(Col(Map.CheckCol));
+        if (!No.empty() && No.size() <= 9 && std::all_of(No.begin(), No.end(), [](char C) { return C >= '0' && C <= '9'; }))
+            T.CheckNo = static_cast<uint32_t>(std::stoul(No));
+        T.Payee = Imp_To_Cp437(Col(Map.PayeeCol), Cs, 25);
+        T.Memo = Imp_To_Cp437(Col(Map.DescCol), Cs, 30);
+        P.Txns.push_back(T);
+    }
+    if (P.Txns.empty()) {
+        P.Error = "The file holds no transactions.";
+        return P;
+    }
+    Finish(P, "V");
+    return P;
+}
+
+Imp_Parsed_T Imp_Parse_Ofx(const std::string &FileName, const std::string &Bytes)
+{
+    Imp_Parsed_T P;
+    std::string Up;
+    for (char C : Bytes.substr(0, 4096))
+        Up += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    if (Up.find("<OFX>") == std::string::npos) {
+        P.Error = "This is not an OFX file (no <OFX> element).";
+        return P;
+    }
+    if (Bytes.find("</OFX>") == std::string::npos && Bytes.find("</ofx>") == std::string::npos) {
+        const int Lines = static_cast<int>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1;
+        P.Error = Line_Msg(Lines, "the file ends before </OFX> (it is cut short)");
+        return P;
+    }
+    // The library takes any text as an amount or a date; each is checked
+    // here first, so that a wrong one is refused with its line.
+    std::string Lower;
+    for (char C : Bytes)
+        Lower += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    for (const char *Tag : {"<TRNAMT>", "<DTPOSTED>"}) {
+        for (size_t At = Lower.find(Tag); At != std::string::npos; At = Lower.find(Tag, At + 1)) {
+            const size_t B = At + std::strlen(Tag);
+            const size_t E = Bytes.find_first_of("<\r\n", B);
+            const std::string V = Trim(Bytes.substr(B, E == std::string::npos ? std::string::npos : E - B));
+            const int Line = 1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(At), '\n'));
+            int64_t Cents;
+            int Y, M, D;
+            if (Tag[1] == 'T' && !Parse_Amount(V, '.', &Cents)) {
+                P.Error = Line_Msg(Line, "the amount \"" + Imp_To_Cp437(V, IMP_CP1252, 20) + "\" cannot be read");
+                return P;
+            }
+            if (Tag[1] == 'D' && (V.size() < 8 || !Parse_Date(V.substr(0, 8), 'Y', &Y, &M, &D))) {
+                P.Error = Line_Msg(Line, "the date \"" + Imp_To_Cp437(V, IMP_CP1252, 20) + "\" cannot be read");
+                return P;
+            }
+        }
+    }
+    Ofx_Work_T W{&P, &Bytes, 0, ""};
+    int Rc;
+    {
+        Quiet_Errors_T Quiet;
+        LibofxContextPtr Ctx = libofx_get_new_context();
+        ofx_set_transaction_cb(Ctx, Ofx_Transaction, &W);
+        Rc = libofx_proc_file(Ctx, FileName.c_str(), AUTODETECT);
+        libofx_free_context(Ctx);
+    }
+    if (!W.Error.empty()) {
+        P.Error = W.Error;
+        P.Txns.clear();
+        return P;
+    }
+    if (Rc != 0) {
+        P.Error = "The OFX file is malformed and cannot be read.";
+        P.Txns.clear();
+        return P;
+    }
+    if (P.Txns.empty()) {
+        P.Error = "The file holds no transactions.";
+        return P;
+    }
+    Finish(P, "X");
+    return P;
+}
+
+Imp_Parsed_T Imp_Parse_File(const std::string &FileName, char Format, const Imp_CsvMap_T &Map)
+{
+    Imp_Parsed_T P;
+    std::string Bytes;
+    if (!Imp_Read_File(FileName, &Bytes, &P.Error))
+        return P;
+    if (Format == 0)
+        Format = Imp_Guess_Format(FileName, Bytes);
+    if (Format == 'O')
+        return Imp_Parse_Ofx(FileName, Bytes);
+    if (Format == 'Q')
+        return Imp_Parse_Qif(Bytes);
+    return Imp_Parse_Csv(Bytes, Map);
+}
+
+// ---- Planning ---------------------------------------------------------------------------
+
+std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Imp_Entry_T> &Entries,
+                                const std::vector<std::string> &Known)
+{
+    const std::set<std::string> KnownSet(Known.begin(), Known.end());
+    std::vector<bool> Taken(Entries.size(), false);
+    std::set<uint32_t> UsedNos;
+    for (const Imp_Entry_T &E : Entries)
+        if (E.WindowNo == WIN_WC)
+            UsedNos.insert(E.CheckNo);
+    std::vector<Imp_Row_T> Rows;
+    std::set<std::string> SeenIds;
+    for (const Imp_Txn_T &T : Txns) {
+        Imp_Row_T R;
+        R.Txn = T;
+        const bool Known1 = KnownSet.count(T.Id) != 0 || SeenIds.count(T.Id) != 0;
+        SeenIds.insert(T.Id);
+        const long Day = Day_Number(T.Year, T.Month, T.Day);
+        int Best = -1;
+        long BestScore = 0;
+        for (size_t I = 0; I < Entries.size(); ++I) {
+            const Imp_Entry_T &E = Entries[I];
+            if (Taken[I] || E.Void)
+                continue;
+            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC && E.CheckNo == T.CheckNo) {
+                Best = static_cast<int>(I);
+                break;
+            }
+            if (E.Cents != T.Cents)
+                continue;
+            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC)
+                continue;  // another check's number
+            const long Apart = std::labs(Day_Number(E.Year, E.Month, E.Day) - Day);
+            if (Apart > IMP_MATCH_DAYS)
+                continue;
+            // The nearest date first, an entry not yet cleared before one
+            // that is.
+            const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
+            if (Best < 0 || Score < BestScore)
+                Best = static_cast<int>(I), BestScore = Score;
+        }
+        if (Known1 && Best >= 0) {
+            // Imported before, and its entry is still there.  (One
+            // remembered whose entry is gone, as after an import cut short
+            // before its commit, comes in again.)
+            Taken[static_cast<size_t>(Best)] = true;
+            R.Match = Best;
+            R.Imported = true;
+            R.Action = IMP_SKIP;
+        } else if (Known1 && std::any_of(Rows.begin(), Rows.end(),
+                                         [&T](const Imp_Row_T &O) { return O.Txn.Id == T.Id; })) {
+            // The same transaction twice in one statement.
+            R.Imported = true;
+            R.Action = IMP_SKIP;
+        } else if (Best >= 0) {
+            Taken[static_cast<size_t>(Best)] = true;
+            R.Match = Best;
+            R.Action = IMP_CLEAR;
+        } else if (T.Kind == IMP_CHECK && UsedNos.count(T.CheckNo)) {
+            // The number belongs to an entry matched otherwise: the
+            // transaction comes in as a withdrawal that names the check.
+            R.Txn.Kind = IMP_WITHDRAW;
+            if (R.Txn.Memo.empty())
+                R.Txn.Memo = "Check " + std::to_string(T.CheckNo);
+            R.Txn.CheckNo = 0;
+        } else if (T.Kind == IMP_CHECK) {
+            UsedNos.insert(T.CheckNo);
+        }
+        Rows.push_back(R);
+    }
+    return Rows;
+}
+
+// ---- Files of our own -------------------------------------------------------------------
+
+std::vector<std::string> Imp_Known_Ids(uint8_t Account)
+{
+    std::vector<std::string> Ids;
+    std::vector<uint8_t> B;
+    if (Own_File_Read(ImportedFile, B) != OWN_OK || B.size() < 4)
+        return Ids;
+    const uint32_t N = Own_Get32(B.data());
+    size_t P = 4;
+    for (uint32_t I = 0; I < N && P + 3 <= B.size(); ++I) {
+        const uint8_t A = B[P];
+        const uint16_t L = Own_Get16(&B[P + 1]);
+        P += 3;
+        if (P + L > B.size())
+            break;
+        if (A == Account)
+            Ids.emplace_back(reinterpret_cast<const char *>(&B[P]), L);
+        P += L;
+    }
+    return Ids;
+}
+
+bool Imp_Load_Csv_Map(uint8_t Account, Imp_CsvMap_T *Map)
+{
+    *Map = Imp_CsvMap_T();
+    std::vector<uint8_t> B;
+    if (Own_File_Read(CsvMapFile, B) != OWN_OK || B.size() < 2)
+        return false;
+    const uint16_t N = Own_Get16(B.data());
+    for (size_t I = 0, P = 2; I < N && P + 11 <= B.size(); ++I, P += 11) {
+        if (B[P] != Account)
+            continue;
+        Map->DateCol = B[P + 1], Map->AmountCol = B[P + 2], Map->DebitCol = B[P + 3], Map->CreditCol = B[P + 4];
+        Map->CheckCol = B[P + 5], Map->PayeeCol = B[P + 6], Map->DescCol = B[P + 7];
+        Map->DateOrder = static_cast<char>(B[P + 8]), Map->Decimal = static_cast<char>(B[P + 9]);
+        Map->HeaderRows = B[P + 10];
+        return true;
+    }
+    return false;
+}
+
+void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T &Map)
+{
+    std::vector<uint8_t> Old, B;
+    std::vector<std::vector<uint8_t>> Recs;
+    if (Own_File_Read(CsvMapFile, Old) == OWN_OK && Old.size() >= 2) {
+        const uint16_t N = Own_Get16(Old.data());
+        for (size_t I = 0, P = 2; I < N && P + 11 <= Old.size(); ++I, P += 11)
+            if (Old[P] != Account)
+                Recs.emplace_back(Old.begin() + static_cast<long>(P), Old.begin() + static_cast<long>(P + 11));
+    }
+    auto U8 = [](int V) { return static_cast<uint8_t>(V < 0 ? 0 : V > 255 ? 255 : V); };
+    Recs.push_back({Account, U8(Map.DateCol), U8(Map.AmountCol), U8(Map.DebitCol), U8(Map.CreditCol),
+                    U8(Map.CheckCol), U8(Map.PayeeCol), U8(Map.DescCol), static_cast<uint8_t>(Map.DateOrder),
+                    static_cast<uint8_t>(Map.Decimal), U8(Map.HeaderRows)});
+    Own_Put16(B, static_cast<uint16_t>(Recs.size()));
+    for (const auto &R : Recs)
+        B.insert(B.end(), R.begin(), R.end());
+    Own_File_Write(AllFiles, CsvMapFile, B);
+}
+
+// ---- The registers ----------------------------------------------------------------------
+
+namespace {
+
+const int16_t ImpWindows[] = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE};
+
+uint8_t *Window_Account(AllData_T &AD, int16_t W, char **Type)
+{
+    switch (W) {
+    case WIN_WC: *Type = &AD.WCData.AccountType; return &AD.WCData.Account;
+    case WIN_WD: *Type = &AD.WDData.AccountType; return &AD.WDData.Account;
+    case WIN_WOW: *Type = &AD.WOWData.AccountType; return &AD.WOWData.Account;
+    default: *Type = &AD.WOEData.AccountType; return &AD.WOEData.Account;
+    }
+}
+
+WODataItem_T *OSlot0(AllData_T &AD, int16_t W)
+{
+    return W == WIN_WD ? AD.WDData.WODataItem[0] : W == WIN_WOW ? AD.WOWData.WODataItem[0] : AD.WOEData.WODataItem[0];
+}
+
+int16_t Window_Of(char Kind)
+{
+    return Kind == IMP_CHECK ? WIN_WC : Kind == IMP_DEPOSIT ? WIN_WD : Kind == IMP_WITHDRAW ? WIN_WOW : WIN_WOE;
+}
+
+}  // namespace
+
+std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account)
+{
+    std::vector<Imp_Entry_T> Out;
+    const uint8_t Recon = AllFiles.ReconsileMode;
+    AllFiles.ReconsileMode = 0;
+    for (int16_t W : ImpWindows) {
+        char *Type;
+        uint8_t *Acct = Window_Account(AllData, W, &Type);
+        const uint8_t KeptAcct = *Acct;
+        const char KeptType = *Type;
+        *Acct = Account, *Type = 'C';
+        int Found = Move_File(AllData, AllFiles, W, DIR_FIRST);
+        while (Found) {
+            Read_Record(AllData, AllFiles, W, 0);
+            Imp_Entry_T E{};
+            E.WindowNo = W;
+            const char *Date, *Amount, *Mark;
+            if (W == WIN_WC) {
+                const WCDataItem_T *It = AllData.WCData.WCDataItem[0];
+                E.Pos = It->CBCurPos, Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
+                long No = 0;
+                E.CheckNo = std::sscanf(It->CheckNo, "%ld", &No) == 1 ? static_cast<uint32_t>(No) : 0;
+            } else {
+                const WODataItem_T *It = OSlot0(AllData, W);
+                E.Pos = It->CBCurPos, Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
+            }
+            FileDate_T D;
+            CXL_To_Date(&D, Date);
+            E.Year = Full_Year(D.Year, 2), E.Month = D.Month, E.Day = D.Day;
+            E.Cleared = Mark[0] == 'Y';
+            E.Void = std::strcmp(Amount, "VOID") == 0;
+            const int64_t C = E.Void ? 0 : Text_To_Cents(Amount);
+            E.Cents = (W == WIN_WC || W == WIN_WOW) ? -C : C;
+            Out.push_back(E);
+            Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
+        }
+        *Acct = KeptAcct, *Type = KeptType;
+    }
+    AllFiles.ReconsileMode = Recon;
+    return Out;
+}
+
+Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
+                     const std::vector<Imp_Entry_T> &Entries)
+{
+    Imp_Done_T Done;
+    uint8_t KeptAcct[4];
+    char KeptType[4];
+    for (int I = 0; I < 4; ++I) {
+        char *Type;
+        uint8_t *Acct = Window_Account(AllData, ImpWindows[I], &Type);
+        KeptAcct[I] = *Acct, KeptType[I] = *Type;
+        *Acct = Account, *Type = 'C';
+    }
+
+    std::vector<uint8_t> Ids;
+    std::vector<uint8_t> Old;
+    uint32_t Count = 0;
+    if (Own_File_Read(ImportedFile, Old) == OWN_OK && Old.size() >= 4) {
+        Count = Own_Get32(Old.data());
+        Ids.assign(Old.begin() + 4, Old.end());
+    }
+
+    std::set<uint32_t> UsedNos;
+    for (const Imp_Entry_T &E : Entries)
+        if (E.WindowNo == WIN_WC)
+            UsedNos.insert(E.CheckNo);
+
+    Store_Begin_Op();
+    for (const Imp_Row_T &R : Rows) {
+        if (R.Action == IMP_SKIP)
+            continue;
+        Imp_Txn_T T = R.Txn;
+        if (R.Action == IMP_ADD && T.Kind == IMP_CHECK && !UsedNos.insert(T.CheckNo).second) {
+            T.Kind = IMP_WITHDRAW;
+            if (T.Memo.empty())
+                T.Memo = "Check " + std::to_string(T.CheckNo);
+            T.CheckNo = 0;
+        }
+        if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
+            const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
+            if (!E.Cleared) {
+                cbrpos_t Pos = E.Pos;
+                Move_Fhere_Sub(Store_Window_File(AllFiles, E.WindowNo), &Pos, 0);
+                Read_Record(AllData, AllFiles, E.WindowNo, 0);
+                if (E.WindowNo == WIN_WC)
+                    std::snprintf(AllData.WCData.WCDataItem[0]->Cleared, 2, "Y");
+                else
+                    std::snprintf(OSlot0(AllData, E.WindowNo)->Cleared, 2, "Y");
+                Write_Record(AllData, AllFiles, E.WindowNo, 0, "R");
+            }
+            ++Done.Cleared;
+        } else if (R.Action == IMP_ADD) {
+            const int16_t W = Window_Of(T.Kind);
+            char Date[7], Amount[9];
+            const unsigned Mo = static_cast<unsigned>(T.Month) % 100u, Dy = static_cast<unsigned>(T.Day) % 100u,
+                           Yr = static_cast<unsigned>(T.Year) % 100u;
+            Date[0] = static_cast<char>('0' + Mo / 10), Date[1] = static_cast<char>('0' + Mo % 10);
+            Date[2] = static_cast<char>('0' + Dy / 10), Date[3] = static_cast<char>('0' + Dy % 10);
+            Date[4] = static_cast<char>('0' + Yr / 10), Date[5] = static_cast<char>('0' + Yr % 10);
+            Date[6] = '\0';
+            const int64_t Stored = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
+            Cents_To_Text(static_cast<int32_t>(Stored), Amount, 9);
+            if (W == WIN_WC) {
+                WCDataItem_T *It = AllData.WCData.WCDataItem[0];
+                std::memset(It, 0, sizeof *It);
+                std::snprintf(It->CheckNo, sizeof It->CheckNo, "%u", T.CheckNo);
+                std::memcpy(It->Date, Date, sizeof It->Date);
+                std::memcpy(It->Amount, Amount, sizeof It->Amount);
+                std::snprintf(It->Cleared, sizeof It->Cleared, "Y");
+                std::snprintf(It->Payee, sizeof It->Payee, "%s", T.Payee.c_str());
+                std::snprintf(It->Desc1, sizeof It->Desc1, "%s", T.Memo.c_str());
+            } else {
+                WODataItem_T *It = OSlot0(AllData, W);
+                std::memset(It, 0, sizeof *It);
+                std::memcpy(It->Date, Date, sizeof It->Date);
+                std::memcpy(It->Amount, Amount, sizeof It->Amount);
+                std::snprintf(It->Cleared, sizeof It->Cleared, "Y");
+                std::string D = T.Payee;
+                if (!T.Memo.empty() && T.Memo != T.Payee)
+                    D = D.empty() ? T.Memo : D + " " + T.Memo;
+                std::snprintf(It->Desc1, sizeof It->Desc1, "%s", D.c_str());
+            }
+            Write_Record(AllData, AllFiles, W, 0, "I");
+            ++Done.Added;
+        }
+        Ids.push_back(Account);
+        const size_t L = std::min<size_t>(T.Id.size(), 65535);
+        Own_Put16(Ids, static_cast<uint16_t>(L));
+        Ids.insert(Ids.end(), T.Id.begin(), T.Id.begin() + static_cast<long>(L));
+        ++Count;
+    }
+    std::vector<uint8_t> B;
+    Own_Put32(B, Count);
+    B.insert(B.end(), Ids.begin(), Ids.end());
+    // The identifiers are kept last, inside the same operation, so that a
+    // run cut short before the commit remembers nothing of an import whose
+    // entries the journal takes back.
+    if (Done.Added + Done.Cleared > 0)
+        Own_File_Write(AllFiles, ImportedFile, B);
+    Store_End_Op(AllFiles);
+
+    for (int I = 0; I < 4; ++I) {
+        char *Type;
+        uint8_t *Acct = Window_Account(AllData, ImpWindows[I], &Type);
+        *Acct = KeptAcct[I], *Type = KeptType[I];
+    }
+    return Done;
+}

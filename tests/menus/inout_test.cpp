@@ -1,0 +1,281 @@
+// Statements in, registers out and reports on screen, through the menu on the
+// headless kit: each fixture statement from its file name through the
+// preview into the registers (and a second import adding nothing), a row's
+// choice changed, a cancel and a malformed file writing nothing, the
+// exports written from the menu, the report viewer, and the printer's UTF-8.
+#include "menus/reports.h"
+#include "store/import.h"
+#include "tests/menus/rptfix.h"
+#include "tests/childrun.h"
+#include "tests/store/import_fixtures.h"
+
+namespace {
+
+using namespace rptfix;
+using childrun::Has;
+
+// The keys of the CSV column form for the fixture's layout, from the
+// account's default mapping (date 1, amount 2, payee 3).
+std::vector<unsigned> Csv_Form_First()
+{
+    return Keys({{KC_ENTER},                         // date column 1
+                 {KC_DEL, KC_ENTER},                 // no signed amount
+                 Text("4"), {KC_ENTER},              // debit
+                 Text("5"), {KC_ENTER},              // credit
+                 Text("2"), {KC_ENTER},              // check number
+                 {KC_ENTER},                         // payee 3
+                 Text("6"), {KC_ENTER},              // description
+                 {KC_ENTER},                         // one header row
+                 Text("D"), {KC_ENTER},              // day/month/year
+                 {KC_ENTER}});                       // the point
+}
+
+// The form again, with the mapping kept for the account: Enter on each field.
+std::vector<unsigned> Csv_Form_Again() { return std::vector<unsigned>(10, KC_ENTER); }
+
+class InOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv(PRINTER_ENV);
+        unsetenv(PRINTER_CP437_ENV);
+        GblReportsToScreen = 0;
+    }
+    void TearDown() override { GblReportsToScreen = 0; }
+
+    // Reports, Import Bank Statement, the file name, then the keys given.
+    bool Import(const std::string &Name, const std::vector<unsigned> &Then)
+    {
+        return S.Menu(Keys({Text("RI"), Text(Name.c_str()), {KC_ENTER}, Then}));
+    }
+
+    int Entries() { return static_cast<int>(Imp_Account_Entries(S.AD, S.AF, 0).size()); }
+
+    // The screen where the menu waits after the keys, seen from a copy of
+    // the run in a child process, so that this run goes on untouched.
+    std::string Peek(const std::vector<unsigned> &K)
+    {
+        return childrun::Run_In_Child([this, &K] {
+                   S.Menu(K);
+                   return 0;
+               }).Screen;
+    }
+    std::string Peek_Import(const std::string &Name, const std::vector<unsigned> &Then)
+    {
+        return Peek(Keys({Text("RI"), Text(Name.c_str()), {KC_ENTER}, Then}));
+    }
+
+    // Every file of the data set with its contents.
+    static std::map<std::string, std::string> Data_Set_Files()
+    {
+        std::map<std::string, std::string> M;
+        for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
+            M[E.path().filename().string()] = File_Bytes(E.path().string());
+        return M;
+    }
+
+    TempDir D;
+    Session S;
+};
+
+TEST_F(InOut, EachFormatThroughThePreviewIntoTheRegistersAndOnlyOnce)
+{
+    struct Case {
+        const char *Name;
+        const std::string *Bytes;
+        bool Csv;
+    } Cases[] = {{"feb.ofx", &impfix::Ofx, false}, {"feb.qif", &impfix::Qif, false}, {"feb.csv", &impfix::Csv, true}};
+    int Expected = 0;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        impfix::Write(C.Name, *C.Bytes);
+        // The preview stays open on its last key: what it shows is checked.
+        std::vector<unsigned> Form = C.Csv ? Csv_Form_First() : std::vector<unsigned>{};
+        const bool First = Expected == 0;
+        std::string Shown = Peek_Import(C.Name, Form);
+        EXPECT_TRUE(Has(Shown, First ? "new check" : "matches: cleared")) << Shown;
+        EXPECT_TRUE(Has(Shown, " 02/05/26     -12.50    101 Caf\xc3\xa9 Rouge")) << Shown;
+        EXPECT_TRUE(Has(Shown, First ? "4 transactions: 4 new, 0 matched" : "4 transactions: 0 new, 4 matched"));
+        // Each format's statement has its own identifiers, so the second and
+        // third find the first one's entries: they mark them cleared and add
+        // nothing.
+        ASSERT_TRUE(Import(C.Name, Keys({Form, {KC_ENTER, KC_SPACE}})));
+        if (First)
+            Expected = 4;
+        EXPECT_EQ(Entries(), Expected);
+        S.Refill();
+        EXPECT_EQ(*S.AD.Totals.Balance, 100000 - 1250 - 4000 - 450);
+        EXPECT_TRUE(Session::Shows(" 101       12.50 ")) << ui_screen_text();  // in the checks register
+
+        // The same file again: every row imported before.
+        const std::vector<unsigned> Again = C.Csv ? Csv_Form_Again() : std::vector<unsigned>{};
+        Shown = Peek_Import(C.Name, Again);
+        EXPECT_TRUE(Has(Shown, "0 new, 0 matched, 4 not imported")) << Shown;
+        EXPECT_TRUE(Has(Shown, "imported before"));
+        Shown = Peek_Import(C.Name, Keys({Again, {KC_ENTER}}));
+        EXPECT_TRUE(Has(Shown, "0 entries added, 0 entries marked cleared.")) << Shown;
+        ASSERT_TRUE(Import(C.Name, Keys({Again, {KC_ENTER, KC_SPACE}})));
+        EXPECT_EQ(Entries(), 4);
+    }
+}
+
+TEST_F(InOut, ARowLeftOutInThePreviewIsNotImported)
+{
+    impfix::Write("feb.qif", impfix::Qif);
+    // Down to the deposit, Space: left out; Enter imports the rest.
+    ASSERT_TRUE(Import("feb.qif", {KC_DOWN, KC_SPACE, KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 3);
+    EXPECT_EQ(*S.AD.Totals.Balance, -1250 - 4000 - 450);
+    // The deposit comes in with the next import; the rest is known.
+    ASSERT_TRUE(Import("feb.qif", {KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 4);
+}
+
+TEST_F(InOut, ACancelOrABadFileWritesNothing)
+{
+    impfix::Write("feb.qif", impfix::Qif);
+    impfix::Write("bad.qif", "!Type:Bank\nD02/05/2026\nT-1.00\n^\nD13/01/2026\nT-2.00\n^\n");
+    impfix::Write("bin.ofx", std::string("OFXHEADER:100\n\0\0\0", 17));
+    const auto Before = Data_Set_Files();
+    const std::string Shown = Peek_Import("feb.qif", {KC_ESC});
+    EXPECT_TRUE(Has(Shown, " Import Canceled ")) << Shown;
+    EXPECT_TRUE(Has(Shown, "Nothing was imported."));
+    ASSERT_TRUE(Import("feb.qif", {KC_ESC, KC_SPACE}));
+    impfix::Write("bad.csv", "Date,Amount,Payee\n02/05/2026,-1.00,A\n02/06/2026,-1.0.0,B\n");
+    impfix::Write("cut.ofx", impfix::Ofx.substr(0, 700));
+    struct Bad {
+        const char *Name;
+        std::vector<unsigned> Form;  // the CSV column form: the default mapping
+        const char *Message;
+    } Cases[] = {
+        {"bad.qif", {}, "Line 5: the date \"13/01/2026\" cannot be read"},
+        {"bad.csv", Csv_Form_Again(), "Line 3: the amount \"-1.0.0\" cannot be read"},
+        {"cut.ofx", {}, "the file ends before </OFX>"},
+        {"bin.ofx", {}, "Line 2: binary data"},
+        {"nowhere.ofx", {}, "The file cannot be opened"},
+    };
+    for (const Bad &B : Cases) {
+        const std::string Refused = Peek_Import(B.Name, B.Form);
+        EXPECT_TRUE(Has(Refused, " Import Refused ")) << B.Name;
+        EXPECT_TRUE(Has(Refused, B.Message)) << B.Name << "\n" << Refused;
+        EXPECT_TRUE(Has(Refused, "Nothing was imported.")) << B.Name;
+        ASSERT_TRUE(Import(B.Name, Keys({B.Form, {KC_SPACE}})));
+    }
+    EXPECT_EQ(Data_Set_Files(), Before);
+    EXPECT_EQ(Entries(), 0);
+}
+
+TEST_F(InOut, ImportedTextCannotDriveTheScreen)
+{
+    // An escape sequence and control characters in a payee.
+    impfix::Write("esc.qif", "!Type:Bank\nD02/05/2026\nT-1.00\nPA\x1b[2J\x1b" "A\x07" "B\x01" "C\n^\n");
+    ASSERT_TRUE(Import("esc.qif", {KC_ENTER, KC_SPACE}));
+    S.Refill();
+    ASSERT_TRUE(Move_File(S.AD, S.AF, WIN_WOW, DIR_FIRST));
+    Read_Record(S.AD, S.AF, WIN_WOW, 0);
+    EXPECT_STREQ(S.AD.WOWData.WODataItem[0]->Desc1, "ABC");
+}
+
+TEST_F(InOut, ExportsFromTheMenu)
+{
+    Add_Check(S.AD, S.AF, "101", "020526", "12.50", "G", "M\x81ller, \"Jr\"", "Y", "");
+    Add_Other(S.AD, S.AF, WIN_WD, "021026", "1000.00", "Y", "Salary");
+    S.Reload();
+    // CSV of the whole data set: the third choice, a file name of our own.
+    ASSERT_TRUE(S.Menu(Keys({Text("Rx"), {KC_DOWN, KC_DOWN, KC_ENTER}, std::vector<unsigned>(15, KC_BACKSPACE),
+                             {KC_HOME}, std::vector<unsigned>(20, KC_DEL), Text("all.csv"), {KC_ENTER, KC_SPACE}})));
+    EXPECT_EQ(File_Bytes("all.csv"),
+              "register,account,number,date,amount,cleared,codes,payee,description\r\n"
+              "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\"\",\r\n"
+              "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n");
+    // The register shown (checks) to the offered name.
+    const std::string Shown = Peek(Keys({Text("Rx"), {KC_ENTER, KC_ENTER}}));
+    EXPECT_TRUE(Has(Shown, "1 entries were written to the file")) << Shown;
+    ASSERT_TRUE(S.Menu(Keys({Text("Rx"), {KC_ENTER, KC_ENTER, KC_SPACE}})));
+    EXPECT_NE(File_Bytes("penwick.csv").find("checks,John's Checking,101"), std::string::npos);
+    // The journal.
+    ASSERT_TRUE(S.Menu(Keys({Text("RJ"), {KC_ENTER, KC_SPACE}})));
+    EXPECT_NE(File_Bytes("penwick.journal").find("2026-02-10 * Salary\n    assets:checking:John's Checking  1000.00\n"),
+              std::string::npos);
+}
+
+TEST_F(InOut, TheReportViewerScrollsTheReportText)
+{
+    for (int K = 1; K <= 40; ++K) {
+        char No[8], Amount[12];
+        std::snprintf(No, sizeof No, "%d", 100 + K);
+        std::snprintf(Amount, sizeof Amount, "%d.00", K);
+        Add_Check(S.AD, S.AF, No, "010593", Amount, "G", K == 40 ? "Caf\x82 \xc9\xcd\xbb" : "Payee", "N", "");
+    }
+    S.Reload();
+    // At the register's end, as the menu's refill leaves it.
+    EXPECT_EQ(S.Wait({KC_END}), 0u);
+    const std::string Before = Session::Screen();
+    // Send Reports To Screen, then the checking report: the viewer opens.
+    ASSERT_TRUE(S.Menu(Text("RS")));
+    EXPECT_EQ(GblReportsToScreen, 1);
+    auto Row = [](const std::string &Screen, int R) {
+        size_t B = 0;
+        for (int I = 0; I < R; ++I)
+            B = Screen.find('\n', B) + 1;
+        return Screen.substr(B, Screen.find('\n', B) - B);
+    };
+    std::string V = Peek(Text("RC"));
+    EXPECT_TRUE(Has(V, " Report ")) << V;
+    EXPECT_NE(Row(V, 1).find("Checks..."), std::string::npos) << V;
+    EXPECT_NE(Row(V, 2).find(" 101 "), std::string::npos);
+    // Down scrolls by a line, End to the last page, Home back, PgDn a page.
+    V = Peek(Keys({Text("RC"), {KC_DOWN}}));
+    EXPECT_NE(Row(V, 1).find(" 101 "), std::string::npos) << V;
+    V = Peek(Keys({Text("RC"), {KC_END}}));
+    EXPECT_TRUE(Has(V, "Other Account Entries")) << V;
+    EXPECT_TRUE(Has(V, "Caf\xc3\xa9 \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"));
+    EXPECT_FALSE(Has(V, "Checks..."));
+    V = Peek(Keys({Text("RC"), {KC_END, KC_HOME}}));
+    EXPECT_TRUE(Has(V, "Checks..."));
+    V = Peek(Keys({Text("RC"), {KC_PGDN, KC_PGUP, KC_PGDN}}));
+    EXPECT_FALSE(Has(V, "Checks..."));
+    EXPECT_NE(Row(V, 1).find(" 112 "), std::string::npos) << V;  // the second page
+    // Esc closes it, the screen is as before and nothing was printed.
+    ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_END, KC_ESC}})));
+    EXPECT_EQ(S.Wait({}), 0u);
+    EXPECT_TRUE(Session::Screen() == Before) << ui_screen_text();
+    EXPECT_FALSE(File_Exists("prn"));
+    // Back to the printer.
+    ASSERT_TRUE(S.Menu(Text("RS")));
+    EXPECT_EQ(GblReportsToScreen, 0);
+}
+
+TEST_F(InOut, ThePrinterReceivesUtf8UnlessThePcSetIsAskedFor)
+{
+    EXPECT_EQ(Printer_Text("\xc9\xcd\xbb Caf\x82 \x9c\r\n\f"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Caf\xc3\xa9 \xc2\xa3\r\n\f");
+    Add_Check(S.AD, S.AF, "101", "010593", "12.50", "G", "Caf\x82 \xc4\xc4", "N", "Cr\x88me br\x81l\x82" "e");
+    S.Reload();
+    ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_SPACE}})));
+    const std::string P = File_Bytes("prn");
+    EXPECT_NE(P.find(" 101     01/05/93     12.50  G     Caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80"), std::string::npos) << P;
+    EXPECT_NE(P.find("Cr\xc3\xaame br\xc3\xbcl\xc3\xa9" "e"), std::string::npos);
+    EXPECT_EQ(P.substr(0, 11), "Checks...\r\n");
+    EXPECT_EQ(P.back(), '\f');
+    setenv(PRINTER_CP437_ENV, "1", 1);
+    ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_SPACE}})));
+    EXPECT_NE(File_Bytes("prn").find("Caf\x82 \xc4\xc4"), std::string::npos);
+    unsetenv(PRINTER_CP437_ENV);
+    // The message names where the report went: a file, or a command.
+    setenv(PRINTER_ENV, "|cat > piped.out", 1);
+    std::string Shown = Peek(Text("RC"));
+    EXPECT_TRUE(Has(Shown, "The report was sent to the command")) << Shown;
+    EXPECT_TRUE(Has(Shown, "cat > piped.out"));
+    unsetenv(PRINTER_ENV);
+    Shown = Peek(Text("RC"));
+    EXPECT_TRUE(Has(Shown, "The report was written to the file")) << Shown;
+    EXPECT_TRUE(Has(Shown, " prn "));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,152 @@
+// The registers out of Penwick: the CSV and the journal of a fixture against
+// the expected text, a payee with commas, quotes and accented letters
+// through the CSV and back, and the journal read by hledger with balances
+// equal to the registers' totals.
+#include <cstdio>
+
+#include "store/export.h"
+#include "store/import.h"
+#include "tests/store/storefix.h"
+
+namespace {
+
+// "Müller, "Jr" & Co" in the PC character set.
+const char OddPayee[] = "M\x81ller, \"Jr\" & Co";
+
+std::string Shell_Out(const std::string &Cmd, int *Status)
+{
+    std::string Out;
+    FILE *P = popen(Cmd.c_str(), "r");
+    if (P == nullptr)
+        return Out;
+    char Buf[512];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0)
+        Out.append(Buf, N);
+    *Status = pclose(P);
+    return Out;
+}
+
+}  // namespace
+
+class Export : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Create_And_Open();
+        for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
+            Set_Account(W, 0, 'C');
+        Set_Account(WIN_WE, 0, 'E');
+        Set_Account(WIN_WAL, 0, 'A');
+        Reset_Totals_Pointers(AD, AF);
+        Add_Check(0, "101", "020526", "12.50", "Y", "lunch; with \"Bob\"", OddPayee, "G");
+        Add_Check(0, "102", "020626", "VOID", "N", "", "Spoilt", "");
+        Add_Other(WIN_WD, 0, "021026", "1000.00", "Y", "Salary");
+        Add_Other(WIN_WOW, 0, "021226", "40.00", "N", "ATM");
+        Add_Other(WIN_WOE, 0, "022826", "-4.50", "Y", "Service charge");
+        Add_Other(WIN_WOE, 0, "022926", "0.25", "N", "Interest");
+        Add_Expense(0, "020526", "12.50", "Y", "101", "Groceries");
+        Add_Other(WIN_WAL, 0, "010126", "500.00", "N", "Opening");
+        for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
+            Set_Account(W, 0, 'C');
+        Reset_Totals_Pointers(AD, AF);
+    }
+};
+
+TEST_F(Export, CsvOfTheDataSet)
+{
+    const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_ALL, 0));
+    EXPECT_EQ(Csv,
+              "register,account,number,date,amount,cleared,codes,payee,description\r\n"
+              "assets,John's Savings,,2026-01-01,500.00,N,,,Opening\r\n"
+              "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\" & Co\","
+              "\"lunch; with \"\"Bob\"\"\"\r\n"
+              "checks,John's Checking,102,2026-02-06,VOID,N,,Spoilt,\r\n"
+              "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n"
+              "withdrawals,John's Checking,,2026-02-12,40.00,N,,,ATM\r\n"
+              "other,John's Checking,,2026-02-28,-4.50,Y,,,Service charge\r\n"
+              "other,John's Checking,,2026-02-29,0.25,N,,,Interest\r\n"
+              "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries\r\n");
+    // The register shown and the account shown.
+    EXPECT_EQ(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WD).size(), 1u);
+    EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WD).size(), 6u);
+    EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WE).size(), 1u);
+}
+
+TEST_F(Export, APayeeWithCommasQuotesAndAccentsRoundTrips)
+{
+    const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WC));
+    Imp_CsvMap_T M;
+    M.DateCol = 4, M.AmountCol = 5, M.CheckCol = 3, M.PayeeCol = 8, M.DescCol = 9, M.DateOrder = 'Y';
+    // The void check has no amount to read: only the first row is taken.
+    Imp_Parsed_T P = Imp_Parse_Csv(Csv.substr(0, Csv.find("checks,John's Checking,102")), M);
+    ASSERT_EQ(P.Error, "");
+    ASSERT_EQ(P.Txns.size(), 1u);
+    EXPECT_EQ(P.Txns[0].Payee, OddPayee);
+    EXPECT_EQ(P.Txns[0].Memo, "lunch; with \"Bob\"");
+    EXPECT_EQ(P.Txns[0].Cents, 1250);
+}
+
+TEST_F(Export, JournalOfTheDataSet)
+{
+    const std::string J = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    EXPECT_EQ(J,
+              "; Penwick registers as a journal: one transaction per entry.\n"
+              "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n"
+              "2026-01-01 Opening\n"
+              "    assets:John's Savings  500.00\n"
+              "    equity:adjustments  -500.00\n\n"
+              "2026-02-05 * (101) M\xc3\xbcller, \"Jr\" & Co | lunch, with \"Bob\"\n"
+              "    assets:checking:John's Checking  -12.50\n"
+              "    expenses:Family Grocries  12.50\n\n"
+              "2026-02-06 (102) Spoilt  ; VOID\n"
+              "    assets:checking:John's Checking  0.00\n"
+              "    expenses:unassigned  0.00\n\n"
+              "2026-02-10 * Salary\n"
+              "    assets:checking:John's Checking  1000.00\n"
+              "    income:deposits  -1000.00\n\n"
+              "2026-02-12 ATM\n"
+              "    assets:checking:John's Checking  -40.00\n"
+              "    expenses:withdrawals  40.00\n\n"
+              "2026-02-28 * Service charge\n"
+              "    assets:checking:John's Checking  -4.50\n"
+              "    expenses:bank charges  4.50\n\n"
+              "2026-02-28 Interest\n"
+              "    assets:checking:John's Checking  0.25\n"
+              "    income:interest  -0.25\n\n"
+              "2026-02-05 * Groceries\n"
+              "    expenses:Main Expenses  12.50\n"
+              "    equity:expense register  -12.50\n\n");
+}
+
+TEST_F(Export, HledgerReadsTheJournalAndItsBalancesEqualTheTotals)
+{
+    int St = -1;
+    Shell_Out("hledger --version >/dev/null 2>&1", &St);
+    if (St != 0)
+        GTEST_SKIP() << "hledger is not installed";
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    const std::string Out = Shell_Out("hledger -f all.journal balance --flat --no-total -O csv 2>&1", &St);
+    ASSERT_EQ(St, 0) << Out;
+    auto Balance = [&Out](const std::string &Account) {
+        const std::string Key = "\"" + Account + "\",\"";
+        size_t P = Out.find(Key);
+        if (P == std::string::npos)
+            return std::string("absent");
+        P += Key.size();
+        return Out.substr(P, Out.find('"', P) - P);
+    };
+    char B[32];
+    Cents_To_Text(*AD.Totals.Balance, B, sizeof B);
+    EXPECT_EQ(Balance("assets:checking:John's Checking"), B) << Out;
+    Cents_To_Text(*AD.Totals.AssLib, B, sizeof B);
+    EXPECT_EQ(Balance("assets:John's Savings"), B) << Out;
+    Cents_To_Text(*AD.Totals.TotExpenses, B, sizeof B);
+    EXPECT_EQ(Balance("expenses:Main Expenses"), B) << Out;
+    // Cleared only: the cleared balance.
+    const std::string Cl = Shell_Out("hledger -f all.journal balance --flat --no-total -O csv --cleared 2>&1", &St);
+    ASSERT_EQ(St, 0) << Cl;
+    Cents_To_Text(*AD.Totals.Cleared, B, sizeof B);
+    EXPECT_NE(Cl.find("\"assets:checking:John's Checking\",\"" + std::string(B) + "\""), std::string::npos) << Cl;
+}

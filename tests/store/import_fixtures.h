@@ -1,0 +1,51 @@
+// Small bank statements of our own in each format, all holding the same four
+// transactions of February 2026: check 101 to "Café Rouge" (12.50), a salary
+// deposit (1000.00), a cash withdrawal (40.00) and a service charge (4.50).
+#ifndef PENWICK_TESTS_STORE_IMPORT_FIXTURES_H
+#define PENWICK_TESTS_STORE_IMPORT_FIXTURES_H
+
+#include <fstream>
+#include <string>
+
+namespace impfix {
+
+// OFX 1.0.2 (SGML), Windows-1252 text.
+inline const std::string Ofx =
+    "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+    "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+    "<OFX>\r\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20260301120000"
+    "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>\r\n"
+    "<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS>\r\n"
+    "<STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>123<ACCTID>456<ACCTTYPE>CHECKING</BANKACCTFROM>\r\n"
+    "<BANKTRANLIST><DTSTART>20260201<DTEND>20260228\r\n"
+    "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20260205<TRNAMT>-12.50<FITID>F1<CHECKNUM>101<NAME>Caf\xe9 Rouge</STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260210<TRNAMT>1000.00<FITID>F2<NAME>Salary<MEMO>February</STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>ATM<DTPOSTED>20260212<TRNAMT>-40.00<FITID>F3<NAME>ATM Main St</STMTTRN>\r\n"
+    "<STMTTRN><TRNTYPE>SRVCHG<DTPOSTED>20260228<TRNAMT>-4.50<FITID>F4<NAME>Service charge</STMTTRN>\r\n"
+    "</BANKTRANLIST><LEDGERBAL><BALAMT>943.00<DTASOF>20260228</LEDGERBAL></STMTRS></STMTTRNRS>"
+    "</BANKMSGSRSV1>\r\n</OFX>\r\n";
+
+// QIF, UTF-8 text.
+inline const std::string Qif =
+    "!Type:Bank\n"
+    "D02/05/2026\nT-12.50\nN101\nPCaf\xc3\xa9 Rouge\n^\n"
+    "D02/10/2026\nT1,000.00\nPSalary\nMFebruary\n^\n"
+    "D02/12'26\nT-40.00\nPATM Main St\n^\n"
+    "D2/28/2026\nT-4.50\nPService charge\nLBank Charges\n^\n";
+
+// CSV with debit and credit columns, day/month/year dates, UTF-8.
+inline const std::string Csv =
+    "Date,Check,Payee,Debit,Credit,Memo\r\n"
+    "05/02/2026,101,\"Caf\xc3\xa9 Rouge\",12.50,,\r\n"
+    "10/02/2026,,Salary,,1000.00,February\r\n"
+    "12/02/2026,,\"ATM Main St\",40.00,,\r\n"
+    "28/02/2026,,\"Service charge\",4.50,,\r\n";
+
+inline void Write(const std::string &Name, const std::string &Bytes)
+{
+    std::ofstream(Name, std::ios::binary) << Bytes;
+}
+
+}  // namespace impfix
+
+#endif

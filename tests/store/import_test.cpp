@@ -1,0 +1,405 @@
+// Bank statements into a checking account: the text conversion, the three
+// formats, the plan against the registers, the import into a data set (and
+// a second import adding nothing), malformed files refused, and a kill at
+// every step of the import's commit leaving none of it or all.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/blkfile/bjrnl.h"
+#include "tests/engine/faults.h"
+#include "store/import.h"
+#include "store/ownfile.h"
+#include "tests/store/import_fixtures.h"
+#include "tests/store/storefix.h"
+
+namespace {
+
+Imp_CsvMap_T Fixture_Map()
+{
+    Imp_CsvMap_T M;
+    M.DateCol = 1, M.AmountCol = 0, M.DebitCol = 4, M.CreditCol = 5, M.CheckCol = 2, M.PayeeCol = 3, M.DescCol = 6;
+    M.DateOrder = 'D';
+    return M;
+}
+
+struct Format_T {
+    const char *Name;  // file name in the test directory
+    const std::string *Bytes;
+    char FeeKind;      // what the service charge becomes
+};
+
+const Format_T Formats[] = {
+    {"feb.ofx", &impfix::Ofx, IMP_OTHER},
+    {"feb.qif", &impfix::Qif, IMP_WITHDRAW},
+    {"feb.csv", &impfix::Csv, IMP_WITHDRAW},
+};
+
+}  // namespace
+
+TEST(ImportText, ConvertsToThePcCharacterSetAndDropsControls)
+{
+    struct Case {
+        std::string In;
+        Imp_Charset_T Cs;
+        size_t Max;
+        std::string Out;
+    } Cases[] = {
+        {"Caf\xc3\xa9 \xc3\x84rger", IMP_UTF8, 30, "Caf\x82 \x8erger"},
+        {"Caf\xe9 \xc4rger", IMP_CP1252, 30, "Caf\x82 \x8erger"},
+        {"\x93quoted\x94 \x80", IMP_CP1252, 30, "\"quoted\" ?"},
+        {"a\x1b[2J\x1b[31mred\x1b]0;title\x07 b", IMP_UTF8, 30, "ared b"},
+        {"tab\there\r\nnext\x01\x7f", IMP_UTF8, 30, "tab here next"},
+        {"\xe2\x98\xba smile \xe4\xb8\xad", IMP_UTF8, 30, "? smile ?"},
+        {"  many    blanks  ", IMP_UTF8, 30, "many blanks"},
+        {"abcdefghijklmnopqrstuvwxyz0123456789", IMP_UTF8, 25, "abcdefghijklmnopqrstuvwxy"},
+        {"bad \xff utf8 \xc3\xa9", IMP_UTF8, 30, "bad \x98 utf8 \x82"},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(Imp_To_Cp437(C.In, C.Cs, C.Max), C.Out) << C.In;
+    EXPECT_EQ(Imp_Detect_Charset("Caf\xc3\xa9"), IMP_UTF8);
+    EXPECT_EQ(Imp_Detect_Charset("Caf\xe9"), IMP_CP1252);
+}
+
+class ImportFormats : public StoreTest {};
+
+TEST_F(ImportFormats, EachFormatReadsTheSameFourTransactions)
+{
+    for (const Format_T &F : Formats) {
+        impfix::Write(F.Name, *F.Bytes);
+        Imp_Parsed_T P = Imp_Parse_File(F.Name, 0, Fixture_Map());
+        ASSERT_EQ(P.Error, "") << F.Name;
+        ASSERT_EQ(P.Txns.size(), 4u) << F.Name;
+        const Imp_Txn_T &Chk = P.Txns[0];
+        EXPECT_EQ(Chk.Kind, IMP_CHECK) << F.Name;
+        EXPECT_EQ(Chk.CheckNo, 101u);
+        EXPECT_EQ(Chk.Cents, -1250);
+        EXPECT_EQ(Chk.Payee, "Caf\x82 Rouge") << F.Name;
+        EXPECT_EQ((Chk.Year * 100 + Chk.Month) * 100 + Chk.Day, 20260205) << F.Name;
+        EXPECT_EQ(P.Txns[1].Kind, IMP_DEPOSIT);
+        EXPECT_EQ(P.Txns[1].Cents, 100000);
+        EXPECT_EQ(P.Txns[1].Memo, "February") << F.Name;
+        EXPECT_EQ(P.Txns[2].Kind, IMP_WITHDRAW);
+        EXPECT_EQ(P.Txns[2].Day, 12) << F.Name;
+        EXPECT_EQ(P.Txns[3].Kind, F.FeeKind) << F.Name;
+        EXPECT_EQ(P.Txns[3].Cents, -450);
+        // Identifiers: distinct and the same on a second reading.
+        Imp_Parsed_T Again = Imp_Parse_File(F.Name, 0, Fixture_Map());
+        for (size_t I = 0; I < 4; ++I) {
+            EXPECT_EQ(P.Txns[I].Id, Again.Txns[I].Id);
+            for (size_t J = 0; J < I; ++J)
+                EXPECT_NE(P.Txns[I].Id, P.Txns[J].Id);
+        }
+    }
+}
+
+TEST_F(ImportFormats, CsvMappingsOfOtherBanks)
+{
+    Imp_CsvMap_T M;
+    M.DateCol = 1, M.AmountCol = 3, M.PayeeCol = 2, M.DateOrder = 'Y', M.Decimal = ',';
+    Imp_Parsed_T P = Imp_Parse_Csv("Datum;Empf\xe4nger;Betrag\n2026-03-01;M\xfcller;-1.234,56\n2026-03-02;\"A;B\";7,5\n", M);
+    ASSERT_EQ(P.Error, "");
+    ASSERT_EQ(P.Txns.size(), 2u);
+    EXPECT_EQ(P.Txns[0].Cents, -123456);
+    EXPECT_EQ(P.Txns[0].Payee, "M\x81ller");
+    EXPECT_EQ(P.Txns[1].Cents, 750);
+    EXPECT_EQ(P.Txns[1].Payee, "A;B");
+
+    Imp_CsvMap_T U;
+    U.DateCol = 1, U.AmountCol = 2, U.PayeeCol = 3, U.HeaderRows = 0;
+    P = Imp_Parse_Csv("3/4/26,($20.00),\"Say \"\"hi\"\"\"\n03/05/2026,\"$1,200.00 \",Pay\n", U);
+    ASSERT_EQ(P.Error, "");
+    ASSERT_EQ(P.Txns.size(), 2u);
+    EXPECT_EQ(P.Txns[0].Cents, -2000);
+    EXPECT_EQ(P.Txns[0].Month, 3);
+    EXPECT_EQ(P.Txns[0].Day, 4);
+    EXPECT_EQ(P.Txns[0].Year, 2026);
+    EXPECT_EQ(P.Txns[0].Payee, "Say \"hi\"");
+    EXPECT_EQ(P.Txns[1].Cents, 120000);
+}
+
+TEST_F(ImportFormats, BadFilesAreRefusedWithTheLine)
+{
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        const char *Message;  // a part of the message
+    } Cases[] = {
+        {"bad.qif", "!Type:Bank\nD02/30/2026\nT-1.00\n^\n", "Line 2: the date \"02/30/2026\""},
+        {"bad2.qif", "!Type:Bank\nD02/03/2026\nT-1.0x\n^\n", "Line 3: the amount"},
+        {"cut.qif", "!Type:Bank\nD02/03/2026\nT-1.00\n^\nD02/04/2026\nT-2", "Line 5: the last transaction"},
+        {"inv.qif", "!Type:Invst\nD02/03/2026\n^\n", "Line 1: the QIF section"},
+        {"big.qif", "!Type:Bank\nD02/03/2026\nT-123456.00\n^\n", "Line 2: the amount is larger"},
+        {"bad.csv", "Date,Check,Payee,Debit,Credit,Memo\n05/02/2026,,A,1.00,,\n31/13/2026,,B,1.00,,\n",
+         "Line 3: the date \"31/13/2026\""},
+        {"bad2.csv", "Date,Check,Payee,Debit,Credit,Memo\n05/02/2026,,A,one,,\n", "Line 2: the debit \"one\""},
+        {"short.csv", "Date,Check,Payee,Debit,Credit,Memo\n05/02/2026,,A\n", "Line 2: the row has 3 columns"},
+        {"open.csv", "Date,Check,Payee,Debit,Credit,Memo\n05/02/2026,,\"A,1.00,,\n", "Line 2: a quoted field"},
+        {"cut.ofx", impfix::Ofx.substr(0, 900), "the file ends before </OFX>"},
+        {"noofx.ofx", "OFXHEADER:100\n\nhello\n", "not an OFX file"},
+        {"amt.ofx",
+         impfix::Ofx.substr(0, impfix::Ofx.find("-40.00")) + "forty" + impfix::Ofx.substr(impfix::Ofx.find("-40.00") + 6),
+         "Line 18: the amount \"forty\""},
+        {"bin.csv", std::string("Date,Amount\n\x01\x02\0\x03", 16), "Line 2: binary data"},
+        {"utf16.csv", "\xff\xfe" "D\0a\0t\0e\0", "binary data or an unknown encoding"},
+        {"empty.csv", "  \n", "The file is empty."},
+        {"missing.csv", "", "cannot be opened"},
+    };
+    for (const Case &C : Cases) {
+        if (std::string(C.Name) != "missing.csv")
+            impfix::Write(C.Name, C.Bytes);
+        Imp_Parsed_T P = Imp_Parse_File(C.Name, 0, Fixture_Map());
+        EXPECT_TRUE(P.Txns.empty()) << C.Name;
+        EXPECT_NE(P.Error.find(C.Message), std::string::npos) << C.Name << ": " << P.Error;
+    }
+    // A file larger than any statement.
+    impfix::Write("huge.csv", std::string(static_cast<size_t>(IMP_MAX_FILE) + 1, 'x'));
+    EXPECT_NE(Imp_Parse_File("huge.csv", 0, Fixture_Map()).Error.find("too large"), std::string::npos);
+}
+
+TEST(ImportPlan, MatchesByCheckNumberAndByAmountWithinDays)
+{
+    std::vector<Imp_Entry_T> Entries = {
+        {WIN_WC, 1, 101, 2026, 2, 1, -1300, false},     // check 101, another amount: still the check
+        {WIN_WOW, 2, 0, 2026, 2, 8, -4000, false},      // 4 days before the withdrawal
+        {WIN_WOW, 3, 0, 2026, 2, 11, -4000, false},     // 1 day before: the nearer one
+        {WIN_WD, 4, 0, 2026, 2, 20, 100000, false},     // 10 days after the deposit: too far
+        {WIN_WC, 5, 102, 2026, 2, 28, -450, false},     // a check of the fee's amount, another number
+    };
+    std::vector<Imp_Txn_T> T(5);
+    auto Set = [](Imp_Txn_T &X, const char *Id, int D, int64_t C, char K, uint32_t No) {
+        X.Id = Id, X.Year = 2026, X.Month = 2, X.Day = D, X.Cents = C, X.Kind = K, X.CheckNo = No;
+    };
+    Set(T[0], "a", 5, -1250, IMP_CHECK, 101);
+    Set(T[1], "b", 10, 100000, IMP_DEPOSIT, 0);
+    Set(T[2], "c", 12, -4000, IMP_WITHDRAW, 0);
+    Set(T[3], "d", 28, -450, IMP_WITHDRAW, 0);
+    Set(T[4], "e", 12, -4000, IMP_WITHDRAW, 0);
+    std::vector<Imp_Row_T> R = Imp_Plan(T, Entries, {});
+    ASSERT_EQ(R.size(), 5u);
+    EXPECT_EQ(R[0].Action, IMP_CLEAR);
+    EXPECT_EQ(R[0].Match, 0);
+    EXPECT_EQ(R[1].Action, IMP_ADD);
+    EXPECT_EQ(R[2].Action, IMP_CLEAR);
+    EXPECT_EQ(R[2].Match, 2);
+    EXPECT_EQ(R[3].Action, IMP_CLEAR);  // a debit may be a check typed in
+    EXPECT_EQ(R[3].Match, 4);
+    EXPECT_EQ(R[4].Action, IMP_CLEAR);  // the second 40.00 takes the other entry
+    EXPECT_EQ(R[4].Match, 1);
+
+    // Known identifiers whose entries are there are skipped; one whose
+    // entry is gone comes in again.
+    R = Imp_Plan(T, Entries, {"a", "b"});
+    EXPECT_EQ(R[0].Action, IMP_SKIP);
+    EXPECT_TRUE(R[0].Imported);
+    EXPECT_EQ(R[1].Action, IMP_ADD);
+    EXPECT_FALSE(R[1].Imported);
+
+    // A new check whose number is taken by an entry matched otherwise.
+    std::vector<Imp_Txn_T> Two(2);
+    Set(Two[0], "x", 1, -1300, IMP_CHECK, 101);
+    Set(Two[1], "y", 2, -999, IMP_CHECK, 101);
+    R = Imp_Plan(Two, Entries, {});
+    EXPECT_EQ(R[0].Action, IMP_CLEAR);
+    EXPECT_EQ(R[1].Action, IMP_ADD);
+    EXPECT_EQ(R[1].Txn.Kind, IMP_WITHDRAW);
+    EXPECT_EQ(R[1].Txn.Memo, "Check 101");
+}
+
+class ImportStore : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Create_And_Open();
+        Show_Account(0);
+    }
+
+    void Show_Account(uint8_t A)
+    {
+        for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
+            Set_Account(W, A, 'C');
+        Reset_Totals_Pointers(AD, AF);
+    }
+
+    Imp_Done_T Import(const std::string &Name, std::vector<Imp_Row_T> *Rows = nullptr)
+    {
+        Imp_Parsed_T P = Imp_Parse_File(Name, 0, Fixture_Map());
+        EXPECT_EQ(P.Error, "");
+        std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+        std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
+        if (Rows != nullptr)
+            *Rows = R;
+        return Imp_Apply(AD, AF, 0, R, E);
+    }
+
+    // The entries of a register of account 0 as "date amount cleared text".
+    std::vector<std::string> Register(int16_t W)
+    {
+        std::vector<std::string> Out;
+        for (const Imp_Entry_T &E : Imp_Account_Entries(AD, AF, 0)) {
+            if (E.WindowNo != W)
+                continue;
+            char B[64];
+            std::snprintf(B, sizeof B, "%02d/%02d %lld %c", E.Month, E.Day, static_cast<long long>(E.Cents),
+                          E.Cleared ? 'Y' : 'N');
+            Out.push_back(B);
+        }
+        return Out;
+    }
+};
+
+TEST_F(ImportStore, EachFormatIntoTheRegistersAndTheSecondImportAddsNothing)
+{
+    for (const Format_T &F : Formats) {
+        Close();
+        std::filesystem::remove_all("DATA.DIR");
+        Create_And_Open();
+        Show_Account(0);
+        impfix::Write(F.Name, *F.Bytes);
+        Imp_Done_T D = Import(F.Name);
+        EXPECT_EQ(D.Added, 4) << F.Name;
+        EXPECT_EQ(D.Cleared, 0);
+        EXPECT_EQ(Register(WIN_WC), std::vector<std::string>{"02/05 -1250 Y"}) << F.Name;
+        EXPECT_EQ(Register(WIN_WD), std::vector<std::string>{"02/10 100000 Y"});
+        if (F.FeeKind == IMP_OTHER) {
+            EXPECT_EQ(Register(WIN_WOW), std::vector<std::string>{"02/12 -4000 Y"});
+            EXPECT_EQ(Register(WIN_WOE), std::vector<std::string>{"02/28 -450 Y"});
+        } else {
+            EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"02/12 -4000 Y", "02/28 -450 Y"})) << F.Name;
+        }
+        EXPECT_EQ(*AD.Totals.Balance, 100000 - 1250 - 4000 - 450) << F.Name;
+        EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
+        // The payee and the check as stored.
+        Set_Account(WIN_WC, 0, 'C');
+        ASSERT_TRUE(Move_File(AD, AF, WIN_WC, DIR_FIRST));
+        Read_Record(AD, AF, WIN_WC, 0);
+        EXPECT_STREQ(AD.WCData.WCDataItem[0]->CheckNo, "101   ");
+        EXPECT_STREQ(AD.WCData.WCDataItem[0]->Payee, "Caf\x82 Rouge");
+        EXPECT_EQ(Imp_Known_Ids(0).size(), 4u);
+        EXPECT_TRUE(Imp_Known_Ids(1).empty());
+
+        std::vector<Imp_Row_T> Rows;
+        D = Import(F.Name, &Rows);
+        EXPECT_EQ(D.Added + D.Cleared, 0) << F.Name;
+        for (const Imp_Row_T &R : Rows)
+            EXPECT_TRUE(R.Imported && R.Action == IMP_SKIP) << F.Name;
+        EXPECT_EQ(*AD.Totals.Balance, 100000 - 1250 - 4000 - 450);
+        EXPECT_EQ(Own_File_Check(ImportedFile), "ok");
+    }
+}
+
+TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
+{
+    Add_Check(0, "101", "020326", "12.50", "N", "", "Cafe Rouge");
+    Add_Other(WIN_WOW, 0, "021026", "40.00");
+    Show_Account(0);
+    EXPECT_EQ(*AD.Totals.Cleared, 0);
+    impfix::Write("feb.ofx", impfix::Ofx);
+    std::vector<Imp_Row_T> Rows;
+    Imp_Done_T D = Import("feb.ofx", &Rows);
+    EXPECT_EQ(D.Added, 2);
+    EXPECT_EQ(D.Cleared, 2);
+    EXPECT_EQ(Rows[0].Action, IMP_CLEAR);
+    EXPECT_EQ(Rows[2].Action, IMP_CLEAR);
+    EXPECT_EQ(Register(WIN_WC), std::vector<std::string>{"02/03 -1250 Y"});
+    EXPECT_EQ(Register(WIN_WOW), std::vector<std::string>{"02/10 -4000 Y"});
+    EXPECT_EQ(*AD.Totals.Balance, 100000 - 1250 - 4000 - 450);
+    EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
+    D = Import("feb.ofx");
+    EXPECT_EQ(D.Added + D.Cleared, 0);
+}
+
+TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
+{
+    // Check 101 is void in the registers; the statement's check 101 cannot
+    // take its number.  A row changed from its match to "added" cannot
+    // either.
+    Add_Check(0, "101", "020326", "VOID", "N", "", "Spoilt");
+    Add_Check(0, "102", "020326", "7.00", "N", "", "Other");
+    Show_Account(0);
+    std::vector<Imp_Txn_T> T(2);
+    T[0].Id = "a", T[0].Year = 2026, T[0].Month = 2, T[0].Day = 5, T[0].Cents = -1250, T[0].CheckNo = 101;
+    T[0].Kind = IMP_CHECK;
+    T[1] = T[0];
+    T[1].Id = "b", T[1].CheckNo = 102, T[1].Cents = -700;
+    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
+    EXPECT_EQ(R[0].Action, IMP_ADD);
+    EXPECT_EQ(R[0].Txn.Kind, IMP_WITHDRAW);
+    EXPECT_EQ(R[1].Action, IMP_CLEAR);
+    R[1].Action = IMP_ADD;
+    Imp_Done_T D = Imp_Apply(AD, AF, 0, R, E);
+    EXPECT_EQ(D.Added, 2);
+    EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"02/05 -1250 Y", "02/05 -700 Y"}));
+    EXPECT_EQ(Register(WIN_WC).size(), 2u);
+}
+
+TEST_F(ImportStore, TheCsvMappingIsKeptPerAccount)
+{
+    Imp_CsvMap_T M;
+    EXPECT_FALSE(Imp_Load_Csv_Map(1, &M));
+    Imp_Save_Csv_Map(AF, 1, Fixture_Map());
+    Imp_CsvMap_T Other;
+    Other.DateOrder = 'Y', Other.Decimal = ',', Other.AmountCol = 7;
+    Imp_Save_Csv_Map(AF, 0, Other);
+    ASSERT_TRUE(Imp_Load_Csv_Map(1, &M));
+    EXPECT_EQ(M.DebitCol, 4);
+    EXPECT_EQ(M.CreditCol, 5);
+    EXPECT_EQ(M.DateOrder, 'D');
+    ASSERT_TRUE(Imp_Load_Csv_Map(0, &M));
+    EXPECT_EQ(M.AmountCol, 7);
+    EXPECT_EQ(M.Decimal, ',');
+    EXPECT_EQ(Own_File_Check(CsvMapFile), "ok");
+    // Both files are in the table the data set check walks.
+    int Found = 0;
+    for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; ++O)
+        Found += (std::string(O->Name) == ImportedFile.Name && O->Kind == ImportedFile.Kind) +
+                 (std::string(O->Name) == CsvMapFile.Name && O->Kind == CsvMapFile.Kind);
+    EXPECT_EQ(Found, 2);
+}
+
+// A child imports the fixture with the journal's trap at step N; afterwards
+// the set holds none of the import or all of it, and importing again
+// completes it exactly once.
+TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
+{
+    impfix::Write("feb.qif", impfix::Qif);
+    Close();
+    bool Finished = false;
+    for (long Trap = 1; Trap < 400 && !Finished; ++Trap) {
+        std::filesystem::remove_all("DATA.DIR");
+        Create_Data_Files();
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            Show_Account(0);
+            Imp_Parsed_T P = Imp_Parse_File("feb.qif", 0, Fixture_Map());
+            std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+            std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
+            bjtrap(Trap);
+            Imp_Apply(AD, AF, 0, R, E);
+            bjtrap(0);
+            _exit(0);
+        }
+        int St = 0;
+        waitpid(Pid, &St, 0);
+        Finished = WIFEXITED(St) && WEXITSTATUS(St) == 0;
+        ASSERT_TRUE(Finished || (WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL)) << "status " << St;
+
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        Show_Account(0);
+        const size_t Have = Imp_Account_Entries(AD, AF, 0).size();
+        EXPECT_TRUE(Have == 0 || Have == 4) << "trap " << Trap << ": " << Have << " entries";
+        if (Finished) {
+            EXPECT_EQ(Have, 4u);
+        }
+        Imp_Done_T D = Import("feb.qif");
+        EXPECT_EQ(static_cast<size_t>(D.Added), 4 - Have) << "trap " << Trap;
+        EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 4u);
+        Close();
+    }
+    EXPECT_TRUE(Finished);
+}
