@@ -106,6 +106,8 @@ struct ui_state {
     std::map<const unsigned char *, int> saves;      // VSAVE_ copies -> rows
     ui_help help;
     bool dirty = true;
+    int mouse_mode = -1;                             // ui_set_mouse
+    ui_quit_fn quit_fn = nullptr;                    // UIQUITFN
 
     // headless
     std::deque<ui_event> script;
