@@ -157,6 +157,12 @@ int16_t Validate_Fun(char *WorkBuf)
     return 1;
 }
 
+void Form_Message_Fun(const char *Text)
+{
+    Adjust_Window_Size(2);
+    Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Text);
+}
+
 int16_t Validate_ExpCode(entfld_t *Fld, const char **Mesg)
 {
     // The letter names the code in its table and in the checks that use

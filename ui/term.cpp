@@ -28,6 +28,7 @@ volatile sig_atomic_t g_term_on = 0;
 std::vector<ui_cell> g_sent;        // what the terminal shows now
 bool g_full = true;                 // redraw everything next time
 bool g_small = false;               // the too-small notice is shown
+int g_shape = -1;                   // cursor shape sent: 0 block, 1 insert, -1 none yet
 bool g_utf8 = true;
 bool g_color = false;
 bool g_blink = false;
@@ -45,6 +46,16 @@ void term_restore()
     g_term_on = 0;
     if (g_scr) {
         mousemask(0, nullptr);
+        if (g_shape > 0) {
+            // The terminal's own cursor style again.
+            char se_cap[] = "Se";
+            char *se = tigetstr(se_cap);
+            if (se && se != (char *)-1) {
+                putp(se);
+                std::fflush(stdout);
+            }
+        }
+        g_shape = -1;
         curs_set(1);
         endwin();
     }
@@ -356,7 +367,20 @@ void ui_term_flush()
             show = true;
         }
     }
-    curs_set(show ? 1 : 0);
+    // The insert mode of a form shows in the cursor: a bar where the
+    // terminal can set the cursor style, else its very visible cursor.
+    int shape = st.cursor_insert ? 1 : 0;
+    char ss_cap[] = "Ss";
+    char *ss = tigetstr(ss_cap);
+    bool styles = ss && ss != (char *)-1;
+    if (shape != g_shape && (styles || g_shape >= 0 || shape == 1)) {
+        if (styles) {
+            putp(tparm(ss, shape ? 6 : 2));
+            std::fflush(stdout);
+        }
+        g_shape = shape;
+    }
+    curs_set(show ? (shape && !styles ? 2 : 1) : 0);
     refresh();
 }
 

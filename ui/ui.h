@@ -196,6 +196,11 @@ int VATRSET(int attr, int count);
 // three arguments are reserved and should be 0).  CURPOP restores the
 // last saved state.  0 on success, -1 on overflow / an empty stack.
 int CURPUSH(int visible, int r1, int r2, int r3);
+// The cursor's shape: non-zero the insert-mode shape (a bar where the
+// terminal can change it, else its very visible cursor), 0 the normal
+// block.  ui_cursor_insert() reads it back.
+void VCURINS(int insert);
+int ui_cursor_insert(void);
 int CURPOP(void);
 
 // ---------------------------------------------------------------------

@@ -107,6 +107,7 @@ struct ui_state {
     ui_help help;
     bool dirty = true;
     int mouse_mode = -1;                             // ui_set_mouse
+    bool cursor_insert = false;                      // VCURINS
     ui_quit_fn quit_fn = nullptr;                    // UIQUITFN
 
     // headless

@@ -203,6 +203,7 @@ void ui_reset_state()
     st.err.clear();
     st.cursor_visible = false;
     st.cursor_stack.clear();
+    st.cursor_insert = false;
     st.mouse_stack.clear();
     st.keyq.clear();
     for (auto &s : st.saves)
@@ -369,6 +370,17 @@ int CURPUSH(int visible, int, int, int)
     st.cursor_visible = visible != 0;
     ui_changed();
     return 0;
+}
+
+void VCURINS(int insert)
+{
+    ui_st().cursor_insert = insert != 0;
+    ui_changed();
+}
+
+int ui_cursor_insert(void)
+{
+    return ui_st().cursor_insert ? 1 : 0;
 }
 
 int CURPOP(void)
