@@ -44,5 +44,15 @@ for term in vt100 xterm-256color; do
     wait_gone '202       20.00'
     exit_program
 done
+
+step "NO_COLOR: the monochrome look, no colour on screen"
+start_program
+colours=$(tm capture-pane -p -e -t pw | grep -c $'\e\[[0-9;]*\(3[0-7]\|4[0-7]\|38;\|48;\)')
+(( colours > 0 )) || fail "the colour run shows no colours to compare with"
+exit_program
+start_program NO_COLOR=1
+colours=$(tm capture-pane -p -e -t pw | grep -c $'\e\[[0-9;]*\(3[0-7]\|4[0-7]\|38;\|48;\)')
+(( colours == 0 )) || fail "NO_COLOR still shows colours on $colours rows"
+exit_program
 check_files
 echo "terminals: all passed"
