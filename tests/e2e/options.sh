@@ -68,6 +68,12 @@ PW_ARGS=
 exit_program_in() { WORK_SAVED=$WORK; WORK=$1; exit_program; WORK=$WORK_SAVED; }
 exit_program_in "$WORK/money"
 
+step "a terminal that cannot move the cursor is refused at start"
+run_program TERM=dumb
+wait_for 'PENWICK-EXIT=1'
+expect 'cannot move the cursor'
+[[ -e "$WORK/elsewhere/DATA.DIR" ]] && fail "DATA.DIR was made for a dumb terminal"
+
 step "PENWICK_DIR names it too"
 run_program PENWICK_DIR="$WORK/money"
 wait_for 'Welcome to Penwick'
