@@ -121,6 +121,12 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     uint16_t Key = 0;
 
     while (Done == 0) {
+        // The record form shows the highlighted entry before every key
+        // whenever it is on screen (an expanded window hides it).  Leaving
+        // the window, or an Esc in the main loop, does not stop this: the
+        // next key reader must show what the highlight stands on now.
+        if (*DispWEMD == 0 && !Window_Is_Expanded(ActiveWindow))
+            *DispWEMD = 1;
         if (!Window_Is_Empty(ActiveWindow) && *DispWEMD == 1)
             Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
 
@@ -206,8 +212,13 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         }
     }
 
-    if (Window_Is_Expanded(ActiveWindow))
+    if (Window_Is_Expanded(ActiveWindow)) {
         Size_To_Normal(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        // The refill may have put another entry under the highlight.
+        if (!Window_Is_Empty(ActiveWindow))
+            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+        *DispWEMD = 1;
+    }
     MOUPOP();
     return Key;
 }

@@ -5,6 +5,7 @@
 #define PENWICK_APP_SHELL_H
 
 #include <cstdint>
+#include <string>
 
 #include "screen/winio.h"
 #include "working/dataio.h"
@@ -16,7 +17,19 @@ struct AllFmts_T;   // form table
 // The whole program: start-up, main loop and shutdown.  Returns the exit
 // status of a normal run (0); declining the first-time setup and fatal errors
 // end the process with status 1 from where they happen.
-int Penwick_Main();
+int Penwick_Main(int Argc = 0, char **Argv = nullptr);
+
+// ---- Command line --------------------------------------------------------------
+// What the command line and the environment ask for.
+struct Options_T {
+    int Mouse = -1;  // 1 --mouse, 0 --no-mouse, -1 the kit's choice
+};
+enum : int { OPT_RUN = 0, OPT_EXIT = 1, OPT_ERROR = 2 };
+// Reads the options; a data directory (--data-dir, else PENWICK_DIR) is
+// checked and made the working directory.  OPT_RUN to start the program;
+// OPT_EXIT with Out to print (--help, --version) and exit status 0;
+// OPT_ERROR with the message Err and exit status 1.  Creates nothing.
+int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std::string &Err);
 
 // Ensures that the data file set exists: offers to create it when it is
 // missing and ends the program with status 1 when the user declines.

@@ -36,7 +36,23 @@ void Set_Up_If_First_Time() {
     std::exit(1);
 }
 
-int Penwick_Main() {
+namespace {
+
+AllData_T *QuitData = nullptr;
+AllFiles_T *QuitFiles = nullptr;
+
+// Ctrl-X on the kit's "terminal too small" notice: the files are closed
+// as at a normal end, then the program ends.
+void Quit_Too_Small() {
+    if (QuitData != nullptr && QuitFiles != nullptr)
+        Close_Data_Files(*QuitData, *QuitFiles);
+    UIEND();
+    std::exit(0);
+}
+
+}  // namespace
+
+int Penwick_Main(int Argc, char **Argv) {
     // The four working objects of the run.  Each is completely written by
     // the step that fills it before anything reads it; they start zeroed so
     // that no field is ever read uninitialised.
@@ -46,6 +62,21 @@ int Penwick_Main() {
     AllFmts_T *AllFmts = nullptr;
     int16_t WasClosedOk = 0;
 
+    // The command line: --help and --version end here, a bad data
+    // directory ends with status 1 before anything is shown or created.
+    Options_T Opts;
+    std::string Out, Err;
+    switch (Parse_Options(Argc, Argv, Opts, Out, Err)) {
+    case OPT_EXIT:
+        std::fputs(Out.c_str(), stdout);
+        return 0;
+    case OPT_ERROR:
+        std::fputs(Err.c_str(), stderr);
+        return 1;
+    default:
+        break;
+    }
+    ui_set_mouse(Opts.Mouse);
     // 1. Files are opened in binary mode everywhere on this platform: there
     //    is no line-end translation to switch off.
     // 2. The kit, with its optional mouse behaviours off.
@@ -67,6 +98,9 @@ int Penwick_Main() {
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
     Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    QuitData = &AllData;
+    QuitFiles = &AllFiles;
+    UIQUITFN(Quit_Too_Small);
     // 8, 9. The help system, in the stored colours.
     if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
                CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr,
@@ -93,6 +127,7 @@ int Penwick_Main() {
     Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
 
     // Shutdown: files closed and marked closed properly, console restored.
+    UIQUITFN(nullptr);
     Close_Data_Files(AllData, AllFiles);
     Clean_Up(AllWindows);
     return 0;

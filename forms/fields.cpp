@@ -65,8 +65,11 @@ int Form_Lines()
 // Capitals, then no blanks at either end.
 void Caps_And_Trim(char *Buf)
 {
+    // Only ASCII letters: the text is in the PC character set, which the
+    // locale's case rules do not know.
     for (char *p = Buf; *p; ++p)
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
     size_t Len = std::strlen(Buf);
     while (Len > 0 && Buf[Len - 1] == ' ')
         Buf[--Len] = '\0';
@@ -154,6 +157,12 @@ int16_t Validate_Fun(char *WorkBuf)
     return 1;
 }
 
+void Form_Message_Fun(const char *Text)
+{
+    Adjust_Window_Size(2);
+    Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Text);
+}
+
 int16_t Validate_ExpCode(entfld_t *Fld, const char **Mesg)
 {
     // The letter names the code in its table and in the checks that use
@@ -216,6 +225,29 @@ int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)
     return 0;
 }
 
+// Reads an amount: blanks, an optional minus, digits with at most one
+// point (at least one digit), blanks.  False for anything else.
+static bool Read_Amount(const char *Buf, double *Value)
+{
+    const char *P = Buf + std::strspn(Buf, " ");
+    bool Neg = *P == '-';
+    if (Neg)
+        ++P;
+    double Whole = 0, Frac = 0, Scale = 1;
+    int Digits = 0;
+    for (; *P >= '0' && *P <= '9'; ++P, ++Digits)
+        Whole = Whole * 10 + (*P - '0');
+    if (*P == '.')
+        for (++P; *P >= '0' && *P <= '9'; ++P, ++Digits) {
+            Scale /= 10;
+            Frac += (*P - '0') * Scale;
+        }
+    if (Digits == 0 || P[std::strspn(P, " ")] != '\0')
+        return false;
+    *Value = Neg ? -(Whole + Frac) : Whole + Frac;
+    return true;
+}
+
 int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 {
     char *Buf = Fld->wbuf;
@@ -230,9 +262,10 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
+    // The number is read by hand, not with the C library, whose decimal
+    // point follows the locale: amounts are always written with a point.
     double Value = 0;
-    char Extra = 0;
-    if (std::sscanf(Buf, "%lf %c", &Value, &Extra) != 1) {
+    if (!Read_Amount(Buf, &Value)) {
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
@@ -257,11 +290,10 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         *Mesg = "Only 2 Decimal Places";
         return 1;
     }
-    // A negative zero is stored as zero.
-    if (Value == 0)
-        Value = 0;
+    // At most two decimals are left, so the cents are exact; a negative
+    // zero is stored as zero.
     Fld->changed = 1;
-    std::snprintf(Buf, static_cast<size_t>(Fld->width) + 1, "%-4.2lf", Value);
+    Cents_To_Text(Text_To_Cents(Buf), Buf, Fld->width + 1);
     return 0;
 }
 

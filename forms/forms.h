@@ -49,6 +49,9 @@ void After_Fun(void);
 // Validation routine of every field, dispatched by the current field's tag;
 // a rejection shows its message in the error row.  0 accepts, 1 rejects.
 int16_t Validate_Fun(char *WorkBuf);
+// The kit's reason why a form cannot complete, in the form's error row as
+// a validation message is shown (it goes when the field is left).
+void Form_Message_Fun(const char *Text);
 
 // The checks of the current field's work buffer; 0 valid, 1 invalid with
 // *Mesg set to the message.

@@ -190,6 +190,7 @@ void Begin_Form(uint8_t Fields)
 {
     if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, Fields) != 0)
         Abortm("WEMD_Interact", 'T', "EntDef", "");
+    ENTMSG(Form_Message_Fun);
 }
 
 }  // namespace
@@ -312,6 +313,7 @@ void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     LowDate[0] = HighDate[0] = '\0';
     if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, F.Fields) != 0)
         Abortm("Get_Date_Range", 'T', "EntDef", "");
+    ENTMSG(Form_Message_Fun);
     Add_Inp_Def(F.LowDate, LowDate, ENT_MODE_BLANK);
     Add_Inp_Def(F.HighDate, HighDate, ENT_MODE_BLANK);
 

@@ -216,8 +216,14 @@ constexpr int STATUS_FIELD = 10;
 // field with '*', so the line keeps its layout and the overflow is visible.
 void Status_Amount(char (&Out)[STATUS_FIELD + 1], int64_t Cents)
 {
+    // Written from the integer, so the decimal point is a point whatever
+    // the locale says.
     char Work[40];
-    const int N = std::snprintf(Work, sizeof Work, "%10.2lf", static_cast<double>(Cents) / 100.0);
+    const uint64_t V = Cents < 0 ? 0 - static_cast<uint64_t>(Cents) : static_cast<uint64_t>(Cents);
+    char Num[32];
+    std::snprintf(Num, sizeof Num, "%s%llu.%02llu", Cents < 0 ? "-" : "", static_cast<unsigned long long>(V / 100),
+                  static_cast<unsigned long long>(V % 100));
+    const int N = std::snprintf(Work, sizeof Work, "%10s", Num);
     if (N < 0 || N > STATUS_FIELD) {
         std::memset(Out, '*', STATUS_FIELD);
         Out[STATUS_FIELD] = '\0';

@@ -283,7 +283,9 @@ void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AW)
     const uint8_t B = S().BorderAttr;
     WDRWBOX(AW.WSTc.Bottom + 1, 0, AW.WEc.Bottom + 1, SCR_WIDTH - 1, 0, B);
     WDRWHOR(AW.WALc.Bottom + 1, 0, WOE_WIDTH + 2, 0, B);
-    WDRWHOR(AW.WOEc.Bottom + 1, 0, WE_WIDTH + 2, 0, B);
+    // The line above the expenses window runs into the checks window's
+    // vertical line, so that the two meet in a junction.
+    WDRWHOR(AW.WOEc.Bottom + 1, 0, AW.WOWc.Right + 2, 0, B);
     const int Row = AW.WALc.Top - 2;
     WDRWVER(Row, AW.WALc.Right + 1, WD_HEIGHT + 3, 0, B);
     WDRWVER(Row, AW.WDc.Right + 1, WOW_HEIGHT + 3, 0, B);

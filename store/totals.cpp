@@ -96,9 +96,13 @@ void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, i
 {
     char Old[96];
     char New[96];
-    std::snprintf(Old, sizeof Old, " Old Total1: %.4lf, Old Total2: %.4lf ", Acct->Total1 / 100.0,
-                  Acct->Total2 / 100.0);
-    std::snprintf(New, sizeof New, " New Total1: %.4lf, New Total2: %.4lf ", New1 / 100.0, New2 / 100.0);
+    char T1[24], T2[24];
+    Cents_To_Text(Acct->Total1, T1, sizeof T1);
+    Cents_To_Text(Acct->Total2, T2, sizeof T2);
+    std::snprintf(Old, sizeof Old, " Old Total1: %s00, Old Total2: %s00 ", T1, T2);
+    Cents_To_Text(New1, T1, sizeof T1);
+    Cents_To_Text(New2, T2, sizeof T2);
+    std::snprintf(New, sizeof New, " New Total1: %s00, New Total2: %s00 ", T1, T2);
     const char *Lines[] = {
         " Totals for the below account did not verify. ",
         Get_Long_Account_Name(AllFiles, Acct->Account, static_cast<char>(Acct->AccountType)),

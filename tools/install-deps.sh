@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build and tests need are present.
+# Makes sure the Debian packages a make target needs are present.
+#   install-deps.sh run    building and running the program (make run, make install)
+#   install-deps.sh test   also every test (make build, make test): clang and its
+#                          sanitizer runtime, GoogleTest, tmux, locales
+#   install-deps.sh bench  also the benchmarks: SQLite
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
-need=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev tmux libsqlite3-dev libofx-dev pkg-config hledger)
+run=(cmake ninja-build g++ libncurses-dev libofx-dev pkg-config)
+test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger)
+bench=(libsqlite3-dev)
+case "${1:-test}" in
+  run) need=("${run[@]}") ;;
+  test) need=("${run[@]}" "${test[@]}") ;;
+  bench) need=("${run[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${need[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -35,6 +35,7 @@ struct ent_form {
     int nmax = 0;
     std::vector<std::unique_ptr<ent_field>> fields;
     bool running = false;
+    entmsg_t message = nullptr;    // ENTMSG
 };
 
 ent_form g_form;
@@ -297,11 +298,27 @@ struct runner {
             enter(i, at);
     }
 
+    // Back to an earlier field: the current one is left as it stands,
+    // accepted or not, so that a person can go back and mend what came
+    // before; completion checks it again.
+    void go_back(int i)
+    {
+        ent_field &f = F(cur);
+        draw_field(f, _EntCtl.fattr);
+        drop_help();
+        if (f.pub.after) {
+            f.pub.after();
+            back_to_form();
+        }
+        enter(i, 0);
+    }
+
     // Completion: every enabled field must pass its validation and a
     // required field may not be blank.  Returns the index of the first
-    // field that fails, or -1.
-    int complete_check()
+    // field that fails, or -1; blank says that a required field was blank.
+    int complete_check(bool &blank)
     {
+        blank = false;
         for (int i = 0; i < count(); i++) {
             ent_field &f = F(i);
             if (f.pub.disabled)
@@ -312,8 +329,10 @@ struct runner {
                 if (!ok)
                     return i;
             }
-            if ((f.pub.fmask & ENT_REQUIRED) && is_blank(f))
+            if ((f.pub.fmask & ENT_REQUIRED) && is_blank(f)) {
+                blank = true;
                 return i;
+            }
         }
         return -1;
     }
@@ -429,6 +448,7 @@ struct runner {
         for (auto &fp : g_form.fields)
             draw_field(*fp, _EntCtl.fattr);
         CURPUSH(1, 0, 0, 0);
+        VCURINS(_EntCtl.insert);
         enter(start, 0);
         int result = ENT_DONE;
         for (;;) {
@@ -453,9 +473,16 @@ struct runner {
                 }
                 if (!leave())
                     continue;
-                int bad = complete_check();
+                bool blank = false;
+                int bad = complete_check(blank);
                 if (bad >= 0) {
                     enter(bad, 0);
+                    // Say why the form stays open (a refused field has
+                    // said so through its own validation).
+                    if (blank && g_form.message) {
+                        g_form.message(ENT_MSG_REQUIRED);
+                        back_to_form();
+                    }
                     continue;
                 }
                 store();
@@ -469,7 +496,7 @@ struct runner {
                 continue;
             case KC_SHIFT_TAB:
             case KC_UP:
-                go(next_enabled(cur, -1), 0);
+                go_back(next_enabled(cur, -1));
                 continue;
             case KC_LEFT:
                 if (pos > 0)
@@ -491,6 +518,7 @@ struct runner {
             }
             case KC_INS:
                 _EntCtl.insert = !_EntCtl.insert;
+                VCURINS(_EntCtl.insert);
                 continue;
             case KC_DEL:
                 remove_at(pos);
@@ -523,6 +551,7 @@ struct runner {
         for (auto &fp : g_form.fields)
             draw_field(*fp, _EntCtl.fattr);
         CURPOP();
+        VCURINS(0);
         _EntCtl.fld = nullptr;
         return result;
     }
@@ -537,6 +566,7 @@ int ENTDEF(int fattr, int iattr, int nfields)
     if (nfields < 1)
         return ui_fail("Entry form: a form needs at least one field");
     g_form.fields.clear();
+    g_form.message = nullptr;
     g_form.nmax = nfields;
     g_defined = true;
     _EntCtl.fattr = fattr;
@@ -575,6 +605,14 @@ int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask, int
     f->wbuf.assign(size_t(f->pub.width + ENT_WBUF_ROOM), '\0');
     f->pub.wbuf = f->wbuf.data();
     g_form.fields.push_back(std::move(f));
+    return 0;
+}
+
+int ENTMSG(entmsg_t message)
+{
+    if (!g_defined || g_form.running)
+        return ui_fail("Form message: no form is being defined");
+    g_form.message = message;
     return 0;
 }
 
@@ -632,6 +670,8 @@ int ENTGET(int tag)
         f.pub.accepted = 0;
     }
 
+    // Every form starts in overwrite; Ins switches within the form only.
+    _EntCtl.insert = 0;
     g_form.running = true;
     runner r;
     r.win = win;
@@ -642,6 +682,7 @@ int ENTGET(int tag)
         // A routine or the key source gave up: leave the kit consistent.
         r.drop_help();
         CURPOP();
+        VCURINS(0);
         g_form.running = false;
         _EntCtl.fld = nullptr;
         throw;

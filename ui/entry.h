@@ -30,7 +30,8 @@
 // field is full); Left/Right, Home/End move within the field; Backspace
 // deletes the character before the cursor and Del the one under it (the
 // rest of the field closes up where the picture allows, else the position
-// becomes blank); Ins switches between overwrite (the default) and insert.
+// becomes blank); Ins switches between overwrite and insert.  Every form
+// starts in overwrite; while it runs the cursor shows the mode (VCURINS).
 // Tab, Down and Enter go to the next field, Shift-Tab and Up to the
 // previous one (both wrap); Enter on the last field completes the form;
 // Esc cancels it.  A left mouse click on a field goes to that position.
@@ -39,11 +40,15 @@
 // Routines, for the field being left or entered:
 //   before    when the field is entered (also when the cursor is put back
 //             into a field at completion, see below);
-//   validate  when the field is left in any direction or the form is
-//             completed: it receives the field's work buffer and returns 0
-//             to accept or non-zero to reject.  A rejected field keeps the
-//             cursor, on its first position; the after routine is not run;
-//   after     when the field is left after its text was accepted.
+//   validate  when the field is left forwards (Tab, Down, Enter, a click)
+//             or the form is completed: it receives the field's work buffer
+//             and returns 0 to accept or non-zero to reject.  A rejected
+//             field keeps the cursor, on its first position; the after
+//             routine is not run.  Shift-Tab and Up leave a field without
+//             validating it, so a person can always go back to mend an
+//             earlier field; completion validates it then;
+//   after     when the field is left after its text was accepted, and when
+//             it is left backwards.
 // While a field is edited _EntCtl.fld is that field, so a routine can read
 // its tag and work buffer and rewrite the buffer (a routine that does so
 // should set `changed`); the kit shows the rewritten text again.
@@ -52,7 +57,7 @@
 // is enabled and was not accepted by its validation since its last change
 // is validated in order, and a required field (ENT_REQUIRED) may not be
 // blank; the cursor goes to the first field that fails and the form goes
-// on.  When all pass, each field's text is stored into its string (see
+// on (for a blank required field the ENTMSG routine says why).  When all pass, each field's text is stored into its string (see
 // ENT_TRIM) and ENTGET returns 0.  After Esc the strings are unchanged.
 //
 // Help: while a field is edited its help category is the current one
@@ -118,7 +123,7 @@ inline constexpr int ENT_WBUF_ROOM = 128;
 struct entctl_t {
     entfld_t *fld;          // field being edited (null outside ENTGET)
     int ecode;              // result of the last ENTGET (ENT_*)
-    int insert;             // 1 in insert mode (kept from form to form)
+    int insert;             // 1 in insert mode (every form starts in overwrite)
     int fattr, iattr;       // attributes of the form being defined or run
 };
 extern entctl_t _EntCtl;
@@ -132,6 +137,14 @@ int ENTDEF(int fattr, int iattr, int nfields);
 // string or an empty or malformed picture).
 int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask,
            int tag, int mode, entvalid_t validate, int help);
+// The routine that shows why the form being defined cannot complete when
+// the kit itself refuses it (a required field is blank: the text is
+// ENT_MSG_REQUIRED), in the form's own message place; it is called with the
+// cursor already in that field and goes when the field is left (its after
+// routine).  ENTDEF forgets it.  0, or -1 outside a definition.
+typedef void (*entmsg_t)(const char *text);
+inline constexpr const char *ENT_MSG_REQUIRED = "This Field Must Be Filled In";
+int ENTMSG(entmsg_t message);
 // Attach the before and after routines to the field defined last.  0 or -1.
 int FLDFUN(entfun_t before, entfun_t after);
 // The field of the form being defined (or run) with that tag, or null.

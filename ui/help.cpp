@@ -145,7 +145,7 @@ std::vector<std::string> unavailable_text(const ui_help &h)
     v.push_back("");
     if (h.status == HELP_MISSING) {
         v.push_back("The help file " + h.file + " was not found in the working");
-        v.push_back("directory or beside the program.");
+        v.push_back("directory, beside the program or in its share/penwick.");
     } else {
         v.push_back("The help file " + h.path + " cannot be used:");
         wrap_into(v, h.problem);
@@ -255,8 +255,11 @@ int HLPDEF(const char *file, unsigned hotkey, int wattr, int battr, int tattr,
     std::vector<std::string> tries{file};
     if (std::strchr(file, '/') == nullptr) {
         std::string dir = exe_dir();
-        if (!dir.empty())
+        if (!dir.empty()) {
             tries.push_back(dir + "/" + file);
+            // An installed program: bin/penwick and share/penwick/HELP.NDX.
+            tries.push_back(dir + "/../share/penwick/" + file);
+        }
     }
     for (const auto &path : tries) {
         std::string text;

@@ -5,7 +5,10 @@
 
 #include "ui/uicore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,33 @@ unsigned extended_key(const char *name)
     return 0;
 }
 
+// What the common terminal families send for the editing, cursor and
+// function keys (the characters after the Esc), whatever their terminfo
+// entries say: VT220 and xterm, rxvt, the Linux console, and the VT100
+// application keypad.
+struct seq_key { const char *seq; unsigned key; };
+const seq_key kSeqs[] = {
+    {"[1~", KC_HOME}, {"[2~", KC_INS}, {"[3~", KC_DEL}, {"[4~", KC_END},
+    {"[5~", KC_PGUP}, {"[6~", KC_PGDN}, {"[7~", KC_HOME}, {"[8~", KC_END},
+    {"[H", KC_HOME}, {"[F", KC_END}, {"OH", KC_HOME}, {"OF", KC_END},
+    {"[A", KC_UP}, {"[B", KC_DOWN}, {"[C", KC_RIGHT}, {"[D", KC_LEFT},
+    {"OA", KC_UP}, {"OB", KC_DOWN}, {"OC", KC_RIGHT}, {"OD", KC_LEFT},
+    {"[E", KC_CENTER}, {"OE", KC_CENTER}, {"[G", KC_CENTER}, {"[Z", KC_SHIFT_TAB},
+    {"OM", KC_KP_ENTER},
+    {"OP", KC_F1}, {"OQ", KC_F2}, {"OR", KC_F3}, {"OS", KC_F4},
+    {"[11~", KC_F1}, {"[12~", KC_F2}, {"[13~", KC_F3}, {"[14~", KC_F4},
+    {"[15~", KC_F5}, {"[17~", KC_F6}, {"[18~", KC_F7}, {"[19~", KC_F8},
+    {"[20~", KC_F9}, {"[21~", KC_F10}, {"[23~", KC_F11}, {"[24~", KC_F12},
+    {"[[A", KC_F1}, {"[[B", KC_F2}, {"[[C", KC_F3}, {"[[D", KC_F4}, {"[[E", KC_F5},
+};
+
+// Alt keys some part of the program binds (KEYALTUSE).
+std::vector<unsigned> &alt_used()
+{
+    static std::vector<unsigned> v;
+    return v;
+}
+
 } // namespace
 
 unsigned ui_translate_key(int is_key, unsigned value, const char *name)
@@ -121,8 +151,11 @@ unsigned ui_translate_key(int is_key, unsigned value, const char *name)
     }
     unsigned ch = value;
     if (ch >= 0x80) {
+        // Scan code 0, as for characters typed by their code.  A character
+        // the PC set does not have becomes a visible '?' at once, so that
+        // nothing typed is lost unseen.
         unsigned char b = ui_unicode_to_cp437(ch);
-        return b;   // scan code 0, as for characters typed by their code
+        return b ? b : (unsigned(scan_of('?')) << 8 | '?');
     }
     switch (ch) {
     case 0x00: return 0x0300;              // Ctrl-@
@@ -157,6 +190,68 @@ unsigned ui_translate_alt(unsigned ch)
     if (ch > 0x20 && ch < 0x7F)
         return unsigned(scan_of(ch)) << 8;
     return 0;
+}
+
+const char *ui_key_sequence(int i, unsigned *key)
+{
+    if (i < 0 || size_t(i) >= sizeof kSeqs / sizeof kSeqs[0])
+        return nullptr;
+    if (key)
+        *key = kSeqs[i].key;
+    return kSeqs[i].seq;
+}
+
+unsigned ui_translate_sequence(const char *after_esc)
+{
+    if (!after_esc)
+        return 0;
+    for (const seq_key &k : kSeqs)
+        if (std::strcmp(k.seq, after_esc) == 0)
+            return k.key;
+    return 0;
+}
+
+int KEYALTUSE(unsigned key)
+{
+    if (key == 0) {
+        alt_used().clear();
+        return 0;
+    }
+    if ((key & 0xFF) != 0)
+        return ui_fail("Alt key: not an Alt key code");
+    alt_used().push_back(key);
+    return 0;
+}
+
+std::vector<unsigned> ui_translate_escape(const unsigned *after, int n)
+{
+    if (n <= 0)
+        return {KC_ESC};
+    std::string seq;
+    bool ascii = true;
+    for (int i = 0; i < n; i++) {
+        ascii = ascii && after[i] < 0x80;
+        seq += char(after[i]);
+    }
+    if (unsigned k = ascii ? ui_translate_sequence(seq.c_str()) : 0)
+        return {k};
+    if (n == 1) {
+        unsigned alt = ui_translate_alt(after[0]);
+        const auto &used = alt_used();
+        if (alt && std::find(used.begin(), used.end(), alt) != used.end())
+            return {alt};
+    }
+    // The rest of a sequence this table does not know: dropped, so that
+    // it neither cancels nor types.
+    if (n > 1 && (after[0] == '[' || after[0] == 'O'))
+        return {};
+    // An Esc that came together with the keys after it (a terminal such as
+    // GNU screen holds a lone Esc back until the next key): Esc, then them.
+    std::vector<unsigned> keys{KC_ESC};
+    for (int i = 0; i < n; i++)
+        if (unsigned k = ui_translate_key(0, after[i], nullptr))
+            keys.push_back(k);
+    return keys;
 }
 
 unsigned ui_translate_mouse(unsigned long bstate)

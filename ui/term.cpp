@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,11 +29,14 @@ volatile sig_atomic_t g_term_on = 0;
 std::vector<ui_cell> g_sent;        // what the terminal shows now
 bool g_full = true;                 // redraw everything next time
 bool g_small = false;               // the too-small notice is shown
+int g_shape = -1;                   // cursor shape sent: 0 block, 1 insert, -1 none yet
 bool g_utf8 = true;
 bool g_color = false;
 bool g_blink = false;
 int g_nfg = 8, g_nbg = 8;           // colours used for fore- and background
 int g_errors = 0;                   // read errors in a row
+std::deque<unsigned> g_pending;     // keys that came in one read with an Esc
+int g_seq_base = 0;                 // first key code given to the kit's own sequences
 
 // The terminal restore routine: idempotent, run by UIEND, at exit and from
 // the signal handlers.
@@ -43,6 +47,16 @@ void term_restore()
     g_term_on = 0;
     if (g_scr) {
         mousemask(0, nullptr);
+        if (g_shape > 0) {
+            // The terminal's own cursor style again.
+            char se_cap[] = "Se";
+            char *se = tigetstr(se_cap);
+            if (se && se != (char *)-1) {
+                putp(se);
+                std::fflush(stdout);
+            }
+        }
+        g_shape = -1;
         curs_set(1);
         endwin();
     }
@@ -134,8 +148,11 @@ void show_small_notice(int rows, int cols)
     char l2[80], l3[80];
     std::snprintf(l2, sizeof l2, "Penwick needs 80 x %d characters;", int(ui_rows()));
     std::snprintf(l3, sizeof l3, "this terminal has %d x %d.", cols, rows);
-    const char *lines[] = {"The terminal is too small.", l2, l3, "Please make it larger."};
-    int n = 4;
+    const char *lines[] = {"The terminal is too small.", l2, l3, "Please make it larger,",
+                           "or press Ctrl-X to end Penwick."};
+    int n = ui_st().quit_fn ? 5 : 4;
+    if (n == 4)
+        lines[3] = "Please make it larger.";
     int r0 = rows > n ? (rows - n) / 2 : 0;
     for (int i = 0; i < n && r0 + i < rows; i++) {
         int len = int(std::strlen(lines[i]));
@@ -145,6 +162,8 @@ void show_small_notice(int rows, int cols)
     curs_set(0);
     refresh();
 }
+
+ui_quit_fn st_quit() { return ui_st().quit_fn; }
 
 } // namespace
 
@@ -194,7 +213,10 @@ int ui_term_init()
         st.err = "Penwick must be started in a terminal (standard input and output are not a terminal).";
         return -1;
     }
+    // Characters follow the locale; numbers never do (amounts are read and
+    // written with a point, as the files and reports have them).
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     const char *cs = nl_langinfo(CODESET);
     g_utf8 = cs && std::strcmp(cs, "UTF-8") == 0;
     if (tcgetattr(STDIN_FILENO, &g_saved_tio) == 0)
@@ -210,18 +232,48 @@ int ui_term_init()
     }
     set_term(g_scr);
     g_term_on = 1;
+    {
+        // A terminal that cannot place the cursor, or is narrower than the
+        // screen, cannot show it at all.
+        char cup_cap[] = "cup";
+        char *cup = tigetstr(cup_cap);
+        int cols0 = COLS;
+        if (!cup || cup == (char *)-1 || cols0 < UI_COLS) {
+            const char *t = std::getenv("TERM");
+            static std::string msg;
+            msg = std::string("The terminal \"") + (t ? t : "") + "\" " +
+                  (!cup || cup == (char *)-1 ? "cannot move the cursor" : "is narrower than 80 columns") +
+                  "; Penwick needs a full-screen terminal of at least 80 x 25 characters.";
+            st.err = msg;
+            ui_term_end();
+            return -1;
+        }
+    }
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
-    set_escdelay(25);
+    // A person's own ESCDELAY (milliseconds) is kept; else a short wait,
+    // enough for the rest of a sequence to arrive.
+    const char *ed = std::getenv("ESCDELAY");
+    if (!ed || !*ed || std::strspn(ed, "0123456789") != std::strlen(ed) || std::strlen(ed) > 6)
+        set_escdelay(25);
     curs_set(0);
-    // Keypad Enter as some terminals (tmux among them) send it.
-    define_key("\033OM", KEY_ENTER);
+    // The common sequences of the editing, cursor and function keys that
+    // this terminal's description does not have get key codes of their own
+    // past the library's, so they arrive whatever TERM says.
+    g_seq_base = KEY_MAX + 1;
+    unsigned k;
+    for (int i = 0; const char *seq = ui_key_sequence(i, &k); i++) {
+        std::string full = std::string("\033") + seq;
+        if (key_defined(full.c_str()) == 0)
+            define_key(full.c_str(), g_seq_base + i);
+    }
 
-    g_color = has_colors();
+    // NO_COLOR (any value) asks for the monochrome look.
+    g_color = has_colors() && std::getenv("NO_COLOR") == nullptr;
     if (g_color) {
         start_color();
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -251,7 +303,7 @@ int ui_term_init()
     mmask_t want = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED |
                    BUTTON2_CLICKED | BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED |
                    BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
-    if (mousemask(want, nullptr) != 0)
+    if (ui_mouse_wanted(st.mouse_mode, std::getenv("TERM"), std::getenv("TMUX")) && mousemask(want, nullptr) != 0)
         _HdwCtl.hflg |= HDW_MOUSE;
 
     // Until its screen has once been left and resumed, ncurses writes its
@@ -325,17 +377,35 @@ void ui_term_flush()
             show = true;
         }
     }
+    // The insert mode of a form shows in the cursor: a bar where the
+    // terminal can set the cursor style, else its very visible cursor.
+    int shape = st.cursor_insert ? 1 : 0;
+    char ss_cap[] = "Ss";
+    char *ss = tigetstr(ss_cap);
+    bool styles = ss && ss != (char *)-1;
+    if (shape != g_shape && (styles || g_shape >= 0 || shape == 1)) {
+        if (styles) {
+            putp(tparm(ss, shape ? 6 : 2));
+            std::fflush(stdout);
+        }
+        g_shape = shape;
+    }
     // The cursor goes before the drawing and comes back after it, so that
     // it is never seen at its old place.
     if (!show)
         curs_set(0);
     refresh();
     if (show)
-        curs_set(1);
+        curs_set(shape && !styles ? 2 : 1);
 }
 
 bool ui_term_read(ui_event &ev)
 {
+    if (!g_pending.empty()) {
+        ev = ui_event{g_pending.front(), -1, -1};
+        g_pending.pop_front();
+        return !g_small;
+    }
     wint_t wch = 0;
     int rc = get_wch(&wch);
     if (rc == ERR) {
@@ -369,6 +439,9 @@ bool ui_term_read(ui_event &ev)
             key = ui_translate_mouse((unsigned long)me.bstate);
             ev.row = me.y;
             ev.col = me.x;
+        } else if (g_seq_base > 0 && int(wch) >= g_seq_base) {
+            unsigned k = 0;
+            key = ui_key_sequence(int(wch) - g_seq_base, &k) ? k : 0;
         } else {
             key = ui_translate_key(1, unsigned(wch), keyname(int(wch)));
         }
@@ -382,17 +455,25 @@ bool ui_term_read(ui_event &ev)
         while (n < 8 && (rcs[n] = get_wch(&next[n])) != ERR)
             n++;
         nodelay(stdscr, FALSE);
-        if (n == 0)
-            key = KC_ESC;
-        else if (n == 1 && rcs[0] == OK)
-            key = ui_translate_alt(unsigned(next[0]));
-        else
-            key = 0;
+        unsigned after[8];
+        int m = 0;
+        for (int i = 0; i < n; i++)
+            if (rcs[i] == OK)
+                after[m++] = unsigned(next[i]);
+        std::vector<unsigned> keys = m == n ? ui_translate_escape(after, m) : std::vector<unsigned>{};
+        key = keys.empty() ? 0 : keys[0];
+        if (keys.size() > 1)
+            g_pending.insert(g_pending.end(), keys.begin() + 1, keys.end());
     } else {
         key = ui_translate_key(0, unsigned(wch), nullptr);
     }
-    if (g_small)
-        return false;   // keys typed while the notice is shown are dropped
+    if (g_small) {
+        // Keys typed while the notice is shown are dropped, but Ctrl-X
+        // ends the program through the routine that closes its files.
+        if (key == 0x2D18 && st_quit())
+            st_quit()();
+        return false;
+    }
     ev.key = key;
     return key != 0;
 }

@@ -196,6 +196,11 @@ int VATRSET(int attr, int count);
 // three arguments are reserved and should be 0).  CURPOP restores the
 // last saved state.  0 on success, -1 on overflow / an empty stack.
 int CURPUSH(int visible, int r1, int r2, int r3);
+// The cursor's shape: non-zero the insert-mode shape (a bar where the
+// terminal can change it, else its very visible cursor), 0 the normal
+// block.  ui_cursor_insert() reads it back.
+void VCURINS(int insert);
+int ui_cursor_insert(void);
 int CURPOP(void);
 
 // ---------------------------------------------------------------------
@@ -344,6 +349,18 @@ struct ui_script_end : std::runtime_error {
     ui_script_end() : std::runtime_error("headless key script ran out of keys") {}
 };
 
+// The mouse for the next UIINIT: 1 on, 0 off, -1 (the default) on except
+// under GNU screen, where mouse tracking holds a lone Esc back.
+void ui_set_mouse(int mode);
+// Whether the terminal backend turns the mouse on for that mode, TERM and
+// TMUX (the environment variables, null when unset).
+int ui_mouse_wanted(int mode, const char *term, const char *tmux);
+// The routine that ends the program cleanly (its files closed) when Ctrl-X
+// is pressed while the terminal is too small for the screen; without one
+// that notice only waits for a larger terminal.
+typedef void (*ui_quit_fn)(void);
+void UIQUITFN(ui_quit_fn fn);
+
 // Select the headless backend for the next UIINIT: a display of `rows`
 // rows by 80 columns (the screen starts with 25 rows in use, like the
 // terminal), monochrome when mono is non-zero.  Ends a running kit first
@@ -388,10 +405,25 @@ std::string ui_cp437_to_utf8(const std::string &s);
 // wide-character read said KEY_CODE_YES), else a character.  name: the
 // curses name of a key code (keyname()), used for the extended keys such
 // as "kLFT5"; may be null.  Returns the PC key code, or 0 for input the
-// kit does not know (which is then ignored).
+// kit does not know (which is then ignored).  A character outside the PC
+// character set comes back as '?', so the person typing sees it refused.
 unsigned ui_translate_key(int is_key, unsigned value, const char *name);
 // Alt + character (an Esc immediately followed by the character).
 unsigned ui_translate_alt(unsigned ch);
+// The characters a terminal sent after an Esc, as keys: nothing after it is
+// Esc; a known sequence of the VT220/xterm/rxvt/Linux console families is
+// its key; one character is Alt with it only when that Alt key is bound
+// (KEYALTUSE), else Esc and then the character; the rest of an unknown
+// sequence is dropped.
+std::vector<unsigned> ui_translate_escape(const unsigned *after, int n);
+// The sequence (after the Esc) of one of those keys, or null past the
+// end of the table; i counts from 0.  ui_translate_sequence looks one up.
+const char *ui_key_sequence(int i, unsigned *key);
+unsigned ui_translate_sequence(const char *after_esc);
+// Marks an Alt key code (scan code, character 0) as bound by the program:
+// an Esc followed by its character then arrives as that Alt key.  0
+// forgets every such mark.
+int KEYALTUSE(unsigned key);
 // A curses mouse event's button state to a MOU_* code (0: ignored).
 unsigned ui_translate_mouse(unsigned long bstate);
 // Whether a display of rows x cols can show a screen of need_rows rows;

@@ -107,6 +107,9 @@ struct ui_state {
     ui_help help;
     bool dirty = true;                               // written since the last drawing
     unsigned long draws = 0;                         // drawings so far
+    int mouse_mode = -1;                             // ui_set_mouse
+    bool cursor_insert = false;                      // VCURINS
+    ui_quit_fn quit_fn = nullptr;                    // UIQUITFN
 
     // headless
     std::deque<ui_event> script;

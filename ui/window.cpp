@@ -214,6 +214,7 @@ void ui_reset_state()
     st.err.clear();
     st.cursor_visible = false;
     st.cursor_stack.clear();
+    st.cursor_insert = false;
     st.mouse_stack.clear();
     st.keyq.clear();
     for (auto &s : st.saves)
@@ -275,6 +276,26 @@ void UIEND(void)
     if (st.backend == UI_TERMINAL)
         ui_term_end();
     ui_reset_state();
+}
+
+void ui_set_mouse(int mode)
+{
+    ui_st().mouse_mode = mode < 0 ? -1 : mode > 0 ? 1 : 0;
+}
+
+int ui_mouse_wanted(int mode, const char *term, const char *tmux)
+{
+    if (mode >= 0)
+        return mode;
+    // GNU screen (TERM screen or screen.*, not tmux, which may use the
+    // same names) keeps an Esc back while the mouse is tracked.
+    bool screen = term && std::strncmp(term, "screen", 6) == 0 && (term[6] == '\0' || term[6] == '.' || term[6] == '-');
+    return screen && !(tmux && *tmux) ? 0 : 1;
+}
+
+void UIQUITFN(ui_quit_fn fn)
+{
+    ui_st().quit_fn = fn;
 }
 
 void ui_use_headless(int rows, int mono)
@@ -365,6 +386,17 @@ int CURPUSH(int visible, int, int, int)
     st.cursor_visible = visible != 0;
     ui_changed();
     return 0;
+}
+
+void VCURINS(int insert)
+{
+    ui_st().cursor_insert = insert != 0;
+    ui_changed();
+}
+
+int ui_cursor_insert(void)
+{
+    return ui_st().cursor_insert ? 1 : 0;
 }
 
 int CURPOP(void)
@@ -591,9 +623,12 @@ int STRBLANK(const char *s)
 {
     if (!s)
         return 1;
+    // Blanks, tabs, the no-break space (0xFF) and the control characters,
+    // which are shown as blanks; every other character, accented letters
+    // and the rest of the PC set included, is text.
     for (; *s; s++) {
         unsigned char ch = (unsigned char)*s;
-        if (ch > ' ' && ch < 0x7F)
+        if (ch > ' ' && ch != 0x7F && ch != 0xFF)
             return 0;
     }
     return 1;

@@ -224,3 +224,47 @@ TEST(Reopen, TheWindowsAreDrawnAgainWithTheirBuffersUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record form beside a register always shows the highlighted entry:
+// after F3 and Esc, after F3, F2 and Esc, and in the next window after F3
+// and Tab, with the main loop reading the keys as it does in the program.
+TEST(Expand, TheRecordFormShowsTheHighlightedEntryAfterLeavingTheExpandedWindow) {
+    struct Case_T {
+        const char *Name;
+        std::vector<unsigned> Keys;  // after the menu is closed
+        int16_t Window;              // the window active at the end
+    };
+    // The main loop starts in the checks window; Shift-Tab goes back to the
+    // assets window, whose five slots then show 3..7, 7 highlighted.  Tab
+    // goes from the checks window to the expenses window.
+    const Case_T Cases[] = {
+        {"F3 Esc", {KC_SHIFT_TAB, KC_SHIFT_TAB, KC_SHIFT_TAB, KC_END, KC_F3, KC_ESC}, WIN_WAL},
+        {"F3 F2 Esc", {KC_SHIFT_TAB, KC_SHIFT_TAB, KC_SHIFT_TAB, KC_END, KC_F3, KC_F2, KC_ESC}, WIN_WAL},
+        {"F3 Tab", {KC_END, KC_F3, KC_TAB}, WIN_WE},
+    };
+    for (const Case_T &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        {
+            Seeder S;
+            S.Numbered(WIN_WAL, 7);
+            S.Numbered(WIN_WC, 30);
+            S.Numbered(WIN_WE, 3);
+        }
+        Session Sh(25, WIN_WC);
+        ui_script_keys({KC_ESC});
+        ui_script_keys(C.Keys);
+        EXPECT_THROW(Main_Loop(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW), ui_script_end);
+        // The screen as it stands waiting for the next key.
+        const int Slot = Sh.Highlighted(C.Window);
+        ASSERT_GE(Slot, 0) << ui_screen_text();
+        const std::vector<std::string> Lines = Sh.Lines(C.Window);
+        ASSERT_LT(size_t(Slot), Lines.size());
+        const std::string Amount = appfix::Split(Lines[size_t(Slot)])[1];
+        EXPECT_TRUE(Session::Shows("Amount         " + Amount)) << "highlighted " << Amount << "\n" << ui_screen_text();
+    }
+}
+
+}  // namespace

@@ -182,7 +182,7 @@ start_shell() {
     [[ -x "$BIN" ]] || { echo "FAIL: no program at $BIN" >&2; exit 1; }
     [[ -x "$CHECK" ]] || { echo "FAIL: no checker at $CHECK" >&2; exit 1; }
     tm new-session -d -s pw -x 80 -y "$ROWS" -c "$WORK" \
-        "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=tmux-256color LANG=C.UTF-8 PS1='pw\$ ' \
+        "env -i PATH=/usr/bin:/bin HOME=$WORK TERM=${PW_TERM:-tmux-256color} LANG=C.UTF-8 PS1='pw\$ ' \
              ASAN_OPTIONS='${ASAN_OPTIONS:-}' UBSAN_OPTIONS='${UBSAN_OPTIONS:-}' bash --norc --noprofile" \
         || fail "tmux did not start"
     tm set-option -s escape-time 0
@@ -190,9 +190,11 @@ start_shell() {
     wait_for 'pw$'
 }
 
-# Runs the program; its exit status appears as PENWICK-EXIT=n.
+# Runs the program (with the words given before it, such as TERM=vt100,
+# and the options in PW_ARGS after it); its exit status appears as
+# PENWICK-EXIT=n.
 run_program() {
-    key "clear; $BIN; echo PENWICK-EXIT=\$?" Enter
+    key "clear; $* $BIN ${PW_ARGS:-}; echo PENWICK-EXIT=\$?" Enter
 }
 
 # Runs the program up to the main screen with the menu closed: first-time
@@ -201,7 +203,7 @@ run_program() {
 start_program() {
     local first=0
     [[ -e "$WORK/DATA.DIR" ]] || first=1
-    run_program
+    run_program "$@"
     if (( first )); then
         wait_for 'First Time Setup?'
         key Enter

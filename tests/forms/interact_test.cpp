@@ -132,7 +132,7 @@ TEST_F(Interact, ARejectedFieldKeepsTheCursorOnItsFirstPosition)
 TEST_F(Interact, ARejectedFieldShowsItsMessageUntilItIsCorrected)
 {
     ActiveWindow_T B = Bind(WIN_WC);
-    Script({Keys("12a"), {TAB}, {KC_DOWN}, {KC_SHIFT_TAB}});
+    Script({Keys("12a"), {TAB}, {KC_DOWN}});
     Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
     const WCords_T &C = *B.WEMDWCords;
     const int Lines = C.Bottom - C.Top - 1;

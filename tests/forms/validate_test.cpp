@@ -1,8 +1,10 @@
 // The field validators and their messages in the error row, and the form
 // table itself: every field fits the text buffer it is bound to.
 #include <cstdio>
+#include <regex>
 
 #include "tests/forms/formfix.h"
+#include "tests/locale.h"
 
 namespace {
 
@@ -198,6 +200,37 @@ TEST_F(Validators, FieldsWithoutValidationAcceptAnything)
 {
     for (const Case_T &C : Unchecked)
         Run(C);
+}
+
+// In a locale whose decimal sign is a comma the amounts keep their point:
+// typed, checked, stored, shown in the register and in the status window.
+TEST_F(Validators, AmountsKeepTheirPointInACommaLocale)
+{
+    testlocale::Comma_Locale Loc;
+    if (!Loc.Ok)
+        GTEST_SKIP() << Loc.Why;
+    const Case_T Amounts[] = {
+        {WIN_WD, 1, "12.50", nullptr, "12.50"},
+        {WIN_WD, 1, "12", nullptr, "12.00"},
+        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},
+        {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
+        {WIN_WD, 1, "12,50", BadAmount, nullptr},
+        {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+    };
+    for (const Case_T &C : Amounts)
+        Run(C);
+
+    Store_Deposit("010593", "12.00", "");
+    ASSERT_EQ(AD.WDData.LastItem, 0);
+    EXPECT_STREQ(AD.WDData.WODataItem[0]->Amount, "12.00");
+    Display_Status_Window(AD, Fmts, AW);
+    std::string Status = Screen_Text(0, 0) + Screen_Text(1, 0);
+    EXPECT_TRUE(std::regex_search(Status, std::regex("Balance +-?[0-9]+\\.[0-9][0-9],  Cleared +-?[0-9]+\\.[0-9][0-9],")))
+        << Status;
+    char Text[16];
+    Cents_To_Text(-1250, Text, sizeof Text);
+    EXPECT_STREQ(Text, "-12.50");
+    EXPECT_EQ(Text_To_Cents("12.50"), 1250);
 }
 
 TEST_F(Validators, AnAcceptedOrRewrittenFieldIsMarkedChanged)

@@ -35,12 +35,27 @@ TEST_F(MainScreen, FrameLinesJoinWithJunctions)
         {2, 0, BOX_TL},  {2, 20, BOX_TT},  {2, 40, BOX_TT}, {2, 60, BOX_TT},  {2, 79, BOX_TR},
         {2, 10, BOX_H},  {5, 0, BOX_V},    {5, 20, BOX_V},  {5, 40, BOX_V},   {5, 60, BOX_V},
         {5, 79, BOX_V},  {9, 0, BOX_LT},   {9, 10, BOX_H},  {9, 20, BOX_RT},  {16, 0, BOX_LT},
-        {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H}, {16, 59, BOX_H}, {16, 60, BOX_V}, {20, 60, BOX_V},
+        {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H}, {16, 59, BOX_H}, {16, 60, BOX_RT}, {20, 60, BOX_V},
         {24, 0, BOX_BL}, {24, 79, BOX_BR},
     };
     for (const Cell &c : Cells)
         EXPECT_EQ(ui_screen_char(c.Row, c.Col), c.Ch) << "row " << c.Row << " col " << c.Col;
     EXPECT_EQ(ui_screen_attr(2, 0), CurSettingsRecord.BorderAttr);
+}
+
+// The line above the expenses window meets the checks window's line in a
+// junction on every screen height.
+TEST_F(MainScreen, ExpensesLineMeetsTheChecksLine)
+{
+    for (int Rows : {25, 43, 50}) {
+        const int Row = Rows == 25 ? 16 : Rows == 43 ? 28 : 33;
+        Open(Rows);
+        EXPECT_EQ(ui_screen_char(Row, 59), BOX_H) << Rows << " lines";
+        EXPECT_EQ(ui_screen_char(Row, 60), BOX_RT) << Rows << " lines";
+        EXPECT_EQ(ui_screen_char(Row + 1, 60), BOX_V) << Rows << " lines";
+        EXPECT_EQ(ui_screen_char(Row, 61), ' ') << Rows << " lines";
+        UIEND();
+    }
 }
 
 TEST_F(MainScreen, ColumnTitlesAreCentredOverTheirWindows)

@@ -247,21 +247,112 @@ TEST_F(EntryTest, RejectedFieldKeepsCursorOnFirstPositionAndShowsError)
     EXPECT_EQ(attr(8, 0), 0x4F);
 }
 
-TEST_F(EntryTest, RejectionOnUpAndShiftTabToo)
+// Shift-Tab and Up leave a refused or empty field without validating it,
+// so an earlier field can be mended first; completion still refuses the
+// field until its text is accepted.
+TEST_F(EntryTest, MovingBackLeavesAnInvalidFieldAndCompletionStillChecksIt)
 {
     char a[10] = "", b[10] = "";
     ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
     ASSERT_EQ(ENTFLD(0, 0, a, "***", 0, 1, 0, reject_x, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
     ASSERT_EQ(ENTFLD(1, 0, b, "***", 0, 2, 0, reject_x, 0), 0);
-    keys("x");
-    key(KC_UP);
-    key(KC_SHIFT_TAB);
-    keys("ok\r");
-    EXPECT_EQ(ENTGET(2), ENT_DONE);
-    EXPECT_EQ(ui_script_left(), 0u);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"V2", "V2", "V2", "V1"}));
-    EXPECT_STREQ(a, "   ");
-    EXPECT_STREQ(b, "ok ");
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    for (unsigned back : {unsigned(KC_UP), unsigned(KC_SHIFT_TAB)}) {
+        SCOPED_TRACE(back);
+        g_log.clear();
+        // "x" in the second field is refused when it is left forwards, but
+        // Up / Shift-Tab go back to the first field at once.
+        keys("x");
+        key(back);
+        keys("ok\r");     // the first field, then forwards into the second
+        keys("\r");       // completion: the second field still holds "x"
+        keys("y\r");      // mended
+        EXPECT_EQ(ENTGET(2), ENT_DONE);
+        EXPECT_EQ(ui_script_left(), 0u);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"B2", "A2", "B1", "V1", "A1", "B2", "V2", "V2", "A2"}));
+        EXPECT_STREQ(a, "ok ");
+        EXPECT_STREQ(b, "y  ");
+        std::strcpy(a, "");
+        std::strcpy(b, "");
+    }
+}
+
+std::vector<std::string> g_messages;
+void note_message(const char *text) { g_messages.push_back(text + (" at " + tag_of_current())); }
+
+// A blank required field refuses completion and the form's message
+// routine says why, with the cursor in that field.
+TEST_F(EntryTest, ABlankRequiredFieldSaysWhyTheFormStaysOpen)
+{
+    char a[10] = "", b[10] = "";
+    g_messages.clear();
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTMSG(note_message), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x2A00, 1, 0, nullptr, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "***", 0x0A00, 2, 0, nullptr, 0), 0);
+    keys("\r\rq\r\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(g_messages, (std::vector<std::string>{std::string(ENT_MSG_REQUIRED) + " at 1"}));
+    EXPECT_STREQ(a, "q");
+    // A new definition forgets the routine.
+    g_messages.clear();
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x2A00, 1, ENT_MODE_BLANK, nullptr, 0), 0);
+    keys("\rz\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+std::vector<int> g_shapes;
+int16_t shape_seen(char *)
+{
+    g_shapes.push_back(ui_cursor_insert());
+    return 0;
+}
+
+// Every form starts in overwrite, whatever the one before was left in,
+// and the cursor shows the mode only while a form runs.
+TEST_F(EntryTest, EveryFormStartsInOverwriteAndTheCursorShowsTheMode)
+{
+    char yn[4] = "N", amount[10] = "45.00";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, yn, "Y", 0x0A00, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    key(KC_INS);
+    key(KC_ESC);
+    EXPECT_EQ(ENTGET(1), ENT_ESCAPE);
+    EXPECT_EQ(ui_cursor_insert(), 0) << "the shape is the normal one after the form";
+
+    // The next form: "Y" replaces the "N" it shows.
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, yn, "Y", 0x0A00, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    keys("Y\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(yn, "Y");
+
+    // Home then 7 in "45.00" gives "75.00"; Ins switches the cursor shape.
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, amount, "********", 0x0800, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    key(KC_HOME);
+    keys("7");
+    key(KC_INS);
+    EXPECT_THROW(ENTGET(1), ui_script_end);
+    EXPECT_EQ(cells(0, 0, 5), "75.00");
+    EXPECT_EQ(ui_cursor_insert(), 0) << "back to normal when the form ends, however it ends";
+
+    // While the form runs in insert mode the cursor has the insert shape.
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, amount, "********", 0x0800, 1, ENT_MODE_CHANGE, shape_seen, 0), 0);
+    g_shapes.clear();
+    key(KC_ENTER);
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, amount, "********", 0x0800, 1, ENT_MODE_CHANGE, shape_seen, 0), 0);
+    key(KC_INS);
+    key(KC_ENTER);
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(g_shapes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(ui_cursor_insert(), 0);
 }
 
 TEST_F(EntryTest, CompletionValidatesFieldsNeverLeft)

@@ -109,8 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyTest, ::testing::Values(
     KeyCase{0, 0, nullptr, 0x0300}, KeyCase{0, 0x1C, nullptr, 0x2B1C},
     KeyCase{0, 0xE9, nullptr, 0x0082},          // é is CP437 0x82
     KeyCase{0, 0x2500, nullptr, 0x00C4},        // a box line character
-    KeyCase{0, 0x4E2D, nullptr, 0}),            // no CP437 form: ignored
-    key_case_name);
+    KeyCase{0, 0x4E2D, nullptr, 0x353F},        // no CP437 form: a visible '?'
+    KeyCase{0, 0x20AC, nullptr, 0x353F},        // the euro sign is not in CP437 either
+    KeyCase{0, 0xC4, nullptr, 0x008E},          // Ä
+    KeyCase{0, 0xDF, nullptr, 0x00E1}),
+    key_case_name);        // ß
 
 TEST(KeyTranslation, AltKeys)
 {
@@ -122,6 +125,78 @@ TEST(KeyTranslation, AltKeys)
     EXPECT_EQ(ui_translate_alt('['), 0x1A00u);
     EXPECT_EQ(ui_translate_alt(' '), 0u);
     EXPECT_EQ(ui_translate_alt(0x4E2D), 0u);
+}
+
+// What VT220/xterm, rxvt, the Linux console and a VT100 keypad send for
+// the keys, after the Esc, whatever the terminfo entry knows.
+TEST(KeyTranslation, SequencesOfTheCommonTerminals)
+{
+    struct { const char *seq; unsigned want; } cases[] = {
+        {"[1~", KC_HOME}, {"[4~", KC_END}, {"[7~", KC_HOME}, {"[8~", KC_END},
+        {"[H", KC_HOME}, {"[F", KC_END}, {"OH", KC_HOME}, {"OF", KC_END},
+        {"[2~", KC_INS}, {"[3~", KC_DEL}, {"[5~", KC_PGUP}, {"[6~", KC_PGDN},
+        {"OA", KC_UP}, {"[B", KC_DOWN}, {"OC", KC_RIGHT}, {"[D", KC_LEFT}, {"[Z", KC_SHIFT_TAB},
+        {"OP", KC_F1}, {"OQ", KC_F2}, {"OR", KC_F3}, {"OS", KC_F4},
+        {"[11~", KC_F1}, {"[12~", KC_F2}, {"[13~", KC_F3}, {"[14~", KC_F4},
+        {"[[A", KC_F1}, {"[[B", KC_F2}, {"[[C", KC_F3}, {"[[E", KC_F5},
+        {"[15~", KC_F5}, {"[21~", KC_F10}, {"[24~", KC_F12}, {"OM", KC_KP_ENTER},
+        {"[9~", 0}, {"[1;5Q", 0}, {"x", 0}, {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ui_translate_sequence(c.seq), c.want) << c.seq;
+    // The table handed to the terminal library holds the same.
+    unsigned key = 0;
+    int n = 0;
+    while (const char *seq = ui_key_sequence(n, &key)) {
+        EXPECT_EQ(ui_translate_sequence(seq), key) << seq;
+        n++;
+    }
+    EXPECT_GT(n, 30);
+}
+
+// An Esc and what came with it in one read: a known sequence is its key; a
+// character no Alt binding uses is Esc and then the character (GNU screen
+// hands over a held-back Esc together with the next key); unknown
+// sequences are dropped.
+TEST(KeyTranslation, EscapeFollowedByCharacters)
+{
+    using keys = std::vector<unsigned>;
+    auto esc = [](std::initializer_list<unsigned> after) {
+        std::vector<unsigned> v(after);
+        return ui_translate_escape(v.data(), int(v.size()));
+    };
+    EXPECT_EQ(esc({}), keys{KC_ESC});
+    EXPECT_EQ(esc({'x'}), (keys{KC_ESC, 0x2D78}));
+    EXPECT_EQ(esc({'1'}), (keys{KC_ESC, 0x0231}));
+    EXPECT_EQ(esc({0x1B}), (keys{KC_ESC, KC_ESC}));
+    EXPECT_EQ(esc({'[', '1', '~'}), keys{KC_HOME});
+    EXPECT_EQ(esc({'[', '4', '~'}), keys{KC_END});
+    EXPECT_EQ(esc({'O', 'P'}), keys{KC_F1});
+    EXPECT_EQ(esc({'[', '9', '9', '~'}), keys{});
+    EXPECT_EQ(esc({'y', 'e'}), (keys{KC_ESC, 0x1579, 0x1265}));
+    // A bound Alt key still arrives as Alt.
+    UIEND();
+    EXPECT_EQ(KEYALTUSE(0x2D00), 0);
+    EXPECT_EQ(esc({'x'}), keys{0x2D00});
+    EXPECT_EQ(esc({'z'}), (keys{KC_ESC, 0x2C7A}));
+    EXPECT_NE(KEYALTUSE(0x2D78), 0) << "not an Alt key code";
+    EXPECT_EQ(KEYALTUSE(0), 0);
+    EXPECT_EQ(esc({'x'}), (keys{KC_ESC, 0x2D78}));
+}
+
+// The mouse is tracked by default except under GNU screen, where tracking
+// holds a lone Esc back; the option decides when given.
+TEST(KeyTranslation, MouseOffUnderScreenByDefault)
+{
+    EXPECT_EQ(ui_mouse_wanted(-1, "xterm-256color", nullptr), 1);
+    EXPECT_EQ(ui_mouse_wanted(-1, "tmux-256color", "/tmp/tmux-0/default,1,0"), 1);
+    EXPECT_EQ(ui_mouse_wanted(-1, "screen", nullptr), 0);
+    EXPECT_EQ(ui_mouse_wanted(-1, "screen.xterm-256color", nullptr), 0);
+    EXPECT_EQ(ui_mouse_wanted(-1, "screen-256color", nullptr), 0);
+    EXPECT_EQ(ui_mouse_wanted(-1, "screen", "/tmp/tmux-0/default,1,0"), 1) << "tmux may call itself screen";
+    EXPECT_EQ(ui_mouse_wanted(1, "screen", nullptr), 1);
+    EXPECT_EQ(ui_mouse_wanted(0, "xterm", nullptr), 0);
+    EXPECT_EQ(ui_mouse_wanted(-1, nullptr, nullptr), 1);
 }
 
 TEST(KeyTranslation, MouseEvents)

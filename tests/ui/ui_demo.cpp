@@ -3,6 +3,7 @@
 // a few windows and shows the code of every key pressed.
 //   Esc ends with status 0, x ends with exit(1), l switches 25/43/50 rows,
 //   h hides and shows the window, F1 shows help (HELP.NDX if present).
+//   Alt-X shows its code; any other Esc with a key ends as Esc does.
 #include "ui/ui.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 int main()
 {
     UIINIT();
+    KEYALTUSE(0x2D00);   // Alt-X is bound here; other Alt keys are Esc and the key
     CURPUSH(0, 0, 0, 0);
     VCLEAR(0x0F);
     HLPDEF("HELP.NDX", KC_F1, 0x70, 0x7F, 0x70, 0x74, 0x0F, BOX_DOUBLE | BOX_EXPLODE, nullptr);

@@ -118,6 +118,12 @@ $T resize-window -t demo -x 70 -y 20
 wait_for "The terminal is too small."
 $T resize-window -t demo -x 80 -y 25
 wait_for "Kit demo: press keys"
+# An Esc that arrives in one read with a key no Alt binding uses (as GNU
+# screen hands a held-back Esc over) is Esc: the demo ends.
+$T send-keys -t demo M-q
+ended_with 0 "Esc together with q"
+
+start
 $T send-keys -t demo Escape
 ended_with 0 "Esc"
 

@@ -296,7 +296,9 @@ TEST(UiStrings, Strblank)
 {
     EXPECT_EQ(STRBLANK(""), 1);
     EXPECT_EQ(STRBLANK("   \t\x01\x7F"), 1);
-    EXPECT_EQ(STRBLANK("\x80\xFF "), 1);
+    EXPECT_EQ(STRBLANK("\xFF "), 1);          // the no-break space is a blank
+    EXPECT_EQ(STRBLANK("\x82\x82"), 0);       // "éé" is text
+    EXPECT_EQ(STRBLANK(" \x80\xFF "), 0);
     EXPECT_EQ(STRBLANK("  a "), 0);
     EXPECT_EQ(STRBLANK("~"), 0);
     EXPECT_EQ(STRBLANK(nullptr), 1);

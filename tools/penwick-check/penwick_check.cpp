@@ -1,5 +1,6 @@
-// penwick-check [directory]: checks the data set in DIRECTORY/DATA.DIR (the
-// working directory when none is given) without changing it.  It takes the
+// penwick-check [directory]: checks the data set in DIRECTORY/DATA.DIR (or
+// DIRECTORY is DATA.DIR itself; --data-dir names it as well, PENWICK_DIR
+// when neither does, else the working directory) without changing it.  It takes the
 // data set's lock, so it refuses to run beside the program; verifies each
 // data file and its index files with the engine, checks the master file's
 // layout and counts, and checks that every description pointer of an entry
@@ -11,24 +12,76 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "store/check.h"
+#include "store/datadir.h"
+
+#ifndef PENWICK_VERSION
+#define PENWICK_VERSION "unknown"
+#endif
 
 namespace {
 
 void Print(const char *File, const char *What) { std::printf("%s: %s\n", File, What); }
 
+const char Usage[] =
+    "Usage: penwick-check [OPTION]... [DIRECTORY]\n"
+    "Checks the Penwick data set DATA.DIR in DIRECTORY (or DIRECTORY is the\n"
+    "DATA.DIR folder itself) without changing it.  Default: $PENWICK_DIR,\n"
+    "else the working directory.\n"
+    "\n"
+    "  -d, --data-dir=DIR  the data directory, as DIRECTORY\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
+    "\n"
+    "Exit status: 0 all is well, 1 a problem was found, 2 the data set could\n"
+    "not be checked.  See penwick-check(1).\n";
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: penwick-check [directory]\n");
-        return 2;
+    const char *Dir = nullptr;
+    const char *Where = "directory";
+    for (int I = 1; I < argc; ++I) {
+        const char *A = argv[I];
+        if (std::strcmp(A, "-h") == 0 || std::strcmp(A, "--help") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(A, "-V") == 0 || std::strcmp(A, "--version") == 0) {
+            std::printf("penwick-check %s\n", PENWICK_VERSION);
+            return 0;
+        }
+        const char *Named = nullptr;
+        if ((std::strcmp(A, "-d") == 0 || std::strcmp(A, "--data-dir") == 0) && I + 1 < argc) {
+            Named = argv[++I];
+            Where = "--data-dir";
+        } else if (std::strncmp(A, "--data-dir=", 11) == 0) {
+            Named = A + 11;
+            Where = "--data-dir";
+        } else if (A[0] != '-') {
+            Named = A;
+        } else {
+            std::fprintf(stderr, "penwick-check: unknown option '%s'\nTry 'penwick-check --help'.\n", A);
+            return 2;
+        }
+        if (Dir != nullptr) {
+            std::fprintf(stderr, "penwick-check: only one data directory may be named\n");
+            return 2;
+        }
+        Dir = Named;
     }
-    if (argc == 2 && chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "penwick-check: %s: %s\n", argv[1], std::strerror(errno));
+    if (Dir == nullptr && std::getenv("PENWICK_DIR") != nullptr) {
+        Dir = std::getenv("PENWICK_DIR");
+        Where = "PENWICK_DIR";
+    }
+    std::string Why;
+    if (Dir != nullptr && Enter_Data_Directory(Dir, Where, true, Why) != 0) {
+        std::fprintf(stderr, "penwick-check: %s\n", Why.c_str());
         return 2;
     }
     return Check_Data_Set(Print);
