@@ -9,6 +9,10 @@ CMAKE_GEN = -G Ninja
 # The checkout, wherever make is called from (make -C path/to/checkout run).
 SRC := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
+# The development and test trees treat warnings as errors (WERROR= to
+# build them without); the trees for running and installing never do.
+WERROR ?= -DPENWICK_WERROR=ON
+
 PREFIX ?= /usr/local
 DESTDIR ?=
 # make run installs for the user who runs it and keeps the data outside the
@@ -29,7 +33,7 @@ deps-run:
 	@$(SRC)/tools/install-deps.sh run
 
 build: deps
-	cmake -S $(SRC) -B $(SRC)/build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S $(SRC) -B $(SRC)/build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 	cmake --build $(SRC)/build -j $(JOBS)
 
 # Only what running needs: the program, the checker and the help file.
@@ -38,11 +42,11 @@ build-run: deps-run
 	cmake --build $(SRC)/build-run -j $(JOBS) --target penwick penwick-check
 
 build-asan: deps
-	cmake -S $(SRC) -B $(SRC)/build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPENWICK_SANITIZE=ON
+	cmake -S $(SRC) -B $(SRC)/build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPENWICK_SANITIZE=ON $(WERROR)
 	cmake --build $(SRC)/build-asan -j $(JOBS)
 
 build-fuzz: deps
-	CXX=clang++ cmake -S $(SRC) -B $(SRC)/build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENWICK_FUZZ=ON -DPENWICK_TESTS=OFF
+	CXX=clang++ cmake -S $(SRC) -B $(SRC)/build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENWICK_FUZZ=ON -DPENWICK_TESTS=OFF $(WERROR)
 	cmake --build $(SRC)/build-fuzz -j $(JOBS) --target fuzzers
 
 # Installs into $(RUN_PREFIX) and starts the installed program on the data
