@@ -109,7 +109,7 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
     int Row = 0;
     for (Num_T &N : Nums) {
         if (*N.Value > 0 && *N.Value < 100)
-            std::snprintf(N.Text, sizeof N.Text, "%d", *N.Value % 100);
+            std::snprintf(N.Text, sizeof N.Text, "%u", static_cast<unsigned>(*N.Value) % 100u);
         WPRINTS(Row, 1, S.WindowAttr, N.Label);
         if (ENTFLD(Row, 30, N.Text, "##", ENT_TRIM | ENT_LEFTJUST, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
             Abortm("Ask_Csv_Map", 'T', "EntFld", N.Label);
