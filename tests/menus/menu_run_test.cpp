@@ -238,6 +238,26 @@ TEST_F(MenuRun, ThePickerTitleNamesTheComponent) {
     EXPECT_TRUE(Has(NoSel.Text(), " Select Color For Menu Non Selectable Item ")) << NoSel.Text();
 }
 
+TEST_F(MenuRun, LeftAndRightInTheColourPullDownMoveAlongTheBar) {
+    struct Case {
+        unsigned Key;
+        const char *Bar;    // the bar item reached
+        const char *Shows;  // its pull-down
+    } Cases[] = {
+        {KC_LEFT, "Backups", "Freshen Existing Backup"},
+        {KC_RIGHT, "Reports", " List Expense Codes"},
+        {KC_RIGHT | KC_GREY, "Reports", " List Expense Codes"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Bar);
+        Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), {C.Key}}));
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_EQ(Current_Bar_Item(O), C.Bar) << O.Text();
+        EXPECT_TRUE(Has(O.Text(), C.Shows)) << O.Text();
+        EXPECT_FALSE(Has(O.Text(), "Status Window Color")) << O.Text();
+    }
+}
+
 TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing) {
     const std::string Before = Stored_Settings_Bytes();
     Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text("S"), {KC_LEFT, KC_ESC}}));
