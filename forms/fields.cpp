@@ -62,6 +62,21 @@ int Form_Lines()
     return C->Bottom - C->Top - 1;
 }
 
+// Rows the form may grow by below its bottom border and still lie above
+// the frame's bottom line (the screen's last row, with the key help).
+int Room_Below()
+{
+    const int Room = CurSettingsRecord.ScrHgt - 2 - ActWinPtr->WEMDWCords->Bottom;
+    return Room < 0 ? 0 : Room;
+}
+
+// The row of the error message: below the prompt row when the form has
+// room to grow by three rows, else the prompt row itself.
+int Error_Row()
+{
+    return Form_Lines() + (Room_Below() >= 3 ? 2 : 1);
+}
+
 // Capitals, then no blanks at either end.
 void Caps_And_Trim(char *Buf)
 {
@@ -150,7 +165,7 @@ int16_t Validate_Fun(char *WorkBuf)
     if (Bad == 0)
         return 0;
     Adjust_Window_Size(2);
-    Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Mesg);
+    Put_Below(Error_Row(), CurSettingsRecord.ErrMsgAttr, Mesg);
     return 1;
 }
 
@@ -300,6 +315,10 @@ void Adjust_Window_Size(uint8_t WSize)
     if (C->WSize == WSize)
         return;
     int Extra = WSize == 1 ? 2 : WSize == 2 ? 3 : 0;
+    // A form low on the screen keeps inside the frame; its error then takes
+    // the prompt row (Error_Row).
+    if (Extra > Room_Below())
+        Extra = Room_Below() >= 2 ? 2 : Room_Below();
     C->WSize = WSize;
     if (WSIZE(C->Bottom + Extra, C->Right) != 0)
         Abortm("Adjust_Window_Size", 'T', "Wsize", "");

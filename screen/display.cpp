@@ -17,6 +17,19 @@
 
 namespace {
 
+// Whether a record form's title names the account by Name, with either
+// separator (" - " as opened, " | " after a change).
+bool Title_Names(const char *Title, const char *Part, const char *Name)
+{
+    char Want[96];
+    for (const char *Sep : {"-", "|"}) {
+        std::snprintf(Want, sizeof Want, " %s %s %s ", Part, Sep, Name);
+        if (std::strcmp(Title, Want) == 0)
+            return true;
+    }
+    return false;
+}
+
 // ---- Text of a field as the screen shows it ----------------------------------
 
 // A text field ready for output: at most the field's own length (a field
@@ -311,10 +324,11 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
         }
     }
 
-    // The register shows another account than the one named in the title:
-    // rename the form, now with a vertical bar.
+    // The register shows another account than the one named in the title,
+    // or the account was renamed: rename the form, now with a vertical bar.
     if (r >= 31 && r <= 36 && B.Account != nullptr && B.AccountType != nullptr &&
-        (F->DispAcct != *B.Account || F->DispAcctTp != static_cast<int8_t>(*B.AccountType))) {
+        (F->DispAcct != *B.Account || F->DispAcctTp != static_cast<int8_t>(*B.AccountType) ||
+         !Title_Names(F->Title, WEMD_Title_Part(r), Get_Short_Account_Name(AllFiles, *B.Account, *B.AccountType)))) {
         std::snprintf(F->Title, sizeof F->Title, " %s | %s ", WEMD_Title_Part(r),
                       Get_Short_Account_Name(AllFiles, *B.Account, *B.AccountType));
         WTITLE(F->Title, TTL_CENTER, CurSettingsRecord.TitleAttr);
