@@ -102,7 +102,7 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
                 AllFiles.ReconsileMode = 0;
                 MainW_Draw_Lines(AllFiles, AllWindows);
                 MainW_Print_Choices(AllFiles, AllWindows, ActiveWindow.WindowNo);
-                Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+                Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
             } else {
                 Process_Main_Menu(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &Done);
             }

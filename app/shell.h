@@ -62,9 +62,12 @@ void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
                 ActiveWindow_T &ActiveWindow);
 void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                 ActiveWindow_T &ActiveWindow);
-// Reloads every register window from the data files and redraws the status.
+// Reloads every register window from the data files and redraws the status;
+// each keeps its entries and highlight where nothing it shows has changed.
+// FromEnd: each shows its last page instead (what the registers show has
+// changed as a whole: reconcile mode on or off).
 void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
+                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, bool FromEnd = false);
 
 // Window numbers after and before WindowNo in the switching cycle (register
 // windows 1 to 6; any other number comes back unchanged).
