@@ -53,6 +53,9 @@ const Prompt_T Prompts[] = {
     {85, "Low Date For Expenses"},
     {86, "High Date For Expenses"},
     {87, "New Start Date"},
+    {TAG_STATEMENT_DATE, "Last Date Of The Statement"},
+    {TAG_STATEMENT_BALANCE, "Ending Balance Of The Statement"},
+    {TAG_FIND, "Text To Find, Or A Date MM/DD/YY"},
 };
 
 // Rows of the form's normal text area.
@@ -158,6 +161,13 @@ int16_t Validate_Fun(char *WorkBuf)
         break;
     case 70:
         Bad = Validate_ExpCode(Fld, &Mesg);
+        break;
+    case TAG_STATEMENT_DATE:
+        if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
+            Bad = Validate_Date(Fld, &Mesg);
+        break;
+    case TAG_STATEMENT_BALANCE:
+        Bad = Validate_Balance(Fld, &Mesg);
         break;
     default:
         break;
@@ -277,6 +287,46 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         Value = 0;
     Fld->changed = 1;
     std::snprintf(Buf, static_cast<size_t>(Fld->width) + 1, "%-4.2lf", Value);
+    return 0;
+}
+
+int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
+{
+    char *Buf = Fld->wbuf;
+    const char *Num = Buf + std::strspn(Buf, " ");
+    size_t Len = std::strlen(Num);
+    while (Len > 0 && Num[Len - 1] == ' ')
+        --Len;
+    if (Len == 0)
+        return 0;
+    // An optional minus, digits, an optional point with at most two
+    // decimals; no blank inside.
+    size_t I = Num[0] == '-' ? 1 : 0;
+    size_t Digits = 0, Decimals = 0;
+    bool Point = false;
+    for (; I < Len; ++I) {
+        const char C = Num[I];
+        if (C == '.' && !Point) {
+            Point = true;
+        } else if (C >= '0' && C <= '9') {
+            (Point ? Decimals : Digits)++;
+        } else {
+            *Mesg = "Bad Characters In Amount";
+            return 1;
+        }
+    }
+    if (Digits + Decimals == 0) {
+        *Mesg = "Bad Characters In Amount";
+        return 1;
+    }
+    if (Decimals > 2) {
+        *Mesg = "Only 2 Decimal Places";
+        return 1;
+    }
+    if (Digits > 7) {
+        *Mesg = "Amount out of range";
+        return 1;
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
+#include "store/statement.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -379,6 +380,15 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     Status_Amount(A2, Tot - Unpaid);
     Status_Amount(A3, Unpaid);
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
+    // Reconciling against a statement: its balance against the cleared one.
+    if (GblReconcile.Active != 0 && GblReconcile.Statement.HasBalance != 0) {
+        const int64_t Stmt = GblReconcile.Statement.Balance, Cleared = Total_Of(T.Cleared);
+        Status_Amount(A1, Stmt);
+        Status_Amount(A2, Cleared);
+        Status_Amount(A3, Stmt - Cleared);
+        std::snprintf(Line, sizeof Line, "Statement %s,  Cleared %s,  Difference %s%s", A1, A2, A3,
+                      Stmt == Cleared ? "  In Balance" : "");
+    }
     if (std::strlen(Line) > WST_WIDTH)
         Abortm("Display_Status_Window", 'L', "Line 2 To Long", "");
     WPUTCEN(1, Line);

@@ -12,11 +12,13 @@
 
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
 // The files of our own; each feature that keeps one adds its line.
 const OwnFileInfo_T OwnFiles[] = {
+    StatementFile,
     {nullptr, 0, 0},
 };
 
