@@ -69,32 +69,34 @@ int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         *Slot = Kept;
     };
 
+    // Tests the entries from the cursor on (Ok: the cursor is on one),
+    // stopping on the first that passes or, when StopAt is given, after
+    // that entry.
     int Found = 0;
+    auto Walk = [&](int Ok, const uint32_t *StopAt) {
+        while (Ok) {
+            Read();
+            if (Test(WindowNo, Scratch.get(), Ctx)) {
+                Found = 1;
+                return;
+            }
+            if (StopAt != nullptr && Current_Id(AllFiles, WindowNo, *Scratch) == *StopAt)
+                return;
+            Ok = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
+        }
+    };
     if (FromItem < 0) {
         // From the first entry to the last.
-        for (int Ok = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST); Ok && !Found;
-             Ok = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT)) {
-            Read();
-            Found = Test(WindowNo, Scratch.get(), Ctx) ? 1 : 0;
-        }
+        Walk(Move_File(AllData, AllFiles, WindowNo, DIR_FIRST), nullptr);
     } else {
         // From the entry after slot FromItem to the last, then from the
         // first up to that entry itself.
         Move_Fhere(AllData, AllFiles, WindowNo, FromItem);
         Read();
         const uint32_t Start = Current_Id(AllFiles, WindowNo, *Scratch);
-        for (int Ok = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT); Ok && !Found;
-             Ok = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT)) {
-            Read();
-            Found = Test(WindowNo, Scratch.get(), Ctx) ? 1 : 0;
-        }
-        for (int Ok = Found ? 0 : Move_File(AllData, AllFiles, WindowNo, DIR_FIRST); Ok && !Found;
-             Ok = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT)) {
-            Read();
-            Found = Test(WindowNo, Scratch.get(), Ctx) ? 1 : 0;
-            if (Current_Id(AllFiles, WindowNo, *Scratch) == Start)
-                break;
-        }
+        Walk(Move_File(AllData, AllFiles, WindowNo, DIR_NEXT), nullptr);
+        if (!Found)
+            Walk(Move_File(AllData, AllFiles, WindowNo, DIR_FIRST), &Start);
     }
     if (!Found)
         Move_Fnull(AllFiles, WindowNo);
