@@ -160,7 +160,16 @@ TEST(Reconcile, ADamagedStatementFileIsRefusedWithAMessageAndTheDataStayAsTheyWe
         std::ofstream F(StatementFile.Name, std::ios::binary);
         F << "PNWK this is not a statement file";
     }
+    auto Bytes = [](const char *Name) {
+        std::ifstream F(Name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+    };
+    const char *const Files[] = {"DATA.DIR/QZROTF.DAT", "DATA.DIR/QZRCKF.DAT", "DATA.DIR/QZRDESC.DAT",
+                                 StatementFile.Name};
     Session Sh(25, WIN_WD);
+    std::vector<std::string> Before;
+    for (const char *F : Files)
+        Before.push_back(Bytes(F));
     const std::string Deposits = Sh.Amounts(WIN_WD);
     EXPECT_FALSE(Menu(Sh, Keys({}, "OM")));
     EXPECT_TRUE(Session::Shows(" Statement File Damaged ")) << ui_screen_text();
@@ -168,6 +177,9 @@ TEST(Reconcile, ADamagedStatementFileIsRefusedWithAMessageAndTheDataStayAsTheyWe
     ASSERT_TRUE(Menu(Sh, Keys({KC_SPACE, KC_ESC})));
     EXPECT_EQ(Sh.Amounts(WIN_WD), Deposits);
     EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
+    // Nothing was written: the data files and the damaged file are as they were.
+    for (size_t I = 0; I < Before.size(); ++I)
+        EXPECT_EQ(Bytes(Files[I]), Before[I]) << Files[I];
 }
 
 TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages) {
