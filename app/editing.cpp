@@ -7,12 +7,14 @@
 // expense-code lists.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "store/complete.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -113,6 +115,29 @@ Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
     return B;
 }
 
+// The payee and description texts of the entry in a slot of register W
+// (empty for the lists), for the completion lists.
+std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot) {
+    switch (W) {
+    case WIN_WAL: return AllData.WALData.WODataItem[Slot]->Desc1;
+    case WIN_WOE: return AllData.WOEData.WODataItem[Slot]->Desc1;
+    case WIN_WD: return AllData.WDData.WODataItem[Slot]->Desc1;
+    case WIN_WOW: return AllData.WOWData.WODataItem[Slot]->Desc1;
+    case WIN_WC:
+        return std::string(AllData.WCData.WCDataItem[Slot]->Payee) + "\n" + AllData.WCData.WCDataItem[Slot]->Desc1;
+    case WIN_WE: return AllData.WEData.WEDataItem[Slot]->Desc1;
+    default: return "";
+    }
+}
+
+// The completion lists take in the entry just written in a slot.
+void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot) {
+    if (W == WIN_WC)
+        Complete_Note_Check(*AllData.WCData.WCDataItem[Slot]);
+    else if (W != WIN_WA && W != WIN_WEC)
+        Complete_Note_Desc(Entry_Texts(AllData, W, Slot).c_str());
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
@@ -142,6 +167,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         // refilled with it on the bottom line, or higher in the window when
         // there are not enough records before it, and it is highlighted.
         Write_Record(AllData, AllFiles, W, Slot, "I");
+        Note_Written(AllData, W, Slot);
         const Record_Id_T New = Record_Id(AllData, W, Slot);
         *ActiveWindow.CurItem = Slot;
         Fill_Line_Items(AllData, AllFiles, W, Slot);
@@ -174,6 +200,7 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     // lets the user change: the letter it had names the entry to replace.
     const char OldCode = W == WIN_WEC ? AllData.WECData.WECDataItem[*ActiveWindow.CurItem]->ExpCode[0] : '\0';
 
+    const std::string OldTexts = Entry_Texts(AllData, W, *ActiveWindow.CurItem);
     uint8_t Canceled = 0, KeyChg = 0;
     Modify_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, &Canceled, &KeyChg);
 
@@ -191,6 +218,13 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         } else {
             Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
         }
+        // A description changed away from its text may leave the lists, and
+        // a changed check may no longer be the last one to its payee: the
+        // lists are built again when next used.
+        if (W == WIN_WC || Entry_Texts(AllData, W, *ActiveWindow.CurItem) != OldTexts)
+            Complete_Forget();
+        else
+            Note_Written(AllData, W, *ActiveWindow.CurItem);
         const Record_Id_T Changed = Record_Id(AllData, W, *ActiveWindow.CurItem);
         if (KeyChg != 0 || AllFiles.ReconsileMode == 1 || W == WIN_WE) {
             // The entry may have moved or left the list.  The cursor is put
@@ -295,6 +329,8 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     const uint8_t W = ActiveWindow.WindowNo;
     const int16_t Deleted = *ActiveWindow.CurItem;
     const int16_t OldLast = *ActiveWindow.LastItem;
+    if (Entry_Texts(AllData, W, Deleted).find_first_not_of(" \n") != std::string::npos)
+        Complete_Forget();
     Delete_Record(AllData, AllFiles, W, Deleted);
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The confirmation's window has gone; the list is the target again.

@@ -99,10 +99,14 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
         case KC_F2:
             if (AllFiles.ReconsileMode == 1) {
                 // F2 leaves reconcile mode; the menu opens with the next F2.
+                if (!Leave_Reconcile(AllData)) {
+                    WACTIV(*ActiveWindow.WindowHandle);
+                    break;
+                }
                 AllFiles.ReconsileMode = 0;
                 MainW_Draw_Lines(AllFiles, AllWindows);
                 MainW_Print_Choices(AllFiles, AllWindows, ActiveWindow.WindowNo);
-                Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+                Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
             } else {
                 Process_Main_Menu(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &Done);
             }
@@ -207,6 +211,10 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         case (KC_DEL | KC_GREY):
             Remove_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
             break;
+        case KEY_FIND:
+        case KEY_FIND_AGAIN:
+            Find_Entry(AllData, AllFiles, AllFmts, ActiveWindow, Key == KEY_FIND_AGAIN);
+            break;
         default:  // keys without a meaning in the register are ignored
             break;
         }
@@ -231,7 +239,21 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
 
     GblMaintainFile = Maintain_File;
     GblActiveWindowNo = ActiveWindow.WindowNo;
+    const uint8_t WasReconciling = AllFiles.ReconsileMode;
     uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
+    bool FromEnd = false;
+    if (AllFiles.ReconsileMode != WasReconciling) {
+        // Reconcile mode turned on asks for the statement; turned off with
+        // the statement not yet balanced it asks whether to leave.
+        FromEnd = true;
+        if (AllFiles.ReconsileMode != 0) {
+            Start_Reconcile(AllData, AllFiles);
+        } else if (!Leave_Reconcile(AllData)) {
+            AllFiles.ReconsileMode = WasReconciling;
+            MainW_Draw_Lines(AllFiles, AllWindows);
+            FromEnd = false;
+        }
+    }
     switch (Status) {
     case STATUS_EXIT: *Done = 1; break;
     case STATUS_ACCOUNT: Change_Account(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
@@ -239,7 +261,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     case STATUS_LINES_25: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 25); break;
     case STATUS_LINES_50: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
     case STATUS_REOPEN: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case STATUS_REFILL: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
+    case STATUS_REFILL: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, FromEnd); break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.
         Verify_All_Totals(AllData, AllFiles);

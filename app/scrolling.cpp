@@ -30,6 +30,44 @@ int16_t Count_Lines(int16_t Items, int16_t Page, int16_t Line, int16_t LastItem)
     return Items;
 }
 
+// Record position behind slot Slot of register window W (1 to 6).
+uint32_t Slot_Pos(AllData_T &AllData, uint8_t W, int16_t Slot) {
+    switch (W) {
+    case WIN_WAL: return AllData.WALData.WODataItem[Slot]->CBCurPos;
+    case WIN_WOE: return AllData.WOEData.WODataItem[Slot]->CBCurPos;
+    case WIN_WD: return AllData.WDData.WODataItem[Slot]->CBCurPos;
+    case WIN_WOW: return AllData.WOWData.WODataItem[Slot]->CBCurPos;
+    case WIN_WC: return AllData.WCData.WCDataItem[Slot]->CBCurPos;
+    default: return AllData.WEData.WEDataItem[Slot]->CBCurPos;
+    }
+}
+
+// Reads a register that shows entries again from its top entry on, so that
+// it shows the same run of entries with the same one highlighted when
+// nothing it shows has changed; an entry it no longer shows (cleared in
+// reconcile mode, dated out of the expense range) gives way to the next one
+// that it does.  An empty register is read from its end.
+void Refill_In_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &View) {
+    const uint8_t W = View.WindowNo;
+    if (*View.LastItem == -1) {
+        Move_Wend(AllData, AllFiles, View);
+        return;
+    }
+    const uint32_t Current = Slot_Pos(AllData, W, *View.CurItem);
+    const int16_t CurSlot = *View.CurItem;
+    Unhighlight_CurItem(View);
+    Move_Fhere(AllData, AllFiles, W, 0);
+    Fill_Line_Items(AllData, AllFiles, W, 0);
+    *View.CurItem = CurSlot > *View.LastItem ? (*View.LastItem < 0 ? int16_t{0} : *View.LastItem) : CurSlot;
+    for (int16_t Slot = 0; Slot <= *View.LastItem; ++Slot)
+        if (Slot_Pos(AllData, W, Slot) == Current)
+            *View.CurItem = Slot;
+    if (*View.LastItem == -1)
+        WCLRWIN(CurSettingsRecord.WindowAttr);
+    Display_Act_Window(AllData, View);
+    Highlight_CurItem(View);
+}
+
 }  // namespace
 
 void Move_Wscrdown(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items) {
@@ -113,13 +151,16 @@ void Move_Wend(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveW
 }
 
 void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                       ActiveWindow_T &ActiveWindow) {
+                       ActiveWindow_T &ActiveWindow, bool FromEnd) {
     static const uint8_t Order[] = {WIN_WAL, WIN_WD, WIN_WOW, WIN_WC, WIN_WE, WIN_WOE};
     const bool WasEmpty = *ActiveWindow.LastItem == -1;
     for (uint8_t W : Order) {
         ActiveWindow_T View{};
         Make_Active(AllData, AllWindows, View, W);
-        Move_Wend(AllData, AllFiles, View);
+        if (FromEnd)
+            Move_Wend(AllData, AllFiles, View);
+        else
+            Refill_In_Place(AllData, AllFiles, View);
         // Only the active window shows a highlight.
         Unhighlight_CurItem(View);
     }

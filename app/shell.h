@@ -75,9 +75,12 @@ void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
                 ActiveWindow_T &ActiveWindow);
 void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                 ActiveWindow_T &ActiveWindow);
-// Reloads every register window from the data files and redraws the status.
+// Reloads every register window from the data files and redraws the status;
+// each keeps its entries and highlight where nothing it shows has changed.
+// FromEnd: each shows its last page instead (what the registers show has
+// changed as a whole: reconcile mode on or off).
 void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
+                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, bool FromEnd = false);
 
 // Window numbers after and before WindowNo in the switching cycle (register
 // windows 1 to 6; any other number comes back unchanged).
@@ -93,6 +96,24 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
                     ActiveWindow_T &ActiveWindow);
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow);
+
+// ---- Reconciling against a statement (app/reconcile.cpp) -----------------------
+// Reconcile mode has just been turned on: asks for the statement of the
+// checking account shown (Esc: none) and makes it the running one.
+void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles);
+// Reconcile mode is about to be turned off: true when it may (the statement
+// and the cleared balance agree, there is no statement, or the user says to
+// leave anyway), and the running statement is then dropped.
+bool Leave_Reconcile(AllData_T &AllData);
+
+// ---- Find and go to a date (app/find.cpp) -----------------------------------------
+// Ctrl-F asks for a text or a date and moves the highlight to the next entry
+// with that text or the first one on or after that date; Ctrl-G repeats
+// the last search from the highlighted entry.
+constexpr uint16_t KEY_FIND = 0x2106;        // Ctrl-F
+constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
+void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
+                bool Again);
 
 // ---- Window size, screen size and account change -----------------------------------
 void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,

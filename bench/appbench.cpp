@@ -8,7 +8,9 @@
 //      the current checking account (time per key: the key reader's whole
 //      round, with the record form redrawn before the key, less the round
 //      of a key that does nothing);
-//   5. the commit of a changed check (Enter and the form completed).
+//   5. the commit of a changed check (Enter and the form completed);
+//   6. a find over a whole register, and the Ctrl-F round without a match;
+//   7. the first completion (the lists built) and the later ones.
 // Everything is written to a temporary directory that is removed at the end.
 // Given a directory that holds a data set (made by penwick-gendata), the
 // bench works on a copy of that one instead of writing a new one.
@@ -27,6 +29,7 @@
 #include "bench/gendata.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
+#include "store/complete.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -196,6 +199,58 @@ int main(int argc, char **argv) {
             Commit.push_back(R.Keys({KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER}) - Round);
         std::printf("  commit of a changed check (Enter, form, write): %.2f ms (median of 20)\n",
                     Median(Commit) * 1e3);
+    }
+
+    {
+        // Find over a whole register: a text no entry holds walks every
+        // entry of the register once (from the highlighted one round to it).
+        Run R;
+        struct Count_T {
+            int N = 0;
+        };
+        auto Never = [](int16_t, const void *, void *Ctx) {
+            ++static_cast<Count_T *>(Ctx)->N;
+            return false;
+        };
+        for (int16_t W : {WIN_WC, WIN_WD, WIN_WE}) {
+            std::vector<double> T;
+            Count_T C;
+            for (int I = 0; I < 5; ++I) {
+                C.N = 0;
+                const auto T0 = Clock::now();
+                Find_In_Window(R.AD, R.AF, W, 0, Never, &C);
+                T.push_back(Seconds_Since(T0));
+            }
+            std::printf("  find over the %s register (%d entries): %.1f ms (median of 5)\n",
+                        W == WIN_WC ? "checks" : W == WIN_WD ? "deposits" : "expenses", C.N, Median(T) * 1e3);
+        }
+        // The whole Ctrl-F round in the checks register, text not found
+        // (the message window answered with a key).
+        std::vector<unsigned> K = {KEY_FIND};
+        for (unsigned Key : ui_text_keys("no such text\r "))
+            K.push_back(Key);
+        std::vector<double> T;
+        for (int I = 0; I < 5; ++I)
+            T.push_back(R.Keys(K));
+        std::printf("  Ctrl-F, text not found, whole round: %.1f ms (median of 5)\n", Median(T) * 1e3);
+    }
+
+    {
+        // Completion: the first one builds the lists from the checks and
+        // descriptions files; later ones look them up.
+        Run R;
+        const auto T0 = Clock::now();
+        Complete_Text(R.AF, COMPLETE_PAYEE, "a");
+        const double First = Seconds_Since(T0);
+        std::printf("  first completion (lists built from %zu records): %.1f ms\n", Complete_Built_Count(),
+                    First * 1e3);
+        const char *Prefixes[] = {"a", "Gr", "sal", "xyz", "The ", "m"};
+        const auto T1 = Clock::now();
+        constexpr int N = 60000;
+        for (int I = 0; I < N; ++I)
+            Complete_Text(R.AF, I % 2 ? COMPLETE_PAYEE : COMPLETE_DESC, Prefixes[I % 6]);
+        std::printf("  later completions: %.2f us each (%d lookups)\n", Seconds_Since(T1) / N * 1e6, N);
+        Complete_Forget();
     }
 
     if (chdir("/tmp") != 0) {

@@ -53,6 +53,9 @@ const Prompt_T Prompts[] = {
     {85, "Low Date For Expenses"},
     {86, "High Date For Expenses"},
     {87, "New Start Date"},
+    {TAG_STATEMENT_DATE, "Last Date Of The Statement"},
+    {TAG_STATEMENT_BALANCE, "Ending Balance Of The Statement"},
+    {TAG_FIND, "Text To Find, Or A Date MM/DD/YY"},
 };
 
 // Rows of the form's normal text area.
@@ -60,6 +63,21 @@ int Form_Lines()
 {
     const WCords_T *C = ActWinPtr->WEMDWCords;
     return C->Bottom - C->Top - 1;
+}
+
+// Rows the form may grow by below its bottom border and still lie above
+// the frame's bottom line (the screen's last row, with the key help).
+int Room_Below()
+{
+    const int Room = CurSettingsRecord.ScrHgt - 2 - ActWinPtr->WEMDWCords->Bottom;
+    return Room < 0 ? 0 : Room;
+}
+
+// The row of the error message: below the prompt row when the form has
+// room to grow by three rows, else the prompt row itself.
+int Error_Row()
+{
+    return Form_Lines() + (Room_Below() >= 3 ? 2 : 1);
 }
 
 // Capitals, then no blanks at either end.
@@ -147,13 +165,20 @@ int16_t Validate_Fun(char *WorkBuf)
     case 70:
         Bad = Validate_ExpCode(Fld, &Mesg);
         break;
+    case TAG_STATEMENT_DATE:
+        if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
+            Bad = Validate_Date(Fld, &Mesg);
+        break;
+    case TAG_STATEMENT_BALANCE:
+        Bad = Validate_Balance(Fld, &Mesg);
+        break;
     default:
         break;
     }
     if (Bad == 0)
         return 0;
     Adjust_Window_Size(2);
-    Put_Below(Form_Lines() + 2, CurSettingsRecord.ErrMsgAttr, Mesg);
+    Put_Below(Error_Row(), CurSettingsRecord.ErrMsgAttr, Mesg);
     return 1;
 }
 
@@ -297,6 +322,46 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
     return 0;
 }
 
+int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
+{
+    char *Buf = Fld->wbuf;
+    const char *Num = Buf + std::strspn(Buf, " ");
+    size_t Len = std::strlen(Num);
+    while (Len > 0 && Num[Len - 1] == ' ')
+        --Len;
+    if (Len == 0)
+        return 0;
+    // An optional minus, digits, an optional point with at most two
+    // decimals; no blank inside.
+    size_t I = Num[0] == '-' ? 1 : 0;
+    size_t Digits = 0, Decimals = 0;
+    bool Point = false;
+    for (; I < Len; ++I) {
+        const char C = Num[I];
+        if (C == '.' && !Point) {
+            Point = true;
+        } else if (C >= '0' && C <= '9') {
+            (Point ? Decimals : Digits)++;
+        } else {
+            *Mesg = "Bad Characters In Amount";
+            return 1;
+        }
+    }
+    if (Digits + Decimals == 0) {
+        *Mesg = "Bad Characters In Amount";
+        return 1;
+    }
+    if (Decimals > 2) {
+        *Mesg = "Only 2 Decimal Places";
+        return 1;
+    }
+    if (Digits > 7) {
+        *Mesg = "Amount out of range";
+        return 1;
+    }
+    return 0;
+}
+
 int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
 {
     const char *Buf = Fld->wbuf;
@@ -332,6 +397,10 @@ void Adjust_Window_Size(uint8_t WSize)
     if (C->WSize == WSize)
         return;
     int Extra = WSize == 1 ? 2 : WSize == 2 ? 3 : 0;
+    // A form low on the screen keeps inside the frame; its error then takes
+    // the prompt row (Error_Row).
+    if (Extra > Room_Below())
+        Extra = Room_Below() >= 2 ? 2 : Room_Below();
     C->WSize = WSize;
     if (WSIZE(C->Bottom + Extra, C->Right) != 0)
         Abortm("Adjust_Window_Size", 'T', "Wsize", "");

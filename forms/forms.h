@@ -90,4 +90,23 @@ void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t 
 void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
                     uint8_t x, const char *Title, char *LowDate, char *HighDate);
 
+// ---- Statement and find forms (forms/quick.cpp) -------------------------------------
+
+// Field tags of the two forms.
+constexpr int16_t TAG_STATEMENT_DATE = 88;
+constexpr int16_t TAG_STATEMENT_BALANCE = 89;
+constexpr int16_t TAG_FIND = 90;
+
+// Asks for the ending date (DateText, 7 bytes, MMDDYY or empty) and ending
+// balance (BalanceText, 12 bytes, such as "-12.50", or empty) of a bank
+// statement; both start from the texts passed.  *Canceled: 1 after Esc.
+void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText);
+// Asks for the text to find (Text, 31 bytes; it starts from the text
+// passed).  *Canceled: 1 after Esc.
+void Get_Find_Text(AllFiles_T &AllFiles, uint8_t *Canceled, char *Text);
+
+// The balance field: a number of at most two decimals within
+// -9999999.99 to 9999999.99, or blank.  0 valid, 1 with *Mesg set.
+int16_t Validate_Balance(entfld_t *Fld, const char **Mesg);
+
 #endif

@@ -2,11 +2,13 @@
 // through its record form, and the two dates of the expense date range
 // asked for in a window of their own.
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "forms/forms.h"
 #include "screen/winio.h"
+#include "store/complete.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/entry.h"
@@ -186,6 +188,65 @@ void Free_Key_Hint_Columns()
     GblKeyCols = nullptr;
 }
 
+// ---- Completion and the next check number -------------------------------------------
+
+constexpr int16_t TAG_CHECK_NO = 20;
+constexpr int16_t TAG_CHECK_AMOUNT = 22;
+constexpr int16_t TAG_CHECK_CODES = 23;
+constexpr int16_t TAG_PAYEE = 24;
+
+bool Is_Desc_Tag(int Tag)
+{
+    return Tag == 3 || Tag == 26 || Tag == 44;
+}
+
+const char *Suggest_Text(const entfld_t *Fld, const char *Typed)
+{
+    if (AllFilesPtr == nullptr)
+        return nullptr;
+    return Complete_Text(*AllFilesPtr, Fld->tag == TAG_PAYEE ? COMPLETE_PAYEE : COMPLETE_DESC, Typed);
+}
+
+// Writes Text into a field's work buffer when the field is still blank.
+void Fill_If_Blank(int16_t Tag, const char *Text)
+{
+    entfld_t *F = FLDLOC(Tag);
+    if (F == nullptr || F->disabled)
+        return;
+    for (int I = 0; I < F->width; ++I)
+        if (F->wbuf[I] != ' ' && F->wbuf[I] != '\0')
+            return;
+    const size_t Len = std::strlen(Text);
+    for (int I = 0; I < F->width; ++I)
+        F->wbuf[I] = static_cast<size_t>(I) < Len ? Text[I] : ' ';
+    F->wbuf[F->width] = '\0';
+    F->changed = 1;
+    F->accepted = 0;
+}
+
+// A completed payee brings the amount and expense codes of the last check
+// to it into the fields the user left blank.
+void Payee_Accepted(void)
+{
+    const entfld_t *Payee = _EntCtl.fld;
+    if (Payee == nullptr || AllFilesPtr == nullptr)
+        return;
+    char Amount[sizeof(WCDataItem_T::Amount)] = "", Codes[sizeof(WCDataItem_T::ExpCodes)] = "";
+    if (!Payee_Fill(*AllFilesPtr, Payee->wbuf, Amount, sizeof Amount, Codes, sizeof Codes))
+        return;
+    Fill_If_Blank(TAG_CHECK_AMOUNT, Amount);
+    Fill_If_Blank(TAG_CHECK_CODES, Codes);
+}
+
+// Completion for the payee and the description fields.
+void Attach_Completion(int16_t Tag)
+{
+    if (Tag == TAG_PAYEE)
+        FLDCMP(Suggest_Text, Payee_Accepted);
+    else if (Is_Desc_Tag(Tag))
+        FLDCMP(Suggest_Text, nullptr);
+}
+
 void Begin_Form(uint8_t Fields)
 {
     if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, Fields) != 0)
@@ -245,8 +306,25 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     char Old_Key[KEY_ROOM] = "";
     if (Form->Key != NO_FIELD)
         Copy_Text(Old_Key, Text(Form->Field[Form->Key].Text), Form->Field[Form->Key].Size);
-    for (int I = 0; I < Form->Count; ++I)
+    // A new check starts with the number after the account's highest, for
+    // the user to type over.
+    const bool Numbering = Adding && FormNo == 35 && ActiveWindow.Account != nullptr;
+    if (Numbering) {
+        const CheckNo_T Next = Highest_Check_No(AllFiles, *ActiveWindow.Account) + 1;
+        if (Next <= 999999)
+            std::snprintf(AllData.WCData.WCDataItem[Item]->CheckNo, sizeof(WCDataItem_T::CheckNo), "%u",
+                          static_cast<unsigned>(Next));
+    }
+    for (int I = 0; I < Form->Count; ++I) {
         Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
+        Attach_Completion(Field_Fmt(I).TagId);
+    }
+    if (Numbering && FLDLOC(TAG_CHECK_NO) != nullptr)
+        FLDLOC(TAG_CHECK_NO)->fmask |= ENT_FRESH;
+    // The amount of a new check may be left blank for the payee to fill
+    // it; it must be there when the check is stored.
+    if (Adding && FormNo == 35 && FLDLOC(TAG_CHECK_AMOUNT) != nullptr)
+        FLDLOC(TAG_CHECK_AMOUNT)->fmask |= ENT_DEFER;
     int First = 0;
     if (!Adding) {
         if (Form->Fixed != NO_FIELD)

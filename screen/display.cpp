@@ -11,11 +11,25 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
+#include "store/statement.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
 namespace {
+
+// Whether a record form's title names the account by Name, with either
+// separator (" - " as opened, " | " after a change).
+bool Title_Names(const char *Title, const char *Part, const char *Name)
+{
+    char Want[96];
+    for (const char *Sep : {"-", "|"}) {
+        std::snprintf(Want, sizeof Want, " %s %s %s ", Part, Sep, Name);
+        if (std::strcmp(Title, Want) == 0)
+            return true;
+    }
+    return false;
+}
 
 // ---- Text of a field as the screen shows it ----------------------------------
 
@@ -287,10 +301,11 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
         Visit_Window_Data(AllData, r - 30, [&](auto &D) { Show_Record(AllFmts, *Buffer_Of(D)[Cur]); });
     }
 
-    // The register shows another account than the one named in the title:
-    // rename the form, now with a vertical bar.
+    // The register shows another account than the one named in the title,
+    // or the account was renamed: rename the form, now with a vertical bar.
     if (r >= 31 && r <= 36 && B.Account != nullptr && B.AccountType != nullptr &&
-        (F->DispAcct != *B.Account || F->DispAcctTp != static_cast<int8_t>(*B.AccountType))) {
+        (F->DispAcct != *B.Account || F->DispAcctTp != static_cast<int8_t>(*B.AccountType) ||
+         !Title_Names(F->Title, WEMD_Title_Part(r), Get_Short_Account_Name(AllFiles, *B.Account, *B.AccountType)))) {
         std::snprintf(F->Title, sizeof F->Title, " %s | %s ", WEMD_Title_Part(r),
                       Get_Short_Account_Name(AllFiles, *B.Account, *B.AccountType));
         WTITLE(F->Title, TTL_CENTER, CurSettingsRecord.TitleAttr);
@@ -341,6 +356,15 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     Status_Amount(A2, Tot - Unpaid);
     Status_Amount(A3, Unpaid);
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
+    // Reconciling against a statement: its balance against the cleared one.
+    if (GblReconcile.Active != 0 && GblReconcile.Statement.HasBalance != 0) {
+        const int64_t Stmt = GblReconcile.Statement.Balance, Cleared = Total_Of(T.Cleared);
+        Status_Amount(A1, Stmt);
+        Status_Amount(A2, Cleared);
+        Status_Amount(A3, Stmt - Cleared);
+        std::snprintf(Line, sizeof Line, "Statement %s,  Cleared %s,  Difference %s%s", A1, A2, A3,
+                      Stmt == Cleared ? "  In Balance" : "");
+    }
     if (std::strlen(Line) > WST_WIDTH)
         Abortm("Display_Status_Window", 'L', "Line 2 To Long", "");
     WPUTCEN(1, Line);

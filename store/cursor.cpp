@@ -7,6 +7,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "working/dataio.h"
 
@@ -84,6 +85,23 @@ Info_T Current_Info(cbfile_t *File, int16_t WindowNo)
     return static_cast<Info_T>(Buf[8]);
 }
 
+// Whether reconcile mode leaves out the file's current record: a cleared
+// entry, or in the checking registers one dated after the statement.
+bool Reconcile_Hides(cbfile_t *File, int16_t WindowNo)
+{
+    unsigned char Buf[CHECKS_REC_LEN];
+    std::memset(Buf, 0, sizeof Buf);
+    cbgetr(File, Buf);
+    const Info_T Info = static_cast<Info_T>(WindowNo == WIN_WC ? Buf[42] : Buf[8]);
+    if (Info & INFO_CLEARED)
+        return true;
+    if (WindowNo < WIN_WOE || WindowNo > WIN_WC)
+        return false;
+    FileDate_T Date;
+    Unpack_Date(WindowNo == WIN_WC ? Buf + 8 : Buf, &Date);
+    return Statement_Excludes(Date) != 0;
+}
+
 bool Has_Current(cbfile_t *File)
 {
     cbrpos_t Pos = 0;
@@ -157,7 +175,7 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         }
     }
     if (AllFiles.ReconsileMode)
-        *SkipRec = (Current_Info(File, WindowNo) & INFO_CLEARED) ? 1 : 0;
+        *SkipRec = Reconcile_Hides(File, WindowNo) ? 1 : 0;
     return 1;
 }
 
@@ -295,7 +313,7 @@ void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int1
         Unpack_Expenses_Key(Key, &K);
         Hidden = (AllFiles.ReconsileMode && (Info & INFO_CLEARED)) || !Date_In_Range(&K, AllFiles);
     } else if (AllFiles.ReconsileMode) {
-        Hidden = (Current_Info(File, WindowNo) & INFO_CLEARED) != 0;
+        Hidden = Reconcile_Hides(File, WindowNo);
     }
     if (Hidden) {
         // The file is reopened by every flush, so the handle is read again.

@@ -214,6 +214,16 @@ int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T 
 // groups), whatever the expense date range and the reconcile mode; else 0.
 // The file cursors of the windows walked are left null.
 int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType);
+// A test of one entry for Find_In_Window: Item is the window's display item
+// (WODataItem_T ... WECDataItem_T as WindowNo says).
+typedef bool (*Find_Test_T)(int16_t WindowNo, const void *Item, void *Ctx);
+// Walks the entries window WindowNo shows, in its order, and stops at the
+// first that passes Test: from the entry after slot FromItem, wrapping once
+// to end with that entry itself, or from the first entry to the last when
+// FromItem is -1.  1 with the window's cursor on the entry found; 0 with it
+// null.  The buffer is left as it was.
+int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem,
+                   Find_Test_T Test, void *Ctx);
 // Fills the window's buffer so that the current record is in item StartItem,
 // or as close to it as the group allows.
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);

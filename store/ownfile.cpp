@@ -12,6 +12,7 @@
 
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -19,6 +20,7 @@
 const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/IMPORTED.DAT", 17, 1},  // statement transactions imported (store/import.h)
     {"DATA.DIR/CSVMAP.DAT", 18, 1},    // CSV column mapping per checking account
+    StatementFile,
     {nullptr, 0, 0},
 };
 

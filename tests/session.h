@@ -9,6 +9,7 @@
 
 #include "forms/forms.h"
 #include "screen/winio.h"
+#include "store/complete.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -23,6 +24,8 @@ public:
         if (!Master_Exists())
             Create_Data_Files();
         Fmts = Get_All_Formats();
+        // The completion lists of an earlier data set of this process go.
+        Complete_Forget();
         Open_Data_Files(AD, AF, &WasClosedOk);
         Open_Windows(AF, *Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);

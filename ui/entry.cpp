@@ -29,6 +29,8 @@ struct ent_field {
     std::vector<ent_pos> pic;      // every picture position, literals included
     std::vector<int> inpos;        // picture index of each input position
     std::vector<char> wbuf;        // backing store of pub.wbuf
+    entsuggest_t suggest = nullptr;  // completion (FLDCMP)
+    entfun_t on_accept = nullptr;
 };
 
 struct ent_form {
@@ -191,6 +193,8 @@ struct runner {
     int cur = -1;      // index of the current field
     int pos = 0;       // input position of the cursor (0..width)
     bool helped = false;
+    bool fresh = false;       // ENT_FRESH: nothing typed or moved yet
+    std::string suggestion;   // completion offered for the current field
 
     ent_field &F(int i) { return *g_form.fields[size_t(i)]; }
     int count() { return int(g_form.fields.size()); }
@@ -233,6 +237,75 @@ struct runner {
             back_to_form();
         }
         pos = std::clamp(at, 0, f.pub.width);
+        fresh = (f.pub.fmask & ENT_FRESH) != 0 && !f.pub.changed;
+        suggestion.clear();
+    }
+
+    // Completion: ask the field's routine after a character typed at the
+    // end of its text, and show the rest of what it offers.
+    void suggest()
+    {
+        ent_field &f = F(cur);
+        suggestion.clear();
+        if (!f.suggest)
+            return;
+        int n = f.pub.width;
+        while (n > 0 && f.pub.wbuf[n - 1] == ' ')
+            n--;
+        if (n == 0 || pos != n)
+            return;
+        std::string typed(f.pub.wbuf, size_t(n));
+        const char *s = f.suggest(&f.pub, typed.c_str());
+        back_to_form();
+        if (!s || std::strlen(s) <= size_t(n))
+            return;
+        for (int i = 0; i < n; i++)
+            if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)typed[size_t(i)]))
+                return;
+        suggestion.assign(s, std::min(std::strlen(s), size_t(f.pub.width)));
+        std::string rest = suggestion.substr(size_t(n));
+        for (size_t i = 0; i < rest.size(); i++)
+            if (!fits(f, n + int(i), rest[i]))
+                rest.resize(i);
+        if (rest.empty()) {
+            suggestion.clear();
+            return;
+        }
+        WPRINTS(f.pub.row, f.pub.col + input_col(f, n), _EntCtl.fattr, rest.c_str());
+    }
+
+    // Drops an offered completion and shows the field without it.
+    void drop_suggestion()
+    {
+        if (suggestion.empty())
+            return;
+        suggestion.clear();
+        draw_field(F(cur), _EntCtl.iattr);
+    }
+
+    // Takes the offered completion into the field.
+    void take_suggestion()
+    {
+        ent_field &f = F(cur);
+        std::string s = suggestion;
+        suggestion.clear();
+        int w = f.pub.width;
+        int n = 0;
+        for (; n < w && n < int(s.size()); n++) {
+            if (!fits(f, n, s[size_t(n)]))
+                break;
+            f.pub.wbuf[n] = s[size_t(n)];
+        }
+        pos = n;
+        edited(f);
+        if (f.on_accept) {
+            f.on_accept();
+            back_to_form();
+            for (auto &fp : g_form.fields)
+                normalize(*fp);
+            for (int i = 0; i < count(); i++)
+                draw_field(F(i), i == cur ? _EntCtl.iattr : _EntCtl.fattr);
+        }
     }
 
     void drop_help()
@@ -278,7 +351,10 @@ struct runner {
                 f.pub.accepted = 0;
             }
         }
-        if (!check(cur)) {
+        if ((f.pub.fmask & ENT_DEFER) && is_blank(f)) {
+            // Validated at completion, when it is still blank then.
+            f.pub.accepted = 0;
+        } else if (!check(cur)) {
             draw_field(f, _EntCtl.iattr);
             pos = 0;
             return false;
@@ -368,6 +444,15 @@ struct runner {
         unsigned char a = accept_char(f, pos, c);
         if (!a)
             return;
+        if (fresh) {
+            // The starting text goes: the field holds what is typed now.
+            std::fill(f.pub.wbuf, f.pub.wbuf + w, ' ');
+            pos = 0;
+            fresh = false;
+            a = accept_char(f, pos, c);
+            if (!a)
+                return;
+        }
         if (!_EntCtl.insert) {
             f.pub.wbuf[pos] = char(a);
         } else {
@@ -461,6 +546,14 @@ struct runner {
             if (ch == 0xE0 && scan != 0)
                 key &= 0xFF00;
             ent_field &f = F(cur);
+            if (key == ENT_KEY_COMPLETE) {
+                if (!suggestion.empty())
+                    take_suggestion();
+                continue;
+            }
+            drop_suggestion();
+            if (!(is_printable((unsigned char)ch) && scan != 0xD4 && key != KC_BACKSPACE))
+                fresh = false;
             if (key == KC_ESC) {
                 drop_help();
                 result = ENT_ESCAPE;
@@ -545,8 +638,10 @@ struct runner {
                 break;
             }
             // A character (mouse events carry a position code instead).
-            if (is_printable((unsigned char)ch) && scan != 0xD4)
+            if (is_printable((unsigned char)ch) && scan != 0xD4) {
                 type((unsigned char)ch);
+                suggest();
+            }
         }
         for (auto &fp : g_form.fields)
             draw_field(*fp, _EntCtl.fattr);
@@ -623,6 +718,15 @@ int FLDFUN(entfun_t before, entfun_t after)
     entfld_t &p = g_form.fields.back()->pub;
     p.before = before;
     p.after = after;
+    return 0;
+}
+
+int FLDCMP(entsuggest_t suggest, entfun_t accepted)
+{
+    if (!g_defined || g_form.fields.empty())
+        return ui_fail("Field completion: no field defined");
+    g_form.fields.back()->suggest = suggest;
+    g_form.fields.back()->on_accept = accepted;
     return 0;
 }
 

@@ -73,6 +73,9 @@ enum : unsigned {
     ENT_LEFTJUST = 0x0200,  // leading blanks move to the end when the field is left
     ENT_TRIM = 0x0800,      // trailing blanks are removed when the text is stored
     ENT_REQUIRED = 0x2000,  // the form does not complete while the field is blank
+    ENT_FRESH = 0x0010,     // the first character typed replaces the starting text
+                            // (unless the cursor was moved in the field first)
+    ENT_DEFER = 0x0020,     // a blank field may be left; it is validated at completion
 };
 
 // ENTFLD modes: how the field starts.
@@ -152,6 +155,19 @@ entfld_t *FLDLOC(int tag);
 // Disable a field: shown, but the cursor never enters it.  0, or -1 for a
 // null field.
 int FLDDIS(entfld_t *fld);
+// Completion while typing.  After each character typed at the end of a
+// field's text, the field's suggest routine receives the field and the text
+// typed so far (trailing blanks removed) and may return a whole text that
+// begins with it (in any case), or null.  The rest of that text is shown in
+// the field after the cursor in the form attribute; ENT_KEY_COMPLETE takes
+// it into the field (cursor at its end), and the field's accepted routine,
+// if any, then runs (it may rewrite other fields' work buffers, which are
+// shown again).  Any other key drops the suggestion; typing on asks again.
+typedef const char *(*entsuggest_t)(const entfld_t *fld, const char *typed);
+inline constexpr unsigned ENT_KEY_COMPLETE = 0x1205;  // Ctrl-E
+// Attach completion to the field defined last.  0 or -1.
+int FLDCMP(entsuggest_t suggest, entfun_t accepted);
+
 // Run the form in the active window from the field with tag `tag` (the
 // first enabled field when no field has that tag).  Returns ENT_DONE or
 // ENT_ESCAPE, or ENT_ERROR when no form with an enabled field is defined

@@ -215,7 +215,12 @@ run_result choose(mnu_menu &m, int i, run_ctx &ctx)
 
 run_result run_loop(mnu_menu &m, run_ctx &ctx)
 {
-    bool pulldown = (m.mtype & MNU_PULLDOWN) && ctx.path.size() > 1;
+    // Left/Right leave a pull-down for the bar's neighbours, and so they do
+    // from a menu opened out of a pull-down (the colour pop-up).
+    bool pulldown = false;
+    for (size_t lv = 1; lv < ctx.path.size(); lv++)
+        if (ctx.path[lv]->mtype & MNU_PULLDOWN)
+            pulldown = true;
     for (;;) {
         unsigned key = KEYGETC();
         if ((key & 0xFF) == 0xE0 && (key >> 8) != 0)

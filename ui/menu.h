@@ -23,7 +23,8 @@
 //   Left/Right  in a pull-down (MNU_PULLDOWN) of a horizontal menu: the
 //               pull-down closes, the horizontal menu moves to the
 //               neighbouring item, and when that item has ITM_AUTO it is
-//               chosen at once (its pull-down opens)
+//               chosen at once (its pull-down opens); the same from a
+//               vertical menu opened out of such a pull-down
 //   Esc         leaves the menu: back to the menu it belongs to when it has
 //               MNU_ESCBACK, else MNUGET ends with 0
 //   mouse       a left click on an item of any open menu makes it current

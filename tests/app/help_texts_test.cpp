@@ -167,6 +167,11 @@ TEST(HelpFile, EveryFieldOfTheFormTableHasItsText) {
             Expect_Text(F->HelpTag, "field tag " + std::to_string(F->TagId));
 }
 
+TEST(HelpFile, TheStatementAndFindFormsHaveTheirTexts) {
+    for (int Cat : {300, 301, 302})
+        Expect_Text(Cat, "statement or find form");
+}
+
 TEST(HelpFile, TheStartUpCategoriesHaveTheirTexts) {
     for (int Cat : StartUpCategories)
         Expect_Text(Cat, "start-up");

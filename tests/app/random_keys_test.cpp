@@ -87,7 +87,7 @@ std::string Keys_Text(const std::vector<Ev> &V, size_t From, size_t To) {
 
 // ---- The key generator ---------------------------------------------------------
 
-const unsigned Key_T = 0x1454, Key_E = 0x1245;
+const unsigned Key_T = 0x1454, Key_E = 0x1245, Key_Y = 0x1559;
 
 class Generator {
 public:
@@ -160,7 +160,8 @@ private:
             KC_F5, KC_F6, KC_F7, KC_F8, KC_F9, KC_F10, KC_F11, KC_F12, KC_SHIFT_F1, KC_CTRL_F1 + 0x100,
             KC_ALT_F1 + 0x300, KC_CENTER, KC_CTRL_LEFT, KC_CTRL_RIGHT, KC_CTRL_END, KC_CTRL_PGDN,
             KC_CTRL_HOME, KC_CTRL_PGUP, KC_CTRL_UP, KC_CTRL_DOWN, KC_BACKSPACE, KC_SPACE,
-            KC_INS | KC_GREY, KC_DEL | KC_GREY, 0x0000, 0xFFFF, 0x00FF, 0x0001, 0x1F13};
+            KC_INS | KC_GREY, KC_DEL | KC_GREY, 0x0000, 0xFFFF, 0x00FF, 0x0001, 0x1F13,
+            0x2106, 0x2207, 0x1205};
         return V;
     }
 
@@ -280,8 +281,12 @@ private:
     void Menu_Action() {
         Key(KC_F2);
         switch (Num(0, 16)) {
-        case 0: case 1:  // reconcile mode on or off
+        case 0: case 1:  // reconcile mode on (with a statement, or Esc) or off
             Text("OM");
+            if (Chance(50))
+                Fill(2);
+            else
+                Key(KC_ESC);
             break;
         case 2:  // expense date range
             Text("OS");
@@ -430,15 +435,16 @@ private:
 
 // The keys that end the program from wherever the random part left it:
 // Esc leaves forms, lists, menus and message windows; F2 then leaves
-// reconcile mode or opens the menu, Esc closes that menu, and the next F2
-// opens it for Terminate / Exit Now.  Given twice, in case a window took
-// one key too many.
+// reconcile mode (Y answers the question whether to leave it while the
+// statement is not balanced) or opens the menu, Esc closes that menu, and
+// the next F2 opens it for Terminate / Exit Now.  Given twice, in case a
+// window took one key too many.
 std::vector<Ev> Quit_Keys() {
     std::vector<Ev> V;
     for (int Round = 0; Round < 2; ++Round) {
         for (int I = 0; I < 10; ++I)
             V.push_back({KC_ESC});
-        for (unsigned K : {unsigned(KC_F2), unsigned(KC_ESC), unsigned(KC_F2), Key_T, Key_E})
+        for (unsigned K : {unsigned(KC_F2), Key_Y, unsigned(KC_ESC), unsigned(KC_F2), Key_T, Key_E})
             V.push_back({K});
     }
     return V;

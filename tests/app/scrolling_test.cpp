@@ -141,21 +141,21 @@ TEST(ScrollingReconcile, ClearedEntriesAreSkipped) {
     }
     Session Sh(25, WIN_WD);
     Sh.AF.ReconsileMode = 1;
-    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
     EXPECT_EQ(Sh.Amounts(WIN_WD), "1.00 3.00 5.00 7.00 9.00 11.00 13.00 15.00 17.00 19.00");
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 9);
     Sh.Keys({HOME, UP, PGDN, DOWN});
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 9);
     // Leaving reconcile mode brings every entry back, last page shown.
     Sh.AF.ReconsileMode = 0;
-    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
     EXPECT_EQ(Sh.Amounts(WIN_WD), Range(9, 20));
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
 }
 
 // ---- Refill ------------------------------------------------------------------------
 
-TEST(Refill, EveryRegisterShowsItsLastPageAndOnlyTheActiveOneIsHighlighted) {
+TEST(Refill, EveryRegisterKeepsItsEntriesAndHighlightOrShowsItsLastPageFromTheEnd) {
     TempDir Dir;
     {
         Seeder S;
@@ -167,20 +167,83 @@ TEST(Refill, EveryRegisterShowsItsLastPageAndOnlyTheActiveOneIsHighlighted) {
         S.Numbered(WIN_WE, 8);
     }
     Session Sh(25, WIN_WD);
-    Sh.Keys({HOME});
-    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
-    EXPECT_EQ(Sh.Amounts(WIN_WAL), Range(5, 9));
-    EXPECT_EQ(Sh.Amounts(WIN_WOE), Range(1, 3));
-    EXPECT_EQ(Sh.Amounts(WIN_WD), Range(19, 30));
-    EXPECT_EQ(Sh.Amounts(WIN_WOW), Range(1, 2));
-    EXPECT_EQ(Sh.CheckNos(), CheckRange(6, 25));
-    EXPECT_EQ(Sh.Amounts(WIN_WE), Range(3, 8));
-    EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
-    for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WOW, WIN_WC, WIN_WE})
-        EXPECT_EQ(Sh.Highlighted(W), -1) << W;
+    // The deposits on their first page, the second entry highlighted; the
+    // checks scrolled up by three.
+    Sh.Activate(WIN_WC);
+    Sh.Keys({HOME, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN,
+             DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN});
+    Sh.Activate(WIN_WD);
+    Sh.Keys({HOME, DOWN});
+    const std::string Checks = Sh.CheckNos();
+    ASSERT_EQ(Checks, CheckRange(4, 23));
+    struct Case {
+        bool FromEnd;
+        std::string Deposits, Checks;
+        int DepositsLine;
+    } Cases[] = {
+        // Nothing the registers show has changed: all stay as they were.
+        {false, Range(1, 12), CheckRange(4, 23), 1},
+        // From the end: every register shows its last page.
+        {true, Range(19, 30), CheckRange(6, 25), 11},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.FromEnd);
+        Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, C.FromEnd);
+        EXPECT_EQ(Sh.Amounts(WIN_WAL), Range(5, 9));
+        EXPECT_EQ(Sh.Amounts(WIN_WOE), Range(1, 3));
+        EXPECT_EQ(Sh.Amounts(WIN_WD), C.Deposits);
+        EXPECT_EQ(Sh.Amounts(WIN_WOW), Range(1, 2));
+        EXPECT_EQ(Sh.CheckNos(), C.Checks);
+        EXPECT_EQ(Sh.Amounts(WIN_WE), Range(3, 8));
+        EXPECT_EQ(Sh.Highlighted(WIN_WD), C.DepositsLine);
+        for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WOW, WIN_WC, WIN_WE})
+            EXPECT_EQ(Sh.Highlighted(W), -1) << W;
+    }
     // The key reader goes on in the active window.
     EXPECT_EQ(Sh.Keys({UP, KC_TAB}), unsigned(KC_TAB));
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 10);
+    // The checks keep their highlighted entry too.
+    Sh.Activate(WIN_WC);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    EXPECT_EQ(Sh.CheckNos(), CheckRange(6, 25));
+    EXPECT_EQ(Sh.Highlighted(WIN_WC), 19);
+}
+
+TEST(Refill, AReportOrTheCancelledDateRangeFormLeavesEveryRegisterWhereItWas) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 30);
+        S.Numbered(WIN_WC, 25);
+        S.Numbered(WIN_WE, 8);
+    }
+    struct Case {
+        const char *Name;
+        const char *Keys;  // in the main menu
+    } Cases[] = {
+        {"date range form left with Esc", "OS\x1b"},
+        {"a report and its message", "RA "},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Session Sh(25, WIN_WD);
+        Sh.Keys({HOME, DOWN, DOWN});
+        Sh.Activate(WIN_WE);
+        Sh.Keys({HOME});
+        Sh.Activate(WIN_WD);
+        uint8_t Done = 0;
+        ui_script_keys(ui_text_keys(C.Keys));
+        try {
+            Process_Main_Menu(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, &Done);
+        } catch (const ui_script_end &) {
+            ADD_FAILURE() << "the menu did not end\n" << ui_screen_text();
+        }
+        EXPECT_EQ(Done, 0);
+        EXPECT_EQ(Sh.Amounts(WIN_WD), Range(1, 12));
+        EXPECT_EQ(Sh.Highlighted(WIN_WD), 2);
+        EXPECT_EQ(Sh.Amounts(WIN_WE), Range(1, 6));
+        EXPECT_EQ(Sh.CheckNos(), CheckRange(6, 25));
+    }
 }
 
 TEST(Refill, AnEmptyActiveWindowThatGetsEntriesShowsItsRecordForm) {

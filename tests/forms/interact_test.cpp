@@ -372,6 +372,27 @@ TEST_F(Interact, AnExpenseCodeMayKeepItsLetterButNotTakeAnothersOne)
     Expect_Back(B);
 }
 
+TEST_F(Interact, TheExpenseCodeFormShowsItsErrorInsideTheFrame)
+{
+    // The form lies low on the screen: grown for the prompt and the error
+    // it must leave the frame's bottom line with the key help alone.
+    ActiveWindow_T B = Bind(WIN_WEC);
+    const std::string KeyLine = Screen_Text(24, 0);
+    Script({Keys("G"), {ENTER}});
+    Run_Until_Keys_End([&] { Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey); });
+    EXPECT_NE(ui_screen_text().find("Expense Code Already On File"), std::string::npos) << ui_screen_text();
+    EXPECT_EQ(Screen_Text(24, 0), KeyLine) << ui_screen_text();
+    // The form's bottom border is the row above the frame's bottom line.
+    const int Border = B.WEMDWCords->Bottom + 2;
+    EXPECT_LE(Border, 23);
+    EXPECT_NE(Screen_Text(Border, 0).find("ESC=Cancel"), std::string::npos) << ui_screen_text();
+    // A valid letter afterwards: the prompt of the next field is back.
+    Script({Keys("K"), {ENTER}, {ESC}});
+    Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(Screen_Text(24, 0), KeyLine) << ui_screen_text();
+}
+
 TEST_F(Interact, TheDateRangeFormGivesTwoDatesOrReportsCancelled)
 {
     const std::string Before = ui_screen_text();

@@ -161,7 +161,11 @@ protected:
         _EntCtl.fld = nullptr;
 
         const int Lines = B.WEMDWCords->Bottom - B.WEMDWCords->Top - 1;
-        const std::string ErrRow = Screen_Text(Form_Row(B, Lines + 2), Form_Col(B, 2), 40);
+        // The message stands two rows below the normal text area, or in the
+        // prompt row of a form too low on the screen to grow by three rows
+        // inside the frame (the expense codes).
+        const int Below = B.WEMDWCords->Bottom + 3 <= CurSettingsRecord.ScrHgt - 2 ? 2 : 1;
+        const std::string ErrRow = Screen_Text(Form_Row(B, Lines + Below), Form_Col(B, 2), 40);
         if (C.Mesg == nullptr) {
             EXPECT_EQ(R, 0);
             std::string Kept = Work.data();
@@ -172,12 +176,12 @@ protected:
         } else {
             EXPECT_EQ(R, 1);
             EXPECT_EQ(B.WEMDWCords->WSize, 2);
-            // The message stands two rows below the normal text area, in
-            // the error colour.
+            // The message, in the error colour.
             EXPECT_EQ(ErrRow.rfind(C.Mesg, 0), 0u) << ErrRow;
-            EXPECT_EQ(ui_screen_attr(Form_Row(B, Lines + 2), Form_Col(B, 2)), CurSettingsRecord.ErrMsgAttr);
+            EXPECT_EQ(ui_screen_attr(Form_Row(B, Lines + Below), Form_Col(B, 2)), CurSettingsRecord.ErrMsgAttr);
             // Its own message only, not the remains of an earlier one.
-            EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 2), Form_Col(B, 2), B.WEMDWCords->Right - B.WEMDWCords->Left - 3),
+            EXPECT_EQ(Screen_Text(Form_Row(B, Lines + Below), Form_Col(B, 2),
+                                  B.WEMDWCords->Right - B.WEMDWCords->Left - 3),
                       C.Mesg);
         }
         // Leaving the field takes the error row away again.

@@ -216,6 +216,19 @@ TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
     EXPECT_STREQ(T.ExpCodes[1].ExpCodeDesc, "Food");
 }
 
+TEST_F(Maintenance, RenamingTheShownAccountRenamesItsRecordFormAtOnce) {
+    // A check so that the checks register shows its record form, then John's
+    // Checking gets the short name "Main Chk" and the menu is left.
+    std::vector<unsigned> Erase(15, KC_BACKSPACE);
+    Outcome O = Run_Program(Keys({Notices, {KC_ESC, KC_INS}, Text("101\r010193\r5\r\rBob\r\r\r"), {KC_F2},
+                                  Text("A"), {KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER, KC_END}, Erase,
+                                  Text("Main Chk\r\r\r"), {KC_ESC, KC_ESC}}));
+    EXPECT_EQ(O.Status, -1);
+    EXPECT_TRUE(Has(O.Text(), "F2=Menu")) << O.Text();
+    EXPECT_TRUE(Has(O.Text(), " Checks | Main Chk ")) << O.Text();
+    EXPECT_FALSE(Has(O.Text(), "John's Checking")) << O.Text();
+}
+
 TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegisters) {
     // Jane's Checking, then the menu ends; F2 opens it again to exit.
     Outcome Chosen = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_F2}}));

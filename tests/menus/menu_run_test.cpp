@@ -132,13 +132,17 @@ TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
     EXPECT_TRUE(Has(Options.Text(), " Reconsile Mode On ")) << Options.Text();
     EXPECT_FALSE(Has(Options.Text(), " Reconsile Mode Off ")) << Options.Text();
 
-    Outcome On = Run_Program(Keys({Notices, Text("O"), Text("M")}));
+    // The mode asks for the statement first; Esc goes on without one.
+    Outcome Asked = Run_Program(Keys({Notices, Text("O"), Text("M")}));
+    EXPECT_TRUE(Has(Asked.Text(), " Statement Of John's Checking ")) << Asked.Text();
+    Outcome On = Run_Program(Keys({Notices, Text("O"), Text("M"), {KC_ESC}}));
     EXPECT_EQ(On.Status, -1);
     EXPECT_TRUE(Has(On.Text(), "F2=RecOff")) << On.Text();
+    EXPECT_FALSE(Has(On.Text(), " Statement Of ")) << On.Text();
 
     // F2 in the registers leaves the mode; the next F2 opens the menu, which
     // offers to switch it on again.
-    Outcome Off = Run_Program(Keys({Notices, Text("O"), Text("M"), {KC_F2, KC_F2}, Text("O")}));
+    Outcome Off = Run_Program(Keys({Notices, Text("O"), Text("M"), {KC_ESC, KC_F2, KC_F2}, Text("O")}));
     EXPECT_TRUE(Has(Off.Text(), " Reconsile Mode On ")) << Off.Text();
     EXPECT_FALSE(Has(Off.Text(), "F2=RecOff")) << Off.Text();
 }
@@ -236,6 +240,26 @@ TEST_F(MenuRun, ThePickerTitleNamesTheComponent) {
     EXPECT_TRUE(Has(Last.Text(), " Select Color For Menu Bar ")) << Last.Text();
     Outcome NoSel = Run_Program(Keys({Notices, Text("O"), Text("C"), {KC_END, KC_UP, KC_ENTER}}));
     EXPECT_TRUE(Has(NoSel.Text(), " Select Color For Menu Non Selectable Item ")) << NoSel.Text();
+}
+
+TEST_F(MenuRun, LeftAndRightInTheColourPullDownMoveAlongTheBar) {
+    struct Case {
+        unsigned Key;
+        const char *Bar;    // the bar item reached
+        const char *Shows;  // its pull-down
+    } Cases[] = {
+        {KC_LEFT, "Backups", "Freshen Existing Backup"},
+        {KC_RIGHT, "Reports", " List Expense Codes"},
+        {KC_RIGHT | KC_GREY, "Reports", " List Expense Codes"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Bar);
+        Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), {C.Key}}));
+        EXPECT_EQ(O.Status, -1);
+        EXPECT_EQ(Current_Bar_Item(O), C.Bar) << O.Text();
+        EXPECT_TRUE(Has(O.Text(), C.Shows)) << O.Text();
+        EXPECT_FALSE(Has(O.Text(), "Status Window Color")) << O.Text();
+    }
 }
 
 TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing) {

@@ -221,8 +221,10 @@ TEST_F(MenuTest, ChoosingAndLeaving)
         {"nested menu: esc steps back twice", cat({T("OC"), {KC_ESC, KC_ESC, KC_ESC}}), 0, {}},
         {"nested menu item", cat({T("OC"), {KC_DOWN, KC_ENTER}}), 125, {"sel:125"}},
         {"nested menu starts on its initial tag", cat({T("OC"), {KC_ENTER}}), 106, {"sel:106"}},
-        {"left/right ignored in a nested non-pull-down", cat({T("OC"), {KC_LEFT, KC_RIGHT}, T("S")}), 106,
-         {"sel:106"}},
+        {"right in a menu opened out of a pull-down moves along the bar", cat({T("OC"), {KC_RIGHT}, T("A")}), 40,
+         {"sel:40"}},
+        {"left in a menu opened out of a pull-down moves along the bar", cat({T("OC"), {KC_LEFT, KC_LEFT}, T("E")}),
+         100, {}},
         {"nested pull-down", T("OL5"), 103, {}},
         {"end item without routine", T("OV"), 76, {}},
     };

@@ -24,6 +24,9 @@ step "reconcile mode on"
 menu O
 wait_for ' Reconsile Mode On '
 key M
+# Esc at the statement form: reconcile mode without a statement.
+wait_for ' Statement Of '
+key Escape
 wait_for 'F2=RecOff'
 settle
 # Deposits is still the active window: both deposits are uncleared.

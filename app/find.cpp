@@ -1,0 +1,196 @@
+// Find and go to a date in a list window: Ctrl-F asks for a text, found
+// without regard to case in the payee, the descriptions, the check number
+// and the amount as shown, and moves the highlight to the next entry that
+// has it (wrapping once); a date MM/DD/YY instead moves to the first entry
+// on or after it.  Ctrl-G repeats the last search.
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/shell.h"
+#include "forms/forms.h"
+#include "screen/winio.h"
+#include "services/messages.h"
+#include "store/fileio.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// The last text searched for; Ctrl-G repeats it.
+std::string LastFind;
+
+struct Search_T {
+    std::string Lower;  // the text, in lower case
+    bool IsDate = false;
+    uint32_t Date = 0;  // year, month, day as one number
+    std::string FoundId;  // the entry found (Item_Id)
+};
+
+uint32_t Date_Value(int Year, int Month, int Day) {
+    return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
+}
+
+// A date MM/DD/YY, as the registers show dates.
+bool Parse_Date(const std::string &T, uint32_t *Value) {
+    if (T.size() != 8 || T[2] != '/' || T[5] != '/')
+        return false;
+    for (int I : {0, 1, 3, 4, 6, 7})
+        if (!std::isdigit(static_cast<unsigned char>(T[size_t(I)])))
+            return false;
+    const int Month = (T[0] - '0') * 10 + (T[1] - '0');
+    const int Day = (T[3] - '0') * 10 + (T[4] - '0');
+    const int Year = (T[6] - '0') * 10 + (T[7] - '0');
+    if (Month > 12 || Day > 31)
+        return false;
+    *Value = Date_Value(Year, Month, Day);
+    return true;
+}
+
+bool Has_Text(const char *Field, const std::string &Lower) {
+    std::string F(Field);
+    for (char &C : F)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return F.find(Lower) != std::string::npos;
+}
+
+// The six-digit MMDDYY date of an item as one comparable number.
+uint32_t Item_Date(const char *D) {
+    auto Two = [&](int I) { return (D[I] - '0') * 10 + (D[I + 1] - '0'); };
+    if (std::strlen(D) != 6)
+        return 0;
+    return Date_Value(Two(4), Two(0), Two(2));
+}
+
+bool Matches(int16_t WindowNo, const void *Item, void *Ctx) {
+    const Search_T &S = *static_cast<const Search_T *>(Ctx);
+    switch (WindowNo) {
+    case WIN_WC: {
+        const WCDataItem_T &C = *static_cast<const WCDataItem_T *>(Item);
+        if (S.IsDate)
+            return Item_Date(C.Date) >= S.Date;
+        return Has_Text(C.Payee, S.Lower) || Has_Text(C.Desc1, S.Lower) || Has_Text(C.CheckNo, S.Lower) ||
+               Has_Text(C.Amount, S.Lower);
+    }
+    case WIN_WE: {
+        const WEDataItem_T &E = *static_cast<const WEDataItem_T *>(Item);
+        if (S.IsDate)
+            return Item_Date(E.Date) >= S.Date;
+        return Has_Text(E.Desc1, S.Lower) || Has_Text(E.CheckNo, S.Lower) || Has_Text(E.Amount, S.Lower);
+    }
+    case WIN_WA: {
+        const WADataItem_T &A = *static_cast<const WADataItem_T *>(Item);
+        return !S.IsDate && (Has_Text(A.Owner, S.Lower) || Has_Text(A.ShortDesc, S.Lower) ||
+                             Has_Text(A.LongDesc, S.Lower));
+    }
+    case WIN_WEC: {
+        const WECDataItem_T &E = *static_cast<const WECDataItem_T *>(Item);
+        return !S.IsDate && Has_Text(E.ExpCodeDesc, S.Lower);
+    }
+    default: {
+        const WODataItem_T &O = *static_cast<const WODataItem_T *>(Item);
+        if (S.IsDate)
+            return Item_Date(O.Date) >= S.Date;
+        return Has_Text(O.Desc1, S.Lower) || Has_Text(O.Amount, S.Lower);
+    }
+    }
+}
+
+// What names the record behind a display item: its position, or for the
+// lists the account's number and type or the expense code.
+std::string Item_Id(uint8_t W, const void *Item) {
+    switch (W) {
+    case WIN_WC: return std::to_string(static_cast<const WCDataItem_T *>(Item)->CBCurPos);
+    case WIN_WE: return std::to_string(static_cast<const WEDataItem_T *>(Item)->CBCurPos);
+    case WIN_WA: {
+        const WADataItem_T &A = *static_cast<const WADataItem_T *>(Item);
+        return std::to_string(A.Account) + A.AccountType;
+    }
+    case WIN_WEC: return static_cast<const WECDataItem_T *>(Item)->ExpCode;
+    default: return std::to_string(static_cast<const WODataItem_T *>(Item)->CBCurPos);
+    }
+}
+
+void *Slot_Item(AllData_T &AllData, uint8_t W, int16_t Slot) {
+    switch (W) {
+    case WIN_WAL: return AllData.WALData.WODataItem[Slot];
+    case WIN_WOE: return AllData.WOEData.WODataItem[Slot];
+    case WIN_WD: return AllData.WDData.WODataItem[Slot];
+    case WIN_WOW: return AllData.WOWData.WODataItem[Slot];
+    case WIN_WC: return AllData.WCData.WCDataItem[Slot];
+    case WIN_WE: return AllData.WEData.WEDataItem[Slot];
+    case WIN_WA: return AllData.WAData.WADataItem[Slot];
+    default: return AllData.WECData.WECDataItem[Slot];
+    }
+}
+
+// The slot that shows the record Id, or -1.
+int16_t Slot_Of(AllData_T &AllData, uint8_t W, int16_t Last, const std::string &Id) {
+    for (int16_t Slot = 0; Slot <= Last; ++Slot)
+        if (Item_Id(W, Slot_Item(AllData, W, Slot)) == Id)
+            return Slot;
+    return -1;
+}
+
+bool Test_Entry(int16_t WindowNo, const void *Item, void *Ctx) {
+    Search_T &S = *static_cast<Search_T *>(Ctx);
+    if (!Matches(WindowNo, Item, Ctx))
+        return false;
+    S.FoundId = Item_Id(static_cast<uint8_t>(WindowNo), Item);
+    return true;
+}
+
+const char *const NotFound[] = {"", "  The text or date was not found.  ", "", nullptr};
+
+}  // namespace
+
+void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
+                bool Again) {
+    (void)AllFmts;
+    const uint8_t W = ActiveWindow.WindowNo;
+    if (!Again || LastFind.empty()) {
+        char Text[31];
+        Copy_Text(Text, LastFind.c_str(), sizeof Text);
+        uint8_t Canceled = 0;
+        Get_Find_Text(AllFiles, &Canceled, Text);
+        WACTIV(*ActiveWindow.WindowHandle);
+        if (Canceled != 0 || Text[0] == '\0')
+            return;
+        LastFind = Text;
+    }
+    if (*ActiveWindow.LastItem == -1) {
+        Display_Message(" Not Found ", NotFound, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+
+    Search_T S;
+    S.IsDate = Parse_Date(LastFind, &S.Date);
+    S.Lower = LastFind;
+    for (char &C : S.Lower)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+
+    // A date is looked for from the first entry; a text from the one after
+    // the highlighted entry.  The walk moves the window's file cursor only.
+    const int16_t From = S.IsDate ? int16_t{-1} : *ActiveWindow.CurItem;
+    if (!Find_In_Window(AllData, AllFiles, W, From, Test_Entry, &S)) {
+        Display_Message(" Not Found ", NotFound, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+
+    // The entry found: the highlight goes to it where the window shows it
+    // already, else the window is filled around it in the highlighted slot
+    // (or as near as the register's ends allow).
+    Unhighlight_CurItem(ActiveWindow);
+    int16_t Slot = Slot_Of(AllData, W, *ActiveWindow.LastItem, S.FoundId);
+    if (Slot < 0) {
+        Fill_Line_Items(AllData, AllFiles, W, *ActiveWindow.CurItem);
+        Slot = Slot_Of(AllData, W, *ActiveWindow.LastItem, S.FoundId);
+        Display_Act_Window(AllData, ActiveWindow);
+    }
+    if (Slot >= 0)
+        *ActiveWindow.CurItem = Slot;
+    Highlight_CurItem(ActiveWindow);
+}

@@ -1,0 +1,43 @@
+// What was typed before, for completion while typing: the payees of the
+// checks (each with the amount and expense codes of the most recent check
+// to it) and the descriptions of every register, and the highest check
+// number of an account.  The lists are built from the data files when they
+// are first asked for (start-up reads nothing for them) and kept in step
+// with the entries written afterwards.
+#ifndef PENWICK_STORE_COMPLETE_H
+#define PENWICK_STORE_COMPLETE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "types/filerecs.h"
+
+struct AllFiles_T;
+struct WCDataItem_T;
+
+enum Complete_List_T { COMPLETE_PAYEE = 0, COMPLETE_DESC = 1 };
+
+// A text of the list that begins with Typed (in any case), the first in
+// alphabetical order, or null.  The pointer lasts until the next call.
+const char *Complete_Text(AllFiles_T &AllFiles, Complete_List_T List, const char *Typed);
+
+// The amount (text such as "12.50") and expense codes of the most recent
+// check to Payee, by date and then check number, void checks passed over;
+// false when there is none.
+bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t AmountSize, char *ExpCodes,
+                size_t CodesSize);
+
+// Keeps the lists in step: a check or another entry just written (with its
+// payee and description texts), or the lists dropped to be built again on
+// the next use (an entry deleted or changed away from its texts).
+void Complete_Note_Check(const WCDataItem_T &Check);
+void Complete_Note_Desc(const char *Desc);
+void Complete_Forget();
+
+// How many entries the lists were built from (0 while not built).
+size_t Complete_Built_Count();
+
+// The highest check number of checking account Account, 0 when it has none.
+CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account);
+
+#endif

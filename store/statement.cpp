@@ -1,0 +1,97 @@
+// The remembered bank statements of the checking accounts and the statement
+// of the reconciliation in progress.
+#include "store/statement.h"
+
+#include <vector>
+
+#include "store/fileio.h"
+
+Reconcile_T GblReconcile = {};
+
+namespace {
+
+constexpr uint8_t HAS_DATE = 1;
+constexpr uint8_t HAS_BALANCE = 2;
+
+struct Entry_T {
+    uint8_t Account;
+    Statement_T S;
+};
+
+// The entries of the file, or false when the file is refused.
+OwnResult_T Read_All(std::vector<Entry_T> &Entries) {
+    Entries.clear();
+    std::vector<uint8_t> P;
+    OwnResult_T R = Own_File_Read(StatementFile, P);
+    if (R != OWN_OK)
+        return R;
+    if (P.size() < 2)
+        return OWN_DAMAGED;
+    const size_t Count = Own_Get16(P.data());
+    if (P.size() != 2 + Count * STATEMENT_ENTRY_LEN)
+        return OWN_DAMAGED;
+    for (size_t I = 0; I < Count; ++I) {
+        const uint8_t *E = P.data() + 2 + I * STATEMENT_ENTRY_LEN;
+        Entry_T T{};
+        T.Account = E[0];
+        T.S.HasDate = (E[1] & HAS_DATE) ? 1 : 0;
+        T.S.HasBalance = (E[1] & HAS_BALANCE) ? 1 : 0;
+        T.S.Date.Month = E[2];
+        T.S.Date.Day = E[3];
+        T.S.Date.Year = E[4];
+        T.S.Balance = static_cast<int32_t>(Own_Get32(E + 6));
+        if ((E[1] & ~(HAS_DATE | HAS_BALANCE)) != 0 || T.S.Date.Month > 12 || T.S.Date.Day > 31 ||
+            T.S.Date.Year > 99)
+            return OWN_DAMAGED;
+        Entries.push_back(T);
+    }
+    return OWN_OK;
+}
+
+}  // namespace
+
+OwnResult_T Statement_Load(uint8_t Account, Statement_T *S) {
+    *S = Statement_T{};
+    std::vector<Entry_T> Entries;
+    OwnResult_T R = Read_All(Entries);
+    for (const Entry_T &E : Entries)
+        if (E.Account == Account)
+            *S = E.S;
+    return R;
+}
+
+void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S) {
+    std::vector<Entry_T> Entries;
+    if (Read_All(Entries) != OWN_OK)
+        Entries.clear();
+    bool Found = false;
+    for (Entry_T &E : Entries)
+        if (E.Account == Account) {
+            E.S = S;
+            Found = true;
+        }
+    if (!Found)
+        Entries.push_back({Account, S});
+
+    std::vector<uint8_t> P;
+    Own_Put16(P, static_cast<uint16_t>(Entries.size()));
+    for (const Entry_T &E : Entries) {
+        P.push_back(E.Account);
+        P.push_back(static_cast<uint8_t>((E.S.HasDate ? HAS_DATE : 0) | (E.S.HasBalance ? HAS_BALANCE : 0)));
+        P.push_back(E.S.Date.Month);
+        P.push_back(E.S.Date.Day);
+        P.push_back(E.S.Date.Year);
+        P.push_back(0);
+        Own_Put32(P, static_cast<uint32_t>(E.S.Balance));
+    }
+    Store_Begin_Op();
+    Own_File_Write(AllFiles, StatementFile, P);
+    Store_End_Op(AllFiles);
+}
+
+int Statement_Excludes(const FileDate_T &Date) {
+    if (GblReconcile.Active == 0 || GblReconcile.Statement.HasDate == 0)
+        return 0;
+    auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };
+    return Order(Date) > Order(GblReconcile.Statement.Date) ? 1 : 0;
+}

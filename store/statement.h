@@ -1,0 +1,54 @@
+// The bank statement a checking account is reconciled against: its ending
+// date and balance, remembered per checking account in a file of our own
+// (DATA.DIR/QZRSTMT.DAT), and the statement of the reconciliation running
+// now, which the file cursor and the status window consult.
+#ifndef PENWICK_STORE_STATEMENT_H
+#define PENWICK_STORE_STATEMENT_H
+
+#include <cstdint>
+
+#include "store/ownfile.h"
+#include "types/filerecs.h"
+
+struct AllFiles_T;
+
+// One statement.  A statement without a date lists every uncleared entry;
+// one without a balance shows no difference.
+struct Statement_T {
+    uint8_t HasDate;
+    FileDate_T Date;
+    uint8_t HasBalance;
+    int32_t Balance;  // cents
+};
+
+// The statement of the reconciliation in progress: Active is 1 while
+// reconcile mode runs with a statement (of checking account Account).
+struct Reconcile_T {
+    uint8_t Active;
+    uint8_t Account;
+    Statement_T Statement;
+};
+extern Reconcile_T GblReconcile;
+
+// The file of the remembered statements (listed in OwnFiles).
+inline constexpr OwnFileInfo_T StatementFile = {"DATA.DIR/QZRSTMT.DAT", 1, 1};
+
+// The remembered statement of checking account Account into *S (zeros when
+// none).  The result is the file's state: OWN_OK or OWN_ABSENT are fine,
+// anything else means the file was refused (and *S is zeros).
+OwnResult_T Statement_Load(uint8_t Account, Statement_T *S);
+
+// Remembers S as the statement of checking account Account, keeping the
+// others (all of them are dropped when the file was refused), as one
+// transaction of the data set.
+void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
+
+// 1 when an entry dated Date lies after the running statement's date, so
+// that it cannot be on the statement (reconcile lists leave it out).
+int Statement_Excludes(const FileDate_T &Date);
+
+// Payload of the file: u16 count, then per account 10 bytes: account,
+// flags (1 date, 2 balance), month, day, year, 0, balance (i32).
+constexpr int STATEMENT_ENTRY_LEN = 10;
+
+#endif
