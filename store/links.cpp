@@ -43,11 +43,11 @@ int Current_Desc(cbfile_t *H, const EntryFile_T &E, bool *Has, cbrpos_t *Ptr)
 }
 
 // Calls Visit(position) for every record of the file, last first, with the
-// record current; stops early when Visit returns false.  The record cursor
-// is put back where it was and, when Field is not -1, the key cursor of that
-// field aligned to it.  0, or -1 with errno set; a chain longer than the
-// record count is a loop (LSE_BADLINK).
-template <typename F> int Walk_Records(cbfile_t *H, int Field, F Visit)
+// record current; stops early when Visit returns false.  The walk moves only
+// the record cursor, which is put back where it was: the key cursors stay
+// as they are.  0, or -1 with errno set; a chain longer than the record
+// count is a loop (LSE_BADLINK).
+template <typename F> int Walk_Records(cbfile_t *H, F Visit)
 {
     cbrpos_t Saved = 0;
     if (cbgetrcur(H, &Saved) != 0 || cbsetrcur(H, nullptr) != 0)
@@ -71,7 +71,7 @@ template <typename F> int Walk_Records(cbfile_t *H, int Field, F Visit)
             break;
     }
     const int Err = errno;
-    if (cbsetrcur(H, Saved == 0 ? nullptr : &Saved) != 0 || (Field != -1 && cbkeyalign(H, Field) != 0))
+    if (cbsetrcur(H, Saved == 0 ? nullptr : &Saved) != 0)
         return -1;
     errno = Err;
     return Result;
@@ -82,8 +82,13 @@ template <typename F> int Walk_Records(cbfile_t *H, int Field, F Visit)
 int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found)
 {
     std::set<cbrpos_t> Live;
-    if (Walk_Records(Files.Desc, -1, [&](cbrpos_t Pos) { return Live.insert(Pos).second; }) != 0)
+    bool Loops = false;
+    if (Walk_Records(Files.Desc, [&](cbrpos_t Pos) { return !(Loops = !Live.insert(Pos).second); }) != 0)
         return -1;
+    if (Loops) {
+        errno = LSE_BADLINK;
+        return -1;
+    }
 
     struct Owner_T {
         const char *File;
@@ -94,7 +99,7 @@ int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found
         const EntryFile_T &E = EntryFiles[i];
         cbfile_t *H = Files.Entries[i];
         int ReadErr = 0;
-        int R = Walk_Records(H, 0, [&](cbrpos_t Pos) {
+        int R = Walk_Records(H, [&](cbrpos_t Pos) {
             bool Has = false;
             cbrpos_t Ptr = 0;
             if (Current_Desc(H, E, &Has, &Ptr) != 0) {
@@ -154,7 +159,7 @@ bool Desc_Is_Own(AllFiles_T &AllFiles, const cbfile_t *Entry, cbrpos_t EntryPos,
     for (int i = 0; i < 3 && !Named; i++) {
         cbfile_t *H = Files[i];
         int ReadErr = 0;
-        int R = Walk_Records(H, 0, [&](cbrpos_t Pos) {
+        int R = Walk_Records(H, [&](cbrpos_t Pos) {
             if (H == Entry && Pos == EntryPos)
                 return true;
             bool Has = false;

@@ -37,8 +37,7 @@ struct LinkFinding_T {
 // Walks the descriptions file and every entry of the three entry files and
 // adds a finding for each fault to Found.  The files are expected sound
 // (their record chains walk).  0 when the walk was made, -1 with errno set
-// when a file could not be read.  Every handle's record cursor is left where
-// it was, with the key cursor of field 0 aligned to it.
+// when a file could not be read.  The cursors are left as they were.
 int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found);
 
 // Whether the entry at EntryPos of Entry (one of the three entry files of
