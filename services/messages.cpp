@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/sysinfo.h>
 
 #include "services/layout.h"
@@ -72,6 +73,89 @@ long Free_Memory()
 
 bool Aborting = false;
 
+// The file of the data set the failing call worked on: the first of the two
+// texts that names one ("" when neither does).
+const char *File_Named(const char *Msg1, const char *Msg2)
+{
+    for (const char *M : {Msg1, Msg2})
+        if (M != nullptr && std::strncmp(M, "DATA.DIR", 8) == 0)
+            return M;
+    return "";
+}
+
+// The line in words for the common causes a person can act on; "" when the
+// error is none of them.
+std::string Cause_Words(char ErrTp, int Err, bool Damaged, const char *File)
+{
+    const bool Named = File[0] != '\0';
+    const std::string Name = File;
+    if (Damaged)
+        return Named ? "Data set damaged (" + Name + "): run penwick-check" : "Data set damaged: run penwick-check";
+    if (ErrTp != 'C' && ErrTp != 'D' && ErrTp != 'O')
+        return "";
+    switch (Err) {
+    case ENOSPC:
+    case EDQUOT:
+        return Named ? "No space left on the device for " + Name : "No space left on the device";
+    case EACCES:
+    case EPERM:
+        return Named ? "Permission denied: " + Name : "Permission denied";
+    case EROFS:
+        return Named ? "Read-only file system: " + Name : "Read-only file system";
+    case ENOENT:
+        return Named ? "File missing: " + Name : "File missing";
+    case EIO:
+        return Named ? "The device failed to read or write " + Name : "The device failed to read or write";
+    default:
+        return "";
+    }
+}
+
+// The fatal-error window (or, when it cannot be shown, a line on the
+// restored terminal), then the end of the process.
+[[noreturn]] void Abort_With(const char *Func, char ErrTp, const char *Msg1, const char *Msg2, bool Damaged)
+{
+    const int Err = errno;
+    char ErrText[160];
+    switch (ErrTp) {
+    case 'T':
+        std::snprintf(ErrText, sizeof ErrText, "%s", WERRMSG());
+        break;
+    case 'C': case 'D': case 'O':
+        std::snprintf(ErrText, sizeof ErrText, "%d", Err);
+        break;
+    default:
+        std::snprintf(ErrText, sizeof ErrText, "%s", "Unknown Error Type Sent");
+        break;
+    }
+    char MemLine[48];
+    std::snprintf(MemLine, sizeof MemLine, "Memory Avail %ld", Free_Memory());
+    const std::string Words = Cause_Words(ErrTp, Err, Damaged, File_Named(Msg1, Msg2));
+    // The fields stay as they are; the cause in words, when known, comes
+    // between them and the memory line, set off by blank lines.
+    const char *Plain[] = {Func, ErrText, Msg1, Msg2, "", MemLine, "ESC Quit", nullptr};
+    const char *Worded[] = {Func, ErrText, Msg1, Msg2, "", Words.c_str(), "", MemLine, "ESC Quit", nullptr};
+    const char *const *Lines = Words.empty() ? Plain : Worded;
+
+    // When the window cannot be opened (or a second fatal error arrives while
+    // it is up) the texts go to the restored terminal instead.
+    bool Shown = false;
+    if (!Aborting) {
+        Aborting = true;
+        if (Open_Message(" Fatal Error ", Lines) != -1) {
+            Shown = true;
+            Wait_Key();
+        }
+    }
+    if (!Shown) {
+        UIEND();
+        std::fprintf(stderr, "Fatal Error: %s: %s: %s %s\n", Func, ErrText, Msg1, Msg2);
+        if (!Words.empty())
+            std::fprintf(stderr, "%s\n", Words.c_str());
+    }
+    std::exit(1);
+}
+
 }  // namespace
 
 uint16_t Display_Message(const char *WindowTitle, const char *const *Msgs, uint8_t Wait)
@@ -113,38 +197,12 @@ void Display_Max_Error(const char *Title)
 
 void Abortm(const char *Func, char ErrTp, const char *Msg1, const char *Msg2)
 {
-    const int Err = errno;
-    char ErrText[160];
-    switch (ErrTp) {
-    case 'T':
-        std::snprintf(ErrText, sizeof ErrText, "%s", WERRMSG());
-        break;
-    case 'C': case 'D': case 'O':
-        std::snprintf(ErrText, sizeof ErrText, "%d", Err);
-        break;
-    default:
-        std::snprintf(ErrText, sizeof ErrText, "%s", "Unknown Error Type Sent");
-        break;
-    }
-    char MemLine[48];
-    std::snprintf(MemLine, sizeof MemLine, "Memory Avail %ld", Free_Memory());
-    const char *Lines[] = {Func, ErrText, Msg1, Msg2, "", MemLine, "ESC Quit", nullptr};
+    Abort_With(Func, ErrTp, Msg1, Msg2, false);
+}
 
-    // When the window cannot be opened (or a second fatal error arrives while
-    // it is up) the texts go to the restored terminal instead.
-    bool Shown = false;
-    if (!Aborting) {
-        Aborting = true;
-        if (Open_Message(" Fatal Error ", Lines) != -1) {
-            Shown = true;
-            Wait_Key();
-        }
-    }
-    if (!Shown) {
-        UIEND();
-        std::fprintf(stderr, "Fatal Error: %s: %s: %s %s\n", Func, ErrText, Msg1, Msg2);
-    }
-    std::exit(1);
+void Abortm_Damaged(const char *Func, char ErrTp, const char *Msg1, const char *Msg2)
+{
+    Abort_With(Func, ErrTp, Msg1, Msg2, true);
 }
 
 void Clean_Up(AllWindows_T &AW)

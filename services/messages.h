@@ -22,8 +22,16 @@ void Display_Max_Error(const char *Title);
 
 // Shows the " Fatal Error " window, waits for a key and ends the process with
 // status 1 without closing windows or files.  ErrTp: 'T' kit, 'C' file
-// engine, 'D'/'O' operating system, anything else a logic error.
+// engine, 'D'/'O' operating system, anything else a logic error.  For the
+// common causes of an engine or system error (no space, no permission, a
+// read-only file system, a missing file, a failing device) the window adds
+// a line in words naming the file of the data set given in Msg1 or Msg2
+// (the text that starts with "DATA.DIR").
 [[noreturn]] void Abortm(const char *Func, char ErrTp, const char *Msg1, const char *Msg2);
+
+// Abortm for damage found in the data set: the line in words says so and
+// points to penwick-check.
+[[noreturn]] void Abortm_Damaged(const char *Func, char ErrTp, const char *Msg1, const char *Msg2);
 
 // Gives the console back: closes every window, restores the rows, the saved
 // contents and the cursor state.

@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "store/check.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/links.h"
 #include "store/ownfile.h"
 #include "types/filerecs.h"
 
@@ -198,82 +197,43 @@ void Check_Master()
     Report(MASTER_FNAME, "ok");
 }
 
-// Every entry's description pointer against the live description records.
+// Every entry's description pointer against the live description records
+// (the check the start after an interrupted run makes as well), and the
+// descriptions no entry names, which only take room.
 void Check_Descriptions(std::vector<DataFile> &Files)
 {
     DataFile &Desc = Files[3];
+    const std::string Links = std::string(Desc.Name) + " (description links)";
     for (DataFile &D : Files)
         if (!D.Sound) {
-            Report("descriptions", "not checked (a data file is damaged)");
+            Report(Links, "not checked (a data file is damaged)");
             return;
         }
-    std::set<cbrpos_t> Live;
-    if (cbsetrcur(Desc.H, nullptr) != 0) {
-        Report(Desc.Name, "descriptions: " + Code_Text(errno));
+    LinkFiles_T L = {{Files[0].H, Files[1].H, Files[2].H}, Desc.H};
+    std::vector<LinkFinding_T> Found;
+    if (Check_Desc_Links(L, Found) != 0) {
+        Report(Links, Code_Text(errno));
         return;
     }
-    for (;;) {
-        if (cbrecprev(Desc.H) != 0) {
-            Report(Desc.Name, "descriptions: " + Code_Text(errno));
-            return;
-        }
-        cbrpos_t Pos = 0;
-        cbgetrcur(Desc.H, &Pos);
-        if (Pos == 0)
-            break;
-        if (!Live.insert(Pos).second) {
-            Report(Desc.Name, "descriptions: the record sequence loops");
-            return;
-        }
-    }
-
-    std::map<cbrpos_t, std::string> Owner;
-    for (int i = 0; i < 3; i++) {
-        DataFile &D = Files[i];
-        if (cbsetrcur(D.H, nullptr) != 0)
+    // A badly damaged set would give a line for nearly every entry: the
+    // first few of each kind are named, the rest counted.
+    const size_t Shown = 10;
+    size_t Faults = 0, Unnamed = 0;
+    for (const LinkFinding_T &F : Found) {
+        size_t &N = F.Fault == LINK_UNNAMED ? Unnamed : Faults;
+        if (++N > Shown)
             continue;
-        cbkeyalign(D.H, 0);
-        for (;;) {
-            if (cbkeynext(D.H, 0) != 0)
-                break;
-            cbrpos_t Pos = 0;
-            cbgetrcur(D.H, &Pos);
-            if (Pos == 0)
-                break;
-            unsigned char Rec[CHECKS_REC_LEN];
-            if (cbgetr(D.H, Rec) != 0)
-                break;
-            Info_T Info;
-            cbrpos_t Ptr;
-            if (i == 0) {
-                ChecksFileRec_T R;
-                Unpack_Checks_Rec(Rec, &R);
-                Info = R.Info, Ptr = R.DescPtr;
-            } else if (i == 1) {
-                ExpensesFileRec_T R;
-                Unpack_Expenses_Rec(Rec, &R);
-                Info = R.Info, Ptr = R.DescPtr;
-            } else {
-                OtherFileRec_T R;
-                Unpack_Other_Rec(Rec, &R);
-                Info = R.Info, Ptr = R.DescPtr;
-            }
-            if (!(Info & INFO_HASDESC))
-                continue;
-            std::string Who = std::string(D.Name) + " record " + std::to_string(Pos);
-            if (Live.count(Ptr) == 0) {
-                Report(Desc.Name, Who + " names description " + std::to_string(Ptr) + ", which is no live record");
-                return;
-            }
-            auto It = Owner.find(Ptr);
-            if (It != Owner.end()) {
-                Report(Desc.Name, Who + " and " + It->second + " share description " + std::to_string(Ptr));
-                return;
-            }
-            Owner[Ptr] = Who;
-        }
+        if (F.Fault == LINK_UNNAMED)
+            Reporter(Desc.Name, (F.Text + "; it only takes room, nothing is lost").c_str());
+        else
+            Report(Desc.Name, F.Text);
     }
-    Report(std::string(Desc.Name) + " (description links)", "ok");
+    if (Faults > Shown)
+        Report(Desc.Name, "and " + std::to_string(Faults - Shown) + " more entries with a broken description link");
+    if (Unnamed > Shown)
+        Reporter(Desc.Name, ("and " + std::to_string(Unnamed - Shown) + " more descriptions named by no entry").c_str());
+    if (Faults == 0)
+        Report(Links, "ok");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ typedef void (*CheckReport_T)(const char *File, const char *What);
 
 // Checks the data set in DATA.DIR of the working directory under its lock,
 // one report per file: the journal, the master file, each data file and its
-// indexes, the description links.  0 when all is well, 1 when a problem was
+// indexes, the description links (descriptions no entry names are noted
+// without counting as a problem).  0 when all is well, 1 when a problem was
 // found, 2 when the set could not be checked at all (missing, in use).
 int Check_Data_Set(CheckReport_T Report);
 

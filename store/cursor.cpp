@@ -134,26 +134,27 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         Abortm("Move_Disk_File", 'L', "switch1", "WindowNo");
     if (Store_Rec_Count(File) == 0)
         return 0;
+    const char *FName = Store_Window_FName(WindowNo);
 
     unsigned char Key[KEY_LEN];
     switch (Direction) {
     case DIR_PREV:
-        Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev");
+        Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
         break;
     case DIR_NEXT:
-        Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext");
+        Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName);
         break;
     case DIR_FIRST:
         Search_Key(AllData, WindowNo, false, Key);
-        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", "DIR_FIRST");
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
         break;
     case DIR_LAST:
         Search_Key(AllData, WindowNo, true, Key);
-        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", "DIR_LAST");
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
         if (!Has_Current(File)) {
-            Engine_Check(cbkeylast(File, 0) < 0, Func, "cbkeylast", "DIR_LAST");
+            Engine_Check(cbkeylast(File, 0) < 0, Func, "cbkeylast", FName);
         } else {
-            Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", "DIR_LAST");
+            Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
         }
         break;
     default:
@@ -162,7 +163,7 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     if (!Has_Current(File))
         return 0;
-    Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf");
+    Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf", FName);
     if (!Is_Member(AllData, WindowNo, Key))
         return 0;
 
@@ -346,10 +347,10 @@ int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T 
     ChecksFileRecKey_T K = Make_Checks_Key(Acct, CheckNo);
     unsigned char Key[KEY_LEN];
     Pack_Checks_Key(&K, Key);
-    Engine_Check(cbkeysrch(File, 0, Key) < 0, "Check_On_File", "cbkeysrch");
+    Engine_Check(cbkeysrch(File, 0, Key) < 0, "Check_On_File", "cbkeysrch", CHECKS_FNAME);
     if (!Has_Current(File))
         return 0;
-    Engine_Check(cbgetrf(File, 0, Key), "Check_On_File", "cbgetrf");
+    Engine_Check(cbgetrf(File, 0, Key), "Check_On_File", "cbgetrf", CHECKS_FNAME);
     ChecksFileRecKey_T Found;
     Unpack_Checks_Key(Key, &Found);
     return (Checks_Key_Account(&Found) == Acct && Checks_Key_Number(&Found) == (CheckNo & 0x00FFFFFFu)) ? 1 : 0;

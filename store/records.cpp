@@ -7,6 +7,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/links.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -100,6 +101,36 @@ void Decode_Raw(int16_t WindowNo, RawRec_T *R)
 }
 
 bool Is_Void_Check(int16_t WindowNo, int32_t Amount) { return WindowNo == WIN_WC && Amount == VOID_AMOUNT; }
+
+// Set once the user has been told that a description could not be read.
+bool ToldUnreadable = false;
+
+const char *const UnreadableMsgs[] = {
+    "The description of an entry cannot be read:",
+    "the entry is shown without it.  The data set",
+    "is damaged; leave Penwick, run penwick-check",
+    "and put back a copy of DATA.DIR if need be.",
+    "",
+    "Press any key to continue...",
+    nullptr,
+};
+
+// Reads the description at Ptr into Desc; false, with Desc left empty, when
+// it is no record that can be read (a damaged link).  The first time in a
+// run the user is told so.
+bool Read_Desc(AllFiles_T &AllFiles, cbrpos_t Ptr, DescFileRec_T *Desc)
+{
+    unsigned char DBuf[DESC_REC_LEN];
+    if (Ptr != 0 && cbsetrcur(AllFiles.Desc, &Ptr) == 0 && cbgetr(AllFiles.Desc, DBuf) == 0) {
+        Unpack_Desc_Rec(DBuf, Desc);
+        return true;
+    }
+    if (!ToldUnreadable) {
+        ToldUnreadable = true;
+        Display_Message(" Description Missing ", UnreadableMsgs, 1);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -271,8 +302,7 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
     cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
     if (File == nullptr)
         Abortm(Func, 'L', "switch", "WindowNo");
-    const char *Name = (WindowNo == WIN_WC) ? "WIN_WC" : (WindowNo == WIN_WE) ? "WIN_WE" : "WIN_WO";
-    const char *DName = (WindowNo == WIN_WC) ? "WIN_WC Desc" : (WindowNo == WIN_WE) ? "WIN_WE Desc" : "WIN_WO Desc";
+    const char *Name = Store_Window_FName(WindowNo);
 
     RawRec_T Raw;
     cbrpos_t Pos = 0;
@@ -282,12 +312,9 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
 
     DescFileRec_T Desc;
     std::memset(&Desc, 0, sizeof Desc);
-    if (Raw.Info & INFO_HASDESC) {
-        unsigned char DBuf[DESC_REC_LEN];
-        Engine_Check(cbsetrcur(AllFiles.Desc, &Raw.DescPtr), Func, "cbsetrcur", DName);
-        Engine_Check(cbgetr(AllFiles.Desc, DBuf), Func, "cbgetr", DName);
-        Unpack_Desc_Rec(DBuf, &Desc);
-    }
+    // An entry whose description cannot be read is shown without one.
+    if (Raw.Info & INFO_HASDESC)
+        Read_Desc(AllFiles, Raw.DescPtr, &Desc);
 
     if (WindowNo == WIN_WC) {
         ChecksFileRec_T Rec;
@@ -316,19 +343,19 @@ void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInf
     Pack_Desc_Rec(DescFileRec, DBuf);
 
     if (NewHas && !OldHas) {
-        Engine_Check(cbinsert(AllFiles.Desc, DBuf), Func, "cbinsert");
+        Engine_Check(cbinsert(AllFiles.Desc, DBuf), Func, "cbinsert", DESC_FNAME);
     } else if (NewHas && OldHas) {
-        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", "Replace");
-        Engine_Check(cbputr(AllFiles.Desc, DBuf), Func, "cbputr", "Replace");
+        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", DESC_FNAME);
+        Engine_Check(cbputr(AllFiles.Desc, DBuf), Func, "cbputr", DESC_FNAME);
     } else if (OldHas) {
-        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", "Delete");
-        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", "WIN_WC");
+        Engine_Check(cbsetrcur(AllFiles.Desc, OldDescPtr), Func, "cbsetrcur", DESC_FNAME);
+        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", DESC_FNAME);
     }
-    Engine_Check(cbsync(AllFiles.Desc), Func, "cbsync");
+    Engine_Check(cbsync(AllFiles.Desc), Func, "cbsync", DESC_FNAME);
     Flush(AllFiles, DESC_FNAME);
 
     if (NewHas) {
-        Engine_Check(cbgetrcur(AllFiles.Desc, NewDescPtr), Func, "cbgetrcur");
+        Engine_Check(cbgetrcur(AllFiles.Desc, NewDescPtr), Func, "cbgetrcur", DESC_FNAME);
     } else {
         *NewDescPtr = 0;
     }
@@ -443,38 +470,43 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     if (F == 'I') {
         Update_Desc(AllFiles, &New.Desc, 0, New.Info(), nullptr, New.DescPtr());
         New.Pack(Buf);
-        Engine_Check(cbinsert(File, Buf), Func, "cbinsert");
+        Engine_Check(cbinsert(File, Buf), Func, "cbinsert", FName);
     } else {
-        Engine_Check(cbsetrcur(File, &New.Pos), Func, "cbsetrcur");
+        Engine_Check(cbsetrcur(File, &New.Pos), Func, "cbsetrcur", FName);
         RawRec_T Old;
-        Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr");
+        Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
         Decode_Raw(WindowNo, &Old);
-        if ((Old.Info & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
+        // A description that is no live record, or that another entry names
+        // too (a damaged link), is left alone: the entry gets a new one.
+        Info_T OldDescInfo = Old.Info;
+        if ((Old.Info & INFO_HASDESC) && !Desc_Is_Own(AllFiles, File, New.Pos, Old.DescPtr))
+            OldDescInfo = static_cast<Info_T>(Old.Info & ~INFO_HASDESC);
+        if ((OldDescInfo & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
             // The record that no longer names its description is committed
             // before the description goes, so that an interruption between
             // the two leaves no entry naming a removed description.
             *New.DescPtr() = 0;
             New.Pack(Buf);
-            Engine_Check(cbputr(File, Buf), Func, "cbputr");
-            Engine_Check(cbsync(File), Func, "cbsync");
+            Engine_Check(cbputr(File, Buf), Func, "cbputr", FName);
+            Engine_Check(cbsync(File), Func, "cbsync", FName);
             Flush(AllFiles, FName);
             File = Store_Window_File(AllFiles, WindowNo);
-            Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
+            Update_Desc(AllFiles, &New.Desc, OldDescInfo, New.Info(), &Old.DescPtr, New.DescPtr());
         } else {
-            Update_Desc(AllFiles, &New.Desc, Old.Info, New.Info(), &Old.DescPtr, New.DescPtr());
+            Update_Desc(AllFiles, &New.Desc, OldDescInfo, New.Info(), &Old.DescPtr, New.DescPtr());
             New.Pack(Buf);
-            Engine_Check(cbputr(File, Buf), Func, "cbputr");
+            Engine_Check(cbputr(File, Buf), Func, "cbputr", FName);
         }
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
 
-    Engine_Check(cbsync(File), Func, "cbsync");
+    Engine_Check(cbsync(File), Func, "cbsync", FName);
     Flush(AllFiles, FName);
 
     // The item now names the record as written.
     cbrpos_t Pos = 0;
-    Engine_Check(cbgetrcur(Store_Window_File(AllFiles, WindowNo), &Pos), Func, "cbgetrcur");
+    Engine_Check(cbgetrcur(Store_Window_File(AllFiles, WindowNo), &Pos), Func, "cbgetrcur", FName);
     Set_Item_Pos(AllData, WindowNo, Item, Pos);
 
     if (!Is_Void_Check(WindowNo, New.Amount()))
@@ -509,22 +541,26 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     if (File == nullptr)
         Abortm(Func, 'L', "switch", "WindowNo");
 
+    const char *FName = Store_Window_FName(WindowNo);
+
     NewRec_T Cur;
     Item_To_Rec(AllData, WindowNo, Item, &Cur);
     // The record, its description and the totals go as one.
     Store_Begin_Op();
     RawRec_T Old;
-    Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", "Data");
-    Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", "Data");
-    Engine_Check(cbdelcur(File), Func, "cbdelcur", "Data");
+    Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
+    Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
     Decode_Raw(WindowNo, &Old);
 
     // The entry goes first and is committed; then its description, which is
     // committed as well, so that no file is left half changed behind the other.
-    Flush(AllFiles, Store_Window_FName(WindowNo));
-    if (Old.Info & INFO_HASDESC) {
-        Engine_Check(cbsetrcur(AllFiles.Desc, &Old.DescPtr), Func, "cbsetrcur", "Delete Desc");
-        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", "Delete_Desc");
+    // A description that is no live record, or that another entry still
+    // names (a damaged link), stays.
+    Flush(AllFiles, FName);
+    if ((Old.Info & INFO_HASDESC) && Desc_Is_Own(AllFiles, nullptr, 0, Old.DescPtr)) {
+        Engine_Check(cbsetrcur(AllFiles.Desc, &Old.DescPtr), Func, "cbsetrcur", DESC_FNAME);
+        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", DESC_FNAME);
         Flush(AllFiles, DESC_FNAME);
     }
 

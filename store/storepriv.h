@@ -2,6 +2,7 @@
 #ifndef PENWICK_STORE_STOREPRIV_H
 #define PENWICK_STORE_STOREPRIV_H
 
+#include <cerrno>
 #include <cstdint>
 
 #include "engine/cbfile/cbfile.h"
@@ -10,17 +11,38 @@
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 
+// Whether an engine error code means a damaged file (a short or broken
+// header, a link to no record, a broken tree, an index out of step with its
+// records, or a fault cbverify found) rather than a failing system call or
+// a fault of the program.
+inline bool Engine_Damage(int Code)
+{
+    switch (Code) {
+    case BE_BOUND: case BE_EOF: case BE_NOFL: case BE_PANIC:
+    case LSE_BADLINK: case LSE_BOUND:
+    case BTE_NOKEY: case BTE_PANIC:
+    case CBE_ALIGN: case CBE_KEYSIZE:
+        return true;
+    default:
+        return Code <= CBVHDR && Code >= CBVKEYSIZE;
+    }
+}
+
 // A failed call of the indexed file engine (or of its journal) is fatal for
 // Func: the fatal-error window shows the engine's error code from errno and
 // the texts Call and What, as a rule the engine function's name and the file
-// or case it worked on.  Status is non-zero when the call failed: the call's
-// own result for those that return 0 on success; for the others the test of
-// their result (a key search or move is positive when no key is there, which
-// is no failure; a handle is null).
+// it worked on; for a code that means damage it says so in words.  Status
+// is non-zero when the call failed: the call's own result for those that
+// return 0 on success; for the others the test of their result (a key search
+// or move is positive when no key is there, which is no failure; a handle is
+// null).
 inline void Engine_Check(int Status, const char *Func, const char *Call, const char *What = "")
 {
-    if (Status != 0)
-        Abortm(Func, 'C', Call, What);
+    if (Status == 0)
+        return;
+    if (Engine_Damage(errno))
+        Abortm_Damaged(Func, 'C', Call, What);
+    Abortm(Func, 'C', Call, What);
 }
 
 // The data file of register window 1 to 6 (null for any other window).

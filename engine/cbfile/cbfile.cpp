@@ -116,8 +116,26 @@ struct keybuf {
     keybuf &operator=(const keybuf &) = delete;
 };
 
+// An index whose header announces another key size than its field's length
+// plus the position would make the tree read and write that many bytes of
+// key buffers sized for the field: every entry point refuses it first.
+bool cb_keysizeok(const cbfile_t *cbp, int field)
+{
+    return cbp->btpv[field]->bthdr.keysize ==
+           static_cast<uint32_t>(cbp->fldv[field].len) + CB_POSLEN;
+}
+
+// The key size of every index, for the operations that touch them all.
+int cb_allkeysizesok(const cbfile_t *cbp)
+{
+    for (int i = 0; i < cbp->fldc; i++)
+        if (cbp->btpv[i] != nullptr && !cb_keysizeok(cbp, i))
+            return fail(CBE_KEYSIZE);
+    return 0;
+}
+
 // Checks shared by the key operations: valid handle, open, field in range,
-// keyed, locked.
+// keyed, locked, and the index's key size.
 int cb_keychk(cbfile_t *cbp, int field)
 {
     if (!cb_valid(cbp))
@@ -130,24 +148,18 @@ int cb_keychk(cbfile_t *cbp, int field)
         return fail(CBE_NOKEY);
     if (!cb_locked(cbp))
         return fail(CBE_LOCK);
+    if (!cb_keysizeok(cbp, field))
+        return fail(CBE_KEYSIZE);
     return 0;
 }
 
-bool cb_keysizeok(const cbfile_t *cbp, int field)
-{
-    return cbp->btpv[field]->bthdr.keysize ==
-           static_cast<uint32_t>(cbp->fldv[field].len) + CB_POSLEN;
-}
-
 // Makes the record of the index cursor's entry current, or no record when
-// the cursor rests on no entry.
+// the cursor rests on no entry.  Called after cb_keychk.
 int cb_follow(cbfile_t *cbp, int field)
 {
     btree_t *bt = cbp->btpv[field];
     if (bt->cbtpos.node == 0)
         return lssetcur(cbp->lsp, nullptr);
-    if (!cb_keysizeok(cbp, field))
-        return fail(CBE_KEYSIZE);
     const uint16_t len = cbp->fldv[field].len;
     keybuf k(static_cast<size_t>(len) + CB_POSLEN);
     if (!k.ok)
@@ -203,8 +215,6 @@ int cb_uniqsrch(cbfile_t *cbp, int field, const void *rec, cbrpos_t *holder)
     const cbfield_t &f = cbp->fldv[field];
     if (cb_keychk(cbp, field) == -1)
         return -1;
-    if (!cb_keysizeok(cbp, field))
-        return fail(CBE_KEYSIZE);
     btree_t *bt = cbp->btpv[field];
     keybuf k(static_cast<size_t>(f.len) + CB_POSLEN);
     if (!k.ok)
@@ -404,6 +414,8 @@ int cbinsert(cbfile_t *cbp, const void *buf)
         return fail(CBE_NOPEN);
     if (!cb_wlocked(cbp))
         return fail(CBE_LOCK);
+    if (cb_allkeysizesok(cbp) == -1)
+        return -1;
     lspos_t cur;
     if (lsgetcur(cbp->lsp, &cur) == -1)
         return -1;
@@ -432,8 +444,6 @@ int cbinsert(cbfile_t *cbp, const void *buf)
         const cbfield_t &f = cbp->fldv[i];
         if (!cb_keyed(f))
             continue;
-        if (!cb_keysizeok(cbp, i))
-            return fail(CBE_KEYSIZE);
         keybuf k(static_cast<size_t>(f.len) + CB_POSLEN);
         if (!k.ok)
             return -1;
@@ -452,6 +462,8 @@ int cbdelcur(cbfile_t *cbp)
         return fail(CBE_NOPEN);
     if (!cb_wlocked(cbp))
         return fail(CBE_LOCK);
+    if (cb_allkeysizesok(cbp) == -1)
+        return -1;
     lspos_t pos;
     if (lsgetcur(cbp->lsp, &pos) == -1)
         return -1;
@@ -480,6 +492,8 @@ int cbputr(cbfile_t *cbp, const void *buf)
         return fail(CBE_NOPEN);
     if (!cb_wlocked(cbp))
         return fail(CBE_LOCK);
+    if (cb_allkeysizesok(cbp) == -1)
+        return -1;
     lspos_t cur;
     if (lsgetcur(cbp->lsp, &cur) == -1)
         return -1;
@@ -577,8 +591,6 @@ int cbkeysrch(cbfile_t *cbp, int field, const void *buf)
         return fail(ENGE_INVAL);
     if (cb_keychk(cbp, field) == -1)
         return -1;
-    if (!cb_keysizeok(cbp, field))
-        return fail(CBE_KEYSIZE);
     const cbfield_t &f = cbp->fldv[field];
     btree_t *bt = cbp->btpv[field];
     keybuf k(static_cast<size_t>(f.len) + CB_POSLEN);
@@ -639,8 +651,6 @@ int cbkeyalign(cbfile_t *cbp, int field)
         return -1;
     if (pos == 0)
         return btsetcur(bt, nullptr);
-    if (!cb_keysizeok(cbp, field))
-        return fail(CBE_KEYSIZE);
     keybuf k(static_cast<size_t>(cbp->fldv[field].len) + CB_POSLEN);
     if (!k.ok)
         return -1;

@@ -2,10 +2,13 @@
 // notices and the fatal-error exit, through the kit's headless backend.
 #include "tests/screen/fixture.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -259,6 +262,118 @@ TEST(AbortmDeathTest, WindowTexts)
     EXPECT_EXIT(Abort_Child('D', {}, EBADF), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *9 *║");
     EXPECT_EXIT(Abort_Child('C', {}, 45), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *45 *║");
     EXPECT_EXIT(Abort_Child('O', {}, 2), testing::ExitedWithCode(3), "Some_Function *║ *\n *║ *2 *║");
+}
+
+// The lines of the fatal-error window, each without its margins, as Abortm
+// (or Abortm_Damaged) shows them with errno Err: run in a child process,
+// which reads the window off the screen while it waits for its key.
+std::vector<std::string> Fatal_Window_Lines(char ErrTp, int Err, const char *Msg1, const char *Msg2, bool Damaged)
+{
+    int Pipe[2];
+    if (pipe(Pipe) != 0)
+        return {"no pipe"};
+    std::fflush(nullptr);
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        close(Pipe[0]);
+        ui_use_headless(25, 0);
+        UIINIT();
+        CurSettingsRecord = ColorDefaultSettings;
+        ui_script_keys({});
+        std::string Out;
+        try {
+            errno = Err;
+            if (Damaged)
+                Abortm_Damaged("Some_Function", ErrTp, Msg1, Msg2);
+            Abortm("Some_Function", ErrTp, Msg1, Msg2);
+        } catch (const ui_script_end &) {
+            int Top = -1, Left = -1, Bottom = -1, Right = -1;
+            for (int R = 0; R < 25 && Bottom < 0; R++)
+                for (int C = 0; C < 80; C++) {
+                    unsigned Ch = ui_screen_char(R, C);
+                    if (Ch == DBL_TL && Top < 0)
+                        Top = R, Left = C;
+                    if (Ch == DBL_BR && Top >= 0)
+                        Bottom = R, Right = C;
+                }
+            for (int R = Top + 1; R < Bottom; R++) {
+                std::string L;
+                for (int C = Left + 1; C < Right; C++)
+                    L += static_cast<char>(ui_screen_char(R, C));
+                size_t B = L.find_first_not_of(' '), E = L.find_last_not_of(' ');
+                Out += (B == std::string::npos ? std::string() : L.substr(B, E - B + 1)) + "\n";
+            }
+        }
+        ssize_t W = write(Pipe[1], Out.data(), Out.size());
+        (void)W;
+        _exit(0);
+    }
+    close(Pipe[1]);
+    std::string In;
+    char Buf[1024];
+    ssize_t N;
+    while ((N = read(Pipe[0], Buf, sizeof Buf)) > 0)
+        In.append(Buf, static_cast<size_t>(N));
+    close(Pipe[0]);
+    waitpid(Pid, nullptr, 0);
+    std::vector<std::string> Lines;
+    size_t At = 0, Nl;
+    while ((Nl = In.find('\n', At)) != std::string::npos) {
+        Lines.push_back(In.substr(At, Nl - At));
+        At = Nl + 1;
+    }
+    return Lines;
+}
+
+TEST(AbortmDeathTest, TheCommonCausesAreNamedInWordsWithTheFile)
+{
+    struct Case {
+        char ErrTp;
+        int Err;
+        const char *Msg1, *Msg2;
+        bool Damaged;
+        const char *Words;  // "" when the window has no such line
+    };
+    const Case Cases[] = {
+        {'C', ENOSPC, "cbsync", "DATA.DIR/QZRCKF.DAT", false, "No space left on the device for DATA.DIR/QZRCKF.DAT"},
+        {'D', EDQUOT, "DATA.DIR/MASTER.NEW", "open", false, "No space left on the device for DATA.DIR/MASTER.NEW"},
+        {'C', EACCES, "cbopen", "DATA.DIR/QZRCKF.DAT", false, "Permission denied: DATA.DIR/QZRCKF.DAT"},
+        {'D', EPERM, "DATA.DIR/MASTER.DAT", "open", false, "Permission denied: DATA.DIR/MASTER.DAT"},
+        {'O', EROFS, "rename", "DATA.DIR/MASTER.DAT", false, "Read-only file system: DATA.DIR/MASTER.DAT"},
+        {'C', ENOENT, "cbopen", "DATA.DIR/QZREXF.DAT", false, "File missing: DATA.DIR/QZREXF.DAT"},
+        {'D', EIO, "fdatasync", "DATA.DIR/NAME.NEW", false, "The device failed to read or write DATA.DIR/NAME.NEW"},
+        {'D', ENOSPC, "write", "Header", false, "No space left on the device"},
+        {'C', -22, "cbsetrcur", "DATA.DIR/QZRDESC.DAT", true,
+         "Data set damaged (DATA.DIR/QZRDESC.DAT): run penwick-check"},
+        {'L', 0, "DATA.DIR/QZREXF.DAT", "record 1 names description 9", true,
+         "Data set damaged (DATA.DIR/QZREXF.DAT): run penwick-check"},
+        {'L', 0, "length", "", true, "Data set damaged: run penwick-check"},
+        // No cause a person can act on: the window as it always was.
+        {'C', 45, "cbopen", "DATA.DIR/QZREXF.DAT", false, ""},
+        {'L', ENOSPC, "switch", "DATA.DIR/QZREXF.DAT", false, ""},
+        {'T', ENOSPC, "WpopUp", "DATA.DIR/QZREXF.DAT", false, ""},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(std::string(1, C.ErrTp) + " " + std::to_string(C.Err) + " " + C.Msg1 + " " + C.Msg2);
+        std::vector<std::string> Got = Fatal_Window_Lines(C.ErrTp, C.Err, C.Msg1, C.Msg2, C.Damaged);
+        ASSERT_GE(Got.size(), 8u);
+        // The fields keep their places: operation, error, the two texts,
+        // a blank line; the free memory and ESC Quit close the window.
+        const std::string ErrText = (C.ErrTp == 'C' || C.ErrTp == 'D' || C.ErrTp == 'O') ? std::to_string(C.Err)
+                                    : C.ErrTp == 'T' ? Got[2] : "Unknown Error Type Sent";
+        std::vector<std::string> Want = {"Some_Function", ErrText, C.Msg1, C.Msg2, ""};
+        if (C.Words[0] != '\0') {
+            Want.push_back(C.Words);
+            Want.push_back("");
+        }
+        std::vector<std::string> Head(Got.begin() + 1, Got.begin() + 1 + static_cast<long>(Want.size()));
+        EXPECT_EQ(Got[0], "");
+        EXPECT_EQ(Head, Want);
+        ASSERT_EQ(Got.size(), Want.size() + 4);
+        EXPECT_EQ(Got[Want.size() + 1].rfind("Memory Avail ", 0), 0u) << Got[Want.size() + 1];
+        EXPECT_EQ(Got[Want.size() + 2], "ESC Quit");
+        EXPECT_EQ(Got[Want.size() + 3], "");
+    }
 }
 
 TEST(AbortmDeathTest, KitErrorTextIsTheKitsOwn)

@@ -4,7 +4,8 @@
 // data set's lock, so it refuses to run beside the program; verifies each
 // data file and its index files with the engine, checks the master file's
 // layout and counts, and checks that every description pointer of an entry
-// names a live description record that no other entry names.  One line per
+// names a live description record that no other entry names (descriptions
+// no entry names are noted, not counted as a problem).  One line per
 // file, "ok" or the problem found (the undo journal, absent or empty when
 // no operation was cut short, included); exit status 0 when all is well, 1 when a
 // problem was found, 2 when the data set could not be checked at all.

@@ -654,17 +654,64 @@ TEST_F(CbFile, IndexOfAnotherKeySizeGivesMinus69)
     openw();
     Rec r = mkrec(1, 1);
     expect_fail(cbkeysrch(cb, 1, r.b + 4), CBE_KEYSIZE);
-    // The insert stores the record and the keys before the bad index.
+    // The insert is refused before it stores anything.
     expect_fail(cbinsert(cb, r.b), CBE_KEYSIZE);
-    EXPECT_EQ(cb->lsp->lshdr.reccnt, 1u);
-    EXPECT_EQ(cb->btpv[0]->bthdr.keycnt, 1u);
+    EXPECT_EQ(cb->lsp->lshdr.reccnt, 0u);
+    EXPECT_EQ(cb->btpv[0]->bthdr.keycnt, 0u);
     expect_fail(cbkeyalign(cb, 1), CBE_KEYSIZE);
-    EXPECT_EQ(cbkeynext(cb, 1), 0); // an empty index: no entry, no test
+    expect_fail(cbkeynext(cb, 1), CBE_KEYSIZE);
     EXPECT_EQ(cur(), 0u);
+    // The sound index still works.
+    EXPECT_EQ(cbkeynext(cb, 0), 0);
     cbvfy_t v{};
     EXPECT_EQ(cbverify(cb, &v), -1);
     EXPECT_EQ(v.code, CBVKEYSIZE);
     EXPECT_EQ(v.field, 1);
+}
+
+TEST_F(CbFile, EveryEntryPointRefusesAnIndexWithKeysLargerThanItsField)
+{
+    // Records first, then the index of field 1 replaced by an empty one
+    // whose keys are 524 bytes: any call that hands the tree a key buffer
+    // made for the field (4 + 4 bytes) would have it read or write 524.
+    openw();
+    cbrpos_t a = ins(1, 10, "one");
+    ins(2, 20, "two");
+    ASSERT_EQ(cbclose(cb), 0);
+    cb = nullptr;
+    ASSERT_EQ(std::remove("K1.NDX"), 0);
+    btfield_t kf[2] = {{0, 520, cbcmpv[t_binary], 0}, {520, 4, cbcmpv[t_ulong], 0}};
+    ASSERT_EQ(btcreate("K1.NDX", 11, 524, 2, kf), 0);
+    openw();
+    ASSERT_EQ(cb->btpv[1]->bthdr.keysize, 524u);
+    Rec r = mkrec(3, 30, "three");
+    const struct {
+        const char *name;
+        std::function<int()> call;
+    } cases[] = {
+        {"cbdelcur", [&] { return cbdelcur(cb); }},
+        {"cbputr", [&] { return cbputr(cb, r.b); }},
+        {"cbinsert", [&] { return cbinsert(cb, r.b); }},
+        {"cbkeysrch", [&] { return cbkeysrch(cb, 1, r.b + 4); }},
+        {"cbkeynext", [&] { return cbkeynext(cb, 1); }},
+        {"cbkeyprev", [&] { return cbkeyprev(cb, 1); }},
+        {"cbkeylast", [&] { return cbkeylast(cb, 1); }},
+        {"cbkeyalign", [&] { return cbkeyalign(cb, 1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(cbsetrcur(cb, &a), 0);
+        expect_fail(c.call(), CBE_KEYSIZE);
+        // Nothing changed, and the record is still current.
+        EXPECT_EQ(cur(), a);
+        EXPECT_EQ(cb->lsp->lshdr.reccnt, 2u);
+        EXPECT_EQ(cb->btpv[0]->bthdr.keycnt, 2u);
+        EXPECT_EQ(cb->btpv[1]->bthdr.keycnt, 0u);
+    }
+    // Record operations that need no index go on.
+    Rec got{};
+    EXPECT_EQ(cbgetr(cb, got.b), 0);
+    EXPECT_EQ(k0of(got), 1u);
 }
 
 TEST_F(CbFile, RecordCursorOperations)

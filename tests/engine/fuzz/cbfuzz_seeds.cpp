@@ -1,6 +1,7 @@
 // Writes the seed corpus of the multi-index fuzz target: file sets made by
 // the engine itself (empty, small, several levels deep, with free blocks),
-// each in a read-only and a writing variant.  Usage: cbfuzz_seeds DIR
+// each in a read-only and a writing variant, and the reproducers of what the
+// fuzzer found.  Usage: cbfuzz_seeds DIR
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,45 @@ void make(const std::string &out, const std::string &work, int id, int count, ui
     }
 }
 
+// The reproducer of a stack overread the fuzzer found: seven records whose
+// text index is replaced by an empty one announcing keys of 524 bytes, and
+// the operation byte 0xFF, so that every change deletes the record at a
+// position the input chooses (the first one record 7).  Before every entry
+// point checked the key size, the delete handed the tree its 12-byte key
+// buffer and the tree read 524 bytes from it.
+void make_keysize(const std::string &out, const std::string &work)
+{
+    std::string names[2];
+    const cbfield_t *f = fz_fields(work, names);
+    const std::string data = work + "/D.DAT";
+    std::remove(data.c_str());
+    std::remove(names[0].c_str());
+    std::remove(names[1].c_str());
+    if (cbcreate(data.c_str(), FZ_RECSIZE, FZ_FLDC, f) != 0)
+        die("cbcreate");
+    cbfile_t *cb = cbopen(data.c_str(), "r+", FZ_FLDC, f);
+    if (cb == nullptr || cblock(cb, 4) != 0)
+        die("cbopen");
+    for (int i = 0; i < 7; i++) {
+        unsigned char r[FZ_RECSIZE] = {0};
+        r[0] = static_cast<unsigned char>(i + 1);
+        std::snprintf(reinterpret_cast<char *>(r + 8), 8, "k%d", i);
+        if (cbinsert(cb, r) != 0)
+            die("cbinsert");
+    }
+    if (cbclose(cb) != 0)
+        die("cbclose");
+    std::remove(names[1].c_str());
+    btfield_t kf[2] = {{0, 520, cbcmpv[t_binary], 0}, {520, 4, cbcmpv[t_ulong], 0}};
+    if (btcreate(names[1].c_str(), 11, 524, 2, kf) != 0)
+        die("btcreate");
+    std::string seed = fz_join(0xFF, slurp(data), slurp(names[0]), slurp(names[1]));
+    FILE *o = std::fopen((out + "/seed-keysize524").c_str(), "wb");
+    if (o == nullptr || std::fwrite(seed.data(), 1, seed.size(), o) != seed.size())
+        die("writing a seed");
+    std::fclose(o);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,5 +151,6 @@ int main(int argc, char **argv)
     make(out, work, 4, 40, 5, 3);
     make(out, work, 5, 120, 7, 0);
     make(out, work, 6, 120, 11, 2);
+    make_keysize(out, work);
     return 0;
 }
