@@ -140,7 +140,7 @@ int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found
     return 0;
 }
 
-bool Desc_Is_Own(AllFiles_T &AllFiles, const cbfile_t *Entry, cbrpos_t EntryPos, cbrpos_t DescPos)
+bool Desc_Is_Own(AllFiles_T &AllFiles, cbrpos_t DescPos)
 {
     const char *Func = "Desc_Is_Own";
     if (DescPos == 0)
@@ -151,31 +151,7 @@ bool Desc_Is_Own(AllFiles_T &AllFiles, const cbfile_t *Entry, cbrpos_t EntryPos,
     Engine_Check(cbgetrcur(AllFiles.Desc, &Saved), Func, "cbgetrcur", DESC_FNAME);
     const bool Live = cbsetrcur(AllFiles.Desc, &DescPos) == 0;
     Engine_Check(cbsetrcur(AllFiles.Desc, Saved == 0 ? nullptr : &Saved), Func, "cbsetrcur", DESC_FNAME);
-    if (!Live)
-        return false;
-
-    cbfile_t *const Files[3] = {AllFiles.Checks, AllFiles.Expenses, AllFiles.Other};
-    bool Named = false;
-    for (int i = 0; i < 3 && !Named; i++) {
-        cbfile_t *H = Files[i];
-        int ReadErr = 0;
-        int R = Walk_Records(H, [&](cbrpos_t Pos) {
-            if (H == Entry && Pos == EntryPos)
-                return true;
-            bool Has = false;
-            cbrpos_t Ptr = 0;
-            if (Current_Desc(H, EntryFiles[i], &Has, &Ptr) != 0) {
-                ReadErr = errno;
-                return false;
-            }
-            Named = Has && Ptr == DescPos;
-            return !Named;
-        });
-        if (ReadErr != 0)
-            errno = ReadErr;
-        Engine_Check(R != 0 || ReadErr != 0, Func, "cbrecprev", EntryFiles[i].Name);
-    }
-    return !Named;
+    return Live;
 }
 
 void Store_Check_Links(AllFiles_T &AllFiles)

@@ -40,12 +40,15 @@ struct LinkFinding_T {
 // when a file could not be read.  The cursors are left as they were.
 int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found);
 
-// Whether the entry at EntryPos of Entry (one of the three entry files of
-// AllFiles) may let go of its description at DescPos: that is a live record
-// of the descriptions file and no other entry names it.  A change that finds
-// it may not leaves the description alone, and one that needs a description
-// for the entry gives it a new one.  The cursors are left as they were.
-bool Desc_Is_Own(AllFiles_T &AllFiles, const cbfile_t *Entry, cbrpos_t EntryPos, cbrpos_t DescPos);
+// Whether an entry may let go of (or rewrite) its description at DescPos:
+// that is a live record of the descriptions file.  A change that finds it is
+// not leaves it alone, and one that needs a description for the entry gives
+// it a new one.  That no other entry names it is not looked for here: every
+// write keeps each description named by one entry, and a shared one (damage)
+// is refused by the start after a run that did not close the files and by
+// penwick-check; a walk of every entry would make each change cost as much
+// as the data set.  The cursors are left as they were.
+bool Desc_Is_Own(AllFiles_T &AllFiles, cbrpos_t DescPos);
 
 // The check of the links at a start after a run that did not close the
 // files: a dead or shared description is damage, fatal with the words

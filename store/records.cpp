@@ -476,10 +476,10 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         RawRec_T Old;
         Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
         Decode_Raw(WindowNo, &Old);
-        // A description that is no live record, or that another entry names
-        // too (a damaged link), is left alone: the entry gets a new one.
+        // A description that is no live record (a damaged link) is left
+        // alone: the entry gets a new one.
         Info_T OldDescInfo = Old.Info;
-        if ((Old.Info & INFO_HASDESC) && !Desc_Is_Own(AllFiles, File, New.Pos, Old.DescPtr))
+        if ((Old.Info & INFO_HASDESC) && !Desc_Is_Own(AllFiles, Old.DescPtr))
             OldDescInfo = static_cast<Info_T>(Old.Info & ~INFO_HASDESC);
         if ((OldDescInfo & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
             // The record that no longer names its description is committed
@@ -555,10 +555,9 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     // The entry goes first and is committed; then its description, which is
     // committed as well, so that no file is left half changed behind the other.
-    // A description that is no live record, or that another entry still
-    // names (a damaged link), stays.
+    // A description that is no live record (a damaged link) stays.
     Flush(AllFiles, FName);
-    if ((Old.Info & INFO_HASDESC) && Desc_Is_Own(AllFiles, nullptr, 0, Old.DescPtr)) {
+    if ((Old.Info & INFO_HASDESC) && Desc_Is_Own(AllFiles, Old.DescPtr)) {
         Engine_Check(cbsetrcur(AllFiles.Desc, &Old.DescPtr), Func, "cbsetrcur", DESC_FNAME);
         Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", DESC_FNAME);
         Flush(AllFiles, DESC_FNAME);
