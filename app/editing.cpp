@@ -7,6 +7,7 @@
 // expense-code lists.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
@@ -14,6 +15,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -152,7 +154,11 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         // The store leaves the file cursor on the new record; the buffer is
         // refilled with it on the bottom line, or higher in the window when
         // there are not enough records before it, and it is highlighted.
+        // One step of the history, also for the lists, whose tables are
+        // written outside the journal.
+        Store_Begin_Op();
         Write_Record(AllData, AllFiles, W, Slot, "I");
+        Store_End_Op(AllFiles);
         const Record_Id_T New = Record_Id(AllData, W, Slot);
         *ActiveWindow.CurItem = Slot;
         Fill_Line_Items(AllData, AllFiles, W, Slot);
@@ -195,12 +201,16 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             // the old letter goes and one of the new letter takes its place.
             const char NewCode = Code->ExpCode[0];
             Code->ExpCode[0] = OldCode;
+            Store_Begin_Op();
             Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
             Code->ExpCode[0] = NewCode;
             Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+            Store_End_Op(AllFiles);
             KeyChg = 1;
         } else {
+            Store_Begin_Op();
             Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+            Store_End_Op(AllFiles);
         }
         const Record_Id_T Changed = Record_Id(AllData, W, *ActiveWindow.CurItem);
         if (KeyChg != 0 || AllFiles.ReconsileMode == 1 || W == WIN_WE) {
@@ -306,7 +316,9 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     const uint8_t W = ActiveWindow.WindowNo;
     const int16_t Deleted = *ActiveWindow.CurItem;
     const int16_t OldLast = *ActiveWindow.LastItem;
+    Store_Begin_Op();
     Delete_Record(AllData, AllFiles, W, Deleted);
+    Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The confirmation's window has gone; the list is the target again.
     WACTIV(*ActiveWindow.WindowHandle);
@@ -333,4 +345,78 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Display_Act_Window(AllData, ActiveWindow);
     }
     Highlight_CurItem(ActiveWindow);
+}
+
+// ---- Undo and redo ----------------------------------------------------------------------
+
+namespace {
+
+const char *const AnyKey[] = {" Press any key to continue. ", nullptr};
+
+// The title of the message: " Undone: check 1042 deleted ", cut to the screen.
+std::string Undo_Title(const char *Done, const std::string &What) {
+    std::string T = std::string(" ") + Done + ": " + What;
+    if (T.size() > 70)
+        T.resize(70);
+    return T + " ";
+}
+
+}  // namespace
+
+void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                  ActiveWindow_T &ActiveWindow, bool Redo) {
+    const uint8_t W = ActiveWindow.WindowNo;
+    const bool InList = W == WIN_WA || W == WIN_WEC;
+    std::string What;
+    int16_t EntryWindow = 0;
+    uint32_t Pos = 0;
+    UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
+    (void)EntryWindow;
+    (void)Pos;
+    if (R == UNDO_NONE) {
+        static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",
+                                             " Press any key to continue. ", nullptr};
+        static const char *const NoRedo[] = {" There is no undone change to do ", " again.", "",
+                                             " Press any key to continue. ", nullptr};
+        Display_Message(Redo ? " Nothing To Redo " : " Nothing To Undo ", Redo ? NoRedo : NoUndo, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+    if (R == UNDO_REFUSED) {
+        const std::string Line = " " + What + ". ";
+        const char *const Lines[] = {Line.c_str(), " Nothing was changed.", "", " Press any key to continue. ",
+                                     nullptr};
+        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+
+    if (R == UNDO_REOPENED) {
+        // Other files altogether: every register starts afresh.
+        Initialize_Data_Structures(AllData, AllFiles);
+        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+    } else if (InList) {
+        // The list is filled again from its first entry; the registers
+        // behind the menu are filled again once it closes.
+        Unhighlight_CurItem(ActiveWindow);
+        Initialize_Line_Items(AllData, AllFiles, W, 0, 0);
+        if (Is_Empty(ActiveWindow))
+            WCLRWIN(CurSettingsRecord.WindowAttr);
+        else
+            Display_Act_Window(AllData, ActiveWindow);
+        Highlight_CurItem(ActiveWindow);
+        GblStatus = STATUS_REFILL;
+    } else {
+        Unhighlight_CurItem(ActiveWindow);
+        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
+            WACTIV(*ActiveWindow.WEMDWindowHandle);
+            WCLRWIN(CurSettingsRecord.WindowAttr);
+            WHIDE_(0, 1);
+            WACTIV(*ActiveWindow.WindowHandle);
+        }
+    }
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+    Display_Message(Undo_Title(Redo ? "Redone" : "Undone", What).c_str(), AnyKey, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
 }

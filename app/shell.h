@@ -81,6 +81,16 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow);
 
+// ---- Undo and redo (app/editing.cpp) -----------------------------------------------
+// Ctrl-Z and Ctrl-Y as the kit reports them.
+constexpr uint16_t KC_UNDO = 0x2C1A;
+constexpr uint16_t KC_REDO = 0x1519;
+// Takes back (Redo false) or does again the latest change of the history,
+// shows the data as it now is and says in a message what was done; a
+// message says so when there is nothing to undo or redo.
+void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                  ActiveWindow_T &ActiveWindow, bool Redo);
+
 // ---- Window size, screen size and account change -----------------------------------
 void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
                       ActiveWindow_T &ActiveWindow);

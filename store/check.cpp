@@ -290,6 +290,7 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     if (flock(Lock, LOCK_EX | LOCK_NB) != 0) {
         Reporter(DATA_DIR, "in use by a running program; not checked");
+        close(Lock);
         return 2;
     }
 
@@ -318,4 +319,20 @@ int Check_Data_Set(CheckReport_T Rep)
             cbclose(D.H);
     close(Lock);
     return Problems == 0 ? 0 : 1;
+}
+
+int Check_Data_Set_In(const char *Dir, CheckReport_T Rep)
+{
+    int Here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Here < 0 || chdir(Dir) != 0) {
+        Rep(Dir, std::strerror(errno));
+        if (Here >= 0)
+            close(Here);
+        return 2;
+    }
+    int R = Check_Data_Set(Rep);
+    if (fchdir(Here) != 0)
+        R = 2;
+    close(Here);
+    return R;
 }

@@ -2,11 +2,13 @@
 // and the display items of the register windows, with their descriptions.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
+#include "store/undo.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -97,6 +99,21 @@ void Decode_Raw(int16_t WindowNo, RawRec_T *R)
 }
 
 bool Is_Void_Check(int16_t WindowNo, int32_t Amount) { return WindowNo == WIN_WC && Amount == VOID_AMOUNT; }
+
+// The description text of a record as it lies, for the history.
+std::string Desc_Of(AllFiles_T &AllFiles, const RawRec_T &R)
+{
+    if (!(R.Info & INFO_HASDESC))
+        return "";
+    unsigned char DBuf[DESC_REC_LEN];
+    cbrpos_t Ptr = R.DescPtr;
+    if (cbsetrcur(AllFiles.Desc, &Ptr) != 0 || cbgetr(AllFiles.Desc, DBuf) != 0)
+        Abortm("Desc_Of", 'C', "cbgetr", "Desc");
+    DescFileRec_T D;
+    Unpack_Desc_Rec(DBuf, &D);
+    D.Desc[sizeof D.Desc - 1] = '\0';
+    return D.Desc;
+}
 
 }  // namespace
 
@@ -453,6 +470,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         New.Pack(Buf);
         if (cbinsert(File, Buf) != 0)
             Abortm(Func, 'C', "cbinsert", "");
+        Undo_Note_Entry(WindowNo, nullptr, "", Buf, New.Desc.Desc);
     } else {
         if (cbsetrcur(File, &New.Pos) != 0)
             Abortm(Func, 'C', "cbsetrcur", "");
@@ -460,6 +478,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         if (cbgetr(File, Old.Buf) != 0)
             Abortm(Func, 'C', "cbgetr", "");
         Decode_Raw(WindowNo, &Old);
+        const std::string OldDesc = Desc_Of(AllFiles, Old);
         if ((Old.Info & INFO_HASDESC) && !(New.Info() & INFO_HASDESC)) {
             // The record that no longer names its description is committed
             // before the description goes, so that an interruption between
@@ -479,6 +498,8 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
             if (cbputr(File, Buf) != 0)
                 Abortm(Func, 'C', "cbputr", "");
         }
+        New.Pack(Buf);
+        Undo_Note_Entry(WindowNo, Old.Buf, OldDesc.c_str(), Buf, New.Desc.Desc);
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
@@ -534,9 +555,12 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         Abortm(Func, 'C', "cbsetrcur", "Data");
     if (cbgetr(File, Old.Buf) != 0)
         Abortm(Func, 'C', "cbgetr", "Data");
+    Decode_Raw(WindowNo, &Old);
+    Undo_Note_Entry(WindowNo, Old.Buf, Desc_Of(AllFiles, Old).c_str(), nullptr, "");
+    if (cbsetrcur(File, &Cur.Pos) != 0)
+        Abortm(Func, 'C', "cbsetrcur", "Data");
     if (cbdelcur(File) != 0)
         Abortm(Func, 'C', "cbdelcur", "Data");
-    Decode_Raw(WindowNo, &Old);
 
     // The entry goes first and is committed; then its description, which is
     // committed as well, so that no file is left half changed behind the other.
