@@ -6,13 +6,18 @@
 // names a live description record that no other entry names.  One line per
 // file, "ok" or the problem found (the undo journal, absent or empty when
 // no operation was cut short, included); exit status 0 when all is well, 1 when a
-// problem was found, 2 when the data set could not be checked at all.
+// problem was found, 2 when the data set could not be checked at all.  A
+// directory that holds a backup (its MANIFEST.PNW) is checked as a backup:
+// the manifest, each file against its length and checksum, then its
+// DATA.DIR as a data set.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "store/backup.h"
 #include "store/check.h"
 
 namespace {
@@ -26,6 +31,10 @@ int main(int argc, char **argv)
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: penwick-check [directory]\n");
         return 2;
+    }
+    if (argc == 2 && Backup_Is_Backup(argv[1]) != 0) {
+        std::string Err;
+        return Backup_Verify(argv[1], &Err, Print);
     }
     if (argc == 2 && chdir(argv[1]) != 0) {
         std::fprintf(stderr, "penwick-check: %s: %s\n", argv[1], std::strerror(errno));
