@@ -22,6 +22,7 @@
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/fileio.h"
+#include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 #include "working/dataio.h"
@@ -274,16 +275,28 @@ std::string Read_Manifest(const std::string &Dir, Manifest_T *M)
 }
 
 // The name of a new backup from the time: YYYYMMDD-HHMMSS, with -2, -3 ...
-// when one of that second exists.
+// after the highest one of that second (never one that was removed, so
+// that names keep the order the backups were made in).
 std::string New_Name(const std::string &Root, const std::tm &T)
 {
     char B[96];
     std::snprintf(B, sizeof B, "%04d%02d%02d-%02d%02d%02d", T.tm_year + 1900, T.tm_mon + 1, T.tm_mday, T.tm_hour,
                   T.tm_min, T.tm_sec);
-    std::string N = B;
-    for (int i = 2; Exists(Root + "/" + N); i++)
-        N = std::string(B) + "-" + std::to_string(i);
-    return N;
+    const std::string Base = B;
+    long Max = 0;
+    if (DIR *D = opendir(Root.c_str())) {
+        while (dirent *E = readdir(D)) {
+            std::string N = E->d_name;
+            if (N.compare(0, 5, ".new-") == 0 || N.compare(0, 5, ".old-") == 0)
+                N = N.substr(5);
+            if (N == Base)
+                Max = std::max(Max, 1L);
+            else if (N.size() > Base.size() + 1 && N.compare(0, Base.size() + 1, Base + "-") == 0)
+                Max = std::max(Max, std::strtol(N.c_str() + Base.size() + 1, nullptr, 10));
+        }
+        closedir(D);
+    }
+    return Max == 0 ? Base : Base + "-" + std::to_string(Max + 1);
 }
 
 bool Is_Backup_Name(const std::string &N) { return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9'; }
@@ -646,7 +659,19 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     }
     Store_Sync_Dir(".");
     Complete_Swap();
+    // The screen keeps the lines and window heights it has now: the window
+    // buffers are sized for them.
+    const SettingsFileRec_T Shown = CurSettingsRecord;
     int16_t Ok;
     Open_Data_Files(AllData, AllFiles, &Ok);
+    if (CurSettingsRecord.ScrHgt != Shown.ScrHgt || CurSettingsRecord.WalHgt != Shown.WalHgt ||
+        CurSettingsRecord.WeHgt != Shown.WeHgt) {
+        if (CurSettingsRecord.ScrHgt != Shown.ScrHgt)
+            Set_Lines(Shown.ScrHgt);
+        CurSettingsRecord.ScrHgt = Shown.ScrHgt;
+        CurSettingsRecord.WalHgt = Shown.WalHgt;
+        CurSettingsRecord.WeHgt = Shown.WeHgt;
+        Write_Settings(AllFiles, &CurSettingsRecord);
+    }
     return true;
 }

@@ -176,7 +176,8 @@ std::string Date_Text(int16_t WindowNo, const std::vector<unsigned char> &Buf)
         Unpack_Other_Rec(Buf.data(), &R);
         Date_To_CXL(&R.Key.Date, D);
     }
-    return D;
+    // MMDDYY as the registers show it.
+    return std::string(D, 2) + "/" + std::string(D + 2, 2) + "/" + std::string(D + 4, 2);
 }
 
 std::string Entry_Name(const EntryChange_T &E)
