@@ -417,6 +417,12 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         }
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);
-    Display_Message(Undo_Title(Redo ? "Redone" : "Undone", What).c_str(), AnyKey, 1);
+    // The window is as wide as its lines: the line is as long as the title.
+    const std::string Title = Undo_Title(Redo ? "Redone" : "Undone", What);
+    std::string Line = AnyKey[0];
+    if (Line.size() < Title.size() + 2)
+        Line.append(Title.size() + 2 - Line.size(), ' ');
+    const char *const Lines[] = {Line.c_str(), nullptr};
+    Display_Message(Title.c_str(), Lines, 1);
     WACTIV(*ActiveWindow.WindowHandle);
 }
