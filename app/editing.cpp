@@ -126,6 +126,18 @@ Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
     }
 }
 
+// Makes the item in a register slot name the record at Pos.
+void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t Pos) {
+    switch (WindowNo) {
+    case WIN_WAL: AllData.WALData.WODataItem[Slot]->CBCurPos = Pos; break;
+    case WIN_WOE: AllData.WOEData.WODataItem[Slot]->CBCurPos = Pos; break;
+    case WIN_WD: AllData.WDData.WODataItem[Slot]->CBCurPos = Pos; break;
+    case WIN_WOW: AllData.WOWData.WODataItem[Slot]->CBCurPos = Pos; break;
+    case WIN_WC: AllData.WCData.WCDataItem[Slot]->CBCurPos = Pos; break;
+    default: AllData.WEData.WEDataItem[Slot]->CBCurPos = Pos; break;
+    }
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
@@ -371,8 +383,6 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     int16_t EntryWindow = 0;
     uint32_t Pos = 0;
     UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
-    (void)EntryWindow;
-    (void)Pos;
     if (R == UNDO_NONE) {
         static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",
                                              " Press any key to continue. ", nullptr};
@@ -409,6 +419,20 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     } else {
         Unhighlight_CurItem(ActiveWindow);
         Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
+            // The entry put back or changed comes under the highlight, in
+            // its place by date (or by number).
+            Unhighlight_CurItem(ActiveWindow);
+            const int16_t Slot = *ActiveWindow.CurItem;
+            Set_Item_Pos(AllData, W, Slot, Pos);
+            Move_Fhere(AllData, AllFiles, W, Slot);
+            Fill_Line_Items(AllData, AllFiles, W, Slot);
+            Record_Id_T Id;
+            Id.Pos = Pos;
+            Follow_Record(AllData, ActiveWindow, Id);
+            Display_Act_Window(AllData, ActiveWindow);
+            Highlight_CurItem(ActiveWindow);
+        }
         if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
             WACTIV(*ActiveWindow.WEMDWindowHandle);
             WCLRWIN(CurSettingsRecord.WindowAttr);

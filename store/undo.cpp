@@ -431,6 +431,29 @@ bool Shown(const AccountFileRec_T &A)
     return Data->WCData.AccountType == T && Data->WCData.Account == A.Account;
 }
 
+// 1 when the entry belongs to the account its register shows now.
+bool In_Shown_Account(int16_t WindowNo, const std::vector<unsigned char> &Img)
+{
+    if (WindowNo == WIN_WC) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Img.data(), &R);
+        return Checks_Key_Account(&R.Key) == Data->WCData.Account;
+    }
+    if (WindowNo == WIN_WE) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Img.data(), &R);
+        return R.Key.Account == Data->WEData.Account;
+    }
+    OtherFileRec_T R;
+    Unpack_Other_Rec(Img.data(), &R);
+    switch (WindowNo) {
+    case WIN_WAL: return R.Key.Group == Other_Group_AssLib(Data->WALData.Account);
+    case WIN_WOE: return R.Key.Group == Other_Group_Checking(Data->WOEData.Account, FCODE_OTHER);
+    case WIN_WD: return R.Key.Group == Other_Group_Checking(Data->WDData.Account, FCODE_DEPOSIT);
+    default: return R.Key.Group == Other_Group_Checking(Data->WOWData.Account, FCODE_WITHDRAW);
+    }
+}
+
 UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *WindowNo, uint32_t *Pos)
 {
     *What = Describe(S);
@@ -472,7 +495,8 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
                        : Apply_Entry(E.WindowNo, E.Old, E.OldDesc, E.New, E.NewDesc, &P);
         if (!Ok)
             Abortm("Undo", 'L', "entry not found", "");
-        if (P != 0) {
+        const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
+        if (P != 0 && In_Shown_Account(E.WindowNo, Put)) {
             *WindowNo = E.WindowNo;
             *Pos = P;
         }

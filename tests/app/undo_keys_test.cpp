@@ -6,6 +6,7 @@
 
 namespace {
 
+using appfix::Range;
 using appfix::Seeder;
 using appfix::Session;
 using appfix::TempDir;
@@ -81,6 +82,21 @@ TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack) {
     EXPECT_EQ(Sh.Amounts(WIN_WD), "10.00 20.00");
     EXPECT_EQ(Sh.Status_Value("Cleared"), "0.00");
     EXPECT_EQ(Sh.Status_Value("Checking Balance"), "30.00");
+}
+
+TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 30);
+    }
+    Armed Sh(WIN_WD);
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER, KC_END});
+    ASSERT_EQ(Sh.Amounts(WIN_WD), Range(19, 30));
+    Sh.Keys({KC_UNDO, KC_SPACE});
+    EXPECT_EQ(Sh.Amounts(WIN_WD), Range(1, 12));
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 0);
+    EXPECT_EQ(Sh.Status_Value("Checking Balance"), "465.00");
 }
 
 }  // namespace
