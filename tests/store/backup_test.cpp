@@ -354,3 +354,51 @@ TEST_F(Backups, AKillAtEveryStepOfARestoreLeavesTheOldSetOrTheRestoredOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Backups, AKillAtEveryStepOfAFreshenLeavesAWholeBackup)
+{
+    Fill();
+    Make();
+    Change();
+    Close();
+    fs::create_directory("pristine");
+    fs::copy("DATA.DIR", "pristine/DATA.DIR", fs::copy_options::recursive);
+    fs::copy("BACKUP.DIR", "pristine/BACKUP.DIR", fs::copy_options::recursive);
+    int Kills = 0;
+    for (long Trap = 1; Trap < 5000; Trap++) {
+        for (const char *P : {"DATA.DIR", "BACKUP.DIR"})
+            fs::remove_all(P);
+        fs::copy("pristine/DATA.DIR", "DATA.DIR", fs::copy_options::recursive);
+        fs::copy("pristine/BACKUP.DIR", "BACKUP.DIR", fs::copy_options::recursive);
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            bjtrap(Trap);
+            std::string Path, Err;
+            bool Done = Backup_Freshen(AF, &Path, &Err);
+            bjtrap(0);
+            _exit(Done ? 0 : 5);
+        }
+        int St = Wait_Child(Pid);
+        const bool Killed = WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
+        ASSERT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0)) << "trap " << Trap;
+        // Every backup under its name is whole, and there is at least one.
+        std::vector<std::string> Users = User_Backups();
+        ASSERT_FALSE(Users.empty()) << "trap " << Trap;
+        for (const std::string &U : Users) {
+            std::string Err;
+            EXPECT_EQ(Backup_Verify(U, &Err), 0) << "trap " << Trap << ": " << U << ": " << Err;
+        }
+        if (!Killed) {
+            EXPECT_EQ(Users.size(), 1u);
+            break;
+        }
+        Kills++;
+    }
+    EXPECT_GT(Kills, 10);
+}
+
+}  // namespace
