@@ -382,6 +382,14 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     std::string What;
     int16_t EntryWindow = 0;
     uint32_t Pos = 0;
+    if (InList && Undo_Next_Is_Restore(Redo ? 1 : 0) != 0) {
+        // A restore opens every window anew: not while the menu is up.
+        static const char *const Lines[] = {" A restore is taken back or done again ", " from the registers: leave the menu",
+                                            " first (Esc).", "", " Press any key to continue. ", nullptr};
+        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
     UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
     if (R == UNDO_NONE) {
         static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",

@@ -593,6 +593,12 @@ void Undo_Note_Restore(const std::string &Safety, const std::string &Chosen)
     Changed = true;
 }
 
+int Undo_Next_Is_Restore(int Redo)
+{
+    const std::vector<Step_T> &V = Redo ? Undone : Done;
+    return !V.empty() && V.back().Restore ? 1 : 0;
+}
+
 int Undo_Can_Undo() { return Done.empty() ? 0 : 1; }
 int Undo_Can_Redo() { return Undone.empty() ? 0 : 1; }
 int Undo_Anything_Changed() { return Changed ? 1 : 0; }

@@ -42,6 +42,8 @@ void Undo_Note_Entry(int16_t WindowNo, const unsigned char *Old, const char *Old
 // replaced: undone by restoring Safety, redone by restoring Chosen.
 void Undo_Note_Restore(const std::string &Safety, const std::string &Chosen);
 
+// 1 when the next undo (Redo 0) or redo (Redo 1) is a restore.
+int Undo_Next_Is_Restore(int Redo);
 int Undo_Can_Undo();
 int Undo_Can_Redo();
 // 1 when a change was recorded in this run (for the automatic backup).

@@ -99,4 +99,23 @@ TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace) {
     EXPECT_EQ(Sh.Status_Value("Checking Balance"), "465.00");
 }
 
+TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow) {
+    TempDir Dir;
+    Armed Sh(WIN_WC);
+    Sh.Activate(WIN_WEC);
+    Sh.Keys({KC_HOME});
+    ASSERT_TRUE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER});
+    ASSERT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    ASSERT_EQ(Sh.AF.NumExpCodes, 5);
+    Sh.Keys({KC_UNDO});
+    EXPECT_TRUE(Session::Shows(" Undone: expense code C deleted ")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+    EXPECT_TRUE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    EXPECT_EQ(Sh.AF.NumExpCodes, 6);
+    Sh.Keys({KC_REDO, KC_SPACE});
+    EXPECT_EQ(Sh.AF.NumExpCodes, 5);
+    EXPECT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+}
+
 }  // namespace
