@@ -36,6 +36,8 @@ key C-z
 answer ' Undone: check 1042 deleted '
 wait_status 'Checking Balance' -35.50
 expect '25.50'
+# The message has left nothing behind.
+refuse 'Press any key'
 key C-y
 answer ' Redone: check 1042 deleted '
 wait_status 'Checking Balance' -10.00
