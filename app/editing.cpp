@@ -426,6 +426,9 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         GblStatus = STATUS_REFILL;
     } else {
         Unhighlight_CurItem(ActiveWindow);
+        // The expense register's title names the date range, which the
+        // step may have changed.
+        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
         Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
         if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
             // The entry put back or changed comes under the highlight, in

@@ -118,4 +118,32 @@ TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow) {
     EXPECT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
 }
 
+TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Expense("010593", "40.00");
+        S.Expense("030593", "2.00");
+    }
+    Armed Sh(WIN_WE);
+    Store_Begin_Op();
+    CXL_To_Date(&CurSettingsRecord.MinExpDate, "020193");
+    CXL_To_Date(&CurSettingsRecord.MaxExpDate, "123193");
+    Write_Settings(Sh.AF, &CurSettingsRecord);
+    *Sh.AD.Totals.TotExpenses = 0;
+    *Sh.AD.Totals.UPaidExpenses = 0;
+    Compute_Totals(Sh.AD, Sh.AF, WIN_WE);
+    Update_Accounts_And_ExpCodes(Sh.AD, Sh.AF, nullptr, nullptr, "");
+    Store_End_Op(Sh.AF);
+    Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    Sh.Keys({});
+    ASSERT_TRUE(Session::Shows("Expenses for 02/01/93 through 12/31/93")) << ui_screen_text();
+    ASSERT_EQ(Sh.Status_Value("Total Expenses"), "2.00");
+    Sh.Keys({KC_UNDO, KC_SPACE});
+    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
+    EXPECT_EQ(Sh.Status_Value("Total Expenses"), "42.00");
+}
+
 }  // namespace
