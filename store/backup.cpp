@@ -647,18 +647,34 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     Store_Sync_Dir(".");
 
     // The set is closed (a start that follows a crash from here finds it
-    // closed properly or restored), the marker makes the swap certain.
+    // closed properly or restored), the marker makes the swap certain.  The
+    // lock of the old set is kept across the close, and the restored set is
+    // locked before it takes the name, so that no other copy of the program
+    // opens either in between.
+    const int OldLock = dup(AllFiles.LockFd);
+    const int NewLock = open(RESTORE_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (NewLock >= 0)
+        flock(NewLock, LOCK_EX | LOCK_NB);
     Close_Data_Files(AllData, AllFiles);
     std::string MarkErr;
-    if (!Write_Text_File(RESTORE_MARK, Path + "\n", &MarkErr)) {
+    bool Marked = Write_Text_File(RESTORE_MARK, Path + "\n", &MarkErr);
+    if (Marked) {
+        Store_Sync_Dir(".");
+        Complete_Swap();
+    } else {
         Remove_Tree(RESTORE_DIR);
         *Err = MarkErr;
+    }
+    // Both locks go just before the set is opened again, which takes its own.
+    if (OldLock >= 0)
+        close(OldLock);
+    if (NewLock >= 0)
+        close(NewLock);
+    if (!Marked) {
         int16_t Ok;
         Open_Data_Files(AllData, AllFiles, &Ok);
         return false;
     }
-    Store_Sync_Dir(".");
-    Complete_Swap();
     // The screen keeps the lines and window heights it has now: the window
     // buffers are sized for them.
     const SettingsFileRec_T Shown = CurSettingsRecord;

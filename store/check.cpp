@@ -283,6 +283,11 @@ int Check_Data_Set(CheckReport_T Rep)
 {
     Reporter = Rep;
     Problems = 0;
+    // A restore cut short leaves its marker beside DATA.DIR; the next start
+    // of the program completes the swap of the folders.
+    struct stat Mark;
+    if (lstat("RESTORE.PNW", &Mark) == 0)
+        Report("RESTORE.PNW", "a restore was cut short; the next start of the program completes it");
     int Lock = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Lock < 0) {
         Reporter(DATA_DIR, std::strerror(errno));

@@ -190,4 +190,12 @@ TEST_F(Check, ABackupFolderIsCheckedWithItsManifest)
     EXPECT_TRUE(Has(R.Out, "QZROTF.DAT: length differs from the manifest")) << R.Out;
 }
 
+TEST_F(Check, ARestoreCutShortIsReported)
+{
+    std::ofstream("RESTORE.PNW") << "BACKUP.DIR/x\n";
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 1) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "RESTORE.PNW: a restore was cut short")) << R.Out;
+}
+
 }  // namespace
