@@ -1,6 +1,7 @@
 // The Backups pull-down: a new backup, freshening the latest one, and the
 // restore from a backup chosen in a list.  The work is the store's
 // (store/backup.h); these routines talk to the user.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>

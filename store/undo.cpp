@@ -206,7 +206,6 @@ std::string Describe(const Step_T &S)
             Rec_Info(E.WindowNo, E.Old.data(), &OI, &P);
             Rec_Info(E.WindowNo, E.New.data(), &NI, &P);
             // Only the mark set: the F4 of reconcile mode.
-            std::vector<unsigned char> O = E.Old, N = E.New;
             if (!(OI & INFO_CLEARED) && (NI & INFO_CLEARED) && E.OldDesc == E.NewDesc) {
                 Verb = E.WindowNo == WIN_WE ? "marked paid" : "marked cleared";
             }
