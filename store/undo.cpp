@@ -94,6 +94,29 @@ std::vector<unsigned char> With_Desc_Ptr(int16_t WindowNo, const unsigned char *
     return Out;
 }
 
+// The packed record with its info byte set to Info.
+std::vector<unsigned char> With_Info(int16_t WindowNo, const std::vector<unsigned char> &Buf, Info_T Info)
+{
+    std::vector<unsigned char> Out(Buf.size());
+    if (WindowNo == WIN_WC) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Buf.data(), &R);
+        R.Info = Info;
+        Pack_Checks_Rec(&R, Out.data());
+    } else if (WindowNo == WIN_WE) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Buf.data(), &R);
+        R.Info = Info;
+        Pack_Expenses_Rec(&R, Out.data());
+    } else {
+        OtherFileRec_T R;
+        Unpack_Other_Rec(Buf.data(), &R);
+        R.Info = Info;
+        Pack_Other_Rec(&R, Out.data());
+    }
+    return Out;
+}
+
 Tables_T Snapshot()
 {
     Tables_T T;
@@ -206,7 +229,8 @@ std::string Describe(const Step_T &S)
             Rec_Info(E.WindowNo, E.Old.data(), &OI, &P);
             Rec_Info(E.WindowNo, E.New.data(), &NI, &P);
             // Only the mark set: the F4 of reconcile mode.
-            if (!(OI & INFO_CLEARED) && (NI & INFO_CLEARED) && E.OldDesc == E.NewDesc) {
+            if (!(OI & INFO_CLEARED) && (NI & INFO_CLEARED) && E.OldDesc == E.NewDesc &&
+                With_Info(E.WindowNo, E.New, OI) == E.Old) {
                 Verb = E.WindowNo == WIN_WE ? "marked paid" : "marked cleared";
             }
         }
