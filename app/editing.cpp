@@ -16,6 +16,7 @@
 #include "screen/winio.h"
 #include "store/complete.h"
 #include "store/fileio.h"
+#include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -138,6 +139,14 @@ void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot) {
         Complete_Note_Desc(Entry_Texts(AllData, W, Slot).c_str());
 }
 
+// Makes the item in a register slot name the record at Pos.
+void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t Pos) {
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            Buffer_Of(D)[Slot]->CBCurPos = Pos;
+    });
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
@@ -166,7 +175,11 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         // The store leaves the file cursor on the new record; the buffer is
         // refilled with it on the bottom line, or higher in the window when
         // there are not enough records before it, and it is highlighted.
+        // One step of the history, also for the lists, whose tables are
+        // written outside the journal.
+        Store_Begin_Op();
         Write_Record(AllData, AllFiles, W, Slot, "I");
+        Store_End_Op(AllFiles);
         Note_Written(AllData, W, Slot);
         const Record_Id_T New = Record_Id(AllData, W, Slot);
         *ActiveWindow.CurItem = Slot;
@@ -211,12 +224,16 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             // the old letter goes and one of the new letter takes its place.
             const char NewCode = Code->ExpCode[0];
             Code->ExpCode[0] = OldCode;
+            Store_Begin_Op();
             Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
             Code->ExpCode[0] = NewCode;
             Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+            Store_End_Op(AllFiles);
             KeyChg = 1;
         } else {
+            Store_Begin_Op();
             Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+            Store_End_Op(AllFiles);
         }
         // A description changed away from its text may leave the lists, and
         // a changed check may no longer be the last one to its payee: the
@@ -331,7 +348,9 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     const int16_t OldLast = *ActiveWindow.LastItem;
     if (Entry_Texts(AllData, W, Deleted).find_first_not_of(" \n") != std::string::npos)
         Complete_Forget();
+    Store_Begin_Op();
     Delete_Record(AllData, AllFiles, W, Deleted);
+    Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The confirmation's window has gone; the list is the target again.
     WACTIV(*ActiveWindow.WindowHandle);
@@ -358,4 +377,111 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         Display_Act_Window(AllData, ActiveWindow);
     }
     Highlight_CurItem(ActiveWindow);
+}
+
+// ---- Undo and redo ----------------------------------------------------------------------
+
+namespace {
+
+const char *const AnyKey[] = {" Press any key to continue. ", nullptr};
+
+// The title of the message: " Undone: check 1042 deleted ", cut to the screen.
+std::string Undo_Title(const char *Done, const std::string &What) {
+    std::string T = std::string(" ") + Done + ": " + What;
+    if (T.size() > 70)
+        T.resize(70);
+    return T + " ";
+}
+
+}  // namespace
+
+void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                  ActiveWindow_T &ActiveWindow, bool Redo) {
+    const uint8_t W = ActiveWindow.WindowNo;
+    const bool InList = W == WIN_WA || W == WIN_WEC;
+    std::string What;
+    int16_t EntryWindow = 0;
+    uint32_t Pos = 0;
+    if (InList && Undo_Next_Is_Restore(Redo ? 1 : 0) != 0) {
+        // A restore opens every window anew: not while the menu is up.
+        static const char *const Lines[] = {" A restore is taken back or done again ", " from the registers: leave the menu",
+                                            " first (Esc).", "", " Press any key to continue. ", nullptr};
+        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+    UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
+    // The entries changed behind the completion lists: they are built again
+    // when next used.
+    if (R != UNDO_NONE && R != UNDO_REFUSED)
+        Complete_Forget();
+    if (R == UNDO_NONE) {
+        static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",
+                                             " Press any key to continue. ", nullptr};
+        static const char *const NoRedo[] = {" There is no undone change to do ", " again.", "",
+                                             " Press any key to continue. ", nullptr};
+        Display_Message(Redo ? " Nothing To Redo " : " Nothing To Undo ", Redo ? NoRedo : NoUndo, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+    if (R == UNDO_REFUSED) {
+        const std::string Line = " " + What + ". ";
+        const char *const Lines[] = {Line.c_str(), " Nothing was changed.", "", " Press any key to continue. ",
+                                     nullptr};
+        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
+
+    if (R == UNDO_REOPENED) {
+        // Other files altogether: every register starts afresh.
+        Initialize_Data_Structures(AllData, AllFiles);
+        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+    } else if (InList) {
+        // The list is filled again from its first entry; the registers
+        // behind the menu are filled again once it closes.
+        Unhighlight_CurItem(ActiveWindow);
+        Initialize_Line_Items(AllData, AllFiles, W, 0, 0);
+        if (Is_Empty(ActiveWindow))
+            WCLRWIN(CurSettingsRecord.WindowAttr);
+        else
+            Display_Act_Window(AllData, ActiveWindow);
+        Highlight_CurItem(ActiveWindow);
+        GblStatus = STATUS_REFILL;
+    } else {
+        Unhighlight_CurItem(ActiveWindow);
+        // The expense register's title names the date range, which the
+        // step may have changed.
+        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
+            // The entry put back or changed comes under the highlight, in
+            // its place by date (or by number).
+            Unhighlight_CurItem(ActiveWindow);
+            const int16_t Slot = *ActiveWindow.CurItem;
+            Set_Item_Pos(AllData, W, Slot, Pos);
+            Move_Fhere(AllData, AllFiles, W, Slot);
+            Fill_Line_Items(AllData, AllFiles, W, Slot);
+            Record_Id_T Id;
+            Id.Pos = Pos;
+            Follow_Record(AllData, ActiveWindow, Id);
+            Display_Act_Window(AllData, ActiveWindow);
+            Highlight_CurItem(ActiveWindow);
+        }
+        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
+            WACTIV(*ActiveWindow.WEMDWindowHandle);
+            WCLRWIN(CurSettingsRecord.WindowAttr);
+            WHIDE_(0, 1);
+            WACTIV(*ActiveWindow.WindowHandle);
+        }
+    }
+    Display_Status_Window(AllData, AllFmts, AllWindows);
+    // The window is as wide as its lines: the line is as long as the title.
+    const std::string Title = Undo_Title(Redo ? "Redone" : "Undone", What);
+    std::string Line = AnyKey[0];
+    if (Line.size() < Title.size() + 2)
+        Line.append(Title.size() + 2 - Line.size(), ' ');
+    const char *const Lines[] = {Line.c_str(), nullptr};
+    Display_Message(Title.c_str(), Lines, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
 }

@@ -215,6 +215,10 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         case KEY_FIND_AGAIN:
             Find_Entry(AllData, AllFiles, AllFmts, ActiveWindow, Key == KEY_FIND_AGAIN);
             break;
+        case KC_UNDO:
+        case KC_REDO:
+            Undo_Command(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Key == KC_REDO);
+            break;
         default:  // keys without a meaning in the register are ignored
             break;
         }
@@ -262,6 +266,11 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     case STATUS_LINES_50: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
     case STATUS_REOPEN: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
     case STATUS_REFILL: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, FromEnd); break;
+    case STATUS_RESTORED:
+        // A restore put other files in place: every register starts afresh.
+        Initialize_Data_Structures(AllData, AllFiles);
+        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.
         Verify_All_Totals(AllData, AllFiles);

@@ -115,6 +115,16 @@ constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
 void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
                 bool Again);
 
+// ---- Undo and redo (app/editing.cpp) -----------------------------------------------
+// Ctrl-Z and Ctrl-Y as the kit reports them.
+constexpr uint16_t KC_UNDO = 0x2C1A;
+constexpr uint16_t KC_REDO = 0x1519;
+// Takes back (Redo false) or does again the latest change of the history,
+// shows the data as it now is and says in a message what was done; a
+// message says so when there is nothing to undo or redo.
+void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                  ActiveWindow_T &ActiveWindow, bool Redo);
+
 // ---- Window size, screen size and account change -----------------------------------
 void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
                       ActiveWindow_T &ActiveWindow);

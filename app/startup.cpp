@@ -1,12 +1,15 @@
 // Start-up, first-time setup and shutdown of the program.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
+#include "store/backup.h"
 #include "store/fileio.h"
 #include "store/links.h"
+#include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -121,6 +124,8 @@ int Penwick_Main(int Argc, char **Argv) {
     // 13. Totals recomputed after a run that did not close its files.
     if (WasClosedOk == 0)
         Compute_All_Totals(AllData, AllFiles);
+    // The history of changes starts here, with the set as it was opened.
+    Undo_Arm(&AllData, &AllFiles);
     // 14, 15. The two notices; their help categories stay pushed.
     HLPADD(24);
     Display_Intro_Screen();
@@ -131,9 +136,20 @@ int Penwick_Main(int Argc, char **Argv) {
     // 17. The main loop, until the user terminates.
     Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
 
+    // A run that changed the data leaves an automatic backup behind.
+    std::string AutoErr;
+    if (Undo_Anything_Changed() != 0) {
+        std::string Path;
+        if (!Backup_Create(AllFiles, BK_AUTO, &Path, &AutoErr))
+            AutoErr = "penwick: no automatic backup was made: " + AutoErr;
+    }
+    Undo_Arm(nullptr, nullptr);
+
     // Shutdown: files closed and marked closed properly, console restored.
     UIQUITFN(nullptr);
     Close_Data_Files(AllData, AllFiles);
     Clean_Up(AllWindows);
+    if (!AutoErr.empty())
+        std::fprintf(stderr, "%s\n", AutoErr.c_str());
     return 0;
 }

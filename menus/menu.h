@@ -32,6 +32,7 @@ enum : uint8_t {
     STATUS_REOPEN = 5,      // colours changed: every window is opened again
     STATUS_REFILL = 6,      // the registers are filled again from the data files
     STATUS_VERIFY = 7,      // the totals are verified and the status window shown again
+    STATUS_RESTORED = 8,    // the data files were replaced and opened again: every window anew
 };
 extern uint8_t GblStatus;
 // 1 on a colour display, 0 on a monochrome one; set when the menu opens.
@@ -87,6 +88,12 @@ void EXPORT_JOURNAL();
 void SET_EXPENSES_DATE_RANGE();
 // Select routine of " Add One Month To Selected Expenses" (tag 2).
 void COPY_EXPENSES_DATE_RANGE();
+
+// ---- Backups (menus/backups.cpp) ----------------------------------------------------------
+// Select routines of the Backups pull-down (tags 80, 81, 82).
+void BACKUP_CREATE();
+void BACKUP_FRESHEN();
+void BACKUP_RESTORE();
 
 // ---- Colour settings ---------------------------------------------------------------------
 // Select routine of the twenty colour items (tags 106 to 125).

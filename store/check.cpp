@@ -243,6 +243,11 @@ int Check_Data_Set(CheckReport_T Rep)
 {
     Reporter = Rep;
     Problems = 0;
+    // A restore cut short leaves its marker beside DATA.DIR; the next start
+    // of the program completes the swap of the folders.
+    struct stat Mark;
+    if (lstat("RESTORE.PNW", &Mark) == 0)
+        Report("RESTORE.PNW", "a restore was cut short; the next start of the program completes it");
     int Lock = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Lock < 0) {
         Reporter(DATA_DIR, std::strerror(errno));
@@ -250,6 +255,7 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     if (flock(Lock, LOCK_EX | LOCK_NB) != 0) {
         Reporter(DATA_DIR, "in use by a running program; not checked");
+        close(Lock);
         return 2;
     }
 
@@ -278,4 +284,20 @@ int Check_Data_Set(CheckReport_T Rep)
             cbclose(D.H);
     close(Lock);
     return Problems == 0 ? 0 : 1;
+}
+
+int Check_Data_Set_In(const char *Dir, CheckReport_T Rep)
+{
+    int Here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Here < 0 || chdir(Dir) != 0) {
+        Rep(Dir, std::strerror(errno));
+        if (Here >= 0)
+            close(Here);
+        return 2;
+    }
+    int R = Check_Data_Set(Rep);
+    if (fchdir(Here) != 0)
+        R = 2;
+    close(Here);
+    return R;
 }

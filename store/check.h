@@ -14,4 +14,8 @@ typedef void (*CheckReport_T)(const char *File, const char *What);
 // found, 2 when the set could not be checked at all (missing, in use).
 int Check_Data_Set(CheckReport_T Report);
 
+// The same check of the data set in Dir/DATA.DIR (a backup folder, another
+// working directory); the working directory is the same again afterwards.
+int Check_Data_Set_In(const char *Dir, CheckReport_T Report);
+
 #endif

@@ -15,10 +15,12 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "services/layout.h"
+#include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/storepriv.h"
+#include "store/undo.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -150,6 +152,9 @@ void Store_Unlock_Data_Set(int Fd)
 
 int Master_Exists()
 {
+    // A restore cut short is finished first: until then DATA.DIR may be
+    // missing for a moment.
+    Backup_Finish_Interrupted_Restore();
     struct stat St;
     return stat(CHECKS_FNAME, &St) == 0 ? 1 : 0;
 }
@@ -221,6 +226,8 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     const char *Func = "Open_Data_Files";
     if (Hooks != nullptr && Hooks->Opening != nullptr)
         Hooks->Opening(AllFiles);
+    Undo_Opened(&AllFiles);
+    Backup_Finish_Interrupted_Restore();
     Init_AllFiles(AllFiles);
 
     // The lock comes first: a second copy leaves every file as it is.
@@ -372,7 +379,11 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
     Abortm(Func, 'L', "else", FName);
 }
 
-void Store_Begin_Op() { OpDepth++; }
+void Store_Begin_Op()
+{
+    if (OpDepth++ == 0)
+        Undo_Step_Begin();
+}
 
 void Store_End_Op(AllFiles_T &AllFiles)
 {
@@ -380,6 +391,7 @@ void Store_End_Op(AllFiles_T &AllFiles)
         Abortm("Store_End_Op", 'L', "no operation", "");
     if (--OpDepth > 0)
         return;
+    Undo_Step_End();
     if (AllFiles.Journal != nullptr)
         Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }

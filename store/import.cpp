@@ -1,6 +1,7 @@
 // Bank statements into a checking account: reading, text conversion,
 // planning against the registers, and writing the plan as one transaction.
 #include "store/import.h"
+#include "store/complete.h"
 
 #include <fcntl.h>
 #include <libofx/libofx.h>
@@ -18,6 +19,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/storepriv.h"
+#include "store/undo.h"
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/windows.h"
@@ -1120,6 +1122,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
             UsedNos.insert(E.CheckNo);
 
     Store_Begin_Op();
+    Undo_Label("bank statement import");
     for (const Imp_Row_T &R : Rows) {
         if (R.Action == IMP_SKIP)
             continue;
@@ -1192,6 +1195,9 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     if (Done.Added + Done.Cleared > 0)
         Own_File_Write(AllFiles, ImportedFile, B);
     Store_End_Op(AllFiles);
+    // New payees and descriptions: the completion lists are built again.
+    if (Done.Added > 0)
+        Complete_Forget();
 
     for (int I = 0; I < 4; ++I) {
         char *Type;

@@ -2,6 +2,7 @@
 // and the display items of the register windows, with their descriptions.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "services/layout.h"
@@ -9,6 +10,7 @@
 #include "store/fileio.h"
 #include "store/links.h"
 #include "store/storepriv.h"
+#include "store/undo.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -130,6 +132,22 @@ bool Read_Desc(AllFiles_T &AllFiles, cbrpos_t Ptr, DescFileRec_T *Desc)
         Display_Message(" Description Missing ", UnreadableMsgs, 1);
     }
     return false;
+}
+
+// The description text of a record as it lies, for the history ("" when
+// it has none or it cannot be read).
+std::string Desc_Of(AllFiles_T &AllFiles, const RawRec_T &R)
+{
+    if (!(R.Info & INFO_HASDESC))
+        return "";
+    unsigned char DBuf[DESC_REC_LEN];
+    cbrpos_t Ptr = R.DescPtr;
+    if (Ptr == 0 || cbsetrcur(AllFiles.Desc, &Ptr) != 0 || cbgetr(AllFiles.Desc, DBuf) != 0)
+        return "";
+    DescFileRec_T D;
+    Unpack_Desc_Rec(DBuf, &D);
+    D.Desc[sizeof D.Desc - 1] = '\0';
+    return D.Desc;
 }
 
 }  // namespace
@@ -471,11 +489,13 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         Update_Desc(AllFiles, &New.Desc, 0, New.Info(), nullptr, New.DescPtr());
         New.Pack(Buf);
         Engine_Check(cbinsert(File, Buf), Func, "cbinsert", FName);
+        Undo_Note_Entry(WindowNo, nullptr, "", Buf, New.Desc.Desc);
     } else {
         Engine_Check(cbsetrcur(File, &New.Pos), Func, "cbsetrcur", FName);
         RawRec_T Old;
         Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
         Decode_Raw(WindowNo, &Old);
+        const std::string OldDesc = Desc_Of(AllFiles, Old);
         // A description that is no live record (a damaged link) is left
         // alone: the entry gets a new one.
         Info_T OldDescInfo = Old.Info;
@@ -497,6 +517,8 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
             New.Pack(Buf);
             Engine_Check(cbputr(File, Buf), Func, "cbputr", FName);
         }
+        New.Pack(Buf);
+        Undo_Note_Entry(WindowNo, Old.Buf, OldDesc.c_str(), Buf, New.Desc.Desc);
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
@@ -550,8 +572,10 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     RawRec_T Old;
     Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
-    Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
     Decode_Raw(WindowNo, &Old);
+    Undo_Note_Entry(WindowNo, Old.Buf, Desc_Of(AllFiles, Old).c_str(), nullptr, "");
+    Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
 
     // The entry goes first and is committed; then its description, which is
     // committed as well, so that no file is left half changed behind the other.

@@ -2,6 +2,7 @@
 // program, driven through the kit's headless backend.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,22 @@ TEST_F(MenuRun, AClickOnABarItemChoosesItAndAClickOutsideTheMenuIsIgnored) {
     EXPECT_EQ(Stored_Settings_Bytes(), Before);
 }
 
-TEST_F(MenuRun, TheBackupItemsCanBeHighlightedButDoNothing) {
-    Outcome O = Run_Program(Keys({Notices, Text("B"), {KC_ENTER, KC_DOWN, KC_ENTER, KC_DOWN, KC_ENTER}}));
-    EXPECT_EQ(O.Status, -1);
-    EXPECT_TRUE(Has(O.Text(), "Restore From Backup (not implemented)")) << O.Text();
-    EXPECT_TRUE(Has(O.Text(), "Backup And Restore Records/Accounts/All")) << O.Text();
+TEST_F(MenuRun, TheBackupItemsRunTheirActions) {
+    // Create, then Freshen: each says what it did and leaves one backup.
+    Outcome Made = Run_Program(Keys({Notices, Text("B"), {KC_ENTER}}));
+    EXPECT_TRUE(Has(Made.Text(), " Backup Created ")) << Made.Text();
+    EXPECT_TRUE(Has(Made.Text(), "BACKUP.DIR/")) << Made.Text();
+    Outcome Fresh = Run_Program(Keys({Notices, Text("B"), {KC_DOWN, KC_ENTER}}));
+    EXPECT_TRUE(Has(Fresh.Text(), " Backup Freshened ")) << Fresh.Text();
+    int Count = 0;
+    for (const auto &E : std::filesystem::directory_iterator("BACKUP.DIR"))
+        Count += E.path().filename().string()[0] != '.' && E.path().filename() != "AUTO";
+    EXPECT_EQ(Count, 1);
+    // Restore lists the backup with its entries; Esc leaves it.
+    Outcome List = Run_Program(Keys({Notices, Text("B"), {KC_DOWN, KC_DOWN, KC_ENTER}}));
+    EXPECT_TRUE(Has(List.Text(), "0 entries")) << List.Text();
+    EXPECT_TRUE(Has(List.Text(), "Backup And Restore Records/Accounts/All") || Has(List.Text(), "entries"))
+        << List.Text();
 }
 
 // ---- Options: reconcile mode and the colour items --------------------------------------

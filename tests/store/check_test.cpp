@@ -5,6 +5,7 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
+#include "store/backup.h"
 #include "store/fldtabs.h"
 #include "tests/store/storefix.h"
 
@@ -165,6 +166,36 @@ TEST_F(Check, ASetInUseIsNotChecked)
     EXPECT_EQ(R.Status, 2) << R.Out;
     EXPECT_TRUE(Has(R.Out, "in use")) << R.Out;
     EXPECT_EQ(Run_Check(TmpDir + "/nowhere").Status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Check, ABackupFolderIsCheckedWithItsManifest)
+{
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    Close();
+    Result R = Run_Check(Path);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "MANIFEST.PNW: ok")) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRCKF.DAT: ok")) << R.Out;
+    std::filesystem::resize_file(Path + "/DATA.DIR/QZROTF.DAT", 10);
+    R = Run_Check(Path);
+    EXPECT_EQ(R.Status, 1) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "QZROTF.DAT: length differs from the manifest")) << R.Out;
+}
+
+TEST_F(Check, ARestoreCutShortIsReported)
+{
+    std::ofstream("RESTORE.PNW") << "BACKUP.DIR/x\n";
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 1) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "RESTORE.PNW: a restore was cut short")) << R.Out;
 }
 
 }  // namespace

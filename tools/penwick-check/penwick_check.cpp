@@ -8,7 +8,10 @@
 // no entry names are noted, not counted as a problem).  One line per
 // file, "ok" or the problem found (the undo journal, absent or empty when
 // no operation was cut short, included); exit status 0 when all is well, 1 when a
-// problem was found, 2 when the data set could not be checked at all.
+// problem was found, 2 when the data set could not be checked at all.  A
+// directory that holds a backup (its MANIFEST.PNW) is checked as a backup:
+// the manifest, each file against its length and checksum, then its
+// DATA.DIR as a data set.
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "store/backup.h"
 #include "store/check.h"
 #include "store/datadir.h"
 
@@ -75,6 +79,11 @@ int main(int argc, char **argv)
             return 2;
         }
         Dir = Named;
+    }
+    // A backup folder (its manifest, its files, then its data set).
+    if (Dir != nullptr && Backup_Is_Backup(Dir) != 0) {
+        std::string Err;
+        return Backup_Verify(Dir, &Err, Print);
     }
     if (Dir == nullptr && std::getenv("PENWICK_DIR") != nullptr) {
         Dir = std::getenv("PENWICK_DIR");

@@ -1,0 +1,138 @@
+// The Backups pull-down: a new backup, freshening the latest one, and the
+// restore from a backup chosen in a list.  The work is the store's
+// (store/backup.h); these routines talk to the user.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "menus/menu.h"
+#include "services/messages.h"
+#include "store/backup.h"
+#include "store/fileio.h"
+#include "store/undo.h"
+#include "ui/selstr.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+
+namespace {
+
+// Text cut into lines of at most Width characters at blanks (or slashes of
+// a long path).
+std::vector<std::string> Wrap(const std::string &Text, size_t Width)
+{
+    std::vector<std::string> Lines;
+    std::string Rest = Text;
+    while (Rest.size() > Width) {
+        size_t Cut = Rest.find_last_of(" /", Width);
+        if (Cut == std::string::npos || Cut == 0)
+            Cut = Width;
+        else if (Rest[Cut] == '/')
+            Cut++;
+        Lines.push_back(Rest.substr(0, Cut));
+        Rest = Rest.substr(Cut);
+        if (!Rest.empty() && Rest[0] == ' ')
+            Rest.erase(0, 1);
+    }
+    Lines.push_back(Rest);
+    return Lines;
+}
+
+// A message window of the given lines (each wrapped), then "Press any key".
+void Tell(const char *Title, const std::vector<std::string> &Parts)
+{
+    std::vector<std::string> Lines;
+    for (const std::string &P : Parts)
+        for (const std::string &L : Wrap(P, 46))
+            Lines.push_back(" " + L + " ");
+    Lines.push_back("");
+    Lines.push_back(" Press any key to continue. ");
+    std::vector<const char *> Ptrs;
+    for (const std::string &L : Lines)
+        Ptrs.push_back(L.c_str());
+    Ptrs.push_back(nullptr);
+    Display_Message(Title, Ptrs.data(), 1);
+}
+
+}  // namespace
+
+void BACKUP_CREATE()
+{
+    std::string Path, Err;
+    Display_Working_Message("Writing the backup...");
+    bool Ok = Backup_Create(*GblAllFiles, BK_USER, &Path, &Err);
+    WCLOSE();
+    if (Ok)
+        Tell(" Backup Created ", {"The data set was copied to", Path});
+    else
+        Tell(" Backup Failed ", {"No backup was made: " + Err + ".", "Your data is unchanged."});
+}
+
+void BACKUP_FRESHEN()
+{
+    std::string Path, Err;
+    Display_Working_Message("Writing the backup...");
+    bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err);
+    WCLOSE();
+    if (Ok)
+        Tell(" Backup Freshened ", {"The latest backup now holds the current data:", Path});
+    else
+        Tell(" Backup Failed ", {"The backup was not freshened: " + Err + ".",
+                                 "The old backup and your data are unchanged."});
+}
+
+void BACKUP_RESTORE()
+{
+    const std::vector<BackupInfo_T> All = Backup_List();
+    if (All.empty()) {
+        Tell(" No Backups ", {"There is no backup in " + Backup_Root() + " to restore."});
+        return;
+    }
+    std::vector<std::string> Texts;
+    for (const BackupInfo_T &B : All) {
+        static const char *const Kinds[] = {"", "automatic", "before restore"};
+        char Line[96];
+        if (B.Readable)
+            std::snprintf(Line, sizeof Line, " %s  %6u entries  %-14s ", B.When.c_str(), B.Entries, Kinds[B.Kind]);
+        else
+            std::snprintf(Line, sizeof Line, " %-19s  (damaged)               ", B.Name.c_str());
+        Texts.push_back(Line);
+    }
+    std::vector<const char *> Choices;
+    for (const std::string &T : Texts)
+        Choices.push_back(T.c_str());
+    Choices.push_back(nullptr);
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    const int Bottom = std::min(S.ScrHgt - 3, 5 + static_cast<int>(All.size()));
+    int Pick = SELSTR(4, 10, Bottom, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
+                      Choices.data(), 0, nullptr);
+    if (Pick < 0)
+        return;
+    const BackupInfo_T &B = All[static_cast<size_t>(Pick)];
+
+    const std::string When = " of " + (B.Readable ? B.When : B.Name);
+    const std::string L1 = " Every entry, account and expense code now on ";
+    const std::string L2 = " file is replaced by the backup" + When + ". ";
+    const char *const Lines[] = {L1.c_str(), L2.c_str(), " A backup of the current data is made first. ",
+                                 "", nullptr};
+    Display_Message(" Restore From Backup? ", Lines, 0);
+    static const char *const Answers[] = {" Keep The Current Data ", " Restore ", nullptr};
+    int Answer = SELSTR(S.ScrHgt / 2 + 3, 30, S.ScrHgt / 2 + 6, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
+                        S.SelWinAttr, S.SelBarAttr, Answers, 0, nullptr);
+    WCLOSE();
+    if (Answer != 1)
+        return;
+
+    std::string Safety, Err;
+    Display_Working_Message("Restoring...");
+    bool Ok = Backup_Restore(*GblAllData, *GblAllFiles, B.Path, &Safety, &Err);
+    WCLOSE();
+    if (!Ok) {
+        Tell(" Backup Not Restored ", {Err + ".", "Nothing was changed."});
+        return;
+    }
+    Undo_Note_Restore(Safety, B.Path);
+    GblStatus = STATUS_RESTORED;
+    Tell(" Backup Restored ", {"The data" + When + " is in place.", "The data it replaced was saved in " + Safety +
+                                                                         "; Ctrl-Z takes the restore back."});
+}

@@ -1,0 +1,693 @@
+// Backups of the data set and their restore.  A backup is written into a
+// hidden folder of the backup folder, every file and the folder synced, and
+// only then renamed to its name, so that a backup under its name is always
+// whole.  A restore builds the restored set in DATA.RESTORE beside DATA.DIR,
+// syncs it, writes the marker RESTORE.PNW and swaps the two folders with
+// renames; a start that finds the marker completes the swap.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+#include "engine/blkfile/bjrnl.h"
+#include "store/backup.h"
+#include "store/check.h"
+#include "store/fileio.h"
+#include "services/layout.h"
+#include "store/storepriv.h"
+#include "types/crc32.h"
+#include "working/dataio.h"
+
+namespace {
+
+const char MANIFEST[] = "MANIFEST.PNW";
+const char RESTORE_DIR[] = "DATA.RESTORE";   // the restored set being built
+const char OLD_DIR[] = "DATA.OLD";           // the replaced set while it is removed
+const char RESTORE_MARK[] = "RESTORE.PNW";   // present while the folders are swapped
+const char PROGRAM_VERSION[] = "01.00.00";
+
+const char *const KindNames[] = {"user", "auto", "safety"};
+
+std::string Err_Text(const std::string &What, const std::string &Name)
+{
+    return What + " " + Name + ": " + std::strerror(errno);
+}
+
+bool Is_Dir(const std::string &P)
+{
+    struct stat St;
+    return lstat(P.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+bool Exists(const std::string &P)
+{
+    struct stat St;
+    return lstat(P.c_str(), &St) == 0;
+}
+
+// Removes a folder and everything below it (symbolic links are removed, not
+// followed).
+void Remove_Tree(const std::string &P)
+{
+    DIR *D = opendir(P.c_str());
+    if (D != nullptr) {
+        while (dirent *E = readdir(D)) {
+            std::string N = E->d_name;
+            if (N == "." || N == "..")
+                continue;
+            std::string C = P + "/" + N;
+            if (Is_Dir(C))
+                Remove_Tree(C);
+            else
+                unlink(C.c_str());
+        }
+        closedir(D);
+    }
+    rmdir(P.c_str());
+}
+
+// The regular files of a folder, sorted by name.
+std::vector<std::string> Files_In(const std::string &P)
+{
+    std::vector<std::string> V;
+    DIR *D = opendir(P.c_str());
+    if (D == nullptr)
+        return V;
+    while (dirent *E = readdir(D)) {
+        struct stat St;
+        std::string N = E->d_name;
+        if (lstat((P + "/" + N).c_str(), &St) == 0 && S_ISREG(St.st_mode))
+            V.push_back(N);
+    }
+    closedir(D);
+    std::sort(V.begin(), V.end());
+    return V;
+}
+
+// The files of DATA.DIR that hold data: all but the journal (empty once the
+// set is quiesced) and a table rewrite's scratch file.
+bool Holds_Data(const std::string &N)
+{
+    const size_t Skip = std::strlen(DATA_DIR) + 1;
+    return N != std::string(JOURNAL_FNAME).substr(Skip) && N != std::string(MASTER_NEW_FNAME).substr(Skip);
+}
+
+bool Write_All(int Fd, const char *Buf, size_t Len)
+{
+    while (Len > 0) {
+        ssize_t N = write(Fd, Buf, Len);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            if (N == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        Buf += N;
+        Len -= static_cast<size_t>(N);
+    }
+    return true;
+}
+
+// Copies From to To (a new file), synced; its length and CRC-32 on the way.
+bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, uint32_t *Crc, std::string *Err)
+{
+    int In = open(From.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (In < 0) {
+        *Err = Err_Text("cannot read", From);
+        return false;
+    }
+    int Out = open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Out < 0) {
+        *Err = Err_Text("cannot write", To);
+        close(In);
+        return false;
+    }
+    *Len = 0;
+    *Crc = 0;
+    std::vector<char> Buf(1 << 16);
+    bool Ok = true;
+    for (;;) {
+        ssize_t N = read(In, Buf.data(), Buf.size());
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0) {
+            *Err = Err_Text("cannot read", From);
+            Ok = false;
+            break;
+        }
+        if (N == 0)
+            break;
+        bjpoint();
+        if (!Write_All(Out, Buf.data(), static_cast<size_t>(N))) {
+            *Err = Err_Text("cannot write", To);
+            Ok = false;
+            break;
+        }
+        *Crc = Crc32(Buf.data(), static_cast<size_t>(N), *Crc);
+        *Len += static_cast<uint64_t>(N);
+    }
+    close(In);
+    bjpoint();
+    if (Ok && fsync(Out) != 0) {
+        *Err = Err_Text("cannot write", To);
+        Ok = false;
+    }
+    if (close(Out) != 0 && Ok) {
+        *Err = Err_Text("cannot write", To);
+        Ok = false;
+    }
+    return Ok;
+}
+
+// Writes Text as file P, synced.
+bool Write_Text_File(const std::string &P, const std::string &Text, std::string *Err)
+{
+    int Fd = open(P.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Fd < 0) {
+        *Err = Err_Text("cannot write", P);
+        return false;
+    }
+    bjpoint();
+    bool Ok = Write_All(Fd, Text.data(), Text.size()) && fsync(Fd) == 0;
+    if (!Ok)
+        *Err = Err_Text("cannot write", P);
+    if (close(Fd) != 0 && Ok) {
+        *Err = Err_Text("cannot write", P);
+        Ok = false;
+    }
+    return Ok;
+}
+
+bool Read_Text_File(const std::string &P, std::string *Text)
+{
+    FILE *F = std::fopen(P.c_str(), "rb");
+    if (F == nullptr)
+        return false;
+    Text->clear();
+    char Buf[4096];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
+        Text->append(Buf, N);
+    std::fclose(F);
+    return true;
+}
+
+std::string Hex(uint32_t V)
+{
+    char B[16];
+    std::snprintf(B, sizeof B, "%08x", V);
+    return B;
+}
+
+// A manifest as read back.
+struct Manifest_T {
+    int Version = 0;
+    std::string When;
+    BackupKind_T Kind = BK_USER;
+    uint32_t Entries = 0;
+    struct File_T {
+        std::string Name;
+        uint64_t Len;
+        uint32_t Crc;
+    };
+    std::vector<File_T> Files;
+};
+
+// Reads the manifest of folder Dir; "" when whole, else the problem.
+std::string Read_Manifest(const std::string &Dir, Manifest_T *M)
+{
+    std::string Text;
+    if (!Read_Text_File(Dir + "/" + MANIFEST, &Text))
+        return std::string("no manifest (") + std::strerror(errno) + ")";
+    size_t CrcAt = Text.rfind("crc ");
+    if (CrcAt == std::string::npos || (CrcAt > 0 && Text[CrcAt - 1] != '\n'))
+        return "manifest has no checksum";
+    uint32_t Want = static_cast<uint32_t>(std::strtoul(Text.c_str() + CrcAt + 4, nullptr, 16));
+    if (Crc32(Text.data(), CrcAt) != Want)
+        return "manifest checksum wrong";
+    std::istringstream In(Text.substr(0, CrcAt));
+    std::string Line;
+    if (!std::getline(In, Line) || Line != "PENWICK BACKUP")
+        return "not a backup manifest";
+    while (std::getline(In, Line)) {
+        std::istringstream L(Line);
+        std::string Key;
+        L >> Key;
+        if (Key == "version") {
+            L >> M->Version;
+        } else if (Key == "time") {
+            std::getline(L >> std::ws, M->When);
+        } else if (Key == "kind") {
+            std::string K;
+            L >> K;
+            for (int i = 0; i < 3; i++)
+                if (K == KindNames[i])
+                    M->Kind = static_cast<BackupKind_T>(i);
+        } else if (Key == "entries") {
+            L >> M->Entries;
+        } else if (Key == "file") {
+            Manifest_T::File_T F;
+            std::string C;
+            L >> F.Name >> F.Len >> C;
+            F.Crc = static_cast<uint32_t>(std::strtoul(C.c_str(), nullptr, 16));
+            if (F.Name.empty() || F.Name.find('/') != std::string::npos || F.Name[0] == '.')
+                return "manifest names a bad file";
+            M->Files.push_back(F);
+        }
+    }
+    if (M->Version <= 0)
+        return "manifest has no version";
+    if (M->Version > BACKUP_VERSION)
+        return "written by a newer version of the program (backup version " + std::to_string(M->Version) + ")";
+    if (M->Files.empty())
+        return "manifest names no files";
+    return "";
+}
+
+// The name of a new backup from the time: YYYYMMDD-HHMMSS, with -2, -3 ...
+// after the highest one of that second (never one that was removed, so
+// that names keep the order the backups were made in).
+std::string New_Name(const std::string &Root, const std::tm &T)
+{
+    char B[96];
+    std::snprintf(B, sizeof B, "%04d%02d%02d-%02d%02d%02d", T.tm_year + 1900, T.tm_mon + 1, T.tm_mday, T.tm_hour,
+                  T.tm_min, T.tm_sec);
+    const std::string Base = B;
+    long Max = 0;
+    if (DIR *D = opendir(Root.c_str())) {
+        while (dirent *E = readdir(D)) {
+            std::string N = E->d_name;
+            if (N.compare(0, 5, ".new-") == 0 || N.compare(0, 5, ".old-") == 0)
+                N = N.substr(5);
+            if (N == Base)
+                Max = std::max(Max, 1L);
+            else if (N.size() > Base.size() + 1 && N.compare(0, Base.size() + 1, Base + "-") == 0)
+                Max = std::max(Max, std::strtol(N.c_str() + Base.size() + 1, nullptr, 10));
+        }
+        closedir(D);
+    }
+    return Max == 0 ? Base : Base + "-" + std::to_string(Max + 1);
+}
+
+bool Is_Backup_Name(const std::string &N) { return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9'; }
+
+// Backups of one folder, newest first.
+std::vector<BackupInfo_T> List_In(const std::string &Root)
+{
+    std::vector<BackupInfo_T> V;
+    DIR *D = opendir(Root.c_str());
+    if (D == nullptr)
+        return V;
+    while (dirent *E = readdir(D)) {
+        std::string N = E->d_name;
+        if (!Is_Backup_Name(N) || !Is_Dir(Root + "/" + N))
+            continue;
+        BackupInfo_T B;
+        B.Path = Root + "/" + N;
+        B.Name = N;
+        Manifest_T M;
+        B.Readable = Read_Manifest(B.Path, &M).empty();
+        B.When = B.Readable ? M.When : "(damaged)";
+        B.Kind = M.Kind;
+        B.Entries = M.Entries;
+        V.push_back(B);
+    }
+    closedir(D);
+    // Names of the same second sort by their number.
+    std::sort(V.begin(), V.end(), [](const BackupInfo_T &A, const BackupInfo_T &B) {
+        if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
+            return A.Name.size() > B.Name.size();
+        return A.Name > B.Name;
+    });
+    return V;
+}
+
+// Copies the data set in DATA.DIR to a new backup in Root.
+bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Kind, std::string *Path,
+                  std::string *Err)
+{
+    Store_Quiesce(AllFiles);
+    std::time_t Now = std::time(nullptr);
+    std::tm T{};
+    localtime_r(&Now, &T);
+    const std::string Name = New_Name(Root, T);
+    const std::string Tmp = Root + "/.new-" + Name;
+    Remove_Tree(Tmp);
+    if (mkdir(Tmp.c_str(), 0777) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0777) != 0) {
+        *Err = Err_Text("cannot make", Tmp);
+        Remove_Tree(Tmp);
+        return false;
+    }
+
+    char When[96];
+    std::snprintf(When, sizeof When, "%02d/%02d/%04d %02d:%02d:%02d", T.tm_mon + 1, T.tm_mday, T.tm_year + 1900,
+                  T.tm_hour, T.tm_min, T.tm_sec);
+    const uint32_t Checks = Store_Rec_Count(AllFiles.Checks);
+    const uint32_t Expenses = Store_Rec_Count(AllFiles.Expenses);
+    const uint32_t Other = Store_Rec_Count(AllFiles.Other);
+    std::ostringstream Man;
+    Man << "PENWICK BACKUP\n"
+        << "version " << BACKUP_VERSION << "\n"
+        << "program " << PROGRAM_VERSION << "\n"
+        << "time " << When << "\n"
+        << "kind " << KindNames[Kind] << "\n"
+        << "entries " << Checks + Expenses + Other << "\n"
+        << "checks " << Checks << "\n"
+        << "expenses " << Expenses << "\n"
+        << "other " << Other << "\n"
+        << "accounts " << unsigned(AllFiles.NumAccounts) << "\n"
+        << "codes " << unsigned(AllFiles.NumExpCodes) << "\n";
+    for (const std::string &F : Files_In(DATA_DIR)) {
+        if (!Holds_Data(F))
+            continue;
+        uint64_t Len;
+        uint32_t Crc;
+        if (!Copy_File(std::string(DATA_DIR) + "/" + F, Tmp + "/" + DATA_DIR + "/" + F, &Len, &Crc, Err)) {
+            Remove_Tree(Tmp);
+            return false;
+        }
+        Man << "file " << F << " " << Len << " " << Hex(Crc) << "\n";
+    }
+    std::string Text = Man.str();
+    Text += "crc " + Hex(Crc32(Text.data(), Text.size())) + "\n";
+    if (!Write_Text_File(Tmp + "/" + MANIFEST, Text, Err)) {
+        Remove_Tree(Tmp);
+        return false;
+    }
+    Store_Sync_Dir((Tmp + "/" + DATA_DIR).c_str());
+    Store_Sync_Dir(Tmp.c_str());
+    bjpoint();
+    if (rename(Tmp.c_str(), (Root + "/" + Name).c_str()) != 0) {
+        *Err = Err_Text("cannot name", Root + "/" + Name);
+        Remove_Tree(Tmp);
+        return false;
+    }
+    Store_Sync_Dir(Root.c_str());
+    *Path = Root + "/" + Name;
+    return true;
+}
+
+// Makes the backup folder (only BACKUP.DIR, the default, is made when
+// missing; a folder named by the environment must be there, a disk that is
+// not mounted must not be mistaken for an empty one).
+bool Ready_Root(const std::string &Root, std::string *Err)
+{
+    if (Is_Dir(Root))
+        return true;
+    const char *Env = std::getenv("PENWICK_BACKUP_DIR");
+    if ((Env == nullptr || *Env == '\0') && mkdir(Root.c_str(), 0777) == 0) {
+        Store_Sync_Dir(".");
+        return true;
+    }
+    *Err = "the backup folder " + Root + " does not exist";
+    if (Exists(Root))
+        *Err = "the backup folder " + Root + " is not a folder";
+    return false;
+}
+
+// Removes the hidden half-written backups of a folder.
+void Remove_Unfinished(const std::string &Root)
+{
+    DIR *D = opendir(Root.c_str());
+    if (D == nullptr)
+        return;
+    std::vector<std::string> Gone;
+    while (dirent *E = readdir(D))
+        if (std::strncmp(E->d_name, ".new-", 5) == 0 || std::strncmp(E->d_name, ".old-", 5) == 0)
+            Gone.push_back(Root + "/" + E->d_name);
+    closedir(D);
+    for (const std::string &G : Gone)
+        Remove_Tree(G);
+}
+
+}  // namespace
+
+std::string Backup_Root()
+{
+    const char *Env = std::getenv("PENWICK_BACKUP_DIR");
+    if (Env != nullptr && *Env != '\0')
+        return Env;
+    return "BACKUP.DIR";
+}
+
+bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, std::string *Err)
+{
+    std::string Root = Backup_Root();
+    if (!Ready_Root(Root, Err))
+        return false;
+    if (Kind == BK_AUTO) {
+        Root += "/AUTO";
+        if (!Is_Dir(Root) && mkdir(Root.c_str(), 0777) != 0) {
+            *Err = Err_Text("cannot make", Root);
+            return false;
+        }
+    }
+    Remove_Unfinished(Root);
+    if (!Write_Backup(AllFiles, Root, Kind, Path, Err))
+        return false;
+    if (Kind == BK_AUTO) {
+        std::vector<BackupInfo_T> All = List_In(Root);
+        for (size_t i = BACKUP_AUTO_KEEP; i < All.size(); i++)
+            Remove_Tree(All[i].Path);
+        Store_Sync_Dir(Root.c_str());
+    }
+    return true;
+}
+
+bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err)
+{
+    const std::string Root = Backup_Root();
+    std::string Old;
+    for (const BackupInfo_T &B : List_In(Root))
+        if (B.Kind == BK_USER) {
+            Old = B.Path;
+            break;
+        }
+    if (!Backup_Create(AllFiles, BK_USER, Path, Err))
+        return false;
+    if (!Old.empty() && Old != *Path) {
+        // Renamed out of the list first: a crash while it is removed leaves
+        // no half backup under a backup's name.
+        std::string Gone = Root + "/.old-" + Old.substr(Root.size() + 1);
+        bjpoint();
+        if (rename(Old.c_str(), Gone.c_str()) == 0) {
+            Store_Sync_Dir(Root.c_str());
+            Remove_Tree(Gone);
+        }
+    }
+    return true;
+}
+
+std::vector<BackupInfo_T> Backup_List()
+{
+    std::vector<BackupInfo_T> V = List_In(Backup_Root());
+    std::vector<BackupInfo_T> A = List_In(Backup_Root() + "/AUTO");
+    V.insert(V.end(), A.begin(), A.end());
+    return V;
+}
+
+int Backup_Is_Backup(const char *Dir) { return Exists(std::string(Dir) + "/" + MANIFEST) ? 1 : 0; }
+
+namespace {
+
+std::string FirstProblem;
+CheckReport_T Relay = nullptr;
+
+void Note_Problem(const char *File, const char *What)
+{
+    if (Relay != nullptr)
+        Relay(File, What);
+    if (FirstProblem.empty() && std::strcmp(What, "ok") != 0)
+        FirstProblem = std::string(File) + ": " + What;
+}
+
+}  // namespace
+
+int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Report)
+{
+    Manifest_T M;
+    std::string Why = Read_Manifest(Path, &M);
+    if (!Why.empty()) {
+        *Err = Why;
+        if (Report != nullptr)
+            Report(MANIFEST, Why.c_str());
+        return 1;
+    }
+    const std::string Data = Path + "/" + DATA_DIR;
+    for (const Manifest_T::File_T &F : M.Files) {
+        std::string P = Data + "/" + F.Name;
+        int Fd = open(P.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (Fd < 0) {
+            *Err = F.Name + " is missing";
+            if (Report != nullptr)
+                Report(P.c_str(), "missing");
+            return 1;
+        }
+        uint64_t Len = 0;
+        uint32_t Crc = 0;
+        std::vector<char> Buf(1 << 16);
+        ssize_t N;
+        while ((N = read(Fd, Buf.data(), Buf.size())) > 0) {
+            Crc = Crc32(Buf.data(), static_cast<size_t>(N), Crc);
+            Len += static_cast<uint64_t>(N);
+        }
+        close(Fd);
+        if (Len != F.Len || Crc != F.Crc) {
+            *Err = F.Name + (Len != F.Len ? " has the wrong length" : " has the wrong checksum");
+            if (Report != nullptr)
+                Report(P.c_str(), Len != F.Len ? "length differs from the manifest" : "checksum differs from the manifest");
+            return 1;
+        }
+    }
+    if (Report != nullptr)
+        Report(MANIFEST, "ok");
+    FirstProblem.clear();
+    Relay = Report;
+    int R = Check_Data_Set_In(Path.c_str(), Note_Problem);
+    Relay = nullptr;
+    if (R != 0)
+        *Err = FirstProblem.empty() ? "the data set check failed" : FirstProblem;
+    return R;
+}
+
+// ---- Restore ----------------------------------------------------------------------
+
+namespace {
+
+// The swap of the folders, from wherever it stands: DATA.DIR to DATA.OLD,
+// DATA.RESTORE to DATA.DIR, then the marker and DATA.OLD go.
+void Complete_Swap()
+{
+    if (Is_Dir(RESTORE_DIR)) {
+        if (Is_Dir(DATA_DIR)) {
+            Remove_Tree(OLD_DIR);
+            bjpoint();
+            if (rename(DATA_DIR, OLD_DIR) != 0)
+                return;
+            Store_Sync_Dir(".");
+        }
+        bjpoint();
+        if (rename(RESTORE_DIR, DATA_DIR) != 0)
+            return;
+        Store_Sync_Dir(".");
+    }
+    bjpoint();
+    unlink(RESTORE_MARK);
+    Store_Sync_Dir(".");
+    Remove_Tree(OLD_DIR);
+}
+
+}  // namespace
+
+void Backup_Finish_Interrupted_Restore()
+{
+    // A set that a running program holds is left alone: that program may be
+    // in the middle of its own restore.
+    if (Is_Dir(DATA_DIR)) {
+        int Fd = open(DATA_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0)
+            return;
+        bool Held = flock(Fd, LOCK_EX | LOCK_NB) != 0;
+        close(Fd);
+        if (Held)
+            return;
+    }
+    if (Exists(RESTORE_MARK)) {
+        // The restored set was whole and synced before the marker was
+        // written: the swap is carried through.
+        Complete_Swap();
+        return;
+    }
+    // Without the marker a restored set is unfinished and the old set is
+    // already replaced: both go.
+    if (Is_Dir(RESTORE_DIR))
+        Remove_Tree(RESTORE_DIR);
+    if (Is_Dir(OLD_DIR) && Is_Dir(DATA_DIR))
+        Remove_Tree(OLD_DIR);
+}
+
+bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string &Path, std::string *Safety,
+                    std::string *Err)
+{
+    if (Backup_Verify(Path, Err) != 0) {
+        *Err = "the backup is damaged: " + *Err;
+        return false;
+    }
+    if (!Backup_Create(AllFiles, BK_SAFETY, Safety, Err)) {
+        *Err = "no backup of the current data could be made: " + *Err;
+        return false;
+    }
+
+    // The restored set, built beside DATA.DIR and synced.
+    Remove_Tree(RESTORE_DIR);
+    if (mkdir(RESTORE_DIR, 0777) != 0) {
+        *Err = Err_Text("cannot make", RESTORE_DIR);
+        return false;
+    }
+    const std::string From = Path + "/" + DATA_DIR;
+    for (const std::string &F : Files_In(From)) {
+        uint64_t Len;
+        uint32_t Crc;
+        if (!Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err)) {
+            Remove_Tree(RESTORE_DIR);
+            return false;
+        }
+    }
+    Store_Sync_Dir(RESTORE_DIR);
+    Store_Sync_Dir(".");
+
+    // The set is closed (a start that follows a crash from here finds it
+    // closed properly or restored), the marker makes the swap certain.  The
+    // lock of the old set is kept across the close, and the restored set is
+    // locked before it takes the name, so that no other copy of the program
+    // opens either in between.
+    const int OldLock = dup(AllFiles.LockFd);
+    const int NewLock = open(RESTORE_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (NewLock >= 0)
+        flock(NewLock, LOCK_EX | LOCK_NB);
+    Close_Data_Files(AllData, AllFiles);
+    std::string MarkErr;
+    bool Marked = Write_Text_File(RESTORE_MARK, Path + "\n", &MarkErr);
+    if (Marked) {
+        Store_Sync_Dir(".");
+        Complete_Swap();
+    } else {
+        Remove_Tree(RESTORE_DIR);
+        *Err = MarkErr;
+    }
+    // Both locks go just before the set is opened again, which takes its own.
+    if (OldLock >= 0)
+        close(OldLock);
+    if (NewLock >= 0)
+        close(NewLock);
+    if (!Marked) {
+        int16_t Ok;
+        Open_Data_Files(AllData, AllFiles, &Ok);
+        return false;
+    }
+    // The screen keeps the lines and window heights it has now: the window
+    // buffers are sized for them.
+    const SettingsFileRec_T Shown = CurSettingsRecord;
+    int16_t Ok;
+    Open_Data_Files(AllData, AllFiles, &Ok);
+    if (CurSettingsRecord.ScrHgt != Shown.ScrHgt || CurSettingsRecord.WalHgt != Shown.WalHgt ||
+        CurSettingsRecord.WeHgt != Shown.WeHgt) {
+        if (CurSettingsRecord.ScrHgt != Shown.ScrHgt)
+            Set_Lines(Shown.ScrHgt);
+        CurSettingsRecord.ScrHgt = Shown.ScrHgt;
+        CurSettingsRecord.WalHgt = Shown.WalHgt;
+        CurSettingsRecord.WeHgt = Shown.WeHgt;
+        Write_Settings(AllFiles, &CurSettingsRecord);
+    }
+    return true;
+}

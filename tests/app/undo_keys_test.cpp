@@ -1,0 +1,149 @@
+// Ctrl-Z and Ctrl-Y in the registers on the headless backend: a deleted
+// check back with the same balance, a wrong F4 of reconcile mode taken back,
+// the messages, and nothing to undo.
+#include "store/undo.h"
+#include "tests/app/appfix.h"
+
+namespace {
+
+using appfix::Range;
+using appfix::Seeder;
+using appfix::Session;
+using appfix::TempDir;
+
+const std::vector<unsigned> ChooseDelete = {KC_DOWN, KC_ENTER};
+
+// A session whose changes go into the history, as the program's are.
+struct Armed : Session {
+    Armed(int16_t W) : Session(25, W) { Undo_Arm(&AD, &AF); }
+    ~Armed() { Undo_Arm(nullptr, nullptr); }
+};
+
+TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("1041", "010293", "10.00");
+        S.Check("1042", "010393", "25.50");
+        S.Check("1043", "010493", "4.00");
+    }
+    {
+        Armed Sh(WIN_WC);
+        Sh.Keys({});
+        const std::string Checks = Sh.Amounts(WIN_WC);
+        ASSERT_EQ(Sh.Status_Value("Checking Balance"), "-39.50");
+        Sh.Keys({KC_HOME, KC_DOWN, KC_DEL, KC_DOWN, KC_ENTER});
+        ASSERT_EQ(Sh.Status_Value("Checking Balance"), "-14.00");
+
+        Sh.Keys({KC_UNDO});
+        EXPECT_TRUE(Session::Shows(" Undone: check 1042 deleted ")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+        EXPECT_FALSE(Session::Shows(" Undone: ")) << ui_screen_text();
+        EXPECT_EQ(Sh.Amounts(WIN_WC), Checks);
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "-39.50");
+
+        Sh.Keys({KC_REDO});
+        EXPECT_TRUE(Session::Shows(" Redone: check 1042 deleted ")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "-14.00");
+        Sh.Keys({KC_REDO});
+        EXPECT_TRUE(Session::Shows(" Nothing To Redo ")) << ui_screen_text();
+        Sh.Keys({KC_SPACE, KC_UNDO, KC_SPACE});
+        EXPECT_EQ(Sh.Status_Value("Checking Balance"), "-39.50");
+        Sh.Keys({KC_UNDO});
+        EXPECT_TRUE(Session::Shows(" Nothing To Undo ")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+        EXPECT_EQ(Sh.Amounts(WIN_WC), Checks);
+    }
+    // The undone delete is on disk.
+    Session Again(25, WIN_WC);
+    EXPECT_EQ(Again.Status_Value("Checking Balance"), "-39.50");
+    EXPECT_NE(Again.Amounts(WIN_WC).find("25.50"), std::string::npos) << Again.Amounts(WIN_WC);
+}
+
+TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Other(WIN_WD, "010193", "10.00", "N");
+        S.Other(WIN_WD, "010293", "20.00", "N");
+    }
+    Armed Sh(WIN_WD);
+    Sh.AF.ReconsileMode = 1;
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    Sh.Keys({});
+    ASSERT_EQ(Sh.Amounts(WIN_WD), "10.00 20.00");
+    Sh.Keys({KC_HOME, KC_F4});
+    ASSERT_EQ(Sh.Amounts(WIN_WD), "20.00");
+    EXPECT_EQ(Sh.Status_Value("Cleared"), "10.00");
+    Sh.Keys({KC_UNDO});
+    EXPECT_TRUE(Session::Shows(" Undone: deposit of 01/01/93 marked cleared ")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "10.00 20.00");
+    EXPECT_EQ(Sh.Status_Value("Cleared"), "0.00");
+    EXPECT_EQ(Sh.Status_Value("Checking Balance"), "30.00");
+}
+
+TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 30);
+    }
+    Armed Sh(WIN_WD);
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER, KC_END});
+    ASSERT_EQ(Sh.Amounts(WIN_WD), Range(19, 30));
+    Sh.Keys({KC_UNDO, KC_SPACE});
+    EXPECT_EQ(Sh.Amounts(WIN_WD), Range(1, 12));
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 0);
+    EXPECT_EQ(Sh.Status_Value("Checking Balance"), "465.00");
+}
+
+TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow) {
+    TempDir Dir;
+    Armed Sh(WIN_WC);
+    Sh.Activate(WIN_WEC);
+    Sh.Keys({KC_HOME});
+    ASSERT_TRUE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER});
+    ASSERT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    ASSERT_EQ(Sh.AF.NumExpCodes, 5);
+    Sh.Keys({KC_UNDO});
+    EXPECT_TRUE(Session::Shows(" Undone: expense code C deleted ")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+    EXPECT_TRUE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+    EXPECT_EQ(Sh.AF.NumExpCodes, 6);
+    Sh.Keys({KC_REDO, KC_SPACE});
+    EXPECT_EQ(Sh.AF.NumExpCodes, 5);
+    EXPECT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
+}
+
+TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle) {
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Expense("010593", "40.00");
+        S.Expense("030593", "2.00");
+    }
+    Armed Sh(WIN_WE);
+    Store_Begin_Op();
+    CXL_To_Date(&CurSettingsRecord.MinExpDate, "020193");
+    CXL_To_Date(&CurSettingsRecord.MaxExpDate, "123193");
+    Write_Settings(Sh.AF, &CurSettingsRecord);
+    *Sh.AD.Totals.TotExpenses = 0;
+    *Sh.AD.Totals.UPaidExpenses = 0;
+    Compute_Totals(Sh.AD, Sh.AF, WIN_WE);
+    Update_Accounts_And_ExpCodes(Sh.AD, Sh.AF, nullptr, nullptr, "");
+    Store_End_Op(Sh.AF);
+    Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+    Sh.Keys({});
+    ASSERT_TRUE(Session::Shows("Expenses for 02/01/93 through 12/31/93")) << ui_screen_text();
+    ASSERT_EQ(Sh.Status_Value("Total Expenses"), "2.00");
+    Sh.Keys({KC_UNDO, KC_SPACE});
+    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
+    EXPECT_EQ(Sh.Status_Value("Total Expenses"), "42.00");
+}
+
+}  // namespace

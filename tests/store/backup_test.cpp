@@ -1,0 +1,405 @@
+// Backups of the data set: round trips of create, freshen and restore
+// compared entry by entry; damaged backups refused with nothing changed; a
+// backup that cannot be written; the rotation of the automatic backups; and
+// a kill at every step of a restore.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/engine/faults.h"
+#include "engine/blkfile/bjrnl.h"
+#include "store/backup.h"
+#include "store/check.h"
+#include "tests/store/dump.h"
+#include "tests/store/storefix.h"
+#include "types/crc32.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Quiet(const char *, const char *) {}
+
+// The user backups (not the automatic ones) of BACKUP.DIR.
+std::vector<std::string> User_Backups()
+{
+    std::vector<std::string> V;
+    for (const BackupInfo_T &B : Backup_List())
+        if (B.Kind == BK_USER)
+            V.push_back(B.Path);
+    return V;
+}
+
+class Backups : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        unsetenv("PENWICK_BACKUP_DIR");
+        Create_And_Open();
+    }
+
+    // Entries of every kind, with and without descriptions.
+    void Fill()
+    {
+        Add_Check(0, "101", "010293", "12.50", "N", "groceries");
+        Add_Check(0, "102", "010393", "99.00");
+        Add_Check(1, "7", "020193", "5.00", "Y", "gift");
+        Add_Expense(0, "010593", "40.00", "N", "", "power");
+        Add_Other(WIN_WD, 0, "010193", "1000.00", "N", "salary");
+        Add_Other(WIN_WAL, 0, "010193", "250.00");
+    }
+
+    // Changes after the backup: new entries, one deleted.
+    void Change()
+    {
+        Add_Check(0, "103", "010493", "1.00", "N", "later");
+        Add_Expense(0, "010693", "2.00");
+        Set_Account(WIN_WC, 0, 'C');
+        Initialize_Line_Items(AD, AF, WIN_WC, 0, 'C');
+        Delete_Record(AD, AF, WIN_WC, 0);
+    }
+
+    std::string Make(BackupKind_T Kind = BK_USER)
+    {
+        std::string Path, Err;
+        EXPECT_TRUE(Backup_Create(AF, Kind, &Path, &Err)) << Err;
+        return Path;
+    }
+};
+
+TEST_F(Backups, CreateThenRestoreBringsBackEveryEntryAndTheSafetyBackupTheChangedOnes)
+{
+    Fill();
+    const std::string A = dump::Data_Set(AF);
+    const std::string Path = Make();
+    EXPECT_EQ(Path.rfind("BACKUP.DIR/", 0), 0u) << Path;
+    std::string Err;
+    EXPECT_EQ(Backup_Verify(Path, &Err), 0) << Err;
+    Change();
+    const std::string B = dump::Data_Set(AF);
+    ASSERT_NE(A, B);
+
+    std::string Safety;
+    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    EXPECT_EQ(dump::Data_Set(AF), A);
+    EXPECT_EQ(Check_Data_Set(Quiet), 2) << "the set is open and locked again";
+    // The data replaced is in the safety backup; restoring it is the undo.
+    std::string Again;
+    ASSERT_TRUE(Backup_Restore(AD, AF, Safety, &Again, &Err)) << Err;
+    EXPECT_EQ(dump::Data_Set(AF), B);
+    Close();
+    EXPECT_EQ(Check_Data_Set(Quiet), 0);
+    for (const char *Left : {"DATA.RESTORE", "DATA.OLD", "RESTORE.PNW"})
+        EXPECT_FALSE(fs::exists(Left)) << Left;
+}
+
+TEST_F(Backups, FreshenReplacesTheLatestBackupByTheCurrentData)
+{
+    Fill();
+    const std::string Old = Make();
+    Change();
+    const std::string B = dump::Data_Set(AF);
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err;
+    EXPECT_EQ(User_Backups(), std::vector<std::string>{Path});
+    EXPECT_FALSE(fs::exists(Old));
+    Add_Check(0, "200", "030393", "3.00");
+    std::string Safety;
+    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    EXPECT_EQ(dump::Data_Set(AF), B);
+}
+
+// A backup spoilt in one way or another, and the words of the refusal.
+struct Damage_T {
+    const char *Name;
+    void (*Spoil)(const std::string &Backup);
+    const char *Says;
+};
+
+void Rewrite_Manifest(const std::string &Backup, const std::string &From, const std::string &To)
+{
+    std::ifstream In(Backup + "/MANIFEST.PNW");
+    std::string T((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    T = T.substr(0, T.rfind("crc "));
+    T.replace(T.find(From), From.size(), To);
+    char C[16];
+    std::snprintf(C, sizeof C, "%08x", Crc32(T.data(), T.size()));
+    std::ofstream(Backup + "/MANIFEST.PNW", std::ios::trunc) << T << "crc " << C << "\n";
+}
+
+const Damage_T Damages[] = {
+    {"a file truncated", [](const std::string &B) { fs::resize_file(B + "/DATA.DIR/QZRCKF.DAT", 100); },
+     "QZRCKF.DAT has the wrong length"},
+    {"a byte changed",
+     [](const std::string &B) {
+         std::fstream F(B + "/DATA.DIR/MASTER.DAT", std::ios::in | std::ios::out | std::ios::binary);
+         F.seekp(200);
+         F.put('\x5a');
+     },
+     "MASTER.DAT has the wrong checksum"},
+    {"a file missing", [](const std::string &B) { fs::remove(B + "/DATA.DIR/QZRDESC.DAT"); },
+     "QZRDESC.DAT is missing"},
+    {"the manifest changed",
+     [](const std::string &B) {
+         std::fstream F(B + "/MANIFEST.PNW", std::ios::in | std::ios::out);
+         F.seekp(16);
+         F.put('X');
+     },
+     "manifest checksum wrong"},
+    {"the manifest missing", [](const std::string &B) { fs::remove(B + "/MANIFEST.PNW"); }, "no manifest"},
+    {"a newer version", [](const std::string &B) { Rewrite_Manifest(B, "version 1\n", "version 9\n"); },
+     "newer version"},
+    {"a damaged data file that its manifest agrees with",
+     [](const std::string &B) {
+         // The checksums are made to match: only the data set check finds it.
+         const std::string F = B + "/DATA.DIR/QZRCKF.DAT";
+         std::fstream S(F, std::ios::in | std::ios::out | std::ios::binary);
+         S.seekp(0);
+         S.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+         S.close();
+         std::ifstream In(F, std::ios::binary);
+         std::string D((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+         std::ifstream M(B + "/MANIFEST.PNW");
+         std::string T((std::istreambuf_iterator<char>(M)), std::istreambuf_iterator<char>());
+         size_t At = T.find("file QZRCKF.DAT ");
+         size_t End = T.find('\n', At);
+         char Line[96];
+         std::snprintf(Line, sizeof Line, "file QZRCKF.DAT %zu %08x", D.size(), Crc32(D.data(), D.size()));
+         Rewrite_Manifest(B, T.substr(At, End - At), Line);
+     },
+     "QZRCKF.DAT"},
+};
+
+TEST_F(Backups, ADamagedBackupIsRefusedAndNothingChanges)
+{
+    Fill();
+    for (const Damage_T &D : Damages) {
+        SCOPED_TRACE(D.Name);
+        const std::string Path = Make();
+        D.Spoil(Path);
+        Add_Check(0, std::to_string(300 + (&D - Damages)).c_str(), "040493", "4.00");
+        const std::string Before = dump::Data_Set(AF);
+        const auto Files = Data_Set_Snapshot();
+        const size_t Count = Backup_List().size();
+        std::string Err, Safety;
+        EXPECT_NE(Backup_Verify(Path, &Err), 0);
+        EXPECT_NE(Err.find(D.Says), std::string::npos) << Err;
+        EXPECT_FALSE(Backup_Restore(AD, AF, Path, &Safety, &Err));
+        EXPECT_NE(Err.find("damaged"), std::string::npos) << Err;
+        EXPECT_EQ(dump::Data_Set(AF), Before);
+        EXPECT_EQ(Data_Set_Snapshot(), Files);
+        EXPECT_EQ(Backup_List().size(), Count) << "no safety backup for a refused restore";
+        // The list shows a backup with a damaged manifest as damaged.
+        fs::remove_all(Path);
+        Set_Account(WIN_WC, 0, 'C');
+        Initialize_Line_Items(AD, AF, WIN_WC, 0, 'C');
+        Delete_Record(AD, AF, WIN_WC, 0);
+    }
+}
+
+TEST_F(Backups, ABackupThatCannotBeWrittenLeavesNothingAndSaysWhy)
+{
+    Fill();
+    const auto Files = Data_Set_Snapshot();
+    std::string Path, Err;
+
+    // A folder named by the environment that is not there (a disk not mounted).
+    setenv("PENWICK_BACKUP_DIR", (TmpDir + "/usb").c_str(), 1);
+    EXPECT_FALSE(Backup_Create(AF, BK_USER, &Path, &Err));
+    EXPECT_NE(Err.find("does not exist"), std::string::npos) << Err;
+    EXPECT_FALSE(fs::exists(TmpDir + "/usb"));
+
+    // A full disk: writes beyond a few hundred bytes fail.
+    fs::create_directory(TmpDir + "/usb");
+    struct rlimit Old;
+    getrlimit(RLIMIT_FSIZE, &Old);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Small = Old;
+    Small.rlim_cur = 300;
+    setrlimit(RLIMIT_FSIZE, &Small);
+    bool Made = Backup_Create(AF, BK_USER, &Path, &Err);
+    setrlimit(RLIMIT_FSIZE, &Old);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(Made);
+    EXPECT_NE(Err.find("cannot write"), std::string::npos) << Err;
+    EXPECT_TRUE(fs::is_empty(TmpDir + "/usb")) << "a partial backup was left";
+
+    // A folder that cannot be written (not for root, who writes anyway).
+    if (geteuid() != 0) {
+        chmod((TmpDir + "/usb").c_str(), 0555);
+        EXPECT_FALSE(Backup_Create(AF, BK_USER, &Path, &Err));
+        EXPECT_NE(Err.find("cannot make"), std::string::npos) << Err;
+        chmod((TmpDir + "/usb").c_str(), 0755);
+    }
+    EXPECT_EQ(Data_Set_Snapshot(), Files);
+    // And with room again the same folder takes a whole backup.
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    EXPECT_EQ(Backup_Verify(Path, &Err), 0) << Err;
+    unsetenv("PENWICK_BACKUP_DIR");
+}
+
+TEST_F(Backups, AutomaticBackupsKeepTheLatestSevenApartFromTheUsersOnes)
+{
+    Fill();
+    const std::string Mine = Make();
+    std::vector<std::string> Made;
+    for (int i = 0; i < BACKUP_AUTO_KEEP + 3; i++) {
+        Add_Check(0, std::to_string(400 + i).c_str(), "050593", "1.00");
+        Made.push_back(Make(BK_AUTO));
+    }
+    std::vector<std::string> Auto;
+    for (const BackupInfo_T &B : Backup_List())
+        if (B.Kind == BK_AUTO)
+            Auto.push_back(B.Path);
+    std::vector<std::string> Want(Made.rbegin(), Made.rbegin() + BACKUP_AUTO_KEEP);
+    EXPECT_EQ(Auto, Want);
+    EXPECT_EQ(User_Backups(), std::vector<std::string>{Mine});
+    for (const std::string &P : Auto)
+        EXPECT_EQ(P.rfind("BACKUP.DIR/AUTO/", 0), 0u) << P;
+    // The newest holds the latest entry.
+    std::string Err, Safety;
+    const std::string Now = dump::Data_Set(AF);
+    ASSERT_TRUE(Backup_Restore(AD, AF, Auto[0], &Safety, &Err)) << Err;
+    EXPECT_EQ(dump::Data_Set(AF), Now);
+}
+
+// ---- A kill at every step of a restore --------------------------------------------------
+
+int Wait_Child(pid_t Pid)
+{
+    int St = 0;
+    while (waitpid(Pid, &St, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return St;
+}
+
+TEST_F(Backups, AKillAtEveryStepOfARestoreLeavesTheOldSetOrTheRestoredOne)
+{
+    Fill();
+    const std::string A = dump::Data_Set(AF);
+    const std::string Path = Make();
+    Change();
+    const std::string B = dump::Data_Set(AF);
+    Close();
+    // The state every try starts from: the changed set and the backup.
+    fs::create_directory("pristine");
+    fs::copy("DATA.DIR", "pristine/DATA.DIR", fs::copy_options::recursive);
+    fs::copy("BACKUP.DIR", "pristine/BACKUP.DIR", fs::copy_options::recursive);
+
+    int Kills = 0, SawOld = 0, SawNew = 0;
+    for (long Trap = 1; Trap < 5000; Trap++) {
+        for (const char *P : {"DATA.DIR", "BACKUP.DIR", "DATA.RESTORE", "DATA.OLD", "RESTORE.PNW"})
+            fs::remove_all(P);
+        fs::copy("pristine/DATA.DIR", "DATA.DIR", fs::copy_options::recursive);
+        fs::copy("pristine/BACKUP.DIR", "BACKUP.DIR", fs::copy_options::recursive);
+
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            bjtrap(Trap);
+            std::string Safety, Err;
+            bool Done = Backup_Restore(AD, AF, Path, &Safety, &Err);
+            bjtrap(0);
+            _exit(Done ? 0 : 5);
+        }
+        int St = Wait_Child(Pid);
+        const bool Killed = WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
+        ASSERT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0)) << "trap " << Trap << " status " << St;
+
+        // The next start: it finishes or drops the restore, then reads the set.
+        int P[2];
+        ASSERT_EQ(pipe(P), 0);
+        pid_t Reader = fork();
+        if (Reader == 0) {
+            close(P[0]);
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            std::string D = dump::Data_Set(AF);
+            Close_Data_Files(AD, AF);
+            if (write(P[1], D.data(), D.size()) != static_cast<ssize_t>(D.size()))
+                _exit(3);
+            _exit(0);
+        }
+        close(P[1]);
+        std::string Seen;
+        char Buf[4096];
+        ssize_t N;
+        while ((N = read(P[0], Buf, sizeof Buf)) > 0)
+            Seen.append(Buf, static_cast<size_t>(N));
+        close(P[0]);
+        int RSt = Wait_Child(Reader);
+        ASSERT_TRUE(WIFEXITED(RSt) && WEXITSTATUS(RSt) == 0) << "trap " << Trap << ": the set did not open";
+        ASSERT_TRUE(Seen == A || Seen == B) << "trap " << Trap << ": a mixture\n" << Seen;
+        EXPECT_EQ(Check_Data_Set(Quiet), 0) << "trap " << Trap;
+        for (const char *Left : {"DATA.RESTORE", "DATA.OLD", "RESTORE.PNW"})
+            EXPECT_FALSE(fs::exists(Left)) << "trap " << Trap << ": " << Left;
+        (Seen == A ? SawNew : SawOld)++;
+        if (!Killed) {
+            EXPECT_EQ(Seen, A);
+            break;
+        }
+        Kills++;
+    }
+    EXPECT_GT(Kills, 20);
+    EXPECT_GT(SawOld, 0);
+    EXPECT_GT(SawNew, 1);
+    std::printf("restore killed at %d steps: %d left the old set, %d the restored one\n", Kills, SawOld, SawNew);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Backups, AKillAtEveryStepOfAFreshenLeavesAWholeBackup)
+{
+    Fill();
+    Make();
+    Change();
+    Close();
+    fs::create_directory("pristine");
+    fs::copy("DATA.DIR", "pristine/DATA.DIR", fs::copy_options::recursive);
+    fs::copy("BACKUP.DIR", "pristine/BACKUP.DIR", fs::copy_options::recursive);
+    int Kills = 0;
+    for (long Trap = 1; Trap < 5000; Trap++) {
+        for (const char *P : {"DATA.DIR", "BACKUP.DIR"})
+            fs::remove_all(P);
+        fs::copy("pristine/DATA.DIR", "DATA.DIR", fs::copy_options::recursive);
+        fs::copy("pristine/BACKUP.DIR", "BACKUP.DIR", fs::copy_options::recursive);
+        pid_t Pid = fork();
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            bjtrap(Trap);
+            std::string Path, Err;
+            bool Done = Backup_Freshen(AF, &Path, &Err);
+            bjtrap(0);
+            _exit(Done ? 0 : 5);
+        }
+        int St = Wait_Child(Pid);
+        const bool Killed = WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
+        ASSERT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0)) << "trap " << Trap;
+        // Every backup under its name is whole, and there is at least one.
+        std::vector<std::string> Users = User_Backups();
+        ASSERT_FALSE(Users.empty()) << "trap " << Trap;
+        for (const std::string &U : Users) {
+            std::string Err;
+            EXPECT_EQ(Backup_Verify(U, &Err), 0) << "trap " << Trap << ": " << U << ": " << Err;
+        }
+        if (!Killed) {
+            EXPECT_EQ(Users.size(), 1u);
+            break;
+        }
+        Kills++;
+    }
+    EXPECT_GT(Kills, 10);
+}
+
+}  // namespace
