@@ -9,6 +9,7 @@
 #include "tests/engine/faults.h"
 #include "store/import.h"
 #include "store/ownfile.h"
+#include "store/undo.h"
 #include "tests/store/import_fixtures.h"
 #include "tests/store/storefix.h"
 
@@ -402,4 +403,26 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
         Close();
     }
     EXPECT_TRUE(Finished);
+}
+
+// The whole import is one step of the history: one undo takes every entry
+// of it away and puts the totals back, one redo brings it all again.
+TEST_F(ImportStore, AnImportIsOneStepOfUndo)
+{
+    Undo_Arm(&AD, &AF);
+    impfix::Write("feb.qif", *Formats[0].Bytes);
+    const int32_t Before = *AD.Totals.Balance;
+    ASSERT_EQ(Import("feb.qif").Added, 4);
+    std::string What;
+    int16_t W = 0;
+    uint32_t Pos = 0;
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_NE(What.find("import"), std::string::npos) << What;
+    EXPECT_TRUE(Imp_Account_Entries(AD, AF, 0).empty());
+    EXPECT_EQ(*AD.Totals.Balance, Before);
+    ASSERT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 4u);
+    EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE);
+    EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_NONE);
+    Undo_Arm(nullptr, nullptr);
 }
