@@ -7,6 +7,7 @@
 #define PENWICK_FORMS_FORMS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "screen/winio.h"    // AllWindows_T, WCords_T
 #include "types/formtab.h"   // Fmt_T, AllFmts_T
@@ -84,6 +85,13 @@ void Modify_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFm
 // Runs the defined form in the active form window from the field TagId.
 void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode,
                     uint8_t *Canceled);
+// Runs a form of Fields fields in a small window of its own at screen row
+// y, column x, Width columns and Rows rows inside its border, with Title and
+// the label Image; Define adds the fields; Func names the caller in a fatal
+// error.  *Canceled: 1 after Esc.
+void Run_Small_Form(AllFiles_T &AllFiles, uint8_t *Canceled, uint8_t y, uint8_t x, uint8_t Width, uint8_t Rows,
+                    const char *Title, const char *Image, int Fields, int16_t FirstTag, const char *Func,
+                    const std::function<void()> &Define);
 // Asks for two dates in a window of its own at screen row y, column x with
 // Title; LowDate and HighDate (at least 7 bytes each) receive six digits
 // MMDDYY each unless the user cancelled.

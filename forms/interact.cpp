@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 #include "forms/forms.h"
@@ -365,16 +366,16 @@ void Modify_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFm
     WEMD_Interact(AllData, AllFiles, AllFmts, ActiveWindow, *ActiveWindow.CurItem, Canceled, ChgKey, WEMD_CHANGE);
 }
 
-void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
-                    uint8_t x, const char *Title, char *LowDate, char *HighDate)
+void Run_Small_Form(AllFiles_T &AllFiles, uint8_t *Canceled, uint8_t y, uint8_t x, uint8_t Width, uint8_t Rows,
+                    const char *Title, const char *Image, int Fields, int16_t FirstTag, const char *Func,
+                    const std::function<void()> &Define)
 {
-    (void)AllData;
     // A binding of its own: only the form's number, coordinates and handle.
     WCords_T Cords{};
     Cords.Top = y;
     Cords.Left = x;
-    Cords.Bottom = static_cast<uint8_t>(y + 3);
-    Cords.Right = static_cast<uint8_t>(x + 27);
+    Cords.Bottom = static_cast<uint8_t>(y + Rows + 1);
+    Cords.Right = static_cast<uint8_t>(x + Width + 1);
     Cords.WSize = 0;
     int16_t Handle = 0;
     ActiveWindow_T Binding{};
@@ -384,22 +385,30 @@ void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     ActiveWindow_T *Before = ActWinPtr;
     ActWinPtr = &Binding;
 
-    const WEMDR_Fmt_T &F = AllFmts.WEMDR_Fmt;
     Open_Data_Window(&Handle, &Cords, 1, Title);
-    WPUTS(F.Image);
-
-    LowDate[0] = HighDate[0] = '\0';
-    if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, F.Fields) != 0)
-        Abortm("Get_Date_Range", 'T', "EntDef", "");
+    WPUTS(Image);
+    if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, Fields) != 0)
+        Abortm(Func, 'T', "EntDef", "");
     ENTMSG(Form_Message_Fun);
-    Add_Inp_Def(F.LowDate, LowDate, ENT_MODE_BLANK);
-    Add_Inp_Def(F.HighDate, HighDate, ENT_MODE_BLANK);
+    Define();
 
-    Key_Hint_Columns(26);
-    Entry_Form_Get(AllFiles, Binding, F.LowDate.TagId, 0, Canceled);
+    Key_Hint_Columns(Width);
+    Entry_Form_Get(AllFiles, Binding, FirstTag, 0, Canceled);
 
     Free_Key_Hint_Columns();
     WCLOSE();
     // The local binding ends here; the pointer goes back to what it was.
     ActWinPtr = Before;
+}
+
+void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
+                    uint8_t x, const char *Title, char *LowDate, char *HighDate)
+{
+    (void)AllData;
+    const WEMDR_Fmt_T &F = AllFmts.WEMDR_Fmt;
+    LowDate[0] = HighDate[0] = '\0';
+    Run_Small_Form(AllFiles, Canceled, y, x, 26, 2, Title, F.Image, F.Fields, F.LowDate.TagId, "Get_Date_Range", [&] {
+        Add_Inp_Def(F.LowDate, LowDate, ENT_MODE_BLANK);
+        Add_Inp_Def(F.HighDate, HighDate, ENT_MODE_BLANK);
+    });
 }

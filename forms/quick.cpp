@@ -27,45 +27,12 @@ const Fmt_T StatementBalance = Field(1, 18, "***********", TAG_STATEMENT_BALANCE
 const char FindImage[] = "  Find:\n";
 const Fmt_T FindText = Field(0, 8, "******************************", TAG_FIND, 302);
 
-// Runs a form of Fields fields in a window of its own at screen row y,
-// column x, Width columns wide; Define adds the fields.
-template <typename Def>
-void Run_Own_Form(AllFiles_T &AllFiles, uint8_t *Canceled, uint8_t y, uint8_t x, uint8_t Width, uint8_t Rows,
-                  const char *Title, const char *Image, int Fields, int16_t FirstTag, Def Define)
-{
-    WCords_T Cords{};
-    Cords.Top = y;
-    Cords.Left = x;
-    Cords.Bottom = static_cast<uint8_t>(y + Rows + 1);
-    Cords.Right = static_cast<uint8_t>(x + Width + 1);
-    int16_t Handle = 0;
-    ActiveWindow_T Binding{};
-    Binding.WEMDWindowNo = static_cast<uint8_t>(WIN_WEMDR);
-    Binding.WEMDWCords = &Cords;
-    Binding.WEMDWindowHandle = &Handle;
-    ActiveWindow_T *Before = ActWinPtr;
-    ActWinPtr = &Binding;
-
-    Open_Data_Window(&Handle, &Cords, 1, Title);
-    WPUTS(Image);
-    if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, Fields) != 0)
-        Abortm("Run_Own_Form", 'T', "EntDef", "");
-    Define();
-    std::free(GblKeyCols);
-    GblKeyCols = nullptr;
-    Figure_Spacing(GblKeyDefs, 3, Width, &GblKeyCols);
-    Entry_Form_Get(AllFiles, Binding, FirstTag, 0, Canceled);
-    std::free(GblKeyCols);
-    GblKeyCols = nullptr;
-    WCLOSE();
-    ActWinPtr = Before;
-}
 
 }  // namespace
 
 void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText)
 {
-    Run_Own_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, [&] {
+    Run_Small_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement", [&] {
         Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
         Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);
     });
@@ -73,6 +40,6 @@ void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, c
 
 void Get_Find_Text(AllFiles_T &AllFiles, uint8_t *Canceled, char *Text)
 {
-    Run_Own_Form(AllFiles, Canceled, 9, 20, 40, 1, " Find Text Or Date MM/DD/YY ", FindImage, 1, TAG_FIND,
-                 [&] { Add_Inp_Def(FindText, Text, ENT_MODE_ADD); });
+    Run_Small_Form(AllFiles, Canceled, 9, 20, 40, 1, " Find Text Or Date MM/DD/YY ", FindImage, 1, TAG_FIND,
+                   "Get_Find_Text", [&] { Add_Inp_Def(FindText, Text, ENT_MODE_ADD); });
 }
