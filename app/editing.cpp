@@ -119,16 +119,15 @@ Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
 // The payee and description texts of the entry in a slot of register W
 // (empty for the lists), for the completion lists.
 std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot) {
-    switch (W) {
-    case WIN_WAL: return AllData.WALData.WODataItem[Slot]->Desc1;
-    case WIN_WOE: return AllData.WOEData.WODataItem[Slot]->Desc1;
-    case WIN_WD: return AllData.WDData.WODataItem[Slot]->Desc1;
-    case WIN_WOW: return AllData.WOWData.WODataItem[Slot]->Desc1;
-    case WIN_WC:
-        return std::string(AllData.WCData.WCDataItem[Slot]->Payee) + "\n" + AllData.WCData.WCDataItem[Slot]->Desc1;
-    case WIN_WE: return AllData.WEData.WEDataItem[Slot]->Desc1;
-    default: return "";
-    }
+    std::string Text;
+    Visit_Window_Data(AllData, W, [&](auto &D) {
+        const auto *It = Buffer_Of(D)[Slot];
+        if constexpr (requires { It->Payee; })
+            Text = std::string(It->Payee) + "\n" + It->Desc1;
+        else if constexpr (requires { It->Desc1; })
+            Text = It->Desc1;
+    });
+    return Text;
 }
 
 // The completion lists take in the entry just written in a slot.
