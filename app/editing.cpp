@@ -452,7 +452,9 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         // The expense register's title names the date range, which the
         // step may have changed.
         Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
-        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        // The step may have removed the record a register shows on its top
+        // line: each register is filled again from its end.
+        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
         if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
             // The entry put back or changed comes under the highlight, in
             // its place by date (or by number).

@@ -61,6 +61,45 @@ TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo) {
     EXPECT_NE(Again.Amounts(WIN_WC).find("25.50"), std::string::npos) << Again.Amounts(WIN_WC);
 }
 
+// An added entry taken back while it is the register's top line (the
+// register refilled after the undo must not start from the record that is
+// gone): alone in the register, and before the others.
+TEST(UndoKeys, AnAddedCheckOnTheTopLineIsTakenBack) {
+    struct Case {
+        const char *Name;
+        bool Seeded;
+        const char *Number;
+        const char *WantAfter;
+    } Cases[] = {
+        {"the only check", false, "7", ""},
+        {"before the others", true, "1000", "10.00 25.50"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        if (C.Seeded) {
+            Seeder S;
+            S.Check("1041", "010293", "10.00");
+            S.Check("1042", "010393", "25.50");
+        }
+        Armed Sh(WIN_WC);
+        Sh.Keys({});
+        std::vector<unsigned> Add = {KC_INS};
+        for (const char *P = C.Number; *P; ++P)
+            Add.push_back(static_cast<unsigned char>(*P));
+        const std::vector<unsigned> Rest = {KC_ENTER, '0', '1', '0', '1', '9', '3', KC_ENTER, '5', KC_ENTER,
+                                            KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER};
+        Add.insert(Add.end(), Rest.begin(), Rest.end());
+        Sh.Keys(Add);
+        ASSERT_NE(Sh.Amounts(WIN_WC).find("5.00"), std::string::npos) << ui_screen_text();
+        Sh.Keys({KC_UNDO});
+        EXPECT_FALSE(Session::Shows("Fatal Error")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows(" Undone: ")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+        EXPECT_EQ(Sh.Amounts(WIN_WC), C.WantAfter);
+    }
+}
+
 TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack) {
     TempDir Dir;
     {
