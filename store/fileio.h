@@ -116,6 +116,13 @@ void Create_Data_Files();
 // disk in *WasClosedOk and marks the set open on disk.  A set used by another
 // running copy is reported and the program ends with status 1.
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk);
+// Open_Data_Files checks every block of every data file only after a run
+// that did not close the set, after a recovery from the journal, or when
+// asked for with Store_Ask_Full_Check (for the next open only); otherwise
+// it checks the headers.  Store_Open_Was_Checked: the last open made the
+// whole check.
+void Store_Ask_Full_Check();
+bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
 void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);

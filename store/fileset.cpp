@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/blkfile/bjrnl.h"
+#include "engine/btree/btree.h"
+#include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
@@ -105,9 +108,43 @@ int OpDepth = 0;
 // The watcher of open-files records, if any (see Store_Set_Hooks).
 const StoreHooks_T *Hooks = nullptr;
 
+// See Store_Ask_Full_Check and Store_Open_Was_Checked.
+bool FullCheckAsked = false;
+bool LastOpenChecked = false;
+
+// The cheap check of a locked data file and its indexes at a start: every
+// block number a header names lies inside its file, the counts agree with
+// one another and with the file's length, and an empty file names nothing.
+// It reads the headers only.
+bool Headers_Agree(cbfile_t *H)
+{
+    const lshdr_t &L = H->lsp->lshdr;
+    const bpos_t End = H->lsp->bp->endblk;
+    if (End < 1 || L.first >= End || L.last >= End || L.flh >= End || L.reccnt > End - 1)
+        return false;
+    if ((L.reccnt == 0) != (L.first == 0) || (L.reccnt == 0) != (L.last == 0))
+        return false;
+    for (int i = 0; i < H->fldc; i++) {
+        const btree_t *B = H->btpv[i];
+        if (B == nullptr)
+            continue;
+        const bthdr_t &T = B->bthdr;
+        const bpos_t BEnd = B->bp->endblk;
+        if (BEnd < 1 || T.root >= BEnd || T.first >= BEnd || T.last >= BEnd || T.flh >= BEnd)
+            return false;
+        if (T.keycnt != L.reccnt || (T.keycnt == 0) != (T.root == 0) || (T.height == 0) != (T.root == 0))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Store_Set_Hooks(const StoreHooks_T *H) { Hooks = H; }
+
+void Store_Ask_Full_Check() { FullCheckAsked = true; }
+
+bool Store_Open_Was_Checked() { return LastOpenChecked; }
 
 void Store_Note_Live(const AllFiles_T &AllFiles)
 {
@@ -236,6 +273,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // An operation cut short by a crash is taken back before anything reads
     // the files; from here every change of a data file is journalled first.
     OpDepth = 0;
+    const int Pending = bjpending(JOURNAL_FNAME);
+    Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
+    const bool Recovered = Pending == 1;
     Engine_Check(bjrecover(JOURNAL_FNAME), Func, "bjrecover", JOURNAL_FNAME);
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
     Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
@@ -269,11 +309,24 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
+    // The whole check of every file reads every block, so it is made only
+    // when the set may be out of step: after a run that did not close it,
+    // after a recovery, or when asked for.  A set closed properly had every
+    // change made by code that keeps the files consistent, and every read
+    // checks what it reads; the start then checks only the headers.
+    const bool Whole = Recovered || AllData.Header.ClosedProperly == 0 || FullCheckAsked;
+    FullCheckAsked = false;
+    LastOpenChecked = Whole;
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
         Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
-        cbvfy_t Vfy;
-        Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        if (Whole) {
+            cbvfy_t Vfy;
+            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        } else if (!Headers_Agree(H)) {
+            errno = CBVHDR;
+            Engine_Check(-1, Func, "cbverify", D.Name);
+        }
         Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
     }
     for (const DataFile_T &D : DataFiles)

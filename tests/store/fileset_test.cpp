@@ -402,3 +402,58 @@ TEST_F(FileSet, TotalsOfADeletedCurrentAccountLeadNowhereHarmful)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole check of the data files runs at a start only when the set was
+// not closed properly (or when asked for): a broken record link, which only
+// that check finds, is let through after a proper close and refused after a
+// run that did not close the set.
+TEST_F(FileSet, TheWholeCheckRunsOnlyAfterAnImproperCloseOrOnRequest)
+{
+    Create_And_Open();
+    for (int i = 0; i < 3; i++)
+        Add_Check(0, std::to_string(100 + i).c_str(), "010593", "1.00", "N");
+    Close();
+    const long Size = static_cast<long>(std::filesystem::file_size(CHECKS_FNAME));
+    const long Block = (Size - 20) / 3;
+    // The backward link of the second record names the third.
+    Poke(CHECKS_FNAME, 20 + Block + 4, 3);
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+
+    struct Case {
+        const char *Name;
+        bool ClosedProperly;
+        bool Ask;
+        bool Refused;
+    };
+    const Case Cases[] = {
+        {"after a proper close", true, false, false},
+        {"after a run that did not close the set", false, false, true},
+        {"asked for", true, true, true},
+    };
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        Poke("DATA.DIR/MASTER.DAT", 9, C.ClosedProperly ? 1 : 0);
+        if (C.Refused) {
+            EXPECT_FATAL_SCREEN(
+                {
+                    if (C.Ask)
+                        Store_Ask_Full_Check();
+                    int16_t Ok;
+                    Open_Data_Files(AD, AF, &Ok);
+                },
+                "Fatal Error.*cbverify.*DATA\\.DIR/QZRCKF\\.DAT")
+                << C.Name;
+        } else {
+            int16_t Ok = -1;
+            Open_Data_Files(AD, AF, &Ok);
+            EXPECT_FALSE(Store_Open_Was_Checked()) << C.Name;
+            Close();
+        }
+    }
+}
+
+}  // namespace
