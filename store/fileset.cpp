@@ -365,20 +365,22 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Store_Note_Live(AllFiles);
     }
 
+    // Tables, settings and the proper-close mark are one transaction after
+    // the data files are closed, so that the set says "closed properly"
+    // only once everything else of the close is on disk.
     OpDepth = 0;
     Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
-    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
-    AllFiles.Journal = nullptr;
-    Store_Note_Live(AllFiles);
-
-    // The proper-close mark goes last, so that the set says "closed
-    // properly" only once everything else of the close is on disk.
+    Store_Begin_Op();
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     Write_Settings(AllFiles, &CurSettingsRecord);
     AllData.Header.ClosedProperly = 1;
     Write_Header(AllFiles, &AllData.Header);
+    Store_End_Op(AllFiles);
+    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
+    AllFiles.Journal = nullptr;
+    Store_Note_Live(AllFiles);
 
-    if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
+    if (close(AllFiles.Master) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "close");
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
@@ -392,30 +394,28 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
 
 void Flush(AllFiles_T &AllFiles, const char *FName)
 {
+    // The journal's commit is what makes a change durable: outside every
+    // operation the change is committed here, inside one it waits for the
+    // operation's end.  A data file writes its headers (counts, mark off)
+    // and takes its lock again, keeping its current record.
     const char *Func = "Flush";
     if (std::strcmp(FName, MASTER_FNAME) == 0) {
-        if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
-            Abortm(Func, 'D', "close", MASTER_FNAME);
-        AllFiles.Master = -1;
-        Store_Note_Live(AllFiles);
-        int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
-        if (Fd < 0)
-            Abortm(Func, 'D', "open", MASTER_FNAME);
-        AllFiles.Master = static_cast<int16_t>(Fd);
-        Store_Note_Live(AllFiles);
+        if (AllFiles.Journal == nullptr) {
+            if (fsync(AllFiles.Master) != 0)
+                Abortm(Func, 'D', "fsync", MASTER_FNAME);
+        } else if (OpDepth == 0) {
+            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", MASTER_FNAME);
+        }
         return;
     }
 
     for (const DataFile_T &D : DataFiles) {
         if (std::strcmp(FName, D.Name) != 0)
             continue;
-        cbfile_t *&H = AllFiles.*D.Handle;
+        cbfile_t *H = AllFiles.*D.Handle;
         cbrpos_t Pos = 0;
         Engine_Check(cbgetrcur(H, &Pos), Func, "cbgetrcur", D.Name);
-        Engine_Check(cbclose(H), Func, "cbclose", D.Name);
-        H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
-        Store_Note_Live(AllFiles);
-        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
         Engine_Check(cblock(H, B_WRLKW), Func, "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
         if (OpDepth == 0 && AllFiles.Journal != nullptr)

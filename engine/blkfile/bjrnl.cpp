@@ -37,6 +37,14 @@ struct bjfile_t {
   bjset_t done;
 };
 
+// A file written with bjfdwrite: its descriptor, and whether it was written
+// since it was last made durable.
+struct bjfd_t {
+  int fd;
+  std::string name;
+  bool written;
+};
+
 }  // namespace
 
 struct bjrnl_t {
@@ -44,6 +52,7 @@ struct bjrnl_t {
   std::uint64_t len = 0;       // bytes of this transaction's entries
   std::uint32_t seq = 1;       // number of this transaction
   std::vector<bjfile_t> files; // files changed in this transaction
+  std::vector<bjfd_t> fds;     // files written with bjfdwrite
 };
 
 namespace {
@@ -55,6 +64,7 @@ bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
 struct bjslot_t {
   bjrnl_t *jp = nullptr;
   std::string name;
+  bool written = false;  // written since it was last made durable
 };
 bjslot_t bjs[BOPEN_MAX];
 
@@ -214,10 +224,10 @@ void bj_add(bjset_t &s, std::uint64_t a, std::uint64_t b) {
 // The length bp's file has now.  Appends still staged go to the file
 // first, so that it holds everything written and its old contents can be
 // read from it.
-int bj_length(BLKFILE *bp, std::uint64_t *lenp) {
-  if ((bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0) return -1;
+int bj_length(BLKFILE *bp, int fd, std::uint64_t *lenp) {
+  if (bp && (bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0) return -1;
   struct stat st;
-  if (fstat(bp->fd.i, &st) != 0) return -1;
+  if (fstat(fd, &st) != 0) return -1;
   *lenp = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
@@ -229,16 +239,16 @@ struct bjbatch_t {
   std::vector<unsigned char> tmp;
 };
 
-// Adds to the batch what the journal lacks for [a, b) of bp's file: its
+// Adds to the batch what the journal lacks for [a, b) of the file name
+// (open as fd; bp its block file, null for one written with bjfdwrite): its
 // file entry, and the old contents of the parts below its old length.
-int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
-  bjslot_t &s = bjs[bj_slot(bp)];
-  bjfile_t *f = bj_find(bt.jp, s.name);
+int bj_gatherf(bjbatch_t &bt, const std::string &name, int fd, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
+  bjfile_t *f = bj_find(bt.jp, name);
   if (!f) {
     bjfile_t nf;
-    nf.name = s.name;
+    nf.name = name;
     nf.id = static_cast<std::uint16_t>(bt.jp->files.size());
-    if (bj_length(bp, &nf.oldlen) != 0) return -1;
+    if (bj_length(bp, fd, &nf.oldlen) != 0) return -1;
     bj_entry(bt.out, bt.jp->seq, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
              static_cast<std::uint32_t>(nf.name.size()));
     bt.jp->files.push_back(nf);
@@ -262,10 +272,40 @@ int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
   for (auto &g : gaps) {
     std::size_t n = static_cast<std::size_t>(g.second - g.first);
     bt.tmp.resize(n);
-    if (bj_preadall(bp->fd.i, bt.tmp.data(), n, g.first) != 0) return -1;
+    if (bj_preadall(fd, bt.tmp.data(), n, g.first) != 0) return -1;
     bj_entry(bt.out, bt.jp->seq, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
     bj_add(f->done, g.first, g.second);
   }
+  return 0;
+}
+
+int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
+  return bj_gatherf(bt, bjs[bj_slot(bp)].name, bp->fd.i, bp, a, b);
+}
+
+// Writes the batch to the journal and makes it durable; on failure the
+// journal is as before the batch.
+int bj_writebatch(bjbatch_t &bt, const std::vector<bjfile_t> &saved) {
+  bjrnl_t *jp = bt.jp;
+  int rc = 0;
+  if (!bt.out.empty()) {
+    bj_point();
+    rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
+    if (rc == 0) {
+      bj_point();
+      rc = bj_datasync(jp->fd);
+    }
+  }
+  if (rc != 0) {
+    int code = errno;
+    jp->files = saved;
+    // Whatever reached the journal file is cut off again (a later batch is
+    // written where this one began).
+    [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
+    errno = code;
+    return -1;
+  }
+  jp->len += bt.out.size();
   return 0;
 }
 
@@ -319,6 +359,8 @@ int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
   bj_point();
   if (!s.jp || len == 0 || pos < 0) return 0;
   bjrnl_t *jp = s.jp;
+  // The write that follows is made durable by the commit.
+  s.written = true;
   const std::uint64_t a = static_cast<std::uint64_t>(pos), b = a + len;
   bjfile_t *f = bj_find(jp, s.name);
   if (f && bj_covered(f->done, a, b < f->oldlen ? b : f->oldlen)) return 0;
@@ -344,25 +386,8 @@ int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
       rc = bj_gatherdirty(bt, &biob[k]);
       if (rc == 0 && biob[k].hdrsize != 0) rc = bj_gather(bt, &biob[k], 0, biob[k].hdrsize);
     }
-  if (rc == 0 && !bt.out.empty()) {
-    bj_point();
-    rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
-    if (rc == 0) {
-      bj_point();
-      rc = bj_datasync(jp->fd);
-    }
-  }
-  if (rc != 0) {
-    int code = errno;
-    jp->files = saved;
-    // Whatever reached the journal file is cut off again (a later batch is
-    // written where this one began).
-    [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
-    errno = code;
-    return -1;
-  }
-  jp->len += bt.out.size();
-  return 0;
+  if (rc == 0) rc = bj_writebatch(bt, saved);
+  return rc;
 }
 
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode) {
@@ -412,6 +437,7 @@ bjrnl_t *bjopen(const char *path) {
   jp->len = 0;
   jp->seq = 1;
   jp->files.clear();
+  jp->fds.clear();
   bjcur = jp;
   bj_setidle();
   return jp;
@@ -429,6 +455,7 @@ int bjclose(bjrnl_t *jp) {
   jp->fd = -1;
   jp->len = 0;
   jp->files.clear();
+  jp->fds.clear();
   bj_setidle();
   if (rc != 0) return bj_fail(code);
   return 0;
@@ -449,18 +476,22 @@ int bjcommit(bjrnl_t *jp) {
     bjslot_t &s = bjs[k];
     BLKFILE *bp = &biob[k];
     if (s.jp != jp || !(bp->flags & BWRITE)) continue;
-    bool dirty = bm_staged(k);
+    bool dirty = bm_staged(k) || s.written;
     if (bp->bufcnt && bp->blockp)
       for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-    // Changes still in the buffers or staged are written and made
-    // durable.  What a file handed to the system after it was last made
-    // durable (such as the mark a reopened file writes when it is locked)
-    // is left to the system: the caller closes every file whose changes
-    // must last before it commits.
+    // Changes still in the buffers or staged, and what went to the file
+    // since it was last made durable, are written and made durable.
     if (!dirty) continue;
     if (bsync(bp) != 0) return -1;
     bj_point();
     if (bm_sync(k, bp->fd.i) != 0 || bj_datasync(bp->fd.i) != 0) return -1;
+    s.written = false;
+  }
+  for (bjfd_t &f : jp->fds) {
+    if (!f.written) continue;
+    bj_point();
+    if (bj_datasync(f.fd) != 0) return -1;
+    f.written = false;
   }
   if (jp->len != 0) {
     // The first entry is spoilt in place: a write within one block that
@@ -602,6 +633,54 @@ int bjrecover(const char *path) {
   close(fd);
   if (rc != 0) return bj_fail(code);
   return 0;
+}
+
+namespace {
+
+// The entry of fd (written under name) in the journal's list, made when
+// missing; null when fd is known under another name.
+bjfd_t *bj_fdentry(bjrnl_t *jp, int fd, const char *name) {
+  for (bjfd_t &f : jp->fds)
+    if (f.fd == fd) return f.name == name ? &f : nullptr;
+  jp->fds.push_back(bjfd_t{fd, name, false});
+  return &jp->fds.back();
+}
+
+// Journals what [a, b) of fd's file held before it changes.
+int bj_fdprepare(bjrnl_t *jp, bjfd_t *f, std::uint64_t a, std::uint64_t b) {
+  bj_point();
+  std::vector<bjfile_t> saved = jp->files;
+  bjbatch_t bt{jp, {}, {}};
+  if (bj_gatherf(bt, f->name, f->fd, nullptr, a, b) != 0) return -1;
+  return bj_writebatch(bt, saved);
+}
+
+}  // namespace
+
+int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len) {
+  if (!bj_valid(jp) || fd < 0 || !name || (!buf && len != 0)) return bj_fail(ENGE_INVAL);
+  bjfd_t *f = bj_fdentry(jp, fd, name);
+  if (!f) return bj_fail(ENGE_INVAL);
+  if (len == 0) return 0;
+  if (bj_fdprepare(jp, f, pos, pos + len) != 0) return -1;
+  f->written = true;
+  bj_point();
+  return bj_pwriteall(fd, static_cast<const unsigned char *>(buf), len, pos);
+}
+
+int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len) {
+  if (!bj_valid(jp) || fd < 0 || !name) return bj_fail(ENGE_INVAL);
+  bjfd_t *f = bj_fdentry(jp, fd, name);
+  if (!f) return bj_fail(ENGE_INVAL);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  const auto now = static_cast<std::uint64_t>(st.st_size);
+  if (now == len) return 0;
+  // The bytes cut off are journalled first (a growth has none to keep).
+  if (bj_fdprepare(jp, f, len < now ? len : now, now) != 0) return -1;
+  f->written = true;
+  bj_point();
+  return ftruncate(fd, static_cast<off_t>(len));
 }
 
 void bjsetstep(bjstep_t fn) {

@@ -27,6 +27,9 @@
 // bjopen (handle or null) and bjpending.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/blkfile/blkfile.h"
 
 struct bjrnl_t;
@@ -45,11 +48,16 @@ int bjclose(bjrnl_t *jp);
 // bjrecover will reopen it.
 int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name);
 // Ends the transaction: changes still in the buffers of an attached file are
-// written and synced, then the journal's first entry is spoilt and synced.
-// Writes an attached file handed to the system after it was last made
-// durable (by bclose) are not waited for (a power loss may drop them), so
-// the caller closes every file whose changes must last before it commits.
+// written, every attached file written since it was last made durable is
+// synced, then the journal's first entry is spoilt and synced.
 int bjcommit(bjrnl_t *jp);
+// A file the caller writes with system calls (fd, opened under name, which
+// bjrecover reopens) joins the transaction: bjfdwrite journals what the len
+// bytes at pos held (and, the first time, the file's length) and then
+// writes buf there; bjfdtrunc journals the bytes a cut removes and sets the
+// length to len.  bjcommit makes such a file durable when it was written.
+int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len);
+int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len);
 // Takes back the transaction left in the journal file at path: every
 // journalled range is written back, every file cut to its old length and
 // synced, then the journal is emptied.  A torn last entry (a crash while the

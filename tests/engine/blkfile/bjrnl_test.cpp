@@ -3,6 +3,7 @@
 // one stays, a torn or damaged journal tail ends the journal, the writes of
 // several files share one journal batch, and the journal's state is told.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -303,6 +304,58 @@ TEST_F(Journal, StateOfTheJournalFile)
     EXPECT_EQ(bjclose(jp), 0);
     EXPECT_EQ(bjclose(jp), -1);
     EXPECT_EQ(bjcommit(nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file written with system calls joins the transaction: its overwrites,
+// growth and cuts are taken back when the transaction is not committed,
+// and stay when it is.
+TEST_F(Journal, AFileWrittenWithSystemCallsJoinsTheTransaction)
+{
+    struct Case {
+        const char *Name;
+        std::uint64_t Pos;
+        std::string Data;
+        std::uint64_t Cut;  // length set afterwards, 0: none
+    };
+    const Case Cases[] = {
+        {"overwrite", 3, "xyz", 0},
+        {"growth", 8, "0123456789", 0},
+        {"cut", 2, "Q", 5},
+        {"cut after growth", 10, "abcdef", 12},
+    };
+    const std::string Start = "ABCDEFGHIJ";
+    for (const Case &C : Cases) {
+        for (bool Commit : {false, true}) {
+            Put("T.DAT", Start);
+            bjrnl_t *jp = bjopen("J.DAT");
+            ASSERT_NE(jp, nullptr);
+            int Fd = open("T.DAT", O_RDWR);
+            ASSERT_GE(Fd, 0);
+            ASSERT_EQ(bjfdwrite(jp, Fd, "T.DAT", C.Pos, C.Data.data(), C.Data.size()), 0) << C.Name;
+            if (C.Cut != 0) {
+                ASSERT_EQ(bjfdtrunc(jp, Fd, "T.DAT", C.Cut), 0) << C.Name;
+            }
+            std::string Want = Start;
+            if (Want.size() < C.Pos + C.Data.size())
+                Want.resize(C.Pos + C.Data.size());
+            Want.replace(C.Pos, C.Data.size(), C.Data);
+            if (C.Cut != 0)
+                Want.resize(C.Cut);
+            EXPECT_EQ(Bytes("T.DAT"), Want) << C.Name;
+            if (Commit) {
+                ASSERT_EQ(bjcommit(jp), 0);
+            }
+            ASSERT_EQ(bjclose(jp), 0);
+            close(Fd);
+            EXPECT_EQ(bjpending("J.DAT"), Commit ? 0 : 1) << C.Name;
+            ASSERT_EQ(bjrecover("J.DAT"), 0);
+            EXPECT_EQ(Bytes("T.DAT"), Commit ? Want : Start) << C.Name << (Commit ? " committed" : " taken back");
+        }
+    }
 }
 
 }  // namespace
