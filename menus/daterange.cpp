@@ -61,6 +61,9 @@ void SET_EXPENSES_DATE_RANGE() {
     if (Canceled != 0 || !Is_Date_Text(LowDate) || !Is_Date_Text(HighDate))
         return;
 
+    // The new range and every total it changes are one transaction: a crash
+    // part way leaves the old range with the old totals.
+    Store_Begin_Op();
     CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
     CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
     Write_Settings(AllFiles, &CurSettingsRecord);
@@ -96,6 +99,7 @@ void SET_EXPENSES_DATE_RANGE() {
     Compute_Totals(AllData, AllFiles, WIN_WE);
     // The recomputed totals go to the master file at once.
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+    Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
 }
 
@@ -107,6 +111,9 @@ void COPY_EXPENSES_DATE_RANGE() {
     bool AnyCopied = false;
     uint32_t Latest = 0;
 
+    // Every copy and the totals are one transaction: a crash part way
+    // leaves no copy, so that running it again copies each expense once.
+    Store_Begin_Op();
     int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);
     while (Found) {
         Read_Record(AllData, AllFiles, WIN_WE, 0);
@@ -149,6 +156,7 @@ void COPY_EXPENSES_DATE_RANGE() {
         Compute_Totals(AllData, AllFiles, WIN_WE);
         Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
+    Store_End_Op(AllFiles);
 
     GblStatus = STATUS_REFILL;
 }
