@@ -154,11 +154,10 @@ void Store_Note_Live(const AllFiles_T &AllFiles)
 
 void Store_Sync_Dir(const char *Dir)
 {
-    int Fd = open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0) {
-        fsync(Fd);
-        close(Fd);
-    }
+    // What the directory entries hold is part of the change: a failure to
+    // make them durable is a failed change.
+    if (bsyncdir(Dir) != 0)
+        Abortm("Store_Sync_Dir", 'D', Dir, "fsync");
 }
 
 int Store_Lock_Data_Set(const char *Func)
@@ -213,7 +212,7 @@ void Create_Data_Files()
 
     AllFiles_T Files;
     Init_AllFiles(Files);
-    int Fd = open(MASTER_FNAME, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int Fd = open(MASTER_FNAME, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     Files.Master = static_cast<int16_t>(Fd);
@@ -281,7 +280,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
 
-    int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
+    int Fd = open(MASTER_FNAME, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);

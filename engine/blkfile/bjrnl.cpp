@@ -149,13 +149,10 @@ int bj_datasync(int fd) {
   return rc;
 }
 
-void bj_syncdir(const char *path) {
+int bj_syncdir(const char *path) {
   const char *slash = std::strrchr(path, '/');
   std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  fsync(dfd);
-  close(dfd);
+  return bsyncdir(dir.c_str());
 }
 
 // The size of the whole, sound entry at e (avail bytes there) of
@@ -419,10 +416,10 @@ bjrnl_t *bjopen(const char *path) {
     return nullptr;
   }
   struct stat st;
-  bool existed = stat(path, &st) == 0;
+  bool existed = lstat(path, &st) == 0;
   int fd;
   do {
-    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   int pending = bjpending(path);
@@ -432,7 +429,12 @@ bjrnl_t *bjopen(const char *path) {
     errno = code;
     return nullptr;
   }
-  if (!existed) bj_syncdir(path);
+  if (!existed && bj_syncdir(path) != 0) {
+    int code = errno;
+    close(fd);
+    errno = code;
+    return nullptr;
+  }
   jp->fd = fd;
   jp->len = 0;
   jp->seq = 1;
@@ -514,7 +516,7 @@ int bjpending(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
   int fd;
   do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENOENT ? 0 : -1;
   // Pending when the journal begins with a whole entry.
@@ -542,7 +544,7 @@ int bjrecover(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
   int fd;
   do {
-    fd = open(path, O_RDWR | O_CLOEXEC);
+    fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENOENT ? 0 : -1;
   struct stat st;
@@ -587,7 +589,7 @@ int bjrecover(const char *path) {
       std::string name(reinterpret_cast<const char *>(e + BJ_HEAD), n);
       int ffd;
       do {
-        ffd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+        ffd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
       } while (ffd < 0 && errno == EINTR);
       if (ffd < 0) {
         rc = -1;

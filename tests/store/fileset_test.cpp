@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
+#include "store/ownfile.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -453,6 +455,122 @@ TEST_F(FileSet, TheWholeCheckRunsOnlyAfterAnImproperCloseOrOnRequest)
             EXPECT_FALSE(Store_Open_Was_Checked()) << C.Name;
             Close();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int Failing_Dir_Sync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A directory sync that fails is a failed change wherever the change needs
+// it: the engine's creation of a file, the journal made anew, the store's
+// own syncs (first-time setup, files of our own).
+TEST_F(FileSet, AFailedDirectorySyncIsAFailedChange)
+{
+    struct Case {
+        const char *Name;
+        void (*Prepare)();
+        void (*Run)(AllData_T &, AllFiles_T &);
+        const char *Screen;
+    };
+    static const OwnFileInfo_T Own = {"DATA.DIR/DIRSYNC.DAT", 0x7E57, 1};
+    const Case Cases[] = {
+        {"first-time setup", [] { std::filesystem::remove_all("DATA.DIR"); },
+         [](AllData_T &, AllFiles_T &) { Create_Data_Files(); }, "Fatal Error.*Store_Sync_Dir"},
+        {"journal made anew", [] { std::filesystem::remove("DATA.DIR/QZRJRNL.DAT"); },
+         [](AllData_T &D, AllFiles_T &F) {
+             int16_t Ok;
+             Open_Data_Files(D, F, &Ok);
+         },
+         "Fatal Error.*Open_Data_Files.*bjopen"},
+        {"file of our own", [] {},
+         [](AllData_T &D, AllFiles_T &F) {
+             int16_t Ok;
+             Open_Data_Files(D, F, &Ok);
+             bsetdirsync(Failing_Dir_Sync);
+             Own_File_Write(F, Own, {1, 2, 3});
+         },
+         "Fatal Error.*Store_Sync_Dir"},
+    };
+    Create_And_Open();
+    Close();
+    std::filesystem::copy("DATA.DIR", TmpDir + "/saved");
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(TmpDir + "/saved", "DATA.DIR");
+        C.Prepare();
+        EXPECT_FATAL_SCREEN(
+            {
+                if (std::string(C.Name) != "file of our own")
+                    bsetdirsync(Failing_Dir_Sync);
+                C.Run(AD, AF);
+            },
+            C.Screen)
+            << C.Name;
+    }
+    bsetdirsync(Failing_Dir_Sync);
+    errno = 0;
+    EXPECT_EQ(bopen("DATA.DIR/NEW.BLK", "c", 16, 64, 0), nullptr);
+    EXPECT_EQ(errno, EIO);
+    bsetdirsync(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbolic link planted in DATA.DIR in place of a file the program opens
+// for writing, creates or truncates is refused, and what it points at is
+// left as it was.
+TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
+{
+    Create_And_Open();
+    Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+    Close();
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    struct Case {
+        const char *File;
+        const char *Screen;
+    };
+    const Case Cases[] = {
+        {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"},
+        {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
+        {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},
+        {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},
+        {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
+        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},
+        {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
+    };
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        const std::string In = std::string("DATA.DIR/") + C.File, Target = TmpDir + "/target";
+        {
+            std::ofstream T(Target, std::ios::binary | std::ios::trunc);
+            T << (std::filesystem::exists(In) ? File_Bytes(In) : std::string("not a journal"));
+        }
+        const std::string Before = File_Bytes(Target);
+        std::filesystem::remove(In);
+        std::filesystem::create_symlink(Target, In);
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("Fatal Error.*") + C.Screen)
+            << C.File;
+        EXPECT_EQ(File_Bytes(Target), Before) << C.File;
+        EXPECT_TRUE(std::filesystem::is_symlink(In)) << C.File;
     }
 }
 
