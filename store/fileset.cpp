@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -182,6 +184,47 @@ void Store_Unlock_Data_Set(int Fd)
         close(Fd);  // closing the only descriptor releases the lock
 }
 
+// ---- The set's identity -------------------------------------------------------------
+
+namespace {
+
+// The identity stored in the set, 0 when there is none that can be read.
+uint64_t Read_Set_Identity()
+{
+    std::vector<uint8_t> P;
+    if (Own_File_Read(SetIdentityFile, P) != OWN_OK || P.size() != 8)
+        return 0;
+    return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+}
+
+// Gives the set a new identity (never 0) and stores it.
+uint64_t New_Set_Identity(AllFiles_T &AllFiles)
+{
+    std::random_device Rd;
+    uint64_t Id = 0;
+    while (Id == 0)
+        Id = static_cast<uint64_t>(Rd()) << 32 ^ Rd();
+    std::vector<uint8_t> P;
+    Own_Put32(P, static_cast<uint32_t>(Id));
+    Own_Put32(P, static_cast<uint32_t>(Id >> 32));
+    Own_File_Write(AllFiles, SetIdentityFile, P);
+    return Id;
+}
+
+const char *const JournalMsgs[3][9] = {
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "is damaged before its last whole entry.", "",
+     "It was not applied and nothing was changed.", "Run penwick-check, and restore the data set",
+     "from a backup if it reports damage.", "", "Press any key to continue...", nullptr},
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "belongs to another data set.", "",
+     "It was not applied and nothing was changed.", "Run penwick-check, and restore the data set",
+     "from a backup if it reports damage.", "", "Press any key to continue...", nullptr},
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "was written by a newer version of the program.",
+     "", "It was not applied and nothing was changed.", "Open the data set with that version, or",
+     "restore it from a backup.", "", "Press any key to continue...", nullptr},
+};
+
+}  // namespace
+
 // ---- Existence and creation ----------------------------------------------------------
 
 int Master_Exists()
@@ -204,6 +247,11 @@ void Create_Data_Files()
 
     for (const DataFile_T &D : DataFiles)
         Engine_Check(cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv), Func, D.Name);
+    {
+        AllFiles_T None;
+        Init_AllFiles(None);
+        New_Set_Identity(None);
+    }
 
     Header_T Header;
     std::memset(&Header, 0, sizeof Header);
@@ -275,7 +323,19 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     const int Pending = bjpending(JOURNAL_FNAME);
     Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
     const bool Recovered = Pending == 1;
-    Engine_Check(bjrecover(JOURNAL_FNAME), Func, "bjrecover", JOURNAL_FNAME);
+    uint64_t Id = Read_Set_Identity();
+    bjsetident(Id);
+    if (bjrecover(JOURNAL_FNAME) != 0) {
+        // A journal that cannot be applied whole is left with the files as
+        // they are, for the check and a restore from a backup.
+        const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;
+        if (Which < 0)
+            Engine_Check(-1, Func, "bjrecover", JOURNAL_FNAME);
+        Display_Message(" Journal Not Applied ", JournalMsgs[Which], 1);
+        std::exit(1);
+    }
+    if (Id == 0)
+        bjsetident(New_Set_Identity(AllFiles));
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
     Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
@@ -422,6 +482,12 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         return;
     }
     Abortm(Func, 'L', "else", FName);
+}
+
+void Store_Commit_If_Idle(AllFiles_T &AllFiles)
+{
+    if (OpDepth == 0 && AllFiles.Journal != nullptr)
+        Engine_Check(bjcommit(AllFiles.Journal), "Store_Commit", "bjcommit", JOURNAL_FNAME);
 }
 
 void Store_Begin_Op() { OpDepth++; }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -21,6 +22,9 @@ namespace {
 constexpr std::uint32_t BJ_MAGIC = 0x4C4E524A;
 constexpr std::uint8_t BJ_FILE = 1;
 constexpr std::uint8_t BJ_RANGE = 2;
+constexpr std::uint8_t BJ_BATCH = 3;   // end of a batch
+constexpr std::uint8_t BJ_IDENT = 4;   // first entry of a transaction
+constexpr std::uint16_t BJ_VERSION = 2;  // of the entries this program writes
 constexpr std::size_t BJ_HEAD = 23;  // bytes before the name / contents
 constexpr std::size_t BJ_TAIL = 4;   // the checksum
 constexpr int BJ_MAX = 4;            // journals open at once
@@ -69,6 +73,7 @@ struct bjslot_t {
 bjslot_t bjs[BOPEN_MAX];
 
 bjstep_t bjstepfn = nullptr;  // see bjsetstep
+std::uint64_t bjident = 0;    // see bjsetident
 
 std::uint32_t bj_crctab[256];
 bool bj_crcready = false;
@@ -286,6 +291,19 @@ int bj_writebatch(bjbatch_t &bt, const std::vector<bjfile_t> &saved) {
   bjrnl_t *jp = bt.jp;
   int rc = 0;
   if (!bt.out.empty()) {
+    // A transaction begins with the version of its entries and the data
+    // set's identity; a batch ends with the checksum of all of it, so that
+    // recovery tells a torn last batch from damage before it.
+    if (jp->len == 0) {
+      std::vector<unsigned char> id;
+      unsigned char v[2] = {static_cast<unsigned char>(BJ_VERSION), static_cast<unsigned char>(BJ_VERSION >> 8)};
+      bj_entry(id, jp->seq, BJ_IDENT, 0, bjident, v, 2);
+      bt.out.insert(bt.out.begin(), id.begin(), id.end());
+    }
+    std::uint32_t c = bj_crc(bt.out.data(), bt.out.size());
+    unsigned char cb[4];
+    for (int i = 0; i < 4; ++i) cb[i] = static_cast<unsigned char>(c >> (8 * i));
+    bj_entry(bt.out, jp->seq, BJ_BATCH, 0, jp->len, cb, 4);
     bj_point();
     rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
     if (rc == 0) {
@@ -496,13 +514,11 @@ int bjcommit(bjrnl_t *jp) {
     f.written = false;
   }
   if (jp->len != 0) {
-    // The first entry is spoilt in place: a write within one block that
-    // changes no file length, so its sync is cheap.  The next transaction
-    // writes its entries from the start again, under a new number, so that
-    // what is left behind them is never taken for its own.
-    static const unsigned char zero[4] = {0, 0, 0, 0};
+    // The journal is emptied: the commit point.  It then only ever holds
+    // the batches of one transaction, so that a whole batch behind one
+    // that is not whole can only come from damage.
     bj_point();
-    if (bj_pwriteall(jp->fd, zero, sizeof zero, 0) != 0) return -1;
+    if (ftruncate(jp->fd, 0) != 0) return -1;
     bj_point();
     if (bj_datasync(jp->fd) != 0) return -1;
     jp->seq = jp->seq == UINT32_MAX ? 1 : jp->seq + 1;
@@ -511,6 +527,111 @@ int bjcommit(bjrnl_t *jp) {
   jp->files.clear();
   return 0;
 }
+
+namespace {
+
+// What a journal's contents call for (see bjexamine): the state, and the
+// bytes at its start whose entries are to be taken back.
+struct bjscan_t {
+  int state;
+  std::size_t end;
+};
+
+// True when a whole entry of transaction seq at p (of j) ends a batch whose
+// bytes are whole.
+bool bj_batchok(const std::vector<unsigned char> &j, std::size_t p, std::uint32_t seq, std::size_t *sizep) {
+  std::size_t size = bj_whole(j.data() + p, j.size() - p, seq);
+  if (size == 0 || j[p + 8] != BJ_BATCH || bj_get(j.data() + p + 19, 4) != 4) return false;
+  std::uint64_t a = bj_get(j.data() + p + 11, 8);
+  if (a >= p) return false;
+  if (bj_crc(j.data() + a, p - static_cast<std::size_t>(a)) != bj_get(j.data() + p + BJ_HEAD, 4)) return false;
+  *sizep = size;
+  return true;
+}
+
+// True when a whole batch of any transaction ends somewhere after byte from.
+bool bj_batchafter(const std::vector<unsigned char> &j, std::size_t from) {
+  for (std::size_t p = from; p + BJ_HEAD + BJ_TAIL <= j.size(); ++p) {
+    if (bj_get(j.data() + p, 4) != BJ_MAGIC) continue;
+    std::size_t size;
+    if (bj_batchok(j, p, static_cast<std::uint32_t>(bj_get(j.data() + p + 4, 4)), &size)) return true;
+  }
+  return false;
+}
+
+bjscan_t bj_scan(const std::vector<unsigned char> &j) {
+  if (j.empty()) return {BJ_EMPTY, 0};
+  if (bj_whole(j.data(), j.size(), 0) == 0) {
+    // A committed transaction spoilt its first entry's magic; with the magic
+    // put back the entry is whole.  Anything else unreadable at the start
+    // is the torn first batch of a transaction (nothing it names was
+    // changed yet), unless whole batches follow: then it is damage.
+    if (j.size() >= 4 && bj_get(j.data(), 4) == 0) {
+      std::vector<unsigned char> e(j.begin(), j.begin() + static_cast<long>(std::min<std::size_t>(j.size(), 64)));
+      for (int i = 0; i < 4; ++i) e[static_cast<std::size_t>(i)] = static_cast<unsigned char>(BJ_MAGIC >> (8 * i));
+      std::uint64_t n = j.size() >= BJ_HEAD ? bj_get(j.data() + 19, 4) : 0;
+      if (n + BJ_HEAD + BJ_TAIL <= e.size() && bj_whole(e.data(), e.size(), 0) != 0) return {BJ_EMPTY, 0};
+    }
+    return {bj_batchafter(j, 1) ? BJ_DAMAGED : BJ_TORN, 0};
+  }
+  const auto seq = static_cast<std::uint32_t>(bj_get(j.data() + 4, 4));
+  if (j[8] != BJ_IDENT) {
+    // Entries of the version before batches were checked: they end at the
+    // first one that is not whole.
+    std::size_t at = 0, size;
+    while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0) at += size;
+    return {BJ_PENDING, at};
+  }
+  if (bj_get(j.data() + BJ_HEAD, 2) > BJ_VERSION) return {BJ_NEWER, 0};
+  const std::uint64_t id = bj_get(j.data() + 11, 8);
+  if (bjident != 0 && id != 0 && id != bjident) return {BJ_FOREIGN, 0};
+  std::size_t at = 0, good = 0, size;
+  while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0) {
+    if (j[at + 8] == BJ_BATCH) {
+      std::size_t bs;
+      if (bj_get(j.data() + at + 11, 8) != good || !bj_batchok(j, at, seq, &bs)) break;
+      good = at + size;
+    }
+    at += size;
+  }
+  if (good == j.size()) return {BJ_PENDING, good};
+  // Something after the last whole batch is not whole: a torn last batch
+  // when no whole batch follows it, damage when one does.
+  if (bj_batchafter(j, at + 1)) return {BJ_DAMAGED, 0};
+  return {BJ_TORN, good};
+}
+
+// Reads the whole journal file at path into j; 0, or -1 with errno (an
+// absent file reads as empty).
+int bj_readall(const char *path, std::vector<unsigned char> &j) {
+  j.clear();
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  struct stat st;
+  int rc = fstat(fd, &st);
+  if (rc == 0) {
+    j.resize(static_cast<std::size_t>(st.st_size));
+    rc = bj_preadall(fd, j.data(), j.size(), 0);
+  }
+  int code = errno;
+  close(fd);
+  errno = code;
+  return rc;
+}
+
+}  // namespace
+
+int bjexamine(const char *path) {
+  if (!path) return bj_fail(ENGE_INVAL);
+  std::vector<unsigned char> j;
+  if (bj_readall(path, j) != 0) return -1;
+  return bj_scan(j).state;
+}
+
+void bjsetident(std::uint64_t id) { bjident = id; }
 
 int bjpending(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
@@ -563,6 +684,16 @@ int bjrecover(const char *path) {
     close(fd);
     return bj_fail(code);
   }
+
+  // A journal that is damaged before its last whole batch, from another
+  // data set or from a newer program is refused, and nothing is changed.
+  const bjscan_t sc = bj_scan(j);
+  static const int refusal[] = {0, 0, 0, BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER};
+  if (sc.state >= BJ_DAMAGED) {
+    close(fd);
+    return bj_fail(refusal[sc.state]);
+  }
+  j.resize(sc.end);
 
   struct rfile_t {
     int fd;
@@ -683,6 +814,24 @@ int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len) {
   f->written = true;
   bj_point();
   return ftruncate(fd, static_cast<off_t>(len));
+}
+
+int bjfdclose(bjrnl_t *jp, int fd) {
+  if (!bj_valid(jp) || fd < 0) return bj_fail(ENGE_INVAL);
+  int rc = 0;
+  for (auto it = jp->fds.begin(); it != jp->fds.end(); ++it)
+    if (it->fd == fd) {
+      if (it->written) {
+        bj_point();
+        rc = bj_datasync(fd);
+      }
+      jp->fds.erase(it);
+      break;
+    }
+  int code = errno;
+  if (close(fd) != 0 && rc == 0) return -1;
+  if (rc != 0) return bj_fail(code);
+  return 0;
 }
 
 void bjsetstep(bjstep_t fn) {

@@ -6,13 +6,14 @@
 
 #include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
 #include "store/ownfile.h"
 #include "tests/store/storefix.h"
 
 namespace {
 
 const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT", "QZRDESC.DAT",
-                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX"};
+                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX", "QZRSETID.DAT"};
 
 // Runs Statement in the death-test child; when the program stops at a fatal
 // error (or any other message) waiting for a key, the screen is written to
@@ -571,6 +572,68 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
             << C.File;
         EXPECT_EQ(File_Bytes(Target), Before) << C.File;
         EXPECT_TRUE(std::filesystem::is_symlink(In)) << C.File;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of our own written inside an operation changes with it: a run
+// killed before the operation ends leaves the file as it was (absent when
+// the operation made it) together with the data; an ended operation keeps
+// both.
+TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
+{
+    static const OwnFileInfo_T Own = {"DATA.DIR/TXNOWN.DAT", 0x7E58, 1};
+    Create_And_Open();
+    Close();
+    std::filesystem::copy("DATA.DIR", TmpDir + "/saved");
+    struct Case {
+        bool Existed;
+        bool Ended;
+    };
+    for (const Case C : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(C.Existed ? "existed" : "new") + (C.Ended ? ", ended" : ", killed"));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(TmpDir + "/saved", "DATA.DIR");
+        if (C.Existed) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            Open = true;
+            Own_File_Write(AF, Own, {1, 2, 3});
+            Close();
+        }
+        pid_t Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            Store_Begin_Op();
+            Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+            Own_File_Write(AF, Own, {9, 9, 9, 9, 9, 9});
+            if (C.Ended)
+                Store_End_Op(AF);
+            _exit(0);
+        }
+        int St = 0;
+        ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        std::vector<uint8_t> P;
+        const OwnResult_T R = Own_File_Read(Own, P);
+        if (C.Ended) {
+            EXPECT_EQ(R, OWN_OK);
+            EXPECT_EQ(P, (std::vector<uint8_t>{9, 9, 9, 9, 9, 9}));
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 1u);
+        } else {
+            EXPECT_EQ(R, C.Existed ? OWN_OK : OWN_ABSENT);
+            const std::vector<uint8_t> Old = C.Existed ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>();
+            EXPECT_EQ(P, Old);
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 0u);
+        }
+        Close();
     }
 }
 
