@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -197,8 +198,8 @@ uint64_t Read_Set_Identity()
     return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
 }
 
-// Gives the set a new identity (never 0) and stores it.
-uint64_t New_Set_Identity(AllFiles_T &AllFiles)
+// Gives the set a new identity (never 0) and stores it in File.
+uint64_t New_Set_Identity(AllFiles_T &AllFiles, const OwnFileInfo_T &File = SetIdentityFile)
 {
     std::random_device Rd;
     uint64_t Id = 0;
@@ -207,7 +208,7 @@ uint64_t New_Set_Identity(AllFiles_T &AllFiles)
     std::vector<uint8_t> P;
     Own_Put32(P, static_cast<uint32_t>(Id));
     Own_Put32(P, static_cast<uint32_t>(Id >> 32));
-    Own_File_Write(AllFiles, SetIdentityFile, P);
+    Own_File_Write(AllFiles, File, P);
     return Id;
 }
 
@@ -227,30 +228,89 @@ const char *const JournalMsgs[3][9] = {
 
 // ---- Existence and creation ----------------------------------------------------------
 
+namespace {
+
+// A new set is made in this directory beside DATA.DIR and takes DATA.DIR's
+// name only when it is complete and durable, so that a setup cut short
+// leaves no DATA.DIR: the next start offers the setup again.
+const char SETUP_DIR[] = "DATA.NEW";
+
+// Name, a file of DATA.DIR, in the directory of a setup.
+std::string In_Setup(const char *Name) { return std::string(SETUP_DIR) + (Name + std::strlen(DATA_DIR)); }
+
+// 1 when the directory Dir exists and holds anything, 0 when it is missing
+// or empty, -1 when it exists and cannot be read.
+int Dir_Has_Entries(const char *Dir)
+{
+    std::error_code Ec;
+    if (!std::filesystem::is_directory(Dir, Ec))
+        return 0;
+    std::filesystem::directory_iterator It(Dir, Ec);
+    if (Ec)
+        return -1;
+    return It == std::filesystem::directory_iterator() ? 0 : 1;
+}
+
+}  // namespace
+
 int Master_Exists()
 {
-    struct stat St;
-    return stat(CHECKS_FNAME, &St) == 0 ? 1 : 0;
+    // A DATA.DIR that holds anything is a set: a file missing there is
+    // damage to report, never a reason to make a new set over it.
+    return Dir_Has_Entries(DATA_DIR) != 0 ? 1 : 0;
 }
 
 void Create_Data_Files()
 {
     const char *Func = "Create_Data_Files";
-    if (mkdir(DATA_DIR, 0777) != 0)
+    if (Dir_Has_Entries(DATA_DIR) != 0) {
+        errno = EEXIST;
         Abortm(Func, 'D', DATA_DIR, "mkdir");
-    Store_Sync_Dir(".");
-    int LockFd = Store_Lock_Data_Set(Func);
-    if (LockFd < 0) {
+    }
+    // What a setup cut short left is removed, unless another copy is making
+    // the set right now.
+    int LockFd = open(SETUP_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (LockFd >= 0) {
+        if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+            close(LockFd);
+            Display_Message(" Data Set In Use ", InUseMsgs, 1);
+            std::exit(1);
+        }
+        std::error_code Ec;
+        std::filesystem::remove_all(SETUP_DIR, Ec);
+        close(LockFd);
+        if (Ec) {
+            errno = Ec.value();
+            Abortm(Func, 'D', SETUP_DIR, "remove");
+        }
+    }
+    if (mkdir(SETUP_DIR, 0777) != 0)
+        Abortm(Func, 'D', SETUP_DIR, "mkdir");
+    LockFd = open(SETUP_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (LockFd < 0)
+        Abortm(Func, 'D', SETUP_DIR, "open");
+    if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+        close(LockFd);
         Display_Message(" Data Set In Use ", InUseMsgs, 1);
         std::exit(1);
     }
 
-    for (const DataFile_T &D : DataFiles)
-        Engine_Check(cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv), Func, D.Name);
+    for (const DataFile_T &D : DataFiles) {
+        std::vector<std::string> Names(static_cast<size_t>(D.Fldc));
+        std::vector<cbfield_t> Fields(D.Fldv, D.Fldv + D.Fldc);
+        for (int i = 0; i < D.Fldc; i++)
+            if (Fields[static_cast<size_t>(i)].filename != nullptr && *Fields[static_cast<size_t>(i)].filename != '\0') {
+                Names[static_cast<size_t>(i)] = In_Setup(Fields[static_cast<size_t>(i)].filename);
+                Fields[static_cast<size_t>(i)].filename = Names[static_cast<size_t>(i)].c_str();
+            }
+        Engine_Check(cbcreate(In_Setup(D.Name).c_str(), D.RecLen, D.Fldc, Fields.data()), Func, D.Name);
+    }
     {
+        const std::string IdName = In_Setup(SetIdentityFile.Name);
+        const OwnFileInfo_T IdFile = {IdName.c_str(), SetIdentityFile.Kind, SetIdentityFile.Version};
         AllFiles_T None;
         Init_AllFiles(None);
-        New_Set_Identity(None);
+        New_Set_Identity(None, IdFile);
     }
 
     Header_T Header;
@@ -260,7 +320,7 @@ void Create_Data_Files()
 
     AllFiles_T Files;
     Init_AllFiles(Files);
-    int Fd = open(MASTER_FNAME, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int Fd = open(In_Setup(MASTER_FNAME).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     Files.Master = static_cast<int16_t>(Fd);
@@ -294,8 +354,14 @@ void Create_Data_Files()
         Abortm(Func, 'D', MASTER_FNAME, "close");
     Files.Master = -1;
     Free_Internal_Files(Files);
-    Store_Sync_Dir(DATA_DIR);
-    Store_Unlock_Data_Set(LockFd);
+    // Complete and durable: the set takes its name (over an empty DATA.DIR,
+    // if one is there).
+    Store_Sync_Dir(SETUP_DIR);
+    bjpoint();
+    if (rename(SETUP_DIR, DATA_DIR) != 0)
+        Abortm(Func, 'D', DATA_DIR, "rename");
+    Store_Sync_Dir(".");
+    close(LockFd);
 }
 
 // ---- Opening ----------------------------------------------------------------------------

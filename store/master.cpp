@@ -154,8 +154,10 @@ void Master_Write(AllFiles_T &AllFiles, const char *Func, off_t Pos, const unsig
     bool Ok;
     if (AllFiles.Journal != nullptr)
         Ok = bjfdwrite(AllFiles.Journal, AllFiles.Master, MASTER_FNAME, static_cast<uint64_t>(Pos), Buf, Len) == 0;
-    else
+    else {
+        bjpoint();
         Ok = Write_All(AllFiles.Master, Buf, Len, Pos);
+    }
     if (!Ok)
         Abortm(Func, 'D', "write", What);
 }

@@ -169,7 +169,8 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
         Abortm(Func, 'D', "close", New.c_str());
     if (rename(New.c_str(), Info.Name) != 0)
         Abortm(Func, 'D', "rename", Info.Name);
-    Store_Sync_Dir(DATA_DIR);
+    const char *Slash = std::strrchr(Info.Name, '/');
+    Store_Sync_Dir(Slash == nullptr ? "." : std::string(Info.Name, static_cast<size_t>(Slash - Info.Name)).c_str());
 }
 
 std::string Own_File_Check(const OwnFileInfo_T &Info)

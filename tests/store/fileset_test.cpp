@@ -8,6 +8,7 @@
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
 #include "store/ownfile.h"
+#include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -98,10 +99,22 @@ TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
     EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
 }
 
-TEST_F(FileSet, CreateOverAnExistingDirectoryIsFatal)
+// A DATA.DIR that holds anything is a set (a file missing there is damage
+// the open reports), never one to make anew; an empty one is no set.
+TEST_F(FileSet, CreateOverAnExistingDirectoryIsFatalUnlessItIsEmpty)
 {
     ASSERT_EQ(mkdir("DATA.DIR", 0777), 0);
+    EXPECT_EQ(Master_Exists(), 0);
+    {
+        std::ofstream M("DATA.DIR/MASTER.DAT");
+        M << "x";
+    }
+    EXPECT_EQ(Master_Exists(), 1);
     EXPECT_FATAL_SCREEN(Create_Data_Files(), "Fatal Error.*Create_Data_Files.*DATA\\.DIR.*mkdir");
+    std::filesystem::remove("DATA.DIR/MASTER.DAT");
+    Create_Data_Files();
+    EXPECT_EQ(Master_Exists(), 1);
+    EXPECT_TRUE(std::filesystem::exists(CHECKS_FNAME));
 }
 
 TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
@@ -483,7 +496,7 @@ TEST_F(FileSet, AFailedDirectorySyncIsAFailedChange)
     static const OwnFileInfo_T Own = {"DATA.DIR/DIRSYNC.DAT", 0x7E57, 1};
     const Case Cases[] = {
         {"first-time setup", [] { std::filesystem::remove_all("DATA.DIR"); },
-         [](AllData_T &, AllFiles_T &) { Create_Data_Files(); }, "Fatal Error.*Store_Sync_Dir"},
+         [](AllData_T &, AllFiles_T &) { Create_Data_Files(); }, "Fatal Error.*Create_Data_Files.*5.*QZRCKF"},
         {"journal made anew", [] { std::filesystem::remove("DATA.DIR/QZRJRNL.DAT"); },
          [](AllData_T &D, AllFiles_T &F) {
              int16_t Ok;
@@ -635,6 +648,47 @@ TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
         }
         Close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A first-time setup killed at any step leaves no set: the next start
+// offers the setup again, and it makes the whole set; killed after its
+// last step, the set is whole.
+TEST_F(FileSet, ASetupKilledAtAnyStepLeavesNoSetOrAWholeOne)
+{
+    long N = 1;
+    for (; N < 1000; N++) {
+        SCOPED_TRACE("killed at step " + std::to_string(N));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::remove_all("DATA.NEW");
+        pid_t Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            bjtrap(N);
+            Create_Data_Files();
+            bjtrap(0);
+            _exit(0);
+        }
+        int St = 0;
+        ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+        const bool Killed = WIFSIGNALED(St);
+        ASSERT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0));
+        if (Master_Exists() == 0)
+            Create_Data_Files();
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        EXPECT_EQ(AF.NumAccounts, 6);
+        EXPECT_EQ(AF.NumExpCodes, 6);
+        Close();
+        if (!Killed)
+            break;
+    }
+    EXPECT_GT(N, 10);
+    EXPECT_LT(N, 1000);
 }
 
 }  // namespace
