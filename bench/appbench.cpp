@@ -62,6 +62,20 @@ double Seconds_Since(Clock::time_point T0) {
     return std::chrono::duration<double>(Clock::now() - T0).count();
 }
 
+// The resident set of the process now, in kB (VmRSS).
+long Resident_Kb() {
+    std::FILE *F = std::fopen("/proc/self/status", "r");
+    if (F == nullptr)
+        return 0;
+    char Line[256];
+    long Kb = 0;
+    while (std::fgets(Line, sizeof Line, F) != nullptr)
+        if (std::sscanf(Line, "VmRSS: %ld", &Kb) == 1)
+            break;
+    std::fclose(F);
+    return Kb;
+}
+
 double Median(std::vector<double> V) {
     std::sort(V.begin(), V.end());
     return V[V.size() / 2];
@@ -148,12 +162,16 @@ int main(int argc, char **argv) {
     }
 
     std::vector<double> Starts;
+    long Resident = 0;
     for (int I = 0; I < 5; ++I) {
         Run R;
         Starts.push_back(R.StartSeconds);
+        if (I == 0)
+            Resident = Resident_Kb();
     }
     std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n",
                 Median(Starts) * 1e3, Starts[0] * 1e3);
+    std::printf("  resident memory after the first start: %.1f MB\n", Resident / 1024.0);
 
     {
         Run R;
