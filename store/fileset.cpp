@@ -411,6 +411,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);
     Store_Note_Live(AllFiles);
+    Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
 
     // Everything is read and checked before the first write, so that a set
     // that cannot be opened whole is left untouched.

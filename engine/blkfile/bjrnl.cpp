@@ -285,6 +285,18 @@ int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
   return bj_gatherf(bt, bjs[bj_slot(bp)].name, bp->fd.i, bp, a, b);
 }
 
+// Adds every file written with system calls whole (they are small: the
+// master file), so that their writes later in the transaction need no
+// batch of their own.
+int bj_gatherfds(bjbatch_t &bt) {
+  for (const bjfd_t &f : bt.jp->fds) {
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) return -1;
+    if (bj_gatherf(bt, f.name, f.fd, nullptr, 0, static_cast<std::uint64_t>(st.st_size)) != 0) return -1;
+  }
+  return 0;
+}
+
 // Writes the batch to the journal and makes it durable; on failure the
 // journal is as before the batch.
 int bj_writebatch(bjbatch_t &bt, const std::vector<bjfile_t> &saved) {
@@ -401,8 +413,12 @@ int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
       rc = bj_gatherdirty(bt, &biob[k]);
       if (rc == 0 && biob[k].hdrsize != 0) rc = bj_gather(bt, &biob[k], 0, biob[k].hdrsize);
     }
-  if (rc == 0) rc = bj_writebatch(bt, saved);
-  return rc;
+  if (rc == 0) rc = bj_gatherfds(bt);
+  if (rc != 0) {
+    jp->files = saved;
+    return -1;
+  }
+  return bj_writebatch(bt, saved);
 }
 
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode) {
@@ -784,11 +800,19 @@ int bj_fdprepare(bjrnl_t *jp, bjfd_t *f, std::uint64_t a, std::uint64_t b) {
   bj_point();
   std::vector<bjfile_t> saved = jp->files;
   bjbatch_t bt{jp, {}, {}};
-  if (bj_gatherf(bt, f->name, f->fd, nullptr, a, b) != 0) return -1;
+  if (bj_gatherf(bt, f->name, f->fd, nullptr, a, b) != 0 || bj_gatherfds(bt) != 0) {
+    jp->files = saved;
+    return -1;
+  }
   return bj_writebatch(bt, saved);
 }
 
 }  // namespace
+
+int bjfdattach(bjrnl_t *jp, int fd, const char *name) {
+  if (!bj_valid(jp) || fd < 0 || !name) return bj_fail(ENGE_INVAL);
+  return bj_fdentry(jp, fd, name) ? 0 : bj_fail(ENGE_INVAL);
+}
 
 int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len) {
   if (!bj_valid(jp) || fd < 0 || !name || (!buf && len != 0)) return bj_fail(ENGE_INVAL);

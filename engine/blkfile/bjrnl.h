@@ -64,6 +64,10 @@ int bjcommit(bjrnl_t *jp);
 // length to len.  bjcommit makes such a file durable when it was written.
 int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len);
 int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len);
+// bjfdattach makes such a file known to the journal before it is first
+// written: every batch of a transaction then journals it whole (meant for
+// small files), so that its writes need no batch of their own.
+int bjfdattach(bjrnl_t *jp, int fd, const char *name);
 // Makes such a file durable when it was written, lets the journal forget its
 // descriptor and closes it; its old contents stay journalled.
 int bjfdclose(bjrnl_t *jp, int fd);

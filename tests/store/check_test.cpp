@@ -222,7 +222,8 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
         const char *Start;  // "" when the start takes it back
     };
     const Case Cases[] = {
-        {"torn tail", J.substr(0, J.size() - 9), false, "last entries were cut short", ""},
+        // A crash while a further batch was written leaves part of it.
+        {"torn tail", J + J.substr(29, 60), false, "last entries were cut short", ""},
         {"damaged before the last whole entry", Mid, false, "damaged before its last whole entry",
          "is damaged before its last whole entry"},
         {"another data set", J, true, "belongs to another data set", "belongs to another data set"},
