@@ -8,12 +8,15 @@
 //      the current checking account (time per key: the key reader's whole
 //      round, with the record form redrawn before the key, less the round
 //      of a key that does nothing);
-//   5. the commit of a changed check (Enter and the form completed);
-//   6. a find over a whole register, and the Ctrl-F round without a match;
-//   7. the first completion (the lists built) and the later ones.
+//   5. the commit of a changed check (Enter and the form completed), with
+//      its syncs counted;
+//   6. the month copy of the current expense account (one transaction);
+//   7. a find over a whole register, and the Ctrl-F round without a match;
+//   8. the first completion (the lists built) and the later ones.
 // Everything is written to a temporary directory that is removed at the end.
 // Given a directory that holds a data set (made by penwick-gendata), the
 // bench works on a copy of that one instead of writing a new one.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +30,10 @@
 
 #include "app/shell.h"
 #include "bench/gendata.h"
+#include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
 #include "forms/forms.h"
+#include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/complete.h"
 #include "store/fileio.h"
@@ -35,12 +41,42 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 
+// Every fsync and fdatasync of the process is counted on its way to the
+// system.
+long Syncs = 0;
+
+extern "C" int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++Syncs;
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++Syncs;
+    return real(fd);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds_Since(Clock::time_point T0) {
     return std::chrono::duration<double>(Clock::now() - T0).count();
+}
+
+// The resident set of the process now, in kB (VmRSS).
+long Resident_Kb() {
+    std::FILE *F = std::fopen("/proc/self/status", "r");
+    if (F == nullptr)
+        return 0;
+    char Line[256];
+    long Kb = 0;
+    while (std::fgets(Line, sizeof Line, F) != nullptr)
+        if (std::sscanf(Line, "VmRSS: %ld", &Kb) == 1)
+            break;
+    std::fclose(F);
+    return Kb;
 }
 
 double Median(std::vector<double> V) {
@@ -129,12 +165,16 @@ int main(int argc, char **argv) {
     }
 
     std::vector<double> Starts;
+    long Resident = 0;
     for (int I = 0; I < 5; ++I) {
         Run R;
         Starts.push_back(R.StartSeconds);
+        if (I == 0)
+            Resident = Resident_Kb();
     }
     std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n",
                 Median(Starts) * 1e3, Starts[0] * 1e3);
+    std::printf("  resident memory after the first start: %.1f MB\n", Resident / 1024.0);
 
     {
         Run R;
@@ -195,10 +235,28 @@ int main(int argc, char **argv) {
         // Enter on the highlighted check and the form completed unchanged:
         // amount, expense codes, payee, cleared, description.
         std::vector<double> Commit;
+        const long S0 = Syncs;
         for (int I = 0; I < 20; ++I)
             Commit.push_back(R.Keys({KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER}) - Round);
-        std::printf("  commit of a changed check (Enter, form, write): %.2f ms (median of 20)\n",
-                    Median(Commit) * 1e3);
+        std::printf("  commit of a changed check (Enter, form, write): %.2f ms (median of 20), %.1f syncs each\n",
+                    Median(Commit) * 1e3, static_cast<double>(Syncs - S0) / 20);
+    }
+
+    {
+        // The month copy of the current expense account's last month, one
+        // transaction.
+        Run R;
+        GblAllData = &R.AD;
+        GblAllFiles = &R.AF;
+        GblAllFmts = R.Fmts;
+        GblAllWindows = &R.AW;
+        const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
+        const long S0 = Syncs;
+        const auto T0 = Clock::now();
+        COPY_EXPENSES_DATE_RANGE();
+        const double T = Seconds_Since(T0);
+        std::printf("  month copy: %u copies in %.1f ms, %ld syncs\n", R.AF.Expenses->lsp->lshdr.reccnt - Before,
+                    T * 1e3, Syncs - S0);
     }
 
     {

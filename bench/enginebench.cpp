@@ -6,14 +6,20 @@
 //      record store holds; SQLite: in one read transaction);
 //   3. one walk of all records in key order (likewise);
 //   4. N deletes in random order, in one write lock / one transaction;
-//   5. 1,000 single-record durable commits (engine: insert, close, reopen
-//      and lock as the record store commits, with the undo journal; SQLite: autocommit with
-//      synchronous=FULL).
+//   5. 1,000 single-record durable commits (engine: insert, unlock and lock
+//      again and the journal's commit, as the record store commits; SQLite:
+//      autocommit with synchronous=FULL, with the rollback journal and in
+//      WAL mode), with the syncs (fsync and fdatasync calls) per commit
+//      counted.
+// The engine's inserts of line 1 run under its journal, as a transaction of
+// the record store does; SQLite gets the engine's memory mapping (16 MB,
+// mmap_size) so that the reads compare like with like.
 // Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
 // SQLite keeps the records in a table with the key in a unique index.
 // Sizes up to 100,000 and line 5 run a few times; the best time counts.
 // Arguments choose the sizes and whether line 5 runs (see main).
 // All files go to a temporary directory that is removed at the end.
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -30,6 +36,24 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
+
+// Every fsync and fdatasync of the process (the engine's and SQLite's) is
+// counted on its way to the system.
+long Syncs = 0;
+
+extern "C" int fsync(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++Syncs;
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++Syncs;
+    return real(fd);
+}
 
 namespace {
 
@@ -101,6 +125,9 @@ Times run_engine(size_t n, bool with_delete)
     unsigned char r[RECSIZE];
 
     Clock::time_point t0 = Clock::now();
+    bjrnl_t *jp = bjopen("BENCH.JNL");
+    if (jp == nullptr)
+        die("bjopen");
     cbfile_t *cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
     if (cb == nullptr || cblock(cb, 4) != 0)
         die("cbopen");
@@ -109,7 +136,7 @@ Times run_engine(size_t n, bool with_delete)
         if (cbinsert(cb, r) != 0)
             die("cbinsert");
     }
-    if (cbclose(cb) != 0)
+    if (cbclose(cb) != 0 || bjcommit(jp) != 0 || bjclose(jp) != 0)
         die("cbclose");
     t.ins = since(t0);
 
@@ -169,7 +196,7 @@ Times run_engine(size_t n, bool with_delete)
     return t;
 }
 
-double commits_engine(int n)
+double commits_engine(int n, double *syncs)
 {
     cleanup_engine();
     if (cbcreate("BENCH.DAT", RECSIZE, FLDC, FLDV) != 0)
@@ -184,35 +211,39 @@ double commits_engine(int n)
     std::vector<uint32_t> k = keys(static_cast<size_t>(n), 4);
     unsigned char r[RECSIZE];
     Clock::time_point t0 = Clock::now();
+    const long s0 = Syncs;
     for (uint32_t key : k) {
         mkrec(r, key);
         if (cbinsert(cb, r) != 0 || cbsync(cb) != 0)
             die("cbinsert");
-        // The record store's commit: close, reopen, lock again, end the
-        // journal's transaction.
-        if (cbclose(cb) != 0)
-            die("cbclose");
-        cb = cbopen("BENCH.DAT", "r+", FLDC, FLDV);
-        if (cb == nullptr || cblock(cb, 4) != 0)
-            die("cbopen");
+        // The record store's commit: the headers written (unlock), the lock
+        // taken again, the journal's transaction ended.
+        if (cblock(cb, 0) != 0 || cblock(cb, 4) != 0)
+            die("cblock");
         if (bjcommit(jp) != 0)
             die("bjcommit");
     }
     double ms = since(t0);
+    *syncs = static_cast<double>(Syncs - s0) / n;
     cbclose(cb);
     bjclose(jp);
     cleanup_engine();
     return ms;
 }
 
-sqlite3 *sql_open()
+sqlite3 *sql_open(bool wal = false)
 {
     std::remove("BENCH.SQL");
     std::remove("BENCH.SQL-journal");
+    std::remove("BENCH.SQL-wal");
+    std::remove("BENCH.SQL-shm");
     sqlite3 *db = nullptr;
     if (sqlite3_open("BENCH.SQL", &db) != SQLITE_OK)
         die("sqlite3_open");
     sqlok(sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr), db, "pragma");
+    sqlok(sqlite3_exec(db, "PRAGMA mmap_size=16777216", nullptr, nullptr, nullptr), db, "pragma");
+    if (wal)
+        sqlok(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db, "pragma");
     sqlok(sqlite3_exec(db, "CREATE TABLE t(k INTEGER NOT NULL, data BLOB NOT NULL);"
                            "CREATE UNIQUE INDEX tk ON t(k)",
                        nullptr, nullptr, nullptr),
@@ -304,13 +335,14 @@ Times run_sqlite(size_t n, bool with_delete)
     return t;
 }
 
-double commits_sqlite(int n)
+double commits_sqlite(int n, bool wal, double *syncs)
 {
-    sqlite3 *db = sql_open();
+    sqlite3 *db = sql_open(wal);
     std::vector<uint32_t> k = keys(static_cast<size_t>(n), 4);
     unsigned char r[RECSIZE];
     sqlite3_stmt *ins = prep(db, "INSERT INTO t(k, data) VALUES(?, ?)");
     Clock::time_point t0 = Clock::now();
+    const long s0 = Syncs;
     for (uint32_t key : k) {
         mkrec(r, key);
         sqlite3_bind_int64(ins, 1, key);
@@ -319,9 +351,12 @@ double commits_sqlite(int n)
         sqlite3_reset(ins);
     }
     double ms = since(t0);
+    *syncs = static_cast<double>(Syncs - s0) / n;
     sqlite3_finalize(ins);
     sqlite3_close(db);
     std::remove("BENCH.SQL");
+    std::remove("BENCH.SQL-wal");
+    std::remove("BENCH.SQL-shm");
     return ms;
 }
 
@@ -395,10 +430,17 @@ int main(int argc, char **argv)
         rmdir(tmpl);
         return 0;
     }
-    double ec = commits_engine(commits), sc = commits_sqlite(commits);
-    ec = std::min(ec, commits_engine(commits));
-    sc = std::min(sc, commits_sqlite(commits));
+    // Interleaved runs, the best of two counts.
+    double es = 0, ss = 0, ws = 0;
+    double ec = 1e300, sc = 1e300, wc = 1e300;
+    for (int r = 0; r < 2; r++) {
+        ec = std::min(ec, commits_engine(commits, &es));
+        sc = std::min(sc, commits_sqlite(commits, false, &ss));
+        wc = std::min(wc, commits_sqlite(commits, true, &ws));
+    }
     line("5 single-record durable commits", commits, ec, sc);
+    line("5 ... SQLite in WAL mode", commits, ec, wc);
+    std::printf("  syncs per commit: engine %.2f, SQLite rollback journal %.2f, SQLite WAL %.2f\n", es, ss, ws);
     if (chdir("/") != 0)
         die("chdir /");
     rmdir(tmpl);

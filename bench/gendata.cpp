@@ -1,7 +1,9 @@
 // The data set generator: accounts through the master file's tables, then
-// every entry through Write_Record of its register window, one commit per
-// entry, in random date (or check number) order so the indexes grow as they
-// do in use.
+// every entry through Write_Record of its register window, in random date
+// (or check number) order so the indexes grow as they do in use.  The
+// entries are committed in batches of many entries each, as one operation
+// of the record store (Store_Begin_Op / Store_End_Op), the way the month
+// copy and an import commit.
 #include "bench/gendata.h"
 
 #include <algorithm>
@@ -40,6 +42,16 @@ struct Generator {
     AllData_T AD{};
     AllFiles_T AF{};
     int Entries = 0;
+
+    // Entries in one committed batch.
+    static constexpr int BATCH = 2000;
+    // Ends the batch under way and begins the next every BATCH entries.
+    void Batch_Point() {
+        if (Entries % BATCH != 0)
+            return;
+        Store_End_Op(AF);
+        Store_Begin_Op();
+    }
 
     explicit Generator(const GenCounts_T &C) : Counts(C), Rng(C.Seed) {}
 
@@ -128,6 +140,7 @@ struct Generator {
         Desc(It->Desc1, N);
         Write_Record(AD, AF, W, 0, "I");
         ++Entries;
+        Batch_Point();
     }
 
     void Check(uint8_t Acct, int Number, int N) {
@@ -148,6 +161,7 @@ struct Generator {
         Desc(It->Desc1, N);
         Write_Record(AD, AF, WIN_WC, 0, "I");
         ++Entries;
+        Batch_Point();
     }
 
     void Expense_Entry(uint8_t Acct, int N) {
@@ -161,6 +175,7 @@ struct Generator {
         Desc(It->Desc1, N);
         Write_Record(AD, AF, WIN_WE, 0, "I");
         ++Entries;
+        Batch_Point();
     }
 
     // Count entries spread over the accounts 0 .. Accts-1: the share of
@@ -177,6 +192,7 @@ struct Generator {
         const int K = Counts.AccountsPerKind;
         for (char Type : {'C', 'E', 'A', 'L'})
             Accounts_Of_Kind(Type, K);
+        Store_Begin_Op();
 
         for (int A = 0; A < static_cast<int>(Checking.size()); ++A) {
             const uint8_t Acct = Checking[static_cast<size_t>(A)];
@@ -219,6 +235,7 @@ struct Generator {
         Make_Current(Checking.empty() ? 0 : Checking[0], 'C');
         Make_Current(Expense.empty() ? 0 : Expense[0], 'E');
         Make_Current(Asset.empty() ? 0 : Asset[0], 'A');
+        Store_End_Op(AF);
         Close_Data_Files(AD, AF);
     }
 

@@ -62,7 +62,9 @@ void SET_EXPENSES_DATE_RANGE() {
     if (Canceled != 0 || !Is_Date_Text(LowDate) || !Is_Date_Text(HighDate))
         return;
 
-    // The range and the totals over it are one step of the history.
+    // The new range and every total it changes are one transaction (a crash
+    // part way leaves the old range with the old totals) and one step of the
+    // history.
     Store_Begin_Op();
     CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
     CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
@@ -111,8 +113,9 @@ void COPY_EXPENSES_DATE_RANGE() {
     bool AnyCopied = false;
     uint32_t Latest = 0;
 
-    // Every copy and the totals are one transaction and one step of the
-    // history.
+    // Every copy and the totals are one transaction (a crash part way
+    // leaves no copy, so that running it again copies each expense once)
+    // and one step of the history.
     Store_Begin_Op();
     Undo_Label("month copy");
     int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);

@@ -262,9 +262,26 @@ int Check_Data_Set(CheckReport_T Rep)
     // A journal that holds entries means an operation was cut short: the
     // program takes it back at its next start.  It is only reported here,
     // and the files checked as they lie.
-    switch (bjpending(JOURNAL_FNAME)) {
-    case 0: Report(JOURNAL_FNAME, "ok"); break;
-    case 1: Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back"); break;
+    {
+        std::vector<uint8_t> Id;
+        uint64_t Ident = 0;
+        if (Own_File_Read(SetIdentityFile, Id) == OWN_OK && Id.size() == 8)
+            Ident = static_cast<uint64_t>(Own_Get32(Id.data())) | static_cast<uint64_t>(Own_Get32(Id.data() + 4)) << 32;
+        bjsetident(Ident);
+    }
+    switch (bjexamine(JOURNAL_FNAME)) {
+    case BJ_EMPTY: Report(JOURNAL_FNAME, "ok"); break;
+    case BJ_PENDING: Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back"); break;
+    case BJ_TORN:
+        Report(JOURNAL_FNAME, "holds an interrupted operation whose last entries were cut short (a crash); the next "
+                              "start of the program takes back the whole ones");
+        break;
+    case BJ_DAMAGED:
+        Report(JOURNAL_FNAME, "damaged before its last whole entry; the program will not apply it (restore the data "
+                              "set from a backup)");
+        break;
+    case BJ_FOREIGN: Report(JOURNAL_FNAME, "belongs to another data set; the program will not apply it"); break;
+    case BJ_NEWER: Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it"); break;
     default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
     }
     Check_Master();

@@ -107,15 +107,25 @@ int Is_Acct_Available(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
 int Get_Free_Account_Num(AllFiles_T &AllFiles, const char *AccountType);
 
 // ---- Data file set lifecycle ---------------------------------------------------
-// 1 when "DATA.DIR/QZRCKF.DAT" exists, else 0.
+// 1 when DATA.DIR exists and holds anything, else 0 (no set, or an empty
+// directory).
 int Master_Exists();
 // Creates DATA.DIR and every file of the set with default settings and the
-// seed tables; leaves nothing open.
+// seed tables; leaves nothing open.  The set is made in DATA.NEW (what a
+// setup cut short left there is removed first) and renamed to DATA.DIR once
+// complete and durable: a setup is all or nothing.
 void Create_Data_Files();
 // Locks, opens and reads the whole set; stores the proper-close byte found on
 // disk in *WasClosedOk and marks the set open on disk.  A set used by another
 // running copy is reported and the program ends with status 1.
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk);
+// Open_Data_Files checks every block of every data file only after a run
+// that did not close the set, after a recovery from the journal, or when
+// asked for with Store_Ask_Full_Check (for the next open only); otherwise
+// it checks the headers.  Store_Open_Was_Checked: the last open made the
+// whole check.
+void Store_Ask_Full_Check();
+bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
 void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);

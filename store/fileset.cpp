@@ -10,15 +10,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/blkfile/bjrnl.h"
+#include "engine/btree/btree.h"
+#include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
 #include "services/layout.h"
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
@@ -107,9 +113,43 @@ int OpDepth = 0;
 // The watcher of open-files records, if any (see Store_Set_Hooks).
 const StoreHooks_T *Hooks = nullptr;
 
+// See Store_Ask_Full_Check and Store_Open_Was_Checked.
+bool FullCheckAsked = false;
+bool LastOpenChecked = false;
+
+// The cheap check of a locked data file and its indexes at a start: every
+// block number a header names lies inside its file, the counts agree with
+// one another and with the file's length, and an empty file names nothing.
+// It reads the headers only.
+bool Headers_Agree(cbfile_t *H)
+{
+    const lshdr_t &L = H->lsp->lshdr;
+    const bpos_t End = H->lsp->bp->endblk;
+    if (End < 1 || L.first >= End || L.last >= End || L.flh >= End || L.reccnt > End - 1)
+        return false;
+    if ((L.reccnt == 0) != (L.first == 0) || (L.reccnt == 0) != (L.last == 0))
+        return false;
+    for (int i = 0; i < H->fldc; i++) {
+        const btree_t *B = H->btpv[i];
+        if (B == nullptr)
+            continue;
+        const bthdr_t &T = B->bthdr;
+        const bpos_t BEnd = B->bp->endblk;
+        if (BEnd < 1 || T.root >= BEnd || T.first >= BEnd || T.last >= BEnd || T.flh >= BEnd)
+            return false;
+        if (T.keycnt != L.reccnt || (T.keycnt == 0) != (T.root == 0) || (T.height == 0) != (T.root == 0))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Store_Set_Hooks(const StoreHooks_T *H) { Hooks = H; }
+
+void Store_Ask_Full_Check() { FullCheckAsked = true; }
+
+bool Store_Open_Was_Checked() { return LastOpenChecked; }
 
 void Store_Note_Live(const AllFiles_T &AllFiles)
 {
@@ -119,11 +159,10 @@ void Store_Note_Live(const AllFiles_T &AllFiles)
 
 void Store_Sync_Dir(const char *Dir)
 {
-    int Fd = open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd >= 0) {
-        fsync(Fd);
-        close(Fd);
-    }
+    // What the directory entries hold is part of the change: a failure to
+    // make them durable is a failed change.
+    if (bsyncdir(Dir) != 0)
+        Abortm("Store_Sync_Dir", 'D', Dir, "fsync");
 }
 
 int Store_Lock_Data_Set(const char *Func)
@@ -148,31 +187,136 @@ void Store_Unlock_Data_Set(int Fd)
         close(Fd);  // closing the only descriptor releases the lock
 }
 
+// ---- The set's identity -------------------------------------------------------------
+
+namespace {
+
+// The identity stored in the set, 0 when there is none that can be read.
+uint64_t Read_Set_Identity()
+{
+    std::vector<uint8_t> P;
+    if (Own_File_Read(SetIdentityFile, P) != OWN_OK || P.size() != 8)
+        return 0;
+    return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+}
+
+// Gives the set a new identity (never 0) and stores it in File.
+uint64_t New_Set_Identity(AllFiles_T &AllFiles, const OwnFileInfo_T &File = SetIdentityFile)
+{
+    std::random_device Rd;
+    uint64_t Id = 0;
+    while (Id == 0)
+        Id = static_cast<uint64_t>(Rd()) << 32 ^ Rd();
+    std::vector<uint8_t> P;
+    Own_Put32(P, static_cast<uint32_t>(Id));
+    Own_Put32(P, static_cast<uint32_t>(Id >> 32));
+    Own_File_Write(AllFiles, File, P);
+    return Id;
+}
+
+const char *const JournalMsgs[3][9] = {
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "is damaged before its last whole entry.", "",
+     "It was not applied and nothing was changed.", "Run penwick-check, and restore the data set",
+     "from a backup if it reports damage.", "", "Press any key to continue...", nullptr},
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "belongs to another data set.", "",
+     "It was not applied and nothing was changed.", "Run penwick-check, and restore the data set",
+     "from a backup if it reports damage.", "", "Press any key to continue...", nullptr},
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "was written by a newer version of the program.",
+     "", "It was not applied and nothing was changed.", "Open the data set with that version, or",
+     "restore it from a backup.", "", "Press any key to continue...", nullptr},
+};
+
+}  // namespace
+
 // ---- Existence and creation ----------------------------------------------------------
+
+namespace {
+
+// A new set is made in this directory beside DATA.DIR and takes DATA.DIR's
+// name only when it is complete and durable, so that a setup cut short
+// leaves no DATA.DIR: the next start offers the setup again.
+const char SETUP_DIR[] = "DATA.NEW";
+
+// Name, a file of DATA.DIR, in the directory of a setup.
+std::string In_Setup(const char *Name) { return std::string(SETUP_DIR) + (Name + std::strlen(DATA_DIR)); }
+
+// 1 when the directory Dir exists and holds anything, 0 when it is missing
+// or empty, -1 when it exists and cannot be read.
+int Dir_Has_Entries(const char *Dir)
+{
+    std::error_code Ec;
+    if (!std::filesystem::is_directory(Dir, Ec))
+        return 0;
+    std::filesystem::directory_iterator It(Dir, Ec);
+    if (Ec)
+        return -1;
+    return It == std::filesystem::directory_iterator() ? 0 : 1;
+}
+
+}  // namespace
 
 int Master_Exists()
 {
     // A restore cut short is finished first: until then DATA.DIR may be
     // missing for a moment.
     Backup_Finish_Interrupted_Restore();
-    struct stat St;
-    return stat(CHECKS_FNAME, &St) == 0 ? 1 : 0;
+    // A DATA.DIR that holds anything is a set: a file missing there is
+    // damage to report, never a reason to make a new set over it.
+    return Dir_Has_Entries(DATA_DIR) != 0 ? 1 : 0;
 }
 
 void Create_Data_Files()
 {
     const char *Func = "Create_Data_Files";
-    if (mkdir(DATA_DIR, 0777) != 0)
+    if (Dir_Has_Entries(DATA_DIR) != 0) {
+        errno = EEXIST;
         Abortm(Func, 'D', DATA_DIR, "mkdir");
-    Store_Sync_Dir(".");
-    int LockFd = Store_Lock_Data_Set(Func);
-    if (LockFd < 0) {
+    }
+    // What a setup cut short left is removed, unless another copy is making
+    // the set right now.
+    int LockFd = open(SETUP_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (LockFd >= 0) {
+        if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+            close(LockFd);
+            Display_Message(" Data Set In Use ", InUseMsgs, 1);
+            std::exit(1);
+        }
+        std::error_code Ec;
+        std::filesystem::remove_all(SETUP_DIR, Ec);
+        close(LockFd);
+        if (Ec) {
+            errno = Ec.value();
+            Abortm(Func, 'D', SETUP_DIR, "remove");
+        }
+    }
+    if (mkdir(SETUP_DIR, 0777) != 0)
+        Abortm(Func, 'D', SETUP_DIR, "mkdir");
+    LockFd = open(SETUP_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (LockFd < 0)
+        Abortm(Func, 'D', SETUP_DIR, "open");
+    if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+        close(LockFd);
         Display_Message(" Data Set In Use ", InUseMsgs, 1);
         std::exit(1);
     }
 
-    for (const DataFile_T &D : DataFiles)
-        Engine_Check(cbcreate(D.Name, D.RecLen, D.Fldc, D.Fldv), Func, D.Name);
+    for (const DataFile_T &D : DataFiles) {
+        std::vector<std::string> Names(static_cast<size_t>(D.Fldc));
+        std::vector<cbfield_t> Fields(D.Fldv, D.Fldv + D.Fldc);
+        for (int i = 0; i < D.Fldc; i++)
+            if (Fields[static_cast<size_t>(i)].filename != nullptr && *Fields[static_cast<size_t>(i)].filename != '\0') {
+                Names[static_cast<size_t>(i)] = In_Setup(Fields[static_cast<size_t>(i)].filename);
+                Fields[static_cast<size_t>(i)].filename = Names[static_cast<size_t>(i)].c_str();
+            }
+        Engine_Check(cbcreate(In_Setup(D.Name).c_str(), D.RecLen, D.Fldc, Fields.data()), Func, D.Name);
+    }
+    {
+        const std::string IdName = In_Setup(SetIdentityFile.Name);
+        const OwnFileInfo_T IdFile = {IdName.c_str(), SetIdentityFile.Kind, SetIdentityFile.Version};
+        AllFiles_T None;
+        Init_AllFiles(None);
+        New_Set_Identity(None, IdFile);
+    }
 
     Header_T Header;
     std::memset(&Header, 0, sizeof Header);
@@ -181,7 +325,7 @@ void Create_Data_Files()
 
     AllFiles_T Files;
     Init_AllFiles(Files);
-    int Fd = open(MASTER_FNAME, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int Fd = open(In_Setup(MASTER_FNAME).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     Files.Master = static_cast<int16_t>(Fd);
@@ -215,8 +359,14 @@ void Create_Data_Files()
         Abortm(Func, 'D', MASTER_FNAME, "close");
     Files.Master = -1;
     Free_Internal_Files(Files);
-    Store_Sync_Dir(DATA_DIR);
-    Store_Unlock_Data_Set(LockFd);
+    // Complete and durable: the set takes its name (over an empty DATA.DIR,
+    // if one is there).
+    Store_Sync_Dir(SETUP_DIR);
+    bjpoint();
+    if (rename(SETUP_DIR, DATA_DIR) != 0)
+        Abortm(Func, 'D', DATA_DIR, "rename");
+    Store_Sync_Dir(".");
+    close(LockFd);
 }
 
 // ---- Opening ----------------------------------------------------------------------------
@@ -243,16 +393,32 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // An operation cut short by a crash is taken back before anything reads
     // the files; from here every change of a data file is journalled first.
     OpDepth = 0;
-    Engine_Check(bjrecover(JOURNAL_FNAME), Func, "bjrecover", JOURNAL_FNAME);
+    const int Pending = bjpending(JOURNAL_FNAME);
+    Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
+    const bool Recovered = Pending == 1;
+    uint64_t Id = Read_Set_Identity();
+    bjsetident(Id);
+    if (bjrecover(JOURNAL_FNAME) != 0) {
+        // A journal that cannot be applied whole is left with the files as
+        // they are, for the check and a restore from a backup.
+        const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;
+        if (Which < 0)
+            Engine_Check(-1, Func, "bjrecover", JOURNAL_FNAME);
+        Display_Message(" Journal Not Applied ", JournalMsgs[Which], 1);
+        std::exit(1);
+    }
+    if (Id == 0)
+        bjsetident(New_Set_Identity(AllFiles));
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
     Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
 
-    int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
+    int Fd = open(MASTER_FNAME, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);
     Store_Note_Live(AllFiles);
+    Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
 
     // Everything is read and checked before the first write, so that a set
     // that cannot be opened whole is left untouched.
@@ -276,11 +442,24 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
+    // The whole check of every file reads every block, so it is made only
+    // when the set may be out of step: after a run that did not close it,
+    // after a recovery, or when asked for.  A set closed properly had every
+    // change made by code that keeps the files consistent, and every read
+    // checks what it reads; the start then checks only the headers.
+    const bool Whole = Recovered || AllData.Header.ClosedProperly == 0 || FullCheckAsked;
+    FullCheckAsked = false;
+    LastOpenChecked = Whole;
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
         Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
-        cbvfy_t Vfy;
-        Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        if (Whole) {
+            cbvfy_t Vfy;
+            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        } else if (!Headers_Agree(H)) {
+            errno = CBVHDR;
+            Engine_Check(-1, Func, "cbverify", D.Name);
+        }
         Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
     }
     for (const DataFile_T &D : DataFiles)
@@ -319,20 +498,22 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Store_Note_Live(AllFiles);
     }
 
+    // Tables, settings and the proper-close mark are one transaction after
+    // the data files are closed, so that the set says "closed properly"
+    // only once everything else of the close is on disk.
     OpDepth = 0;
     Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
-    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
-    AllFiles.Journal = nullptr;
-    Store_Note_Live(AllFiles);
-
-    // The proper-close mark goes last, so that the set says "closed
-    // properly" only once everything else of the close is on disk.
+    Store_Begin_Op();
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     Write_Settings(AllFiles, &CurSettingsRecord);
     AllData.Header.ClosedProperly = 1;
     Write_Header(AllFiles, &AllData.Header);
+    Store_End_Op(AllFiles);
+    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
+    AllFiles.Journal = nullptr;
+    Store_Note_Live(AllFiles);
 
-    if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
+    if (close(AllFiles.Master) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "close");
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
@@ -346,30 +527,28 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
 
 void Flush(AllFiles_T &AllFiles, const char *FName)
 {
+    // The journal's commit is what makes a change durable: outside every
+    // operation the change is committed here, inside one it waits for the
+    // operation's end.  A data file writes its headers (counts, mark off)
+    // and takes its lock again, keeping its current record.
     const char *Func = "Flush";
     if (std::strcmp(FName, MASTER_FNAME) == 0) {
-        if (fsync(AllFiles.Master) != 0 || close(AllFiles.Master) != 0)
-            Abortm(Func, 'D', "close", MASTER_FNAME);
-        AllFiles.Master = -1;
-        Store_Note_Live(AllFiles);
-        int Fd = open(MASTER_FNAME, O_RDWR | O_CLOEXEC);
-        if (Fd < 0)
-            Abortm(Func, 'D', "open", MASTER_FNAME);
-        AllFiles.Master = static_cast<int16_t>(Fd);
-        Store_Note_Live(AllFiles);
+        if (AllFiles.Journal == nullptr) {
+            if (fsync(AllFiles.Master) != 0)
+                Abortm(Func, 'D', "fsync", MASTER_FNAME);
+        } else if (OpDepth == 0) {
+            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", MASTER_FNAME);
+        }
         return;
     }
 
     for (const DataFile_T &D : DataFiles) {
         if (std::strcmp(FName, D.Name) != 0)
             continue;
-        cbfile_t *&H = AllFiles.*D.Handle;
+        cbfile_t *H = AllFiles.*D.Handle;
         cbrpos_t Pos = 0;
         Engine_Check(cbgetrcur(H, &Pos), Func, "cbgetrcur", D.Name);
-        Engine_Check(cbclose(H), Func, "cbclose", D.Name);
-        H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
-        Store_Note_Live(AllFiles);
-        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
         Engine_Check(cblock(H, B_WRLKW), Func, "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
         if (OpDepth == 0 && AllFiles.Journal != nullptr)
@@ -377,6 +556,12 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         return;
     }
     Abortm(Func, 'L', "else", FName);
+}
+
+void Store_Commit_If_Idle(AllFiles_T &AllFiles)
+{
+    if (OpDepth == 0 && AllFiles.Journal != nullptr)
+        Engine_Check(bjcommit(AllFiles.Journal), "Store_Commit", "bjcommit", JOURNAL_FNAME);
 }
 
 void Store_Begin_Op()

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/blkfile/bjrnl.h"
 #include "services/layout.h"
@@ -32,11 +33,11 @@ bool Read_All(int Fd, unsigned char *Buf, size_t Len)
     return true;
 }
 
-bool Write_All(int Fd, const unsigned char *Buf, size_t Len)
+bool Write_All(int Fd, const unsigned char *Buf, size_t Len, off_t Pos)
 {
     size_t Done = 0;
     while (Done < Len) {
-        ssize_t N = write(Fd, Buf + Done, Len - Done);
+        ssize_t N = pwrite(Fd, Buf + Done, Len - Done, Pos + static_cast<off_t>(Done));
         if (N < 0 && errno == EINTR)
             continue;
         if (N <= 0) {
@@ -115,19 +116,16 @@ unsigned New_Count(const Table_T<Rec_T> &T, char F)
     return N;
 }
 
-// Writes the count NewCnt and then the table's records of Len bytes after
-// the change F to Out; a failed write is fatal for Func.
+// Appends the count NewCnt and then the table's records of Len bytes after
+// the change F to Out.
 template <int Len, typename Rec_T>
-void Write_Table(int Out, const char *Func, const Table_T<Rec_T> &T, char F, unsigned NewCnt)
+void Write_Table(std::vector<unsigned char> &Out, const Table_T<Rec_T> &T, char F, unsigned NewCnt)
 {
-    unsigned char Cnt = static_cast<unsigned char>(NewCnt);
-    if (!Write_All(Out, &Cnt, 1))
-        Abortm(Func, 'D', "write", T.CntText);
+    Out.push_back(static_cast<unsigned char>(NewCnt));
     unsigned char Buf[Len];
     auto Put = [&](const Rec_T *Rec) {
         T.Pack(Rec, Buf);
-        if (!Write_All(Out, Buf, Len))
-            Abortm(Func, 'D', "write", T.RecText);
+        Out.insert(Out.end(), Buf, Buf + Len);
     };
     bool Written = false;
     for (unsigned i = 0; i < T.Num; i++) {
@@ -145,6 +143,35 @@ void Write_Table(int Out, const char *Func, const Table_T<Rec_T> &T, char F, uns
     }
     if (T.Changed != nullptr && F == 'I' && !Written)
         Put(T.Changed);
+}
+
+// Writes Len bytes at Pos of the master file: under the journal while the
+// set is open, so that the write belongs to the transaction under way;
+// directly while the set is made.  A failure is fatal for Func.
+void Master_Write(AllFiles_T &AllFiles, const char *Func, off_t Pos, const unsigned char *Buf, size_t Len,
+                  const char *What)
+{
+    bool Ok;
+    if (AllFiles.Journal != nullptr)
+        Ok = bjfdwrite(AllFiles.Journal, AllFiles.Master, MASTER_FNAME, static_cast<uint64_t>(Pos), Buf, Len) == 0;
+    else {
+        bjpoint();
+        Ok = Write_All(AllFiles.Master, Buf, Len, Pos);
+    }
+    if (!Ok)
+        Abortm(Func, 'D', "write", What);
+}
+
+// Sets the master file's length, as Master_Write writes.
+void Master_Truncate(AllFiles_T &AllFiles, const char *Func, off_t Len)
+{
+    bool Ok;
+    if (AllFiles.Journal != nullptr)
+        Ok = bjfdtrunc(AllFiles.Journal, AllFiles.Master, MASTER_FNAME, static_cast<uint64_t>(Len)) == 0;
+    else
+        Ok = ftruncate(AllFiles.Master, Len) == 0;
+    if (!Ok)
+        Abortm(Func, 'D', "ftruncate", MASTER_FNAME);
 }
 
 }  // namespace
@@ -165,11 +192,8 @@ void Write_Header(AllFiles_T &AllFiles, Header_T *Header)
 {
     unsigned char Buf[HEADER_LEN];
     Pack_Header(Header, Buf);
-    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
-        Abortm("Write_Header", 'D', "lseek", "");
     bjpoint();
-    if (!Write_All(AllFiles.Master, Buf, HEADER_LEN))
-        Abortm("Write_Header", 'D', "write", "");
+    Master_Write(AllFiles, "Write_Header", 0, Buf, HEADER_LEN, "");
     Flush(AllFiles, MASTER_FNAME);
 }
 
@@ -187,10 +211,7 @@ void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 {
     unsigned char Buf[SETTINGS_LEN];
     Pack_Settings(Settings, Buf);
-    if (lseek(AllFiles.Master, SETTINGS_OFFSET, SEEK_SET) < 0)
-        Abortm("Write_Settings", 'D', "lseek", "");
-    if (!Write_All(AllFiles.Master, Buf, SETTINGS_LEN))
-        Abortm("Write_Settings", 'D', "write", "");
+    Master_Write(AllFiles, "Write_Settings", SETTINGS_OFFSET, Buf, SETTINGS_LEN, "");
     Flush(AllFiles, MASTER_FNAME);
 }
 
@@ -243,29 +264,17 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     const unsigned NewAccts = New_Count(Accounts, F);
     const unsigned NewCodes = New_Count(Codes, F);
 
-    // The new file is written beside the old one and put in its place in one
-    // step, so that an interrupted rewrite leaves the old tables whole.
-    unsigned char Head[TABLES_OFFSET];
-    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
-        Abortm(Func, 'D', "lseek", "");
-    if (!Read_All(AllFiles.Master, Head, TABLES_OFFSET))
-        Abortm(Func, 'D', "read", "Header");
-    int Out = open(MASTER_NEW_FNAME, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (Out < 0)
-        Abortm(Func, 'D', "open", MASTER_NEW_FNAME);
-    if (!Write_All(Out, Head, TABLES_OFFSET))
-        Abortm(Func, 'D', "write", "Header");
-
-    Write_Table<ACCOUNT_REC_LEN>(Out, Func, Accounts, F, NewAccts);
-    Write_Table<EXPCODE_REC_LEN>(Out, Func, Codes, F, NewCodes);
-
-    bjpoint();
-    if (fsync(Out) != 0 || close(Out) != 0)
-        Abortm(Func, 'D', "close", MASTER_NEW_FNAME);
-    bjpoint();
-    if (rename(MASTER_NEW_FNAME, MASTER_FNAME) != 0)
-        Abortm(Func, 'D', "rename", MASTER_FNAME);
-    Store_Sync_Dir(DATA_DIR);
+    // The tables are rewritten in place behind the settings, and the file
+    // ends behind them.  While the set is open the journal keeps what they
+    // held, so that an interrupted rewrite is taken back whole, and the
+    // rewrite belongs to the transaction under way (the change whose totals
+    // it stores).  The file keeps its mode and owner.
+    std::vector<unsigned char> Tables;
+    Tables.reserve(2 + ACCOUNT_REC_LEN * static_cast<size_t>(NewAccts) + EXPCODE_REC_LEN * static_cast<size_t>(NewCodes));
+    Write_Table<ACCOUNT_REC_LEN>(Tables, Accounts, F, NewAccts);
+    Write_Table<EXPCODE_REC_LEN>(Tables, Codes, F, NewCodes);
+    Master_Write(AllFiles, Func, TABLES_OFFSET, Tables.data(), Tables.size(), "Tables");
+    Master_Truncate(AllFiles, Func, TABLES_OFFSET + static_cast<off_t>(Tables.size()));
 
     Flush(AllFiles, MASTER_FNAME);
     Free_Internal_Files(AllFiles);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/blkfile/bjrnl.h"
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/statement.h"
@@ -21,6 +22,7 @@ const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/IMPORTED.DAT", 17, 1},  // statement transactions imported (store/import.h)
     {"DATA.DIR/CSVMAP.DAT", 18, 1},    // CSV column mapping per checking account
     StatementFile,
+    SetIdentityFile,
     {nullptr, 0, 0},
 };
 
@@ -55,6 +57,10 @@ OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Paylo
     ssize_t N = pread(Fd, H, sizeof H, 0);
     if (N < 0) {
         R = OWN_ERROR;
+    } else if (N == 0) {
+        // Made empty by the journal's recovery of the change that created
+        // it: nothing stored.
+        R = OWN_ABSENT;
     } else if (N != OWN_HEADER_LEN || Own_Get32(H) != OWN_MAGIC || Own_Get16(H + 4) != Info.Kind) {
         R = OWN_DAMAGED;
     } else if (Own_Get16(H + 6) > Info.Version) {
@@ -83,9 +89,39 @@ OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Paylo
     return R;
 }
 
+namespace {
+
+// While the set is open the file is rewritten in place under the data
+// set's journal, so that it changes in the same transaction as the data
+// change it belongs with: a crash before the transaction commits takes it
+// back with the rest (a file the transaction created is left empty, which
+// reads as absent).
+void Own_File_Write_Journalled(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::vector<uint8_t> &B)
+{
+    static const char Func[] = "Own_File_Write";
+    struct stat Old;
+    const bool Existed = lstat(Info.Name, &Old) == 0;
+    int Fd = open(Info.Name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (Fd < 0)
+        Abortm(Func, 'D', "open", Info.Name);
+    if (!Existed)
+        Store_Sync_Dir(DATA_DIR);
+    if (bjfdwrite(AllFiles.Journal, Fd, Info.Name, 0, B.data(), B.size()) != 0 ||
+        bjfdtrunc(AllFiles.Journal, Fd, Info.Name, B.size()) != 0) {
+        const int Err = errno;
+        bjfdclose(AllFiles.Journal, Fd);
+        errno = Err;
+        Abortm(Func, 'D', "write", Info.Name);
+    }
+    if (bjfdclose(AllFiles.Journal, Fd) != 0)
+        Abortm(Func, 'D', "fdatasync", Info.Name);
+    Store_Commit_If_Idle(AllFiles);
+}
+
+}  // namespace
+
 void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::vector<uint8_t> &Payload)
 {
-    (void)AllFiles;
     static const char Func[] = "Own_File_Write";
     std::vector<uint8_t> B;
     Own_Put32(B, OWN_MAGIC);
@@ -94,6 +130,10 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
     Own_Put32(B, static_cast<uint32_t>(Payload.size()));
     Own_Put32(B, Crc32(Payload.data(), Payload.size()));
     B.insert(B.end(), Payload.begin(), Payload.end());
+    if (AllFiles.Journal != nullptr) {
+        Own_File_Write_Journalled(AllFiles, Info, B);
+        return;
+    }
 
     // The new contents go to a file of their own, made durable, and then
     // take the old one's name in one step.  A leftover from a cut-short
@@ -133,7 +173,8 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
         Abortm(Func, 'D', "close", New.c_str());
     if (rename(New.c_str(), Info.Name) != 0)
         Abortm(Func, 'D', "rename", Info.Name);
-    Store_Sync_Dir(DATA_DIR);
+    const char *Slash = std::strrchr(Info.Name, '/');
+    Store_Sync_Dir(Slash == nullptr ? "." : std::string(Info.Name, static_cast<size_t>(Slash - Info.Name)).c_str());
 }
 
 std::string Own_File_Check(const OwnFileInfo_T &Info)

@@ -30,6 +30,11 @@ struct OwnFileInfo_T {
     uint16_t Version;
 };
 
+// The data set's identity: a random number (payload u64) written into
+// every transaction of its journal, so that a journal of another set is
+// never applied to this one.
+inline constexpr OwnFileInfo_T SetIdentityFile = {"DATA.DIR/QZRSETID.DAT", 1, 1};
+
 // The files of our own this program knows; ends with a null Name.
 extern const OwnFileInfo_T OwnFiles[];
 

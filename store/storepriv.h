@@ -63,7 +63,11 @@ void Store_Unlock_Data_Set(int Fd);
 // change of them.
 void Store_Note_Live(const AllFiles_T &AllFiles);
 
-// Makes the directory entries of Dir durable.
+// Commits the journal's transaction when no operation is open (as a Flush
+// outside every Store_Begin_Op bracket does).
+void Store_Commit_If_Idle(AllFiles_T &AllFiles);
+
+// Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);
 
 // Writes the tables (and so the totals) to the master file when a total has

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -21,6 +22,9 @@ namespace {
 constexpr std::uint32_t BJ_MAGIC = 0x4C4E524A;
 constexpr std::uint8_t BJ_FILE = 1;
 constexpr std::uint8_t BJ_RANGE = 2;
+constexpr std::uint8_t BJ_BATCH = 3;   // end of a batch
+constexpr std::uint8_t BJ_IDENT = 4;   // first entry of a transaction
+constexpr std::uint16_t BJ_VERSION = 2;  // of the entries this program writes
 constexpr std::size_t BJ_HEAD = 23;  // bytes before the name / contents
 constexpr std::size_t BJ_TAIL = 4;   // the checksum
 constexpr int BJ_MAX = 4;            // journals open at once
@@ -37,6 +41,14 @@ struct bjfile_t {
   bjset_t done;
 };
 
+// A file written with bjfdwrite: its descriptor, and whether it was written
+// since it was last made durable.
+struct bjfd_t {
+  int fd;
+  std::string name;
+  bool written;
+};
+
 }  // namespace
 
 struct bjrnl_t {
@@ -44,6 +56,7 @@ struct bjrnl_t {
   std::uint64_t len = 0;       // bytes of this transaction's entries
   std::uint32_t seq = 1;       // number of this transaction
   std::vector<bjfile_t> files; // files changed in this transaction
+  std::vector<bjfd_t> fds;     // files written with bjfdwrite
 };
 
 namespace {
@@ -55,10 +68,12 @@ bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
 struct bjslot_t {
   bjrnl_t *jp = nullptr;
   std::string name;
+  bool written = false;  // written since it was last made durable
 };
 bjslot_t bjs[BOPEN_MAX];
 
 bjstep_t bjstepfn = nullptr;  // see bjsetstep
+std::uint64_t bjident = 0;    // see bjsetident
 
 std::uint32_t bj_crctab[256];
 bool bj_crcready = false;
@@ -139,13 +154,10 @@ int bj_datasync(int fd) {
   return rc;
 }
 
-void bj_syncdir(const char *path) {
+int bj_syncdir(const char *path) {
   const char *slash = std::strrchr(path, '/');
   std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return;
-  fsync(dfd);
-  close(dfd);
+  return bsyncdir(dir.c_str());
 }
 
 // The size of the whole, sound entry at e (avail bytes there) of
@@ -214,10 +226,10 @@ void bj_add(bjset_t &s, std::uint64_t a, std::uint64_t b) {
 // The length bp's file has now.  Appends still staged go to the file
 // first, so that it holds everything written and its old contents can be
 // read from it.
-int bj_length(BLKFILE *bp, std::uint64_t *lenp) {
-  if ((bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0) return -1;
+int bj_length(BLKFILE *bp, int fd, std::uint64_t *lenp) {
+  if (bp && (bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0) return -1;
   struct stat st;
-  if (fstat(bp->fd.i, &st) != 0) return -1;
+  if (fstat(fd, &st) != 0) return -1;
   *lenp = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
@@ -229,16 +241,16 @@ struct bjbatch_t {
   std::vector<unsigned char> tmp;
 };
 
-// Adds to the batch what the journal lacks for [a, b) of bp's file: its
+// Adds to the batch what the journal lacks for [a, b) of the file name
+// (open as fd; bp its block file, null for one written with bjfdwrite): its
 // file entry, and the old contents of the parts below its old length.
-int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
-  bjslot_t &s = bjs[bj_slot(bp)];
-  bjfile_t *f = bj_find(bt.jp, s.name);
+int bj_gatherf(bjbatch_t &bt, const std::string &name, int fd, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
+  bjfile_t *f = bj_find(bt.jp, name);
   if (!f) {
     bjfile_t nf;
-    nf.name = s.name;
+    nf.name = name;
     nf.id = static_cast<std::uint16_t>(bt.jp->files.size());
-    if (bj_length(bp, &nf.oldlen) != 0) return -1;
+    if (bj_length(bp, fd, &nf.oldlen) != 0) return -1;
     bj_entry(bt.out, bt.jp->seq, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
              static_cast<std::uint32_t>(nf.name.size()));
     bt.jp->files.push_back(nf);
@@ -262,10 +274,65 @@ int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
   for (auto &g : gaps) {
     std::size_t n = static_cast<std::size_t>(g.second - g.first);
     bt.tmp.resize(n);
-    if (bj_preadall(bp->fd.i, bt.tmp.data(), n, g.first) != 0) return -1;
+    if (bj_preadall(fd, bt.tmp.data(), n, g.first) != 0) return -1;
     bj_entry(bt.out, bt.jp->seq, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
     bj_add(f->done, g.first, g.second);
   }
+  return 0;
+}
+
+int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b) {
+  return bj_gatherf(bt, bjs[bj_slot(bp)].name, bp->fd.i, bp, a, b);
+}
+
+// Adds every file written with system calls whole (they are small: the
+// master file), so that their writes later in the transaction need no
+// batch of their own.
+int bj_gatherfds(bjbatch_t &bt) {
+  for (const bjfd_t &f : bt.jp->fds) {
+    struct stat st;
+    if (fstat(f.fd, &st) != 0) return -1;
+    if (bj_gatherf(bt, f.name, f.fd, nullptr, 0, static_cast<std::uint64_t>(st.st_size)) != 0) return -1;
+  }
+  return 0;
+}
+
+// Writes the batch to the journal and makes it durable; on failure the
+// journal is as before the batch.
+int bj_writebatch(bjbatch_t &bt, const std::vector<bjfile_t> &saved) {
+  bjrnl_t *jp = bt.jp;
+  int rc = 0;
+  if (!bt.out.empty()) {
+    // A transaction begins with the version of its entries and the data
+    // set's identity; a batch ends with the checksum of all of it, so that
+    // recovery tells a torn last batch from damage before it.
+    if (jp->len == 0) {
+      std::vector<unsigned char> id;
+      unsigned char v[2] = {static_cast<unsigned char>(BJ_VERSION), static_cast<unsigned char>(BJ_VERSION >> 8)};
+      bj_entry(id, jp->seq, BJ_IDENT, 0, bjident, v, 2);
+      bt.out.insert(bt.out.begin(), id.begin(), id.end());
+    }
+    std::uint32_t c = bj_crc(bt.out.data(), bt.out.size());
+    unsigned char cb[4];
+    for (int i = 0; i < 4; ++i) cb[i] = static_cast<unsigned char>(c >> (8 * i));
+    bj_entry(bt.out, jp->seq, BJ_BATCH, 0, jp->len, cb, 4);
+    bj_point();
+    rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
+    if (rc == 0) {
+      bj_point();
+      rc = bj_datasync(jp->fd);
+    }
+  }
+  if (rc != 0) {
+    int code = errno;
+    jp->files = saved;
+    // Whatever reached the journal file is cut off again (a later batch is
+    // written where this one began).
+    [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
+    errno = code;
+    return -1;
+  }
+  jp->len += bt.out.size();
   return 0;
 }
 
@@ -319,6 +386,8 @@ int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
   bj_point();
   if (!s.jp || len == 0 || pos < 0) return 0;
   bjrnl_t *jp = s.jp;
+  // The write that follows is made durable by the commit.
+  s.written = true;
   const std::uint64_t a = static_cast<std::uint64_t>(pos), b = a + len;
   bjfile_t *f = bj_find(jp, s.name);
   if (f && bj_covered(f->done, a, b < f->oldlen ? b : f->oldlen)) return 0;
@@ -344,25 +413,12 @@ int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len) {
       rc = bj_gatherdirty(bt, &biob[k]);
       if (rc == 0 && biob[k].hdrsize != 0) rc = bj_gather(bt, &biob[k], 0, biob[k].hdrsize);
     }
-  if (rc == 0 && !bt.out.empty()) {
-    bj_point();
-    rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
-    if (rc == 0) {
-      bj_point();
-      rc = bj_datasync(jp->fd);
-    }
-  }
+  if (rc == 0) rc = bj_gatherfds(bt);
   if (rc != 0) {
-    int code = errno;
     jp->files = saved;
-    // Whatever reached the journal file is cut off again (a later batch is
-    // written where this one began).
-    [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
-    errno = code;
     return -1;
   }
-  jp->len += bt.out.size();
-  return 0;
+  return bj_writebatch(bt, saved);
 }
 
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode) {
@@ -394,10 +450,10 @@ bjrnl_t *bjopen(const char *path) {
     return nullptr;
   }
   struct stat st;
-  bool existed = stat(path, &st) == 0;
+  bool existed = lstat(path, &st) == 0;
   int fd;
   do {
-    fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   int pending = bjpending(path);
@@ -407,11 +463,17 @@ bjrnl_t *bjopen(const char *path) {
     errno = code;
     return nullptr;
   }
-  if (!existed) bj_syncdir(path);
+  if (!existed && bj_syncdir(path) != 0) {
+    int code = errno;
+    close(fd);
+    errno = code;
+    return nullptr;
+  }
   jp->fd = fd;
   jp->len = 0;
   jp->seq = 1;
   jp->files.clear();
+  jp->fds.clear();
   bjcur = jp;
   bj_setidle();
   return jp;
@@ -429,6 +491,7 @@ int bjclose(bjrnl_t *jp) {
   jp->fd = -1;
   jp->len = 0;
   jp->files.clear();
+  jp->fds.clear();
   bj_setidle();
   if (rc != 0) return bj_fail(code);
   return 0;
@@ -449,27 +512,29 @@ int bjcommit(bjrnl_t *jp) {
     bjslot_t &s = bjs[k];
     BLKFILE *bp = &biob[k];
     if (s.jp != jp || !(bp->flags & BWRITE)) continue;
-    bool dirty = bm_staged(k);
+    bool dirty = bm_staged(k) || s.written;
     if (bp->bufcnt && bp->blockp)
       for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i) dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-    // Changes still in the buffers or staged are written and made
-    // durable.  What a file handed to the system after it was last made
-    // durable (such as the mark a reopened file writes when it is locked)
-    // is left to the system: the caller closes every file whose changes
-    // must last before it commits.
+    // Changes still in the buffers or staged, and what went to the file
+    // since it was last made durable, are written and made durable.
     if (!dirty) continue;
     if (bsync(bp) != 0) return -1;
     bj_point();
     if (bm_sync(k, bp->fd.i) != 0 || bj_datasync(bp->fd.i) != 0) return -1;
+    s.written = false;
+  }
+  for (bjfd_t &f : jp->fds) {
+    if (!f.written) continue;
+    bj_point();
+    if (bj_datasync(f.fd) != 0) return -1;
+    f.written = false;
   }
   if (jp->len != 0) {
-    // The first entry is spoilt in place: a write within one block that
-    // changes no file length, so its sync is cheap.  The next transaction
-    // writes its entries from the start again, under a new number, so that
-    // what is left behind them is never taken for its own.
-    static const unsigned char zero[4] = {0, 0, 0, 0};
+    // The journal is emptied: the commit point.  It then only ever holds
+    // the batches of one transaction, so that a whole batch behind one
+    // that is not whole can only come from damage.
     bj_point();
-    if (bj_pwriteall(jp->fd, zero, sizeof zero, 0) != 0) return -1;
+    if (ftruncate(jp->fd, 0) != 0) return -1;
     bj_point();
     if (bj_datasync(jp->fd) != 0) return -1;
     jp->seq = jp->seq == UINT32_MAX ? 1 : jp->seq + 1;
@@ -479,11 +544,116 @@ int bjcommit(bjrnl_t *jp) {
   return 0;
 }
 
+namespace {
+
+// What a journal's contents call for (see bjexamine): the state, and the
+// bytes at its start whose entries are to be taken back.
+struct bjscan_t {
+  int state;
+  std::size_t end;
+};
+
+// True when a whole entry of transaction seq at p (of j) ends a batch whose
+// bytes are whole.
+bool bj_batchok(const std::vector<unsigned char> &j, std::size_t p, std::uint32_t seq, std::size_t *sizep) {
+  std::size_t size = bj_whole(j.data() + p, j.size() - p, seq);
+  if (size == 0 || j[p + 8] != BJ_BATCH || bj_get(j.data() + p + 19, 4) != 4) return false;
+  std::uint64_t a = bj_get(j.data() + p + 11, 8);
+  if (a >= p) return false;
+  if (bj_crc(j.data() + a, p - static_cast<std::size_t>(a)) != bj_get(j.data() + p + BJ_HEAD, 4)) return false;
+  *sizep = size;
+  return true;
+}
+
+// True when a whole batch of any transaction ends somewhere after byte from.
+bool bj_batchafter(const std::vector<unsigned char> &j, std::size_t from) {
+  for (std::size_t p = from; p + BJ_HEAD + BJ_TAIL <= j.size(); ++p) {
+    if (bj_get(j.data() + p, 4) != BJ_MAGIC) continue;
+    std::size_t size;
+    if (bj_batchok(j, p, static_cast<std::uint32_t>(bj_get(j.data() + p + 4, 4)), &size)) return true;
+  }
+  return false;
+}
+
+bjscan_t bj_scan(const std::vector<unsigned char> &j) {
+  if (j.empty()) return {BJ_EMPTY, 0};
+  if (bj_whole(j.data(), j.size(), 0) == 0) {
+    // A committed transaction spoilt its first entry's magic; with the magic
+    // put back the entry is whole.  Anything else unreadable at the start
+    // is the torn first batch of a transaction (nothing it names was
+    // changed yet), unless whole batches follow: then it is damage.
+    if (j.size() >= 4 && bj_get(j.data(), 4) == 0) {
+      std::vector<unsigned char> e(j.begin(), j.begin() + static_cast<long>(std::min<std::size_t>(j.size(), 64)));
+      for (int i = 0; i < 4; ++i) e[static_cast<std::size_t>(i)] = static_cast<unsigned char>(BJ_MAGIC >> (8 * i));
+      std::uint64_t n = j.size() >= BJ_HEAD ? bj_get(j.data() + 19, 4) : 0;
+      if (n + BJ_HEAD + BJ_TAIL <= e.size() && bj_whole(e.data(), e.size(), 0) != 0) return {BJ_EMPTY, 0};
+    }
+    return {bj_batchafter(j, 1) ? BJ_DAMAGED : BJ_TORN, 0};
+  }
+  const auto seq = static_cast<std::uint32_t>(bj_get(j.data() + 4, 4));
+  if (j[8] != BJ_IDENT) {
+    // Entries of the version before batches were checked: they end at the
+    // first one that is not whole.
+    std::size_t at = 0, size;
+    while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0) at += size;
+    return {BJ_PENDING, at};
+  }
+  if (bj_get(j.data() + BJ_HEAD, 2) > BJ_VERSION) return {BJ_NEWER, 0};
+  const std::uint64_t id = bj_get(j.data() + 11, 8);
+  if (bjident != 0 && id != 0 && id != bjident) return {BJ_FOREIGN, 0};
+  std::size_t at = 0, good = 0, size;
+  while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0) {
+    if (j[at + 8] == BJ_BATCH) {
+      std::size_t bs;
+      if (bj_get(j.data() + at + 11, 8) != good || !bj_batchok(j, at, seq, &bs)) break;
+      good = at + size;
+    }
+    at += size;
+  }
+  if (good == j.size()) return {BJ_PENDING, good};
+  // Something after the last whole batch is not whole: a torn last batch
+  // when no whole batch follows it, damage when one does.
+  if (bj_batchafter(j, at + 1)) return {BJ_DAMAGED, 0};
+  return {BJ_TORN, good};
+}
+
+// Reads the whole journal file at path into j; 0, or -1 with errno (an
+// absent file reads as empty).
+int bj_readall(const char *path, std::vector<unsigned char> &j) {
+  j.clear();
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  struct stat st;
+  int rc = fstat(fd, &st);
+  if (rc == 0) {
+    j.resize(static_cast<std::size_t>(st.st_size));
+    rc = bj_preadall(fd, j.data(), j.size(), 0);
+  }
+  int code = errno;
+  close(fd);
+  errno = code;
+  return rc;
+}
+
+}  // namespace
+
+int bjexamine(const char *path) {
+  if (!path) return bj_fail(ENGE_INVAL);
+  std::vector<unsigned char> j;
+  if (bj_readall(path, j) != 0) return -1;
+  return bj_scan(j).state;
+}
+
+void bjsetident(std::uint64_t id) { bjident = id; }
+
 int bjpending(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
   int fd;
   do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
+    fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENOENT ? 0 : -1;
   // Pending when the journal begins with a whole entry.
@@ -511,7 +681,7 @@ int bjrecover(const char *path) {
   if (!path) return bj_fail(ENGE_INVAL);
   int fd;
   do {
-    fd = open(path, O_RDWR | O_CLOEXEC);
+    fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno == ENOENT ? 0 : -1;
   struct stat st;
@@ -530,6 +700,16 @@ int bjrecover(const char *path) {
     close(fd);
     return bj_fail(code);
   }
+
+  // A journal that is damaged before its last whole batch, from another
+  // data set or from a newer program is refused, and nothing is changed.
+  const bjscan_t sc = bj_scan(j);
+  static const int refusal[] = {0, 0, 0, BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER};
+  if (sc.state >= BJ_DAMAGED) {
+    close(fd);
+    return bj_fail(refusal[sc.state]);
+  }
+  j.resize(sc.end);
 
   struct rfile_t {
     int fd;
@@ -556,7 +736,7 @@ int bjrecover(const char *path) {
       std::string name(reinterpret_cast<const char *>(e + BJ_HEAD), n);
       int ffd;
       do {
-        ffd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+        ffd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
       } while (ffd < 0 && errno == EINTR);
       if (ffd < 0) {
         rc = -1;
@@ -600,6 +780,80 @@ int bjrecover(const char *path) {
     }
   }
   close(fd);
+  if (rc != 0) return bj_fail(code);
+  return 0;
+}
+
+namespace {
+
+// The entry of fd (written under name) in the journal's list, made when
+// missing; null when fd is known under another name.
+bjfd_t *bj_fdentry(bjrnl_t *jp, int fd, const char *name) {
+  for (bjfd_t &f : jp->fds)
+    if (f.fd == fd) return f.name == name ? &f : nullptr;
+  jp->fds.push_back(bjfd_t{fd, name, false});
+  return &jp->fds.back();
+}
+
+// Journals what [a, b) of fd's file held before it changes.
+int bj_fdprepare(bjrnl_t *jp, bjfd_t *f, std::uint64_t a, std::uint64_t b) {
+  bj_point();
+  std::vector<bjfile_t> saved = jp->files;
+  bjbatch_t bt{jp, {}, {}};
+  if (bj_gatherf(bt, f->name, f->fd, nullptr, a, b) != 0 || bj_gatherfds(bt) != 0) {
+    jp->files = saved;
+    return -1;
+  }
+  return bj_writebatch(bt, saved);
+}
+
+}  // namespace
+
+int bjfdattach(bjrnl_t *jp, int fd, const char *name) {
+  if (!bj_valid(jp) || fd < 0 || !name) return bj_fail(ENGE_INVAL);
+  return bj_fdentry(jp, fd, name) ? 0 : bj_fail(ENGE_INVAL);
+}
+
+int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len) {
+  if (!bj_valid(jp) || fd < 0 || !name || (!buf && len != 0)) return bj_fail(ENGE_INVAL);
+  bjfd_t *f = bj_fdentry(jp, fd, name);
+  if (!f) return bj_fail(ENGE_INVAL);
+  if (len == 0) return 0;
+  if (bj_fdprepare(jp, f, pos, pos + len) != 0) return -1;
+  f->written = true;
+  bj_point();
+  return bj_pwriteall(fd, static_cast<const unsigned char *>(buf), len, pos);
+}
+
+int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len) {
+  if (!bj_valid(jp) || fd < 0 || !name) return bj_fail(ENGE_INVAL);
+  bjfd_t *f = bj_fdentry(jp, fd, name);
+  if (!f) return bj_fail(ENGE_INVAL);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  const auto now = static_cast<std::uint64_t>(st.st_size);
+  if (now == len) return 0;
+  // The bytes cut off are journalled first (a growth has none to keep).
+  if (bj_fdprepare(jp, f, len < now ? len : now, now) != 0) return -1;
+  f->written = true;
+  bj_point();
+  return ftruncate(fd, static_cast<off_t>(len));
+}
+
+int bjfdclose(bjrnl_t *jp, int fd) {
+  if (!bj_valid(jp) || fd < 0) return bj_fail(ENGE_INVAL);
+  int rc = 0;
+  for (auto it = jp->fds.begin(); it != jp->fds.end(); ++it)
+    if (it->fd == fd) {
+      if (it->written) {
+        bj_point();
+        rc = bj_datasync(fd);
+      }
+      jp->fds.erase(it);
+      break;
+    }
+  int code = errno;
+  if (close(fd) != 0 && rc == 0) return -1;
   if (rc != 0) return bj_fail(code);
   return 0;
 }

@@ -380,26 +380,24 @@ int b_allocbufs(BLKFILE *bp, void *area) {
   return 0;
 }
 
+bdirsync_t bdirsyncfn = nullptr;  // see bsetdirsync
+
 // Makes the directory holding a newly created file durable, so that the new
 // entry survives a power loss together with the data made durable at close.
-void b_syncdir(const char *filename) {
+int b_syncdir(const char *filename) {
   const char *slash = std::strrchr(filename, '/');
-  int dfd;
-  if (!slash) {
-    dfd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    std::size_t n = static_cast<std::size_t>(slash - filename);
-    if (n == 0) n = 1;  // the root directory
-    char *dir = static_cast<char *>(xmalloc(n + 1));
-    if (!dir) return;
-    std::memcpy(dir, filename, n);
-    dir[n] = '\0';
-    dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    xfree(dir);
-  }
-  if (dfd < 0) return;
-  fsync(dfd);
-  close(dfd);
+  if (!slash) return bsyncdir(".");
+  std::size_t n = static_cast<std::size_t>(slash - filename);
+  if (n == 0) n = 1;  // the root directory
+  char *dir = static_cast<char *>(xmalloc(n + 1));
+  if (!dir) return -1;
+  std::memcpy(dir, filename, n);
+  dir[n] = '\0';
+  int rc = bsyncdir(dir);
+  int code = errno;
+  xfree(dir);
+  errno = code;
+  return rc;
 }
 
 // 1 when block bn is zero beyond its first 4 bytes, 0 when not, -1 when it
@@ -425,6 +423,22 @@ int b_zerotail(BLKFILE *bp, bpos_t bn) {
 }
 
 }  // namespace
+
+int bsyncdir(const char *dir) {
+  if (!dir) return b_fail(ENGE_INVAL);
+  int dfd;
+  do {
+    dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (dfd < 0 && errno == EINTR);
+  if (dfd < 0) return -1;
+  int rc = bdirsyncfn ? bdirsyncfn(dfd) : fsync(dfd);
+  int code = errno;
+  close(dfd);
+  if (rc != 0) return b_fail(code);
+  return 0;
+}
+
+void bsetdirsync(bdirsync_t fn) { bdirsyncfn = fn; }
 
 BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
                std::uint16_t blksize, std::uint16_t bufcnt) {
@@ -467,13 +481,21 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
   }
   int fd;
   do {
-    fd = open(filename, oflags | O_CLOEXEC, 0666);
+    // A symbolic link in place of the file is refused: the file would be
+    // another than the one named.
+    fd = open(filename, oflags | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     *bp = BLKFILE{};
     return nullptr;
   }
-  if (oflags & O_CREAT) b_syncdir(filename);
+  if ((oflags & O_CREAT) && b_syncdir(filename) != 0) {
+    int code = errno;
+    close(fd);
+    *bp = BLKFILE{};
+    errno = code;
+    return nullptr;
+  }
   *bp = BLKFILE{};
   bp->fd.i = fd;
   bp->flags = access;

@@ -76,6 +76,14 @@ extern BLKFILE biob[BOPEN_MAX];
 // read-write, "c" new file (fails if it exists), "w+" created or truncated.
 BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
                std::uint16_t blksize, std::uint16_t bufcnt);
+// Makes the entries of directory dir durable (every directory sync of the
+// engine goes through it): 0, or -1 with errno.  A file created by bopen has
+// its directory synced; a failure there fails the open.
+int bsyncdir(const char *dir);
+// The call bsyncdir makes on the open directory (null: fsync, the default);
+// the tests install one that fails.
+typedef int (*bdirsync_t)(int fd);
+void bsetdirsync(bdirsync_t fn);
 // Writes back dirty buffers, makes a writable file durable (fsync), closes.
 int bclose(BLKFILE *bp);
 

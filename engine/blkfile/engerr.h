@@ -15,6 +15,9 @@ constexpr int BE_BOUND = -5;    // offset + length beyond the block or header
 constexpr int BE_EOF = -6;      // past the end, no header yet, short read
 constexpr int BE_NOFL = -7;     // header or block too small for a free list
 constexpr int BE_PANIC = -8;    // internal inconsistency, unexplained short write
+constexpr int BE_JDAMAGE = -9;  // journal damaged before its last whole batch
+constexpr int BE_JFOREIGN = -10;// journal of another data set
+constexpr int BE_JNEWER = -11;  // journal written by a newer program
 
 // Linked sequential record file.
 constexpr int LSE_NOSLOT = -21; // all open-file slots in use

@@ -4,13 +4,18 @@
 // the range's last month one month forward with the end of a month and of a
 // year.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "menus/daterange.h"
 #include "menus/menu.h"
+#include "tests/engine/faults.h"
 #include "tests/menus/rptfix.h"
 
 using namespace rptfix;
@@ -387,6 +392,95 @@ TEST(MonthCopyMenu, TheMenuItemCopiesAndTheRegisterShowsTheCopies) {
     EXPECT_STREQ(S.AD.WEData.WEDataItem[0]->Date, "031093");
     EXPECT_STREQ(S.AD.WEData.WEDataItem[1]->Date, "041093");
     EXPECT_TRUE(Session::Shows("Total Expenses       2.00,"));
+}
+
+}  // namespace
+
+// ---- A crash part way ------------------------------------------------------------------------
+
+namespace {
+
+// Runs Body in a child on the set in the working directory, killed at the
+// N-th step that changes a file (see bjtrap); true when it was killed there,
+// false when Body ran to its end first.
+template <typename F> bool Killed_At(long N, F Body) {
+    pid_t Pid = fork();
+    if (Pid == 0) {
+        {
+            Session S;
+            bjtrap(N);
+            Body(S);
+            bjtrap(0);
+        }
+        _exit(0);
+    }
+    int St = 0;
+    waitpid(Pid, &St, 0);
+    return WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL;
+}
+
+// For every step of the operation Body in turn: the set as it was saved is
+// put back, Body is killed at that step, and Check must find the set with
+// the operation wholly done or not at all; ends at the first step Body
+// finishes before.
+template <typename F, typename G> void Kill_At_Every_Step(F Body, G Check) {
+    std::filesystem::copy("DATA.DIR", "SAVED.DIR");
+    long N = 1;
+    for (; N < 2000; ++N) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy("SAVED.DIR", "DATA.DIR");
+        const bool K = Killed_At(N, Body);
+        SCOPED_TRACE("killed at step " + std::to_string(N));
+        Check();
+        if (!K)
+            break;
+    }
+    EXPECT_GT(N, 5);
+    EXPECT_LT(N, 2000);
+}
+
+// The new range and the totals of every expense account it changes are
+// one: the account not shown holds the old range's total under the old
+// range and the new one's under the new.
+TEST(DateRangeCrash, AKillAtEveryStepLeavesTheOldRangeAndTotalsOrTheNew) {
+    TempDir D;
+    {
+        Session S;
+        Add_Expense(S.AD, S.AF, "021093", "20.00", "N", "", "February");
+        Add_Expense(S.AD, S.AF, "031093", "40.00", "N", "", "March");
+        Add_Expense(S.AD, S.AF, "021193", "80.00", "N", "", "Other account", 1);
+        S.Reload();
+        ASSERT_TRUE(S.Menu(rptfix::Keys({Text("OS"), Text("010193\r123193\r")})));
+    }
+    Kill_At_Every_Step([](Session &S) { S.Menu(rptfix::Keys({Text("OS"), Text("030193\r033193\r")})); },
+                       [] {
+                           Session S;
+                           const bool New = Same(CurSettingsRecord.MinExpDate, Date("030193"));
+                           EXPECT_TRUE(New || Same(CurSettingsRecord.MinExpDate, Date("010193")));
+                           const int I = Locate_Account(S.AF, 1, 'E');
+                           ASSERT_GE(I, 0);
+                           EXPECT_EQ(S.AF.AllAccounts[I]->Total1, New ? 0 : 8000) << (New ? "new" : "old");
+                       });
+}
+
+// The month copy is one transaction: a kill part way leaves no copy at all,
+// so that running it again copies every expense once.
+TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone) {
+    TempDir D;
+    {
+        Session S;
+        for (const Expense &E : March)
+            Add_Expense(S.AD, S.AF, E.Date, E.Amount, E.Paid, E.CheckNo, E.Desc);
+        S.Reload();
+        Set_Range(S, "010193", "031593");
+    }
+    Kill_At_Every_Step([](Session &) { COPY_EXPENSES_DATE_RANGE(); },
+                       [] {
+                           Session S;
+                           const std::vector<std::string> Now = Sorted(All_Expenses(S));
+                           EXPECT_EQ(Now, Sorted(Now.size() == March.size() ? Rows(March)
+                                                                            : Plus(Rows(March), MarchCopies)));
+                       });
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
 #include "store/backup.h"
+#include "store/ownfile.h"
 #include "store/fldtabs.h"
 #include "tests/store/storefix.h"
 
@@ -196,6 +198,101 @@ TEST_F(Check, ARestoreCutShortIsReported)
     Result R = Run_Check(TmpDir);
     EXPECT_EQ(R.Status, 1) << R.Out;
     EXPECT_TRUE(Has(R.Out, "RESTORE.PNW: a restore was cut short")) << R.Out;
+}
+
+std::uint32_t Crc(const std::string &S)
+{
+    std::uint32_t C = 0xFFFFFFFFu;
+    for (unsigned char Ch : S) {
+        C ^= Ch;
+        for (int K = 0; K < 8; K++)
+            C = (C & 1) ? 0xEDB88320u ^ (C >> 1) : C >> 1;
+    }
+    return C ^ 0xFFFFFFFFu;
+}
+
+// Journals of an operation cut short, damaged in the ways a disk or a copy
+// can: penwick-check says which it is, and the start takes back a torn one
+// and refuses the others with a message, changing nothing.
+TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
+{
+    // A run killed inside an operation of several batches.
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Store_Begin_Op();
+        for (int i = 0; i < 3; i++)
+            Add_Check(0, std::to_string(10 + i).c_str(), "010693", "5.00", "N", "in the operation");
+        _exit(0);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+    const std::string J = File_Bytes(JOURNAL_FNAME);
+    ASSERT_GT(J.size(), 200u);
+    const std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+
+    std::string Mid = J;
+    Mid[40] ^= 0x10;
+    std::string Newer = J;
+    Newer[23] = 7;
+    const std::uint32_t C = Crc(Newer.substr(0, 25));
+    for (int K = 0; K < 4; K++)
+        Newer[25 + K] = static_cast<char>(C >> (8 * K));
+    struct Case {
+        const char *Name;
+        std::string Journal;
+        bool OtherSet;
+        const char *Check;  // what penwick-check says
+        const char *Start;  // "" when the start takes it back
+    };
+    const Case Cases[] = {
+        // A crash while a further batch was written leaves part of it.
+        {"torn tail", J + J.substr(29, 60), false, "last entries were cut short", ""},
+        {"damaged before the last whole entry", Mid, false, "damaged before its last whole entry",
+         "is damaged before its last whole entry"},
+        {"another data set", J, true, "belongs to another data set", "belongs to another data set"},
+        {"newer program", Newer, false, "written by a newer version", "was written by a newer version"},
+    };
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        {
+            std::ofstream Out(JOURNAL_FNAME, std::ios::binary | std::ios::trunc);
+            Out << K.Journal;
+        }
+        if (K.OtherSet) {
+            AllFiles_T None{};
+            Own_File_Write(None, SetIdentityFile, {1, 2, 3, 4, 5, 6, 7, 8});
+        }
+        const auto Before = Data_Set_Snapshot();
+        Result R = Run_Check(TmpDir);
+        EXPECT_TRUE(Has(R.Out, K.Check)) << R.Out;
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
+        if (*K.Start == '\0') {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 2u);
+            Close();
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                try {
+                    int16_t Ok;
+                    Open_Data_Files(AD, AF, &Ok);
+                } catch (const ui_script_end &) {
+                    std::fprintf(stderr, "%s\n", ui_screen_text().c_str());
+                    std::exit(1);
+                }
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), std::string("Journal Not Applied.*") + K.Start);
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
+    }
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 // a random moment.  After each kill the set must open without a fatal
 // error, the checker must find it sound, and it must hold exactly the
 // operations the child reported done, plus at most the one in progress,
-// wholly or not at all.
+// wholly or not at all.  The same holds after a simulated power loss: every
+// write not yet synced (of every file and of the directory) is thrown away
+// before the set is opened.
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -21,6 +27,87 @@
 #include "tests/engine/faults.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+
+// ---- Simulated power loss --------------------------------------------------------
+// While On, every fsync and fdatasync of the process keeps a copy of what it
+// makes durable in Shadow: a file of DATA.DIR as it is at that moment, and
+// for DATA.DIR itself the names it holds.  The state a power loss leaves is
+// then the set as it was before the run with those copies laid over it.
+namespace powerloss {
+
+bool On = false;
+std::string Shadow;
+
+void Keep(int Fd)
+{
+    char Link[64], Path[4096];
+    std::snprintf(Link, sizeof Link, "/proc/self/fd/%d", Fd);
+    ssize_t N = readlink(Link, Path, sizeof Path - 1);
+    if (N <= 0)
+        return;
+    Path[N] = '\0';
+    std::filesystem::path P(Path);
+    struct stat St;
+    if (fstat(Fd, &St) != 0)
+        return;
+    if (S_ISDIR(St.st_mode)) {
+        if (P.filename() != "DATA.DIR")
+            return;
+        std::ofstream Out(Shadow + "/.dir", std::ios::trunc);
+        for (const auto &E : std::filesystem::directory_iterator(P))
+            Out << E.path().filename().string() << "\n";
+        return;
+    }
+    if (P.parent_path().filename() != "DATA.DIR")
+        return;
+    std::ifstream In(P, std::ios::binary);
+    std::string B((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    std::ofstream Out(Shadow + "/" + P.filename().string(), std::ios::binary | std::ios::trunc);
+    Out << B;
+}
+
+// DATA.DIR as a power loss now would leave it, given what it held before.
+void Rebuild(const std::map<std::string, std::string> &Before)
+{
+    std::map<std::string, std::string> Files = Before;
+    std::ifstream Dir(Shadow + "/.dir");
+    if (Dir) {
+        std::map<std::string, std::string> Listed;
+        std::string Name;
+        while (std::getline(Dir, Name))
+            Listed[Name] = Files.count(Name) ? Files[Name] : std::string();
+        Files = Listed;
+    }
+    for (auto &F : Files) {
+        std::ifstream In(Shadow + "/" + F.first, std::ios::binary);
+        if (In)
+            F.second.assign((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove_all("DATA.DIR");
+    std::filesystem::create_directory("DATA.DIR");
+    for (auto &F : Files) {
+        std::ofstream Out("DATA.DIR/" + F.first, std::ios::binary | std::ios::trunc);
+        Out << F.second;
+    }
+}
+
+}  // namespace powerloss
+
+extern "C" int fsync(int Fd)
+{
+    static auto Real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (powerloss::On)
+        powerloss::Keep(Fd);
+    return Real(Fd);
+}
+
+extern "C" int fdatasync(int Fd)
+{
+    static auto Real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    if (powerloss::On)
+        powerloss::Keep(Fd);
+    return Real(Fd);
+}
 
 namespace {
 
@@ -65,6 +152,9 @@ class Crash : public StoreTest {
 protected:
     int NextId = 1;
     std::mt19937 Rng;
+    bool PowerLoss = false;  // a kill also throws away what was not synced
+
+    void Every_Step(int Rounds);
 
     void SetUp() override
     {
@@ -205,6 +295,7 @@ protected:
         std::map<int, cbrpos_t> Where;
         size_t Descs;
         Scan(&Where, &Descs);
+        powerloss::On = PowerLoss;
         bjtrap(Trap);
         for (size_t i = 0; i < Ops.size(); i++) {
             Run_Op(Ops[i], Where);
@@ -286,6 +377,15 @@ protected:
     // follows what the set holds afterwards.
     bool Run(Model &M, const std::vector<Op> &Ops, long Trap, long DelayUs)
     {
+        // What the set holds before the run is durable (it was closed, or
+        // rebuilt and opened since).
+        std::map<std::string, std::string> Durable;
+        if (PowerLoss) {
+            powerloss::Shadow = TmpDir + "/SHADOW";
+            std::filesystem::remove_all(powerloss::Shadow);
+            std::filesystem::create_directory(powerloss::Shadow);
+            Durable = Data_Set_Snapshot();
+        }
         childrun::Child_T C = childrun::Start_Child([&](int Fd) {
             try {
                 return Child(Ops, Trap, Fd);
@@ -310,8 +410,10 @@ protected:
         if (Done < Ops.size())
             Apply(After, Ops[Done]);
 
+        if (Killed && PowerLoss)
+            powerloss::Rebuild(Durable);
         // A second crash inside the recovery must not matter either.
-        if (Killed) {
+        if (Killed && !PowerLoss) {
             Model Ignored;
             size_t N;
             Read_Set(&Ignored, &N, 1 + static_cast<long>(Rand(6)));
@@ -340,8 +442,21 @@ protected:
     }
 };
 
-// Every step of a few operations of every kind, one kill per step.
+// Every step of a few operations of every kind, one kill per step (with a
+// power loss when PowerLoss is set), Rounds times.
 TEST_F(Crash, AKillAtEveryStepOfACommitLosesNothingDone)
+{
+    Every_Step(6);
+}
+
+// The same with a power loss at every step: what was not synced is gone.
+TEST_F(Crash, APowerLossAtEveryStepOfACommitLosesNothingDone)
+{
+    PowerLoss = true;
+    Every_Step(3);
+}
+
+void Crash::Every_Step(int Rounds)
 {
     Rng.seed(20261220);
     Model M;
@@ -352,7 +467,7 @@ TEST_F(Crash, AKillAtEveryStepOfACommitLosesNothingDone)
             Seed.push_back(Op{'I', NextId++, Entry{W, A, 10, A ? "seeded" : ""}});
     Run(M, Seed, 0, 0);
     ASSERT_EQ(M.size(), 6u);
-    for (int Round = 0; Round < 6 && !HasFailure(); Round++) {
+    for (int Round = 0; Round < Rounds && !HasFailure(); Round++) {
         std::vector<Op> Ops = Make_Ops(M, 2);
         // The same operations from the same start, killed at step 1, 2, ...
         // until they run through.

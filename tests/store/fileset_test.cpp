@@ -3,14 +3,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
+#include "engine/lseq/lseq.h"
+#include "store/ownfile.h"
 #include "tests/childrun.h"
+#include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
 
 namespace {
 
 const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT", "QZRDESC.DAT",
-                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX"};
+                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX", "QZRSETID.DAT"};
 
 // Runs Statement in the death-test child; when the program stops at a fatal
 // error (or any other message) waiting for a key, the screen is written to
@@ -95,10 +99,22 @@ TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
     EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
 }
 
-TEST_F(FileSet, CreateOverAnExistingDirectoryIsFatal)
+// A DATA.DIR that holds anything is a set (a file missing there is damage
+// the open reports), never one to make anew; an empty one is no set.
+TEST_F(FileSet, CreateOverAnExistingDirectoryIsFatalUnlessItIsEmpty)
 {
     ASSERT_EQ(mkdir("DATA.DIR", 0777), 0);
+    EXPECT_EQ(Master_Exists(), 0);
+    {
+        std::ofstream M("DATA.DIR/MASTER.DAT");
+        M << "x";
+    }
+    EXPECT_EQ(Master_Exists(), 1);
     EXPECT_FATAL_SCREEN(Create_Data_Files(), "Fatal Error.*Create_Data_Files.*DATA\\.DIR.*mkdir");
+    std::filesystem::remove("DATA.DIR/MASTER.DAT");
+    Create_Data_Files();
+    EXPECT_EQ(Master_Exists(), 1);
+    EXPECT_TRUE(std::filesystem::exists(CHECKS_FNAME));
 }
 
 TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
@@ -393,6 +409,280 @@ TEST_F(FileSet, TotalsOfADeletedCurrentAccountLeadNowhereHarmful)
     EXPECT_EQ(*AD.Totals.Cleared, 0);
     int A0 = Locate_Account(AF, 0, 'A');
     EXPECT_EQ(AD.Totals.AssLib, &AF.AllAccounts[A0]->Total1);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole check of the data files runs at a start only when the set was
+// not closed properly (or when asked for): a broken record link, which only
+// that check finds, is let through after a proper close and refused after a
+// run that did not close the set.
+TEST_F(FileSet, TheWholeCheckRunsOnlyAfterAnImproperCloseOrOnRequest)
+{
+    Create_And_Open();
+    for (int i = 0; i < 3; i++)
+        Add_Check(0, std::to_string(100 + i).c_str(), "010593", "1.00", "N");
+    Close();
+    const long Size = static_cast<long>(std::filesystem::file_size(CHECKS_FNAME));
+    const long Block = (Size - 20) / 3;
+    // The backward link of the second record names the third.
+    Poke(CHECKS_FNAME, 20 + Block + 4, 3);
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+
+    struct Case {
+        const char *Name;
+        bool ClosedProperly;
+        bool Ask;
+        bool Refused;
+    };
+    const Case Cases[] = {
+        {"after a proper close", true, false, false},
+        {"after a run that did not close the set", false, false, true},
+        {"asked for", true, true, true},
+    };
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        Poke("DATA.DIR/MASTER.DAT", 9, C.ClosedProperly ? 1 : 0);
+        if (C.Refused) {
+            EXPECT_FATAL_SCREEN(
+                {
+                    if (C.Ask)
+                        Store_Ask_Full_Check();
+                    int16_t Ok;
+                    Open_Data_Files(AD, AF, &Ok);
+                },
+                "Fatal Error.*cbverify.*DATA\\.DIR/QZRCKF\\.DAT")
+                << C.Name;
+        } else {
+            int16_t Ok = -1;
+            Open_Data_Files(AD, AF, &Ok);
+            EXPECT_FALSE(Store_Open_Was_Checked()) << C.Name;
+            Close();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int Failing_Dir_Sync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A directory sync that fails is a failed change wherever the change needs
+// it: the engine's creation of a file, the journal made anew, the store's
+// own syncs (first-time setup, files of our own).
+TEST_F(FileSet, AFailedDirectorySyncIsAFailedChange)
+{
+    struct Case {
+        const char *Name;
+        void (*Prepare)();
+        void (*Run)(AllData_T &, AllFiles_T &);
+        const char *Screen;
+    };
+    static const OwnFileInfo_T Own = {"DATA.DIR/DIRSYNC.DAT", 0x7E57, 1};
+    const Case Cases[] = {
+        {"first-time setup", [] { std::filesystem::remove_all("DATA.DIR"); },
+         [](AllData_T &, AllFiles_T &) { Create_Data_Files(); }, "Fatal Error.*Create_Data_Files.*5.*QZRCKF"},
+        {"journal made anew", [] { std::filesystem::remove("DATA.DIR/QZRJRNL.DAT"); },
+         [](AllData_T &D, AllFiles_T &F) {
+             int16_t Ok;
+             Open_Data_Files(D, F, &Ok);
+         },
+         "Fatal Error.*Open_Data_Files.*bjopen"},
+        {"file of our own", [] {},
+         [](AllData_T &D, AllFiles_T &F) {
+             int16_t Ok;
+             Open_Data_Files(D, F, &Ok);
+             bsetdirsync(Failing_Dir_Sync);
+             Own_File_Write(F, Own, {1, 2, 3});
+         },
+         "Fatal Error.*Store_Sync_Dir"},
+    };
+    Create_And_Open();
+    Close();
+    std::filesystem::copy("DATA.DIR", TmpDir + "/saved");
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(TmpDir + "/saved", "DATA.DIR");
+        C.Prepare();
+        EXPECT_FATAL_SCREEN(
+            {
+                if (std::string(C.Name) != "file of our own")
+                    bsetdirsync(Failing_Dir_Sync);
+                C.Run(AD, AF);
+            },
+            C.Screen)
+            << C.Name;
+    }
+    bsetdirsync(Failing_Dir_Sync);
+    errno = 0;
+    EXPECT_EQ(bopen("DATA.DIR/NEW.BLK", "c", 16, 64, 0), nullptr);
+    EXPECT_EQ(errno, EIO);
+    bsetdirsync(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbolic link planted in DATA.DIR in place of a file the program opens
+// for writing, creates or truncates is refused, and what it points at is
+// left as it was.
+TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
+{
+    Create_And_Open();
+    Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+    Close();
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    struct Case {
+        const char *File;
+        const char *Screen;
+    };
+    const Case Cases[] = {
+        {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"},
+        {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
+        {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},
+        {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},
+        {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
+        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},
+        {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
+    };
+    for (const Case &C : Cases) {
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        const std::string In = std::string("DATA.DIR/") + C.File, Target = TmpDir + "/target";
+        {
+            std::ofstream T(Target, std::ios::binary | std::ios::trunc);
+            T << (std::filesystem::exists(In) ? File_Bytes(In) : std::string("not a journal"));
+        }
+        const std::string Before = File_Bytes(Target);
+        std::filesystem::remove(In);
+        std::filesystem::create_symlink(Target, In);
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("Fatal Error.*") + C.Screen)
+            << C.File;
+        EXPECT_EQ(File_Bytes(Target), Before) << C.File;
+        EXPECT_TRUE(std::filesystem::is_symlink(In)) << C.File;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of our own written inside an operation changes with it: a run
+// killed before the operation ends leaves the file as it was (absent when
+// the operation made it) together with the data; an ended operation keeps
+// both.
+TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
+{
+    static const OwnFileInfo_T Own = {"DATA.DIR/TXNOWN.DAT", 0x7E58, 1};
+    Create_And_Open();
+    Close();
+    std::filesystem::copy("DATA.DIR", TmpDir + "/saved");
+    struct Case {
+        bool Existed;
+        bool Ended;
+    };
+    for (const Case C : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(C.Existed ? "existed" : "new") + (C.Ended ? ", ended" : ", killed"));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(TmpDir + "/saved", "DATA.DIR");
+        if (C.Existed) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            Open = true;
+            Own_File_Write(AF, Own, {1, 2, 3});
+            Close();
+        }
+        pid_t Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            Store_Begin_Op();
+            Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+            Own_File_Write(AF, Own, {9, 9, 9, 9, 9, 9});
+            if (C.Ended)
+                Store_End_Op(AF);
+            _exit(0);
+        }
+        int St = 0;
+        ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        std::vector<uint8_t> P;
+        const OwnResult_T R = Own_File_Read(Own, P);
+        if (C.Ended) {
+            EXPECT_EQ(R, OWN_OK);
+            EXPECT_EQ(P, (std::vector<uint8_t>{9, 9, 9, 9, 9, 9}));
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 1u);
+        } else {
+            EXPECT_EQ(R, C.Existed ? OWN_OK : OWN_ABSENT);
+            const std::vector<uint8_t> Old = C.Existed ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>();
+            EXPECT_EQ(P, Old);
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 0u);
+        }
+        Close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A first-time setup killed at any step leaves no set: the next start
+// offers the setup again, and it makes the whole set; killed after its
+// last step, the set is whole.
+TEST_F(FileSet, ASetupKilledAtAnyStepLeavesNoSetOrAWholeOne)
+{
+    long N = 1;
+    for (; N < 1000; N++) {
+        SCOPED_TRACE("killed at step " + std::to_string(N));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::remove_all("DATA.NEW");
+        pid_t Pid = fork();
+        ASSERT_GE(Pid, 0);
+        if (Pid == 0) {
+            bjtrap(N);
+            Create_Data_Files();
+            bjtrap(0);
+            _exit(0);
+        }
+        int St = 0;
+        ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+        const bool Killed = WIFSIGNALED(St);
+        ASSERT_TRUE(Killed || (WIFEXITED(St) && WEXITSTATUS(St) == 0));
+        if (Master_Exists() == 0)
+            Create_Data_Files();
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        EXPECT_EQ(AF.NumAccounts, 6);
+        EXPECT_EQ(AF.NumExpCodes, 6);
+        Close();
+        if (!Killed)
+            break;
+    }
+    EXPECT_GT(N, 10);
+    EXPECT_LT(N, 1000);
 }
 
 }  // namespace

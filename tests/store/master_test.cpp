@@ -1,5 +1,7 @@
 // The master file's tables: ordered insertion, deletion of equal entries,
 // rewriting, the 255-entry limit, free account numbers and lookups.
+#include <sys/stat.h>
+
 #include "tests/store/storefix.h"
 
 namespace {
@@ -236,15 +238,14 @@ TEST(TableOrder, Comparisons)
 
 namespace {
 
-// The tables are rewritten into a new file that takes the old one's place,
-// so an interrupted rewrite (which leaves only the new file behind) never
-// touches the tables in use.
-TEST_F(Master, RewriteReplacesTheFileWhole)
+// The tables are rewritten in place under the data set's journal (which
+// takes an interrupted rewrite back): the file stays the same file, with
+// the mode and owner it was given, and ends behind the tables.
+TEST_F(Master, RewriteInPlaceKeepsTheFileItsModeAndOwner)
 {
-    {
-        std::ofstream Junk("DATA.DIR/MASTER.NEW", std::ios::binary);
-        Junk << "left over by an interrupted rewrite";
-    }
+    ASSERT_EQ(chmod("DATA.DIR/MASTER.DAT", 0600), 0);
+    struct stat Old;
+    ASSERT_EQ(stat("DATA.DIR/MASTER.DAT", &Old), 0);
     std::string Before = File_Bytes("DATA.DIR/MASTER.DAT");
     AccountFileRec_T E5 = Acct(5, 'E');
     Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "I");
@@ -252,12 +253,17 @@ TEST_F(Master, RewriteReplacesTheFileWhole)
     std::string After = File_Bytes("DATA.DIR/MASTER.DAT");
     EXPECT_EQ(After.substr(0, 448), Before.substr(0, 448));  // header and settings kept
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 E5 |CGILSW");
-    // The handle in use is the new file's.
-    Header_T H;
-    Read_Header(AF, &H);
-    EXPECT_STREQ(H.Version, "01.00.00");
+    EXPECT_EQ(After.size(), Before.size() + 90);
     Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "D");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CGILSW");
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").size(), Before.size());
+    Close();
+    struct stat New;
+    ASSERT_EQ(stat("DATA.DIR/MASTER.DAT", &New), 0);
+    EXPECT_EQ(New.st_mode & 07777, 0600u);
+    EXPECT_EQ(New.st_ino, Old.st_ino);
+    EXPECT_EQ(New.st_uid, Old.st_uid);
+    EXPECT_EQ(New.st_gid, Old.st_gid);
 }
 
 }  // namespace

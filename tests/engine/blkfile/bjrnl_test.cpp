@@ -3,6 +3,7 @@
 // one stays, a torn or damaged journal tail ends the journal, the writes of
 // several files share one journal batch, and the journal's state is told.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -101,7 +102,7 @@ TEST_F(Journal, AnUncommittedChangeIsTakenBackACommittedOneStays)
         Change(bp);
         ASSERT_EQ(bjcommit(jp), 0);  // writes the buffers of the open file
         EXPECT_EQ(bjpending("J"), 0);
-        EXPECT_GT(std::filesystem::file_size("J"), 0u);  // spoilt, not cut
+        EXPECT_EQ(std::filesystem::file_size("J"), 0u);  // the commit empties it
         EXPECT_EQ(Bytes("F.DAT"), Changed);
         // A second transaction, shorter than the first, is taken back
         // alone: the first one's entries behind it are not its own.
@@ -173,15 +174,91 @@ TEST_F(Journal, ATornOrDamagedTailEndsTheJournal)
     ASSERT_EQ(bjrecover("J"), 0);
     EXPECT_EQ(Bytes("F.DAT"), Before);
 
-    // A damaged byte in the last entry: that entry and nothing after it.
+    // A damaged byte in the last batch: it is taken for a torn one.
     std::string Bad = J;
     Bad[Bad.size() - 6] ^= 0x01;
     Put("F.DAT", Changed);
     Put("J", Bad);
+    EXPECT_EQ(bjexamine("J"), BJ_TORN);
     ASSERT_EQ(bjrecover("J"), 0);
-    std::string Got = Bytes("F.DAT");
-    EXPECT_NE(Got, Before);
-    EXPECT_EQ(Got.size(), Before.size());  // the length entry came first
+}
+
+std::uint32_t Crc(const std::string &S)
+{
+    std::uint32_t C = 0xFFFFFFFFu;
+    for (unsigned char Ch : S) {
+        C ^= Ch;
+        for (int K = 0; K < 8; K++)
+            C = (C & 1) ? 0xEDB88320u ^ (C >> 1) : C >> 1;
+    }
+    return C ^ 0xFFFFFFFFu;
+}
+
+// A journal of two batches, damaged in several ways: a torn tail is taken
+// back as far as it is whole; damage before the last whole batch, another
+// data set's journal and a newer program's are refused with the journal
+// and the files left as they are.
+TEST_F(Journal, ADamagedJournalIsRefusedATornOneRecovered)
+{
+    Make("F.DAT", 5);
+    const std::string Before = Bytes("F.DAT");
+    bjsetident(0x1111);
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 4);
+    ASSERT_NE(bp, nullptr);
+    unsigned char B[BLK];
+    std::memset(B, 0x31, sizeof B);
+    ASSERT_EQ(bputb(bp, 1, B), 0);
+    ASSERT_EQ(bsync(bp), 0);
+    const auto First = std::filesystem::file_size("J");
+    ASSERT_EQ(bputb(bp, 4, B), 0);
+    ASSERT_EQ(bclose(bp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+    const std::string J = Bytes("J"), Changed = Bytes("F.DAT");
+    ASSERT_GT(J.size(), First);
+
+    std::string Mid = J;
+    Mid[40] ^= 0x04;  // inside the first file entry
+    std::string Newer = J;
+    Newer[23] = 9;  // the version of the entries
+    const std::uint32_t C = Crc(Newer.substr(0, 25));
+    for (int K = 0; K < 4; K++)
+        Newer[25 + K] = static_cast<char>(C >> (8 * K));
+    struct Case {
+        const char *Name;
+        std::string Journal;
+        std::uint64_t Ident;
+        int State;
+        int Error;  // 0: recovered
+    };
+    const Case Cases[] = {
+        {"whole", J, 0x1111, BJ_PENDING, 0},
+        {"torn in the second batch", J.substr(0, J.size() - 10), 0x1111, BJ_TORN, 0},
+        {"damaged in the first batch", Mid, 0x1111, BJ_DAMAGED, BE_JDAMAGE},
+        {"another data set", J, 0x2222, BJ_FOREIGN, BE_JFOREIGN},
+        {"newer program", Newer, 0x1111, BJ_NEWER, BE_JNEWER},
+    };
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        Put("F.DAT", Changed);
+        Put("J", K.Journal);
+        bjsetident(K.Ident);
+        EXPECT_EQ(bjexamine("J"), K.State);
+        errno = 0;
+        EXPECT_EQ(bjrecover("J"), K.Error == 0 ? 0 : -1);
+        if (K.Error == 0) {
+            EXPECT_EQ(Bytes("J"), "");
+            // The torn second batch changed nothing yet; the first is taken
+            // back.
+            EXPECT_EQ(Bytes("F.DAT").substr(0, HDR + BLK), Before.substr(0, HDR + BLK));
+        } else {
+            EXPECT_EQ(errno, K.Error);
+            EXPECT_EQ(Bytes("J"), K.Journal);
+            EXPECT_EQ(Bytes("F.DAT"), Changed);
+        }
+    }
+    bjsetident(0);
 }
 
 TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
@@ -204,9 +281,9 @@ TEST_F(Journal, TheBuffersOfAllAttachedFilesGoInOneBatch)
     // B's three blocks were journalled with A's: closing B adds nothing.
     ASSERT_EQ(bclose(b), 0);
     EXPECT_EQ(std::filesystem::file_size("J"), After);
-    // Two file entries; the six buffers of A and B in one entry each, and
-    // both headers.
-    EXPECT_EQ(After, 2 * (23 + 5 + 4) + 6 * (23 + BLK + 4) + 2 * (23 + HDR + 4));
+    // The identity entry, two file entries, the six buffers of A and B in
+    // one entry each, both headers, and the end of the batch.
+    EXPECT_EQ(After, (23 + 2 + 4) + 2 * (23 + 5 + 4) + 6 * (23 + BLK + 4) + 2 * (23 + HDR + 4) + (23 + 4 + 4));
     ASSERT_EQ(bjcommit(jp), 0);
     ASSERT_EQ(bjclose(jp), 0);
 }
@@ -290,6 +367,58 @@ TEST_F(Journal, StateOfTheJournalFile)
     EXPECT_EQ(bjclose(jp), 0);
     EXPECT_EQ(bjclose(jp), -1);
     EXPECT_EQ(bjcommit(nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file written with system calls joins the transaction: its overwrites,
+// growth and cuts are taken back when the transaction is not committed,
+// and stay when it is.
+TEST_F(Journal, AFileWrittenWithSystemCallsJoinsTheTransaction)
+{
+    struct Case {
+        const char *Name;
+        std::uint64_t Pos;
+        std::string Data;
+        std::uint64_t Cut;  // length set afterwards, 0: none
+    };
+    const Case Cases[] = {
+        {"overwrite", 3, "xyz", 0},
+        {"growth", 8, "0123456789", 0},
+        {"cut", 2, "Q", 5},
+        {"cut after growth", 10, "abcdef", 12},
+    };
+    const std::string Start = "ABCDEFGHIJ";
+    for (const Case &C : Cases) {
+        for (bool Commit : {false, true}) {
+            Put("T.DAT", Start);
+            bjrnl_t *jp = bjopen("J.DAT");
+            ASSERT_NE(jp, nullptr);
+            int Fd = open("T.DAT", O_RDWR);
+            ASSERT_GE(Fd, 0);
+            ASSERT_EQ(bjfdwrite(jp, Fd, "T.DAT", C.Pos, C.Data.data(), C.Data.size()), 0) << C.Name;
+            if (C.Cut != 0) {
+                ASSERT_EQ(bjfdtrunc(jp, Fd, "T.DAT", C.Cut), 0) << C.Name;
+            }
+            std::string Want = Start;
+            if (Want.size() < C.Pos + C.Data.size())
+                Want.resize(C.Pos + C.Data.size());
+            Want.replace(C.Pos, C.Data.size(), C.Data);
+            if (C.Cut != 0)
+                Want.resize(C.Cut);
+            EXPECT_EQ(Bytes("T.DAT"), Want) << C.Name;
+            if (Commit) {
+                ASSERT_EQ(bjcommit(jp), 0);
+            }
+            ASSERT_EQ(bjclose(jp), 0);
+            close(Fd);
+            EXPECT_EQ(bjpending("J.DAT"), Commit ? 0 : 1) << C.Name;
+            ASSERT_EQ(bjrecover("J.DAT"), 0);
+            EXPECT_EQ(Bytes("T.DAT"), Commit ? Want : Start) << C.Name << (Commit ? " committed" : " taken back");
+        }
+    }
 }
 
 }  // namespace
