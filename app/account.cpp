@@ -10,7 +10,8 @@
 #include "working/dataio.h"
 
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                    ActiveWindow_T &ActiveWindow) {
+                    ActiveWindow_T &ActiveWindow)
+{
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
 
     const WADataItem_T *Chosen = AllData.WAData.WADataItem[AllData.WAData.CurItem];

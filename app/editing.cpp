@@ -23,17 +23,20 @@
 
 namespace {
 
-bool Is_Empty(const ActiveWindow_T &ActiveWindow) {
+bool Is_Empty(const ActiveWindow_T &ActiveWindow)
+{
     return *ActiveWindow.LastItem == -1;
 }
 
-bool Is_Expanded(const ActiveWindow_T &ActiveWindow) {
+bool Is_Expanded(const ActiveWindow_T &ActiveWindow)
+{
     return ActiveWindow.WCords->WSize == WSIZE_EXPANDED;
 }
 
 // Hides the record form and makes the list window active again.  A form
 // that was never opened has nothing to hide.
-void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
+void Hide_Record_Form(ActiveWindow_T &ActiveWindow)
+{
     if (ActiveWindow.WEMDWCords->WIsOpen == 1) {
         WACTIV(*ActiveWindow.WEMDWindowHandle);
         WHIDE_(0, 1);
@@ -43,7 +46,8 @@ void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
 
 // Reads the window's buffer again from the data files, the record shown in
 // slot CurItem staying in that slot.
-void Refill_Around_Current(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+void Refill_Around_Current(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow)
+{
     const uint8_t W = ActiveWindow.WindowNo;
     Move_Fhere(AllData, AllFiles, W, *ActiveWindow.CurItem);
     Fill_Line_Items(AllData, AllFiles, W, *ActiveWindow.CurItem);
@@ -51,7 +55,8 @@ void Refill_Around_Current(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindo
 
 // The cleared (registers) or paid (expenses) mark of the current entry,
 // or null for the lists, which have none.
-char *Cleared_Mark(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
+char *Cleared_Mark(AllData_T &AllData, ActiveWindow_T &ActiveWindow)
+{
     const int16_t Cur = *ActiveWindow.CurItem;
     char *Mark = nullptr;
     Visit_Window_Data(AllData, ActiveWindow.WEMDWindowNo - 30, [&](auto &D) {
@@ -64,7 +69,6 @@ char *Cleared_Mark(AllData_T &AllData, ActiveWindow_T &ActiveWindow) {
     return Mark;
 }
 
-
 // What names the record behind a slot: its position in the data file for
 // the registers, the account's number and type or the expense code for the
 // lists.
@@ -74,7 +78,8 @@ struct Record_Id_T {
     char Code = 0;
 };
 
-Record_Id_T Record_Id(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
+Record_Id_T Record_Id(AllData_T &AllData, uint8_t WindowNo, int16_t Slot)
+{
     Record_Id_T Id;
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
         const auto *It = Buffer_Of(D)[Slot];
@@ -93,7 +98,8 @@ Record_Id_T Record_Id(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
 // register's first records were reached above it (the fill then moves the
 // records up) or it has fewer records than slots; a record the window no
 // longer shows leaves CurItem as the fill set it.
-void Follow_Record(AllData_T &AllData, ActiveWindow_T &ActiveWindow, const Record_Id_T &Id) {
+void Follow_Record(AllData_T &AllData, ActiveWindow_T &ActiveWindow, const Record_Id_T &Id)
+{
     for (int16_t Slot = 0; Slot <= *ActiveWindow.LastItem; ++Slot) {
         Record_Id_T Here = Record_Id(AllData, ActiveWindow.WindowNo, Slot);
         if (Here.Pos == Id.Pos && Here.Account == Id.Account && Here.Code == Id.Code) {
@@ -110,7 +116,8 @@ struct Item_Bytes_T {
     size_t Size;
 };
 
-Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
+Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot)
+{
     Item_Bytes_T B{nullptr, 0};
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) { B = {Buffer_Of(D)[Slot], sizeof *Buffer_Of(D)[Slot]}; });
     return B;
@@ -118,7 +125,8 @@ Item_Bytes_T Item_Bytes(AllData_T &AllData, uint8_t WindowNo, int16_t Slot) {
 
 // The payee and description texts of the entry in a slot of register W
 // (empty for the lists), for the completion lists.
-std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot) {
+std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot)
+{
     std::string Text;
     Visit_Window_Data(AllData, W, [&](auto &D) {
         const auto *It = Buffer_Of(D)[Slot];
@@ -131,7 +139,8 @@ std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot) {
 }
 
 // The completion lists take in the entry just written in a slot.
-void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot) {
+void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot)
+{
     if (W == WIN_WC)
         Complete_Note_Check(*AllData.WCData.WCDataItem[Slot]);
     else if (W != WIN_WA && W != WIN_WEC)
@@ -139,7 +148,8 @@ void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot) {
 }
 
 // Makes the item in a register slot name the record at Pos.
-void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t Pos) {
+void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t Pos)
+{
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
         if constexpr (Is_Register_Data<decltype(D)>)
             Buffer_Of(D)[Slot]->CBCurPos = Pos;
@@ -149,7 +159,8 @@ void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t P
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                   ActiveWindow_T &ActiveWindow) {
+                   ActiveWindow_T &ActiveWindow)
+{
     const uint8_t W = ActiveWindow.WindowNo;
     const bool WasEmpty = Is_Empty(ActiveWindow);
     const bool Expanded = Is_Expanded(ActiveWindow);
@@ -200,7 +211,8 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 }
 
 void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                   ActiveWindow_T &ActiveWindow) {
+                   ActiveWindow_T &ActiveWindow)
+{
     if (Is_Empty(ActiveWindow))
         return;
     const uint8_t W = ActiveWindow.WindowNo;
@@ -264,7 +276,8 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 }
 
 void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                    ActiveWindow_T &ActiveWindow) {
+                    ActiveWindow_T &ActiveWindow)
+{
     if (Is_Empty(ActiveWindow))
         return;
     // The lists have no mark: nothing changes, nothing is written.
@@ -288,7 +301,8 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
         Hide_Record_Form(ActiveWindow);
 }
 
-uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow)
+{
     if (ActiveWindow.WindowNo != WIN_WA || *ActiveWindow.LastItem == -1)
         return 0;
     const WADataItem_T *Item = AllData.WAData.WADataItem[*ActiveWindow.CurItem];
@@ -330,7 +344,8 @@ uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveW
 }
 
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                   ActiveWindow_T &ActiveWindow) {
+                   ActiveWindow_T &ActiveWindow)
+{
     if (Is_Empty(ActiveWindow))
         return;
     // An account the registers show stays: their totals point into it; so
@@ -385,7 +400,8 @@ namespace {
 const char *const AnyKey[] = {" Press any key to continue. ", nullptr};
 
 // The title of the message: " Undone: check 1042 deleted ", cut to the screen.
-std::string Undo_Title(const char *Done, const std::string &What) {
+std::string Undo_Title(const char *Done, const std::string &What)
+{
     std::string T = std::string(" ") + Done + ": " + What;
     if (T.size() > 70)
         T.resize(70);
@@ -395,7 +411,8 @@ std::string Undo_Title(const char *Done, const std::string &What) {
 }  // namespace
 
 void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                  ActiveWindow_T &ActiveWindow, bool Redo) {
+                  ActiveWindow_T &ActiveWindow, bool Redo)
+{
     const uint8_t W = ActiveWindow.WindowNo;
     const bool InList = W == WIN_WA || W == WIN_WEC;
     std::string What;
@@ -403,8 +420,12 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     uint32_t Pos = 0;
     if (InList && Undo_Next_Is_Restore(Redo ? 1 : 0) != 0) {
         // A restore opens every window anew: not while the menu is up.
-        static const char *const Lines[] = {" A restore is taken back or done again ", " from the registers: leave the menu",
-                                            " first (Esc).", "", " Press any key to continue. ", nullptr};
+        static const char *const Lines[] = {" A restore is taken back or done again ",
+                                            " from the registers: leave the menu",
+                                            " first (Esc).",
+                                            "",
+                                            " Press any key to continue. ",
+                                            nullptr};
         Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
         WACTIV(*ActiveWindow.WindowHandle);
         return;

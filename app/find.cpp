@@ -24,16 +24,18 @@ std::string LastFind;
 struct Search_T {
     std::string Lower;  // the text, in lower case
     bool IsDate = false;
-    uint32_t Date = 0;  // year, month, day as one number
+    uint32_t Date = 0;    // year, month, day as one number
     std::string FoundId;  // the entry found (Item_Id)
 };
 
-uint32_t Date_Value(int Year, int Month, int Day) {
+uint32_t Date_Value(int Year, int Month, int Day)
+{
     return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
 }
 
 // A date MM/DD/YY, as the registers show dates.
-bool Parse_Date(const std::string &T, uint32_t *Value) {
+bool Parse_Date(const std::string &T, uint32_t *Value)
+{
     if (T.size() != 8 || T[2] != '/' || T[5] != '/')
         return false;
     for (int I : {0, 1, 3, 4, 6, 7})
@@ -48,7 +50,8 @@ bool Parse_Date(const std::string &T, uint32_t *Value) {
     return true;
 }
 
-bool Has_Text(const char *Field, const std::string &Lower) {
+bool Has_Text(const char *Field, const std::string &Lower)
+{
     std::string F(Field);
     for (char &C : F)
         C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
@@ -56,14 +59,16 @@ bool Has_Text(const char *Field, const std::string &Lower) {
 }
 
 // The six-digit MMDDYY date of an item as one comparable number.
-uint32_t Item_Date(const char *D) {
+uint32_t Item_Date(const char *D)
+{
     auto Two = [&](int I) { return (D[I] - '0') * 10 + (D[I + 1] - '0'); };
     if (std::strlen(D) != 6)
         return 0;
     return Date_Value(Two(4), Two(0), Two(2));
 }
 
-bool Matches(int16_t WindowNo, const void *Item, void *Ctx) {
+bool Matches(int16_t WindowNo, const void *Item, void *Ctx)
+{
     const Search_T &S = *static_cast<const Search_T *>(Ctx);
     switch (WindowNo) {
     case WIN_WC: {
@@ -81,8 +86,8 @@ bool Matches(int16_t WindowNo, const void *Item, void *Ctx) {
     }
     case WIN_WA: {
         const WADataItem_T &A = *static_cast<const WADataItem_T *>(Item);
-        return !S.IsDate && (Has_Text(A.Owner, S.Lower) || Has_Text(A.ShortDesc, S.Lower) ||
-                             Has_Text(A.LongDesc, S.Lower));
+        return !S.IsDate &&
+               (Has_Text(A.Owner, S.Lower) || Has_Text(A.ShortDesc, S.Lower) || Has_Text(A.LongDesc, S.Lower));
     }
     case WIN_WEC: {
         const WECDataItem_T &E = *static_cast<const WECDataItem_T *>(Item);
@@ -99,7 +104,8 @@ bool Matches(int16_t WindowNo, const void *Item, void *Ctx) {
 
 // What names the record behind a display item: its position, or for the
 // lists the account's number and type or the expense code.
-std::string Item_Id(uint8_t W, const void *Item) {
+std::string Item_Id(uint8_t W, const void *Item)
+{
     switch (W) {
     case WIN_WC: return std::to_string(static_cast<const WCDataItem_T *>(Item)->CBCurPos);
     case WIN_WE: return std::to_string(static_cast<const WEDataItem_T *>(Item)->CBCurPos);
@@ -112,7 +118,8 @@ std::string Item_Id(uint8_t W, const void *Item) {
     }
 }
 
-void *Slot_Item(AllData_T &AllData, uint8_t W, int16_t Slot) {
+void *Slot_Item(AllData_T &AllData, uint8_t W, int16_t Slot)
+{
     switch (W) {
     case WIN_WAL: return AllData.WALData.WODataItem[Slot];
     case WIN_WOE: return AllData.WOEData.WODataItem[Slot];
@@ -126,14 +133,16 @@ void *Slot_Item(AllData_T &AllData, uint8_t W, int16_t Slot) {
 }
 
 // The slot that shows the record Id, or -1.
-int16_t Slot_Of(AllData_T &AllData, uint8_t W, int16_t Last, const std::string &Id) {
+int16_t Slot_Of(AllData_T &AllData, uint8_t W, int16_t Last, const std::string &Id)
+{
     for (int16_t Slot = 0; Slot <= Last; ++Slot)
         if (Item_Id(W, Slot_Item(AllData, W, Slot)) == Id)
             return Slot;
     return -1;
 }
 
-bool Test_Entry(int16_t WindowNo, const void *Item, void *Ctx) {
+bool Test_Entry(int16_t WindowNo, const void *Item, void *Ctx)
+{
     Search_T &S = *static_cast<Search_T *>(Ctx);
     if (!Matches(WindowNo, Item, Ctx))
         return false;
@@ -145,8 +154,8 @@ const char *const NotFound[] = {"", "  The text or date was not found.  ", "", n
 
 }  // namespace
 
-void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
-                bool Again) {
+void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow, bool Again)
+{
     (void)AllFmts;
     const uint8_t W = ActiveWindow.WindowNo;
     if (!Again || LastFind.empty()) {

@@ -17,8 +17,8 @@ struct Mouse_Key_T {
 };
 const Mouse_Key_T MouseKeys[] = {
     {MOU_WHEEL_UP, KC_UP},   {MOU_WHEEL_DOWN, KC_DOWN}, {MOU_WHEEL_LEFT, KC_LEFT}, {MOU_WHEEL_RIGHT, KC_RIGHT},
-    {MOU_RCLICK, KC_ESC},    {MOU_RDOUBLE, KC_ESC},     {MOU_RTRIPLE, KC_ESC},
-    {MOU_LCLICK, KC_ENTER},  {MOU_LDOUBLE, KC_ENTER},   {MOU_LTRIPLE, KC_ENTER},
+    {MOU_RCLICK, KC_ESC},    {MOU_RDOUBLE, KC_ESC},     {MOU_RTRIPLE, KC_ESC},     {MOU_LCLICK, KC_ENTER},
+    {MOU_LDOUBLE, KC_ENTER}, {MOU_LTRIPLE, KC_ENTER},
 };
 
 const char *const InvalidKeyMsgs[] = {
@@ -28,21 +28,25 @@ const char *const InvalidKeyMsgs[] = {
     nullptr,
 };
 
-bool Is_Ins_Or_Del(uint16_t Key) {
+bool Is_Ins_Or_Del(uint16_t Key)
+{
     return Key == KC_INS || Key == (KC_INS | KC_GREY) || Key == KC_DEL || Key == (KC_DEL | KC_GREY);
 }
 
-bool Window_Is_Empty(const ActiveWindow_T &ActiveWindow) {
+bool Window_Is_Empty(const ActiveWindow_T &ActiveWindow)
+{
     return *ActiveWindow.LastItem == -1;
 }
 
-bool Window_Is_Expanded(const ActiveWindow_T &ActiveWindow) {
+bool Window_Is_Expanded(const ActiveWindow_T &ActiveWindow)
+{
     return ActiveWindow.WCords->WSize == WSIZE_EXPANDED;
 }
 
 // Hides the record form of the bound window.  A form handle is meaningful
 // only while the form is open, so a closed form is left alone.
-void Hide_WEMD(ActiveWindow_T &ActiveWindow) {
+void Hide_WEMD(ActiveWindow_T &ActiveWindow)
+{
     if (ActiveWindow.WEMDWCords == nullptr || ActiveWindow.WEMDWCords->WIsOpen != 1)
         return;
     WACTIV(*ActiveWindow.WEMDWindowHandle);
@@ -51,14 +55,16 @@ void Hide_WEMD(ActiveWindow_T &ActiveWindow) {
 
 }  // namespace
 
-uint16_t Translate_Mouse_Key(uint16_t Key) {
+uint16_t Translate_Mouse_Key(uint16_t Key)
+{
     for (const Mouse_Key_T &M : MouseKeys)
         if (M.Code == Key)
             return M.Key;
     return Key;
 }
 
-int16_t Window_Help_Category(uint8_t WindowNo) {
+int16_t Window_Help_Category(uint8_t WindowNo)
+{
     switch (WindowNo) {
     case WIN_WC: return 1;
     case WIN_WE: return 2;
@@ -72,7 +78,8 @@ int16_t Window_Help_Category(uint8_t WindowNo) {
     }
 }
 
-void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows) {
+void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
+{
     ActiveWindow_T ActiveWindow{};
     Make_Active(AllData, AllWindows, ActiveWindow, WIN_WC);
     Highlight_CurItem(ActiveWindow);
@@ -88,14 +95,10 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
         switch (Key) {
         case KC_SHIFT_TAB:
         case KC_LEFT:
-        case (KC_LEFT | KC_GREY):
-            Move_Wprev(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
+        case (KC_LEFT | KC_GREY): Move_Wprev(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
         case KC_TAB:
         case KC_RIGHT:
-        case (KC_RIGHT | KC_GREY):
-            Move_Wnext(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
+        case (KC_RIGHT | KC_GREY): Move_Wnext(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
         case KC_F2:
             if (AllFiles.ReconsileMode == 1) {
                 // F2 leaves reconcile mode; the menu opens with the next F2.
@@ -118,8 +121,9 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
     }
 }
 
-uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD) {
+uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD)
+{
     MOUPUSH(0);
     uint8_t Done = 0;
     uint16_t Key = 0;
@@ -157,13 +161,9 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         case KC_LEFT:
         case (KC_LEFT | KC_GREY):
         case KC_RIGHT:
-        case (KC_RIGHT | KC_GREY):
-            Done = 1;
-            break;
+        case (KC_RIGHT | KC_GREY): Done = 1; break;
         case KC_ENTER:
-        case KC_KP_ENTER:
-            Modify_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
+        case KC_KP_ENTER: Modify_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
         case KC_F3:
             if (ActiveWindow.WCords->WSize == WSIZE_NORMAL) {
                 Size_To_Expanded(AllData, AllFiles, AllWindows, ActiveWindow);
@@ -180,45 +180,25 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
                 Modify_Cleared(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
             break;
         case KC_HOME:
-        case (KC_HOME | KC_GREY):
-            Move_Whome(AllData, AllFiles, ActiveWindow);
-            break;
+        case (KC_HOME | KC_GREY): Move_Whome(AllData, AllFiles, ActiveWindow); break;
         case KC_END:
-        case (KC_END | KC_GREY):
-            Move_Wend(AllData, AllFiles, ActiveWindow);
-            break;
+        case (KC_END | KC_GREY): Move_Wend(AllData, AllFiles, ActiveWindow); break;
         case KC_UP:
-        case (KC_UP | KC_GREY):
-            Move_Wscrup(AllData, AllFiles, ActiveWindow, -3);
-            break;
+        case (KC_UP | KC_GREY): Move_Wscrup(AllData, AllFiles, ActiveWindow, -3); break;
         case KC_PGUP:
-        case (KC_PGUP | KC_GREY):
-            Move_Wscrup(AllData, AllFiles, ActiveWindow, -2);
-            break;
+        case (KC_PGUP | KC_GREY): Move_Wscrup(AllData, AllFiles, ActiveWindow, -2); break;
         case KC_DOWN:
-        case (KC_DOWN | KC_GREY):
-            Move_Wscrdown(AllData, AllFiles, ActiveWindow, -5);
-            break;
+        case (KC_DOWN | KC_GREY): Move_Wscrdown(AllData, AllFiles, ActiveWindow, -5); break;
         case KC_PGDN:
-        case (KC_PGDN | KC_GREY):
-            Move_Wscrdown(AllData, AllFiles, ActiveWindow, -4);
-            break;
+        case (KC_PGDN | KC_GREY): Move_Wscrdown(AllData, AllFiles, ActiveWindow, -4); break;
         case KC_INS:
-        case (KC_INS | KC_GREY):
-            Insert_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
+        case (KC_INS | KC_GREY): Insert_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
         case KC_DEL:
-        case (KC_DEL | KC_GREY):
-            Remove_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
+        case (KC_DEL | KC_GREY): Remove_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
         case KEY_FIND:
-        case KEY_FIND_AGAIN:
-            Find_Entry(AllData, AllFiles, AllFmts, ActiveWindow, Key == KEY_FIND_AGAIN);
-            break;
+        case KEY_FIND_AGAIN: Find_Entry(AllData, AllFiles, AllFmts, ActiveWindow, Key == KEY_FIND_AGAIN); break;
         case KC_UNDO:
-        case KC_REDO:
-            Undo_Command(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Key == KC_REDO);
-            break;
+        case KC_REDO: Undo_Command(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Key == KC_REDO); break;
         default:  // keys without a meaning in the register are ignored
             break;
         }
@@ -235,8 +215,9 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     return Key;
 }
 
-void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *Done) {
+void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow, uint8_t *Done)
+{
     if (!Window_Is_Empty(ActiveWindow))
         Hide_WEMD(ActiveWindow);
     MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);

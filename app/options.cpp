@@ -14,22 +14,21 @@
 
 namespace {
 
-const char Usage[] =
-    "Usage: penwick [OPTION]...\n"
-    "Keeps the money registers of one household, full-screen in a terminal.\n"
-    "The data set is DATA.DIR in the data directory; the first start there\n"
-    "offers to create it.\n"
-    "\n"
-    "  -d, --data-dir=DIR  the data directory (default: $PENWICK_DIR, else the\n"
-    "                      working directory)\n"
-    "      --no-mouse      leave the mouse to the terminal (to select text)\n"
-    "      --mouse         use the mouse, under GNU screen too\n"
-    "  -h, --help          show this help and exit\n"
-    "  -V, --version       show the version and exit\n"
-    "\n"
-    "Environment: PENWICK_DIR the data directory; NO_COLOR (any value) the\n"
-    "monochrome colours; ESCDELAY milliseconds to wait for the rest of a key\n"
-    "after Esc.  See penwick(1).\n";
+const char Usage[] = "Usage: penwick [OPTION]...\n"
+                     "Keeps the money registers of one household, full-screen in a terminal.\n"
+                     "The data set is DATA.DIR in the data directory; the first start there\n"
+                     "offers to create it.\n"
+                     "\n"
+                     "  -d, --data-dir=DIR  the data directory (default: $PENWICK_DIR, else the\n"
+                     "                      working directory)\n"
+                     "      --no-mouse      leave the mouse to the terminal (to select text)\n"
+                     "      --mouse         use the mouse, under GNU screen too\n"
+                     "  -h, --help          show this help and exit\n"
+                     "  -V, --version       show the version and exit\n"
+                     "\n"
+                     "Environment: PENWICK_DIR the data directory; NO_COLOR (any value) the\n"
+                     "monochrome colours; ESCDELAY milliseconds to wait for the rest of a key\n"
+                     "after Esc.  See penwick(1).\n";
 
 }  // namespace
 

@@ -19,14 +19,16 @@
 namespace {
 
 // "-12.50" for -1250 cents.
-void Cents_Text(int64_t Cents, char *Out, size_t Size) {
+void Cents_Text(int64_t Cents, char *Out, size_t Size)
+{
     const int64_t Abs = Cents < 0 ? -Cents : Cents;
     std::snprintf(Out, Size, "%s%lld.%02lld", Cents < 0 ? "-" : "", static_cast<long long>(Abs / 100),
                   static_cast<long long>(Abs % 100));
 }
 
 // Cents of a balance text the form accepted ("-12.5", "100", ".75").
-int32_t Text_Cents(const char *Text) {
+int32_t Text_Cents(const char *Text)
+{
     const char *P = Text + std::strspn(Text, " ");
     const bool Minus = *P == '-';
     if (Minus)
@@ -48,7 +50,8 @@ int32_t Text_Cents(const char *Text) {
 
 }  // namespace
 
-void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles) {
+void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
+{
     GblReconcile = Reconcile_T{};
     const uint8_t Account = AllData.WCData.Account;
     Statement_T Last{};
@@ -104,7 +107,8 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles) {
     Statement_Store(AllFiles, Account, S);
 }
 
-bool Leave_Reconcile(AllData_T &AllData) {
+bool Leave_Reconcile(AllData_T &AllData)
+{
     const Statement_T &S = GblReconcile.Statement;
     const int64_t Difference =
         static_cast<int64_t>(S.Balance) - (AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);

@@ -22,7 +22,8 @@ constexpr int16_t PAGE_UP = -2;
 // The number of records a count code stands for: a page is LastItem
 // records (one less than a full window), a line one, a positive count
 // itself.
-int16_t Count_Lines(int16_t Items, int16_t Page, int16_t Line, int16_t LastItem) {
+int16_t Count_Lines(int16_t Items, int16_t Page, int16_t Line, int16_t LastItem)
+{
     if (Items == Page)
         return LastItem;
     if (Items == Line)
@@ -31,7 +32,8 @@ int16_t Count_Lines(int16_t Items, int16_t Page, int16_t Line, int16_t LastItem)
 }
 
 // Record position behind slot Slot of register window W (1 to 6).
-uint32_t Slot_Pos(AllData_T &AllData, uint8_t W, int16_t Slot) {
+uint32_t Slot_Pos(AllData_T &AllData, uint8_t W, int16_t Slot)
+{
     switch (W) {
     case WIN_WAL: return AllData.WALData.WODataItem[Slot]->CBCurPos;
     case WIN_WOE: return AllData.WOEData.WODataItem[Slot]->CBCurPos;
@@ -47,7 +49,8 @@ uint32_t Slot_Pos(AllData_T &AllData, uint8_t W, int16_t Slot) {
 // nothing it shows has changed; an entry it no longer shows (cleared in
 // reconcile mode, dated out of the expense range) gives way to the next one
 // that it does.  An empty register is read from its end.
-void Refill_In_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &View) {
+void Refill_In_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &View)
+{
     const uint8_t W = View.WindowNo;
     if (*View.LastItem == -1) {
         Move_Wend(AllData, AllFiles, View);
@@ -70,7 +73,8 @@ void Refill_In_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &V
 
 }  // namespace
 
-void Move_Wscrdown(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items) {
+void Move_Wscrdown(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items)
+{
     int16_t &Cur = *ActiveWindow.CurItem;
     const int16_t Last = *ActiveWindow.LastItem;
     if (Last == -1)
@@ -98,7 +102,8 @@ void Move_Wscrdown(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &Act
     Highlight_CurItem(ActiveWindow);
 }
 
-void Move_Wscrup(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items) {
+void Move_Wscrup(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t Items)
+{
     int16_t &Cur = *ActiveWindow.CurItem;
     const int16_t Last = *ActiveWindow.LastItem;
     if (Last == -1)
@@ -124,7 +129,8 @@ void Move_Wscrup(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &Activ
     Highlight_CurItem(ActiveWindow);
 }
 
-void Move_Whome(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+void Move_Whome(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow)
+{
     if (*ActiveWindow.LastItem == -1)
         return;
     const uint8_t W = ActiveWindow.WindowNo;
@@ -136,7 +142,8 @@ void Move_Whome(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &Active
     Highlight_CurItem(ActiveWindow);
 }
 
-void Move_Wend(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow) {
+void Move_Wend(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow)
+{
     // Runs on an empty window too: it reads the register again.
     const uint8_t W = ActiveWindow.WindowNo;
     const int16_t Bottom = static_cast<int16_t>(*ActiveWindow.WindowItems - 1);
@@ -151,7 +158,8 @@ void Move_Wend(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveW
 }
 
 void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                       ActiveWindow_T &ActiveWindow, bool FromEnd) {
+                       ActiveWindow_T &ActiveWindow, bool FromEnd)
+{
     static const uint8_t Order[] = {WIN_WAL, WIN_WD, WIN_WOW, WIN_WC, WIN_WE, WIN_WOE};
     const bool WasEmpty = *ActiveWindow.LastItem == -1;
     for (uint8_t W : Order) {

@@ -49,13 +49,13 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
 
 // Reads keys for the active window and runs the register commands; returns
 // the key that ended it: Esc, Tab, Shift-Tab, F2, Left or Right.
-uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
+uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
 
 // Shows the main menu and carries out the menu status it returns; sets *Done
 // to 1 when the user terminates the program.
-void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *Done);
+void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow, uint8_t *Done);
 
 // Translates a mouse event code of the kit into the key it stands for; any
 // other code comes back unchanged.
@@ -79,8 +79,8 @@ void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
 // each keeps its entries and highlight where nothing it shows has changed.
 // FromEnd: each shows its last page instead (what the registers show has
 // changed as a whole: reconcile mode on or off).
-void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                       AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, bool FromEnd = false);
+void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                       ActiveWindow_T &ActiveWindow, bool FromEnd = false);
 
 // Window numbers after and before WindowNo in the switching cycle (register
 // windows 1 to 6; any other number comes back unchanged).
@@ -112,8 +112,7 @@ bool Leave_Reconcile(AllData_T &AllData);
 // the last search from the highlighted entry.
 constexpr uint16_t KEY_FIND = 0x2106;        // Ctrl-F
 constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
-void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
-                bool Again);
+void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow, bool Again);
 
 // ---- Undo and redo (app/editing.cpp) -----------------------------------------------
 // Ctrl-Z and Ctrl-Y as the kit reports them.
@@ -126,16 +125,15 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
                   ActiveWindow_T &ActiveWindow, bool Redo);
 
 // ---- Window size, screen size and account change -----------------------------------
-void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
-                      ActiveWindow_T &ActiveWindow);
+void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
 void Size_To_Normal(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow);
-void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t WinNo, int16_t OldLast,
-                             uint8_t OldItems, uint8_t NewItems);
+void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t WinNo, int16_t OldLast, uint8_t OldItems,
+                             uint8_t NewItems);
 void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                         ActiveWindow_T &ActiveWindow, uint8_t NewSizeParm);
-void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
+void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                        ActiveWindow_T &ActiveWindow);
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow);
 

@@ -17,7 +17,8 @@ namespace {
 
 // Hides the bound window's record form and makes the list window active
 // again.  A form that was never opened has nothing to hide.
-void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
+void Hide_Record_Form(ActiveWindow_T &ActiveWindow)
+{
     if (ActiveWindow.WEMDWCords->WIsOpen == 1) {
         WACTIV(*ActiveWindow.WEMDWindowHandle);
         WHIDE_(0, 1);
@@ -29,8 +30,8 @@ void Hide_Record_Form(ActiveWindow_T &ActiveWindow) {
 // window changes size through Resize, the buffer follows and is refilled
 // around that entry in the new middle slot.
 template <typename ResizeFn>
-void Resize_Keeping_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow,
-                          ResizeFn Resize) {
+void Resize_Keeping_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, ResizeFn Resize)
+{
     const uint8_t W = ActiveWindow.WindowNo;
     const uint8_t OldItems = *ActiveWindow.WindowItems;
     const int16_t OldLast = *ActiveWindow.LastItem;
@@ -47,8 +48,8 @@ void Resize_Keeping_Place(AllData_T &AllData, AllFiles_T &AllFiles, ActiveWindow
 
 }  // namespace
 
-void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
-                      ActiveWindow_T &ActiveWindow) {
+void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow)
+{
     // An expanded window covers its record form, which is hidden meanwhile.
     if (*ActiveWindow.LastItem != -1)
         Hide_Record_Form(ActiveWindow);
@@ -57,14 +58,16 @@ void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &Al
 }
 
 void Size_To_Normal(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                    ActiveWindow_T &ActiveWindow) {
+                    ActiveWindow_T &ActiveWindow)
+{
     // The return also shows the record form again.
     Resize_Keeping_Place(AllData, AllFiles, ActiveWindow,
                          [&] { WSize_To_Normal(AllFiles, AllFmts, AllWindows, ActiveWindow); });
 }
 
-void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t WinNo, int16_t OldLast,
-                             uint8_t OldItems, uint8_t NewItems) {
+void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t WinNo, int16_t OldLast, uint8_t OldItems,
+                             uint8_t NewItems)
+{
     if (OldLast != -1)
         Move_Fhere(AllData, AllFiles, WinNo, static_cast<int16_t>(OldLast / 2));
     Resize_Data_Structures(AllData, WinNo, OldItems);
@@ -72,8 +75,9 @@ void Change_Window_Data_Size(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t W
         Fill_Line_Items(AllData, AllFiles, WinNo, static_cast<int16_t>(NewItems / 2));
 }
 
-void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t NewSizeParm) {
+void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                        ActiveWindow_T &ActiveWindow, uint8_t NewSizeParm)
+{
     // The menu may have left another window active.
     WACTIV(*ActiveWindow.WindowHandle);
     Unhighlight_CurItem(ActiveWindow);
@@ -112,8 +116,9 @@ void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
     Highlight_CurItem(ActiveWindow);
 }
 
-void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                        AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow) {
+void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                        ActiveWindow_T &ActiveWindow)
+{
     // The windows take the current colours when they are opened again; the
     // buffers stay as they are.  The menu may have left another window
     // active: the highlight is removed in the list window itself.

@@ -18,17 +18,15 @@ namespace {
 
 // Five message lines of 38 characters each, then the terminating null.
 const char *const FirstTimeMsgs[] = {
-    " The master data file was not found.  ",
-    " If this is the first time you have   ",
-    " used this program press return and   ",
-    " the data files will be created, else ",
-    " press ESC to exit.                   ",
-    nullptr,
+    " The master data file was not found.  ", " If this is the first time you have   ",
+    " used this program press return and   ", " the data files will be created, else ",
+    " press ESC to exit.                   ", nullptr,
 };
 
 }  // namespace
 
-void Set_Up_If_First_Time() {
+void Set_Up_If_First_Time()
+{
     if (Master_Exists())
         return;
     uint16_t Key = Display_Message(" First Time Setup? ", FirstTimeMsgs, 1);
@@ -47,7 +45,8 @@ AllFiles_T *QuitFiles = nullptr;
 
 // Ctrl-X on the kit's "terminal too small" notice: the files are closed
 // as at a normal end, then the program ends.
-void Quit_Too_Small() {
+void Quit_Too_Small()
+{
     if (QuitData != nullptr && QuitFiles != nullptr)
         Close_Data_Files(*QuitData, *QuitFiles);
     UIEND();
@@ -56,7 +55,8 @@ void Quit_Too_Small() {
 
 }  // namespace
 
-int Penwick_Main(int Argc, char **Argv) {
+int Penwick_Main(int Argc, char **Argv)
+{
     // The four working objects of the run.  Each is completely written by
     // the step that fills it before anything reads it; they start zeroed so
     // that no field is ever read uninitialised.
@@ -71,14 +71,9 @@ int Penwick_Main(int Argc, char **Argv) {
     Options_T Opts;
     std::string Out, Err;
     switch (Parse_Options(Argc, Argv, Opts, Out, Err)) {
-    case OPT_EXIT:
-        std::fputs(Out.c_str(), stdout);
-        return 0;
-    case OPT_ERROR:
-        std::fputs(Err.c_str(), stderr);
-        return 1;
-    default:
-        break;
+    case OPT_EXIT: std::fputs(Out.c_str(), stdout); return 0;
+    case OPT_ERROR: std::fputs(Err.c_str(), stderr); return 1;
+    default: break;
     }
     ui_set_mouse(Opts.Mouse);
     // 1. Files are opened in binary mode everywhere on this platform: there
@@ -111,8 +106,8 @@ int Penwick_Main(int Argc, char **Argv) {
     UIQUITFN(Quit_Too_Small);
     // 8, 9. The help system, in the stored colours.
     if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
-               CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr,
-               CurSettingsRecord.MenuBarAttr, BOX_DOUBLE | BOX_EXPLODE, nullptr) != 0)
+               CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
+               BOX_DOUBLE | BOX_EXPLODE, nullptr) != 0)
         Abortm("main", 'T', "HlpDef", "");
     HLPTTL(" The Penwick Help Facility ", TTL_CENTER, CurSettingsRecord.MenuSelCharAttr);
     // 10. Every window of the main screen.

@@ -11,7 +11,8 @@ namespace {
 const uint8_t Cycle[] = {WIN_WAL, WIN_WD, WIN_WOW, WIN_WC, WIN_WE, WIN_WOE};
 constexpr int CycleLen = sizeof Cycle / sizeof Cycle[0];
 
-int Cycle_Pos(uint8_t WindowNo) {
+int Cycle_Pos(uint8_t WindowNo)
+{
     for (int I = 0; I < CycleLen; ++I)
         if (Cycle[I] == WindowNo)
             return I;
@@ -19,7 +20,8 @@ int Cycle_Pos(uint8_t WindowNo) {
 }
 
 void Switch_To(AllData_T &AllData, AllFmts_T &AllFmts, AllFiles_T &AllFiles, AllWindows_T &AllWindows,
-               ActiveWindow_T &ActiveWindow, uint8_t NewWindow) {
+               ActiveWindow_T &ActiveWindow, uint8_t NewWindow)
+{
     Unhighlight_CurItem(ActiveWindow);
     // The record form of the window being left goes out of sight; a form
     // handle means something only while the form is open.
@@ -35,24 +37,26 @@ void Switch_To(AllData_T &AllData, AllFmts_T &AllFmts, AllFiles_T &AllFiles, All
 
 }  // namespace
 
-uint8_t Next_Register_Window(uint8_t WindowNo) {
+uint8_t Next_Register_Window(uint8_t WindowNo)
+{
     int P = Cycle_Pos(WindowNo);
     return P < 0 ? WindowNo : Cycle[(P + 1) % CycleLen];
 }
 
-uint8_t Prev_Register_Window(uint8_t WindowNo) {
+uint8_t Prev_Register_Window(uint8_t WindowNo)
+{
     int P = Cycle_Pos(WindowNo);
     return P < 0 ? WindowNo : Cycle[(P + CycleLen - 1) % CycleLen];
 }
 
 void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                ActiveWindow_T &ActiveWindow) {
-    Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow,
-              Prev_Register_Window(ActiveWindow.WindowNo));
+                ActiveWindow_T &ActiveWindow)
+{
+    Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow, Prev_Register_Window(ActiveWindow.WindowNo));
 }
 
 void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                ActiveWindow_T &ActiveWindow) {
-    Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow,
-              Next_Register_Window(ActiveWindow.WindowNo));
+                ActiveWindow_T &ActiveWindow)
+{
+    Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow, Next_Register_Window(ActiveWindow.WindowNo));
 }

@@ -45,13 +45,15 @@
 // system.
 long Syncs = 0;
 
-extern "C" int fsync(int fd) {
+extern "C" int fsync(int fd)
+{
     static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     ++Syncs;
     return real(fd);
 }
 
-extern "C" int fdatasync(int fd) {
+extern "C" int fdatasync(int fd)
+{
     static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
     ++Syncs;
     return real(fd);
@@ -61,12 +63,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds_Since(Clock::time_point T0) {
+double Seconds_Since(Clock::time_point T0)
+{
     return std::chrono::duration<double>(Clock::now() - T0).count();
 }
 
 // The resident set of the process now, in kB (VmRSS).
-long Resident_Kb() {
+long Resident_Kb()
+{
     std::FILE *F = std::fopen("/proc/self/status", "r");
     if (F == nullptr)
         return 0;
@@ -79,7 +83,8 @@ long Resident_Kb() {
     return Kb;
 }
 
-double Median(std::vector<double> V) {
+double Median(std::vector<double> V)
+{
     std::sort(V.begin(), V.end());
     return V[V.size() / 2];
 }
@@ -95,7 +100,8 @@ struct Run {
     uint8_t DispWEMD = 1;
     double StartSeconds = 0;
 
-    Run() {
+    Run()
+    {
         ui_use_headless(25, 0);
         const auto T0 = Clock::now();
         UIINIT();
@@ -115,14 +121,16 @@ struct Run {
         Make_Active(AD, AW, Act, WIN_WC);
         Highlight_CurItem(Act);
     }
-    ~Run() {
+    ~Run()
+    {
         Close_Data_Files(AD, AF);
         Free_Data_Structures(AD);
         UIEND();
     }
 
     // Seconds of one round of the key reader with Keys and then Esc.
-    double Keys(const std::vector<unsigned> &K) {
+    double Keys(const std::vector<unsigned> &K)
+    {
         ui_script_keys(K);
         ui_script_keys({KC_ESC});
         const auto T0 = Clock::now();
@@ -133,7 +141,8 @@ struct Run {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     std::string Given;
     if (argc > 1) {
         std::error_code Ec;
@@ -172,8 +181,8 @@ int main(int argc, char **argv) {
         if (I == 0)
             Resident = Resident_Kb();
     }
-    std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n",
-                Median(Starts) * 1e3, Starts[0] * 1e3);
+    std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n", Median(Starts) * 1e3,
+                Starts[0] * 1e3);
     std::printf("  resident memory after the first start: %.1f MB\n", Resident / 1024.0);
 
     {
@@ -280,7 +289,10 @@ int main(int argc, char **argv) {
                 T.push_back(Seconds_Since(T0));
             }
             std::printf("  find over the %s register (%d entries): %.1f ms (median of 5)\n",
-                        W == WIN_WC ? "checks" : W == WIN_WD ? "deposits" : "expenses", C.N, Median(T) * 1e3);
+                        W == WIN_WC   ? "checks"
+                        : W == WIN_WD ? "deposits"
+                                      : "expenses",
+                        C.N, Median(T) * 1e3);
         }
         // The whole Ctrl-F round in the checks register, text not found
         // (the message window answered with a key).

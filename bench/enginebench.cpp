@@ -99,7 +99,7 @@ std::vector<uint32_t> keys(size_t n, unsigned seed)
     std::vector<uint32_t> k(n);
     std::mt19937 rng(seed);
     for (size_t i = 0; i < n; i++)
-        k[i] = static_cast<uint32_t>(i) * 2654435761u; // odd multiplier: distinct
+        k[i] = static_cast<uint32_t>(i) * 2654435761u;  // odd multiplier: distinct
     std::shuffle(k.begin(), k.end(), rng);
     return k;
 }
@@ -244,8 +244,9 @@ sqlite3 *sql_open(bool wal = false)
     sqlok(sqlite3_exec(db, "PRAGMA mmap_size=16777216", nullptr, nullptr, nullptr), db, "pragma");
     if (wal)
         sqlok(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db, "pragma");
-    sqlok(sqlite3_exec(db, "CREATE TABLE t(k INTEGER NOT NULL, data BLOB NOT NULL);"
-                           "CREATE UNIQUE INDEX tk ON t(k)",
+    sqlok(sqlite3_exec(db,
+                       "CREATE TABLE t(k INTEGER NOT NULL, data BLOB NOT NULL);"
+                       "CREATE UNIQUE INDEX tk ON t(k)",
                        nullptr, nullptr, nullptr),
           db, "create");
     return db;
@@ -365,7 +366,7 @@ void line(const char *what, size_t n, double e, double s)
     std::printf("%-34s %9zu %12.1f %12.1f %8.2f\n", what, n, e, s, s > 0 ? e / s : 0.0);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -25,11 +25,13 @@ namespace {
 
 // printf into a text field, cut at its size.
 template <size_t N>
-__attribute__((format(printf, 2, 0))) void Put_V(char (&Out)[N], const char *Fmt, va_list Args) {
+__attribute__((format(printf, 2, 0))) void Put_V(char (&Out)[N], const char *Fmt, va_list Args)
+{
     std::vsnprintf(Out, N, Fmt, Args);
 }
 template <size_t N>
-__attribute__((format(printf, 2, 3))) void Put(char (&Out)[N], const char *Fmt, ...) {
+__attribute__((format(printf, 2, 3))) void Put(char (&Out)[N], const char *Fmt, ...)
+{
     va_list Args;
     va_start(Args, Fmt);
     Put_V(Out, Fmt, Args);
@@ -46,7 +48,8 @@ struct Generator {
     // Entries in one committed batch.
     static constexpr int BATCH = 2000;
     // Ends the batch under way and begins the next every BATCH entries.
-    void Batch_Point() {
+    void Batch_Point()
+    {
         if (Entries % BATCH != 0)
             return;
         Store_End_Op(AF);
@@ -59,15 +62,15 @@ struct Generator {
     bool Chance(int Percent) { return Uniform(1, 100) <= Percent; }
 
     // A date of 2020 to 2026 as six digits MMDDYY.
-    void Date(char (&Out)[7]) {
-        Put(Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26));
-    }
+    void Date(char (&Out)[7]) { Put(Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26)); }
     // An amount of 1.00 to 500.00 as the form gives it.
-    void Amount(char (&Out)[9]) {
+    void Amount(char (&Out)[9])
+    {
         int Cents = Uniform(100, 50000);
         Put(Out, "%d.%02d", Cents / 100, Cents % 100);
     }
-    void Desc(char (&Out)[31], int N) {
+    void Desc(char (&Out)[31], int N)
+    {
         if (Chance(30))
             Put(Out, "Generated entry %d", N);
         else
@@ -77,7 +80,8 @@ struct Generator {
     // The accounts of each kind, by number.
     std::vector<uint8_t> Checking, Expense, Asset, Liability;
 
-    std::vector<uint8_t> &Of_Kind(char Type) {
+    std::vector<uint8_t> &Of_Kind(char Type)
+    {
         return Type == 'C' ? Checking : Type == 'E' ? Expense : Type == 'A' ? Asset : Liability;
     }
 
@@ -85,7 +89,8 @@ struct Generator {
     // ones with the lowest free number, as the program gives them (asset and
     // liability accounts never share a number: their entries would share a
     // record group).
-    void Accounts_Of_Kind(char Type, int Wanted) {
+    void Accounts_Of_Kind(char Type, int Wanted)
+    {
         std::vector<uint8_t> &List = Of_Kind(Type);
         for (int I = 0; I < AF.NumAccounts && static_cast<int>(List.size()) < Wanted; ++I)
             if (AF.AllAccounts[I]->AccountType == static_cast<uint8_t>(Type))
@@ -100,7 +105,8 @@ struct Generator {
         }
     }
 
-    void Add_Account(uint8_t Number, char Type) {
+    void Add_Account(uint8_t Number, char Type)
+    {
         AccountFileRec_T A;
         std::memset(&A, 0, sizeof A);
         A.Account = Number;
@@ -113,7 +119,8 @@ struct Generator {
 
     // Makes the account current for its kind, so the totals of the entries
     // written next go to it.
-    void Make_Current(uint8_t Number, char Type) {
+    void Make_Current(uint8_t Number, char Type)
+    {
         SettingsFileRec_T &S = CurSettingsRecord;
         if (Type == 'C') {
             S.DefChkAcct = Number;
@@ -128,7 +135,8 @@ struct Generator {
         Reset_Totals_Pointers(AD, AF);
     }
 
-    void Other(int16_t W, uint8_t Acct, char Type, int N) {
+    void Other(int16_t W, uint8_t Acct, char Type, int N)
+    {
         WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
         O[W]->Account = Acct;
         O[W]->AccountType = Type;
@@ -143,7 +151,8 @@ struct Generator {
         Batch_Point();
     }
 
-    void Check(uint8_t Acct, int Number, int N) {
+    void Check(uint8_t Acct, int Number, int N)
+    {
         AD.WCData.Account = Acct;
         AD.WCData.AccountType = 'C';
         WCDataItem_T *It = AD.WCData.WCDataItem[0];
@@ -164,7 +173,8 @@ struct Generator {
         Batch_Point();
     }
 
-    void Expense_Entry(uint8_t Acct, int N) {
+    void Expense_Entry(uint8_t Acct, int N)
+    {
         AD.WEData.Account = Acct;
         AD.WEData.AccountType = 'E';
         WEDataItem_T *It = AD.WEData.WEDataItem[0];
@@ -182,7 +192,8 @@ struct Generator {
     // account A.
     static int Share(int Count, int Accts, int A) { return Count / Accts + (A < Count % Accts ? 1 : 0); }
 
-    void Run() {
+    void Run()
+    {
         Create_Data_Files();
         int16_t Ok = 0;
         Open_Data_Files(AD, AF, &Ok);
@@ -244,7 +255,8 @@ struct Generator {
 
 }  // namespace
 
-GenResult_T Generate_Data_Set(const GenCounts_T &Counts) {
+GenResult_T Generate_Data_Set(const GenCounts_T &Counts)
+{
     const auto T0 = std::chrono::steady_clock::now();
     ui_use_headless(25, 0);
     UIINIT();

@@ -9,9 +9,9 @@
 // How much the generator writes.  The accounts are five of each kind; the
 // entries are spread evenly over the accounts of their kind.
 struct GenCounts_T {
-    int AccountsPerKind = 5;   // checking, expense, asset and liability accounts
+    int AccountsPerKind = 5;  // checking, expense, asset and liability accounts
     int Checks = 20000;
-    int Deposits = 10000;      // deposits and other withdrawals: 20,000 together
+    int Deposits = 10000;  // deposits and other withdrawals: 20,000 together
     int Withdrawals = 10000;
     int Expenses = 20000;
     int OtherEntries = 1000;   // other checking-account entries

@@ -14,7 +14,8 @@
 
 #include "bench/gendata.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const int Scale = argc == 3 ? std::atoi(argv[2]) : 1;
     if (argc < 2 || argc > 3 || Scale < 1 || Scale > 1000) {
         std::fprintf(stderr, "usage: penwick-gendata DIR [SCALE]\n");
@@ -39,7 +40,7 @@ int main(int argc, char **argv) {
                    &Counts.AssLibEntries})
         *N *= Scale;
     GenResult_T R = Generate_Data_Set(Counts);
-    std::printf("penwick-gendata: %d accounts, %d entries in %.1f s (%.0f entries/s) in %s/DATA.DIR\n",
-                R.Accounts, R.Entries, R.Seconds, R.Entries / R.Seconds, Dir);
+    std::printf("penwick-gendata: %d accounts, %d entries in %.1f s (%.0f entries/s) in %s/DATA.DIR\n", R.Accounts,
+                R.Entries, R.Seconds, R.Entries / R.Seconds, Dir);
     return 0;
 }

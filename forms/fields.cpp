@@ -153,27 +153,26 @@ int16_t Validate_Fun(char *WorkBuf)
     const char *Mesg = "";
     int16_t Bad = 0;
     switch (Fld->tag) {
-    case 0: case 21: case 40: case 80: case 81: case 85: case 86: case 87:
-        Bad = Validate_Date(Fld, &Mesg);
-        break;
-    case 1: case 22: case 41:
-        Bad = Validate_Amount(Fld, &Mesg);
-        break;
-    case 20: case 43:
-        Bad = Validate_CheckNo(Fld, &Mesg);
-        break;
-    case 70:
-        Bad = Validate_ExpCode(Fld, &Mesg);
-        break;
+    case 0:
+    case 21:
+    case 40:
+    case 80:
+    case 81:
+    case 85:
+    case 86:
+    case 87: Bad = Validate_Date(Fld, &Mesg); break;
+    case 1:
+    case 22:
+    case 41: Bad = Validate_Amount(Fld, &Mesg); break;
+    case 20:
+    case 43: Bad = Validate_CheckNo(Fld, &Mesg); break;
+    case 70: Bad = Validate_ExpCode(Fld, &Mesg); break;
     case TAG_STATEMENT_DATE:
         if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
             Bad = Validate_Date(Fld, &Mesg);
         break;
-    case TAG_STATEMENT_BALANCE:
-        Bad = Validate_Balance(Fld, &Mesg);
-        break;
-    default:
-        break;
+    case TAG_STATEMENT_BALANCE: Bad = Validate_Balance(Fld, &Mesg); break;
+    default: break;
     }
     if (Bad == 0)
         return 0;

@@ -83,8 +83,7 @@ void Input_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmt
 void Modify_Line_Item(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
                       uint8_t *Canceled, uint8_t *ChgKey);
 // Runs the defined form in the active form window from the field TagId.
-void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode,
-                    uint8_t *Canceled);
+void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode, uint8_t *Canceled);
 // Runs a form of Fields fields in a small window of its own at screen row
 // y, column x, Width columns and Rows rows inside its border, with Title and
 // the label Image; Define adds the fields; Func names the caller in a fatal

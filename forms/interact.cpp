@@ -46,7 +46,7 @@ struct Record_Form_T {
     size_t Image, Fields;     // offsets in AllFmts_T of its label image and field count
     // The entry Item of the form's buffer, as the bytes the offsets count in.
     char *(*Entry)(AllData_T &AllData, int16_t FormNo, int16_t Item);
-    Form_Field_T Field[7];    // the input fields in form order
+    Form_Field_T Field[7];  // the input fields in form order
     int Count;
     Start_Text_T Start[2];
     int Starts;
@@ -56,7 +56,8 @@ struct Record_Form_T {
     bool Numbered;   // an added entry is an account and takes a free account number
 };
 
-template <typename Item> char *Bytes(Item *E)
+template <typename Item>
+char *Bytes(Item *E)
 {
     return reinterpret_cast<char *>(E);
 }
@@ -79,7 +80,11 @@ using EC = WECDataItem_T;
 
 constexpr Record_Form_T RecordForms[] = {
     // 31 to 34: assets and liabilities, other entries, deposits, other withdrawals.
-    {31, 34, &WEMDO_WIDTH, offsetof(AllFmts_T, WEMDO_Fmt.Image), offsetof(AllFmts_T, WEMDO_Fmt.Fields),
+    {31,
+     34,
+     &WEMDO_WIDTH,
+     offsetof(AllFmts_T, WEMDO_Fmt.Image),
+     offsetof(AllFmts_T, WEMDO_Fmt.Fields),
      Other_Entry,
      {{offsetof(AllFmts_T, WEMDO_Fmt.Date), offsetof(O, Date), sizeof O::Date},
       {offsetof(AllFmts_T, WEMDO_Fmt.Amount), offsetof(O, Amount), sizeof O::Amount},
@@ -88,10 +93,17 @@ constexpr Record_Form_T RecordForms[] = {
      4,
      {{offsetof(O, Cleared), sizeof O::Cleared, "N"}},
      1,
-     0, NO_FIELD, 0, false},
+     0,
+     NO_FIELD,
+     0,
+     false},
     // 35: checks.  A changed check keeps its number; the change begins at
     // the amount.
-    {35, 35, &WEMDC_WIDTH, offsetof(AllFmts_T, WEMDC_Fmt.Image), offsetof(AllFmts_T, WEMDC_Fmt.Fields),
+    {35,
+     35,
+     &WEMDC_WIDTH,
+     offsetof(AllFmts_T, WEMDC_Fmt.Image),
+     offsetof(AllFmts_T, WEMDC_Fmt.Fields),
      [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WCData.WCDataItem[Item]); },
      {{offsetof(AllFmts_T, WEMDC_Fmt.CheckNo), offsetof(C, CheckNo), sizeof C::CheckNo},
       {offsetof(AllFmts_T, WEMDC_Fmt.Date), offsetof(C, Date), sizeof C::Date},
@@ -103,9 +115,16 @@ constexpr Record_Form_T RecordForms[] = {
      7,
      {{offsetof(C, Cleared), sizeof C::Cleared, "N"}},
      1,
-     0, 0, 2, false},
+     0,
+     0,
+     2,
+     false},
     // 36: expenses and income.
-    {36, 36, &WEMDE_WIDTH, offsetof(AllFmts_T, WEMDE_Fmt.Image), offsetof(AllFmts_T, WEMDE_Fmt.Fields),
+    {36,
+     36,
+     &WEMDE_WIDTH,
+     offsetof(AllFmts_T, WEMDE_Fmt.Image),
+     offsetof(AllFmts_T, WEMDE_Fmt.Fields),
      [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WEData.WEDataItem[Item]); },
      {{offsetof(AllFmts_T, WEMDE_Fmt.Date), offsetof(E, Date), sizeof E::Date},
       {offsetof(AllFmts_T, WEMDE_Fmt.Amount), offsetof(E, Amount), sizeof E::Amount},
@@ -115,10 +134,17 @@ constexpr Record_Form_T RecordForms[] = {
      5,
      {{offsetof(E, Paid), sizeof E::Paid, "N"}},
      1,
-     0, NO_FIELD, 0, false},
+     0,
+     NO_FIELD,
+     0,
+     false},
     // 37: accounts.  A changed account keeps its type; an added one takes
     // the first free number of its type.
-    {37, 37, &WEMDA_WIDTH, offsetof(AllFmts_T, WEMDA_Fmt.Image), offsetof(AllFmts_T, WEMDA_Fmt.Fields),
+    {37,
+     37,
+     &WEMDA_WIDTH,
+     offsetof(AllFmts_T, WEMDA_Fmt.Image),
+     offsetof(AllFmts_T, WEMDA_Fmt.Fields),
      [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WAData.WADataItem[Item]); },
      {{offsetof(AllFmts_T, WEMDA_Fmt.AccountType), offsetof(A, AccountType), sizeof A::AccountType},
       {offsetof(AllFmts_T, WEMDA_Fmt.Owner), offsetof(A, Owner), sizeof A::Owner},
@@ -128,16 +154,26 @@ constexpr Record_Form_T RecordForms[] = {
      5,
      {{offsetof(A, Total1), sizeof A::Total1, "0.00"}, {offsetof(A, Total2), sizeof A::Total2, "0.00"}},
      2,
-     NO_FIELD, 0, 1, true},
+     NO_FIELD,
+     0,
+     1,
+     true},
     // 38: expense codes.
-    {38, 38, &WEMDEC_WIDTH, offsetof(AllFmts_T, WEMDEC_Fmt.Image), offsetof(AllFmts_T, WEMDEC_Fmt.Fields),
+    {38,
+     38,
+     &WEMDEC_WIDTH,
+     offsetof(AllFmts_T, WEMDEC_Fmt.Image),
+     offsetof(AllFmts_T, WEMDEC_Fmt.Fields),
      [](AllData_T &AllData, int16_t, int16_t Item) { return Bytes(AllData.WECData.WECDataItem[Item]); },
      {{offsetof(AllFmts_T, WEMDEC_Fmt.ExpCode), offsetof(EC, ExpCode), sizeof EC::ExpCode},
       {offsetof(AllFmts_T, WEMDEC_Fmt.ExpCodeDesc), offsetof(EC, ExpCodeDesc), sizeof EC::ExpCodeDesc}},
      2,
      {},
      0,
-     NO_FIELD, NO_FIELD, 0, false},
+     NO_FIELD,
+     NO_FIELD,
+     0,
+     false},
 };
 
 // Room for the saved key text.
@@ -170,7 +206,8 @@ const Record_Form_T *Record_Form(int16_t FormNo)
 }
 
 // What lies at Offset in the form table.
-template <typename T> const T &In_Table(const AllFmts_T &AllFmts, size_t Offset)
+template <typename T>
+const T &In_Table(const AllFmts_T &AllFmts, size_t Offset)
 {
     return *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&AllFmts) + Offset);
 }
@@ -257,8 +294,7 @@ void Begin_Form(uint8_t Fields)
 
 }  // namespace
 
-void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode,
-                    uint8_t *Canceled)
+void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode, uint8_t *Canceled)
 {
     (void)Mode;
     ActWinPtr = &ActiveWindow;

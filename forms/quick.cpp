@@ -27,15 +27,15 @@ const Fmt_T StatementBalance = Field(1, 18, "***********", TAG_STATEMENT_BALANCE
 const char FindImage[] = "  Find:\n";
 const Fmt_T FindText = Field(0, 8, "******************************", TAG_FIND, 302);
 
-
 }  // namespace
 
 void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText)
 {
-    Run_Small_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement", [&] {
-        Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
-        Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);
-    });
+    Run_Small_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
+                   [&] {
+                       Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
+                       Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);
+                   });
 }
 
 void Get_Find_Text(AllFiles_T &AllFiles, uint8_t *Canceled, char *Text)

@@ -77,8 +77,8 @@ void BACKUP_FRESHEN()
     if (Ok)
         Tell(" Backup Freshened ", {"The latest backup now holds the current data:", Path});
     else
-        Tell(" Backup Failed ", {"The backup was not freshened: " + Err + ".",
-                                 "The old backup and your data are unchanged."});
+        Tell(" Backup Failed ",
+             {"The backup was not freshened: " + Err + ".", "The old backup and your data are unchanged."});
 }
 
 void BACKUP_RESTORE()
@@ -113,8 +113,7 @@ void BACKUP_RESTORE()
     const std::string When = " of " + (B.Readable ? B.When : B.Name);
     const std::string L1 = " Every entry, account and expense code now on ";
     const std::string L2 = " file is replaced by the backup" + When + ". ";
-    const char *const Lines[] = {L1.c_str(), L2.c_str(), " A backup of the current data is made first. ",
-                                 "", nullptr};
+    const char *const Lines[] = {L1.c_str(), L2.c_str(), " A backup of the current data is made first. ", "", nullptr};
     Display_Message(" Restore From Backup? ", Lines, 0);
     static const char *const Answers[] = {" Keep The Current Data ", " Restore ", nullptr};
     int Answer = SELSTR(S.ScrHgt / 2 + 3, 30, S.ScrHgt / 2 + 6, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
@@ -133,6 +132,6 @@ void BACKUP_RESTORE()
     }
     Undo_Note_Restore(Safety, B.Path);
     GblStatus = STATUS_RESTORED;
-    Tell(" Backup Restored ", {"The data" + When + " is in place.", "The data it replaced was saved in " + Safety +
-                                                                         "; Ctrl-Z takes the restore back."});
+    Tell(" Backup Restored ", {"The data" + When + " is in place.",
+                               "The data it replaced was saved in " + Safety + "; Ctrl-Z takes the restore back."});
 }

@@ -49,7 +49,8 @@ constexpr int COLOR_COUNT = static_cast<int>(sizeof ColorComponents / sizeof Col
 
 }  // namespace
 
-void SELECT_COLORS() {
+void SELECT_COLORS()
+{
     int Tag = _MnuCtl.tag;
     if (Tag < FIRST_COLOR_TAG || Tag >= FIRST_COLOR_TAG + COLOR_COUNT)
         Abortm("Select Colors", 'L', "default", "");
@@ -65,13 +66,14 @@ void SELECT_COLORS() {
     GblStatus = STATUS_REOPEN;
 }
 
-void SET_TITLE() {
+void SET_TITLE()
+{
     WTITLE(GblTitle, 2, CurSettingsRecord.TitleAttr);
 }
 
-void RESTORE_TO_SANE_COLORS() {
-    const SettingsFileRec_T &Defaults =
-        (_HdwCtl.hflg & HDW_MONO) ? MonoDefaultSettings : ColorDefaultSettings;
+void RESTORE_TO_SANE_COLORS()
+{
+    const SettingsFileRec_T &Defaults = (_HdwCtl.hflg & HDW_MONO) ? MonoDefaultSettings : ColorDefaultSettings;
     // Only the twenty attributes; accounts, screen lines, window heights and
     // the expense date range stay as they are.
     for (const ColorComponent_T &Component : ColorComponents)

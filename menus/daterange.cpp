@@ -18,7 +18,8 @@
 namespace {
 
 // A date text of the form MMDDYY with month at most 12 and day at most 31.
-bool Is_Date_Text(const char *Text) {
+bool Is_Date_Text(const char *Text)
+{
     for (int I = 0; I < 6; ++I)
         if (Text[I] < '0' || Text[I] > '9')
             return false;
@@ -31,11 +32,13 @@ bool Is_Date_Text(const char *Text) {
 
 }  // namespace
 
-uint32_t Date_Order(const FileDate_T &Date) {
+uint32_t Date_Order(const FileDate_T &Date)
+{
     return static_cast<uint32_t>(Date.Year) * 65536u + static_cast<uint32_t>(Date.Month) * 256u + Date.Day;
 }
 
-int Advance_One_Month(FileDate_T *Date) {
+int Advance_One_Month(FileDate_T *Date)
+{
     if (Date->Month == 12) {
         // The two-digit year cannot go past 99.
         if (Date->Year >= 99)
@@ -48,7 +51,8 @@ int Advance_One_Month(FileDate_T *Date) {
     return 1;
 }
 
-void SET_EXPENSES_DATE_RANGE() {
+void SET_EXPENSES_DATE_RANGE()
+{
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     AllFmts_T &AllFmts = *GblAllFmts;
@@ -105,7 +109,8 @@ void SET_EXPENSES_DATE_RANGE() {
     Display_Status_Window(AllData, AllFmts, AllWindows);
 }
 
-void COPY_EXPENSES_DATE_RANGE() {
+void COPY_EXPENSES_DATE_RANGE()
+{
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
 

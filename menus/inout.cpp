@@ -97,10 +97,10 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
         int *Value;
         char Text[3];
     } Nums[] = {
-        {"Date column", &Map->DateCol, ""},        {"Amount column (signed)", &Map->AmountCol, ""},
-        {"or Debit column", &Map->DebitCol, ""},   {"and Credit column", &Map->CreditCol, ""},
+        {"Date column", &Map->DateCol, ""},          {"Amount column (signed)", &Map->AmountCol, ""},
+        {"or Debit column", &Map->DebitCol, ""},     {"and Credit column", &Map->CreditCol, ""},
         {"Check number column", &Map->CheckCol, ""}, {"Payee column", &Map->PayeeCol, ""},
-        {"Description column", &Map->DescCol, ""}, {"Header rows to skip", &Map->HeaderRows, ""},
+        {"Description column", &Map->DescCol, ""},   {"Header rows to skip", &Map->HeaderRows, ""},
     };
     char Order[2] = {Map->DateOrder, 0};
     char Decimal[2] = {Map->Decimal, 0};
@@ -310,7 +310,7 @@ void IMPORT_STATEMENT()
     }
     const Imp_Done_T Done = Imp_Apply(AllData, AllFiles, Account, Rows, Entries);
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +
-                                  " entries marked cleared."});
+                              " entries marked cleared."});
 }
 
 void EXPORT_CSV()

@@ -11,17 +11,20 @@
 
 namespace {
 
-bool Is_Left(uint16_t Key) {
+bool Is_Left(uint16_t Key)
+{
     return Key == KC_SHIFT_TAB || Key == KC_LEFT || Key == (KC_LEFT | KC_GREY);
 }
 
-bool Is_Right(uint16_t Key) {
+bool Is_Right(uint16_t Key)
+{
     return Key == KC_TAB || Key == KC_RIGHT || Key == (KC_RIGHT | KC_GREY);
 }
 
 // Hands Key and then Down to the menu that is still running, so that it
 // moves along the bar and opens the neighbouring item.
-void Queue_Menu_Move(uint16_t Key) {
+void Queue_Menu_Move(uint16_t Key)
+{
     KQUECLR();
     KQUEPUT(Key);
     KQUEPUT(KC_DOWN);
@@ -29,15 +32,18 @@ void Queue_Menu_Move(uint16_t Key) {
 
 }  // namespace
 
-void MAINTAIN_ACCTS() {
+void MAINTAIN_ACCTS()
+{
     Accts_ExpCodes(static_cast<uint8_t>(WIN_WA));
 }
 
-void MAINTAIN_EXPCODES() {
+void MAINTAIN_EXPCODES()
+{
     Accts_ExpCodes(static_cast<uint8_t>(WIN_WEC));
 }
 
-uint16_t Accts_ExpCodes(uint8_t WindowNo) {
+uint16_t Accts_ExpCodes(uint8_t WindowNo)
+{
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     AllFmts_T &AllFmts = *GblAllFmts;

@@ -25,8 +25,8 @@ namespace {
 const char BuildFunc[] = "MENU, Building Menu";
 
 // Box types of the menu windows.
-constexpr int MENU_BOX = 1;              // double border
-constexpr int MENU_BOX_EXPLODE = 0x81;   // double border, expanding effect
+constexpr int MENU_BOX = 1;             // double border
+constexpr int MENU_BOX_EXPLODE = 0x81;  // double border, expanding effect
 
 // Menu types passed to MNUEND.
 constexpr int MENU_BAR = 1;
@@ -39,24 +39,28 @@ constexpr unsigned MASK_SUB = 1;
 constexpr unsigned MASK_NOSEL = 2;
 constexpr unsigned MASK_END = 8;
 
-void Menu_Def(int Top, int Left, int Bottom, int Right, int BoxType, int Items, const char *Id) {
-    if (MNUDEF(Top, Left, Bottom, Right, BoxType, CurSettingsRecord.MenuBorderAttr,
-               CurSettingsRecord.MenuWinAttr, nullptr, Items) != 0)
+void Menu_Def(int Top, int Left, int Bottom, int Right, int BoxType, int Items, const char *Id)
+{
+    if (MNUDEF(Top, Left, Bottom, Right, BoxType, CurSettingsRecord.MenuBorderAttr, CurSettingsRecord.MenuWinAttr,
+               nullptr, Items) != 0)
         Abortm(BuildFunc, 'T', "MnuDef", Id);
 }
 
-void Menu_Item(int Row, int Col, const char *Text, int SelChar, int Tag, unsigned Mask,
-               void (*Select)(), int Help, const char *Id) {
+void Menu_Item(int Row, int Col, const char *Text, int SelChar, int Tag, unsigned Mask, void (*Select)(), int Help,
+               const char *Id)
+{
     if (MNUITM(Row, Col, Text, SelChar, Tag, Mask, Select, 0, Help) != 0)
         Abortm(BuildFunc, 'T', "MnuItm", Id);
 }
 
-void Item_Text(const char *Text, const char *Id) {
+void Item_Text(const char *Text, const char *Id)
+{
     if (ITMTXT(Text) != 0)
         Abortm(BuildFunc, 'T', "ItmTxt", Id);
 }
 
-void Menu_End(int InitTag, int MenuType, const char *Id) {
+void Menu_End(int InitTag, int MenuType, const char *Id)
+{
     if (MNUEND(InitTag, MenuType, 0, 0, CurSettingsRecord.MenuTextAttr, CurSettingsRecord.MenuSelCharAttr,
                CurSettingsRecord.MenuNoSelAttr, CurSettingsRecord.MenuBarAttr) != 0)
         Abortm(BuildFunc, 'T', "MnuEnd", Id);
@@ -71,26 +75,16 @@ struct ColorItem_T {
 };
 
 const ColorItem_T ColorItems[] = {
-    {"Status Window Color", 'S', "CS_1"},
-    {"Border Color", 'B', "CS_2"},
-    {"Main Window Color", 'W', "CS_3"},
-    {"Title Color", 'T', "CS_4"},
-    {"Highlight Color", 'H', "CS_5"},
-    {"Input Field Color", 'I', "CS_6"},
-    {"Shadow Color", 'a', "CS_7"},
-    {"Current Item Color", 'C', "CS_8"},
-    {"Selection Bar Color", 'e', "CS_9"},
-    {"Select Window Color", 'l', "CS_11"},
-    {"Select Window Border", 'n', "CS_11"},
-    {"Prompt Message Color", 'P', "CS_12"},
-    {"Error Message Color", 'r', "CS_13"},
-    {"Key Defination Color", 'K', "CS_14"},
-    {"Menu Border Color", 'M', "CS_15"},
-    {"Menu Window Color", 'u', "CS_16"},
-    {"Menu Text Color", 'x', "CS_17"},
-    {"Menu Select Character Color", 'o', "CS_18"},
-    {"Menu No Select Color ", 0, "CS_19"},
-    {"Menu Bar Color", 0, "CS_19"},
+    {"Status Window Color", 'S', "CS_1"},   {"Border Color", 'B', "CS_2"},
+    {"Main Window Color", 'W', "CS_3"},     {"Title Color", 'T', "CS_4"},
+    {"Highlight Color", 'H', "CS_5"},       {"Input Field Color", 'I', "CS_6"},
+    {"Shadow Color", 'a', "CS_7"},          {"Current Item Color", 'C', "CS_8"},
+    {"Selection Bar Color", 'e', "CS_9"},   {"Select Window Color", 'l', "CS_11"},
+    {"Select Window Border", 'n', "CS_11"}, {"Prompt Message Color", 'P', "CS_12"},
+    {"Error Message Color", 'r', "CS_13"},  {"Key Defination Color", 'K', "CS_14"},
+    {"Menu Border Color", 'M', "CS_15"},    {"Menu Window Color", 'u', "CS_16"},
+    {"Menu Text Color", 'x', "CS_17"},      {"Menu Select Character Color", 'o', "CS_18"},
+    {"Menu No Select Color ", 0, "CS_19"},  {"Menu Bar Color", 0, "CS_19"},
 };
 
 // The reports pull-down: text, select letter, tag and help category.
@@ -115,7 +109,8 @@ const ReportItem_T ReportItems[] = {
 
 }  // namespace
 
-void BUILD_MAIN_MENU() {
+void BUILD_MAIN_MENU()
+{
     Menu_Def(4, 4, 8, 74, MENU_BOX_EXPLODE, 6, "MM");
     if (MNUTXT(2, 1, CurSettingsRecord.MenuTextAttr) != 0)
         Abortm(BuildFunc, 'T', "MnuTxt", "MM");
@@ -145,14 +140,16 @@ void BUILD_MAIN_MENU() {
     Menu_End(1, MENU_BAR, "MM");
 }
 
-void BUILD_TERM_SUB1() {
+void BUILD_TERM_SUB1()
+{
     Menu_Def(9, 9, 12, 20, MENU_BOX, 2, "TRM1");
     Menu_Item(0, 1, "Continue", 'C', 101, MASK_NONE, nullptr, 201, "TRM1Y");
     Menu_Item(1, 1, "Exit Now", 'E', 100, MASK_END, nullptr, 200, "TRM1N");
     Menu_End(1, MENU_PULLDOWN, "TRM1");
 }
 
-void BUILD_BKUP_SUB1() {
+void BUILD_BKUP_SUB1()
+{
     Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
     Menu_Item(0, 1, "Create New Backup", 0, 80, MASK_END, BACKUP_CREATE, 180, "BS1C");
     Menu_Item(1, 1, "Freshen Existing Backup", 0, 81, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
@@ -160,14 +157,13 @@ void BUILD_BKUP_SUB1() {
     Menu_End(1, MENU_PULLDOWN, "BS1");
 }
 
-void BUILD_CHCHAR_SUB1() {
+void BUILD_CHCHAR_SUB1()
+{
     Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
-    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', 70, MASK_END, SET_EXPENSES_DATE_RANGE, 170,
-              "QZR1_1");
-    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', 2, MASK_END, COPY_EXPENSES_DATE_RANGE, 102,
-              "QZR1_2");
-    Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, GblIsColor ? MASK_NONE : MASK_NOSEL,
-              nullptr, 172, "QZR1_5");
+    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', 70, MASK_END, SET_EXPENSES_DATE_RANGE, 170, "QZR1_1");
+    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', 2, MASK_END, COPY_EXPENSES_DATE_RANGE, 102, "QZR1_2");
+    Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, GblIsColor ? MASK_NONE : MASK_NOSEL, nullptr, 172,
+              "QZR1_5");
     BUILD_SEL_COLORS();
     Menu_Item(3, 0, " Restore Colors To Sane Defaults", 'R', 73, GblIsColor ? MASK_END : MASK_NOSEL,
               RESTORE_TO_SANE_COLORS, 173, "QZR1_6");
@@ -180,14 +176,16 @@ void BUILD_CHCHAR_SUB1() {
     Menu_End(1, MENU_PULLDOWN, "QZR1");
 }
 
-void BUILD_CHCHAR_SELLINES() {
+void BUILD_CHCHAR_SELLINES()
+{
     Menu_Def(9, 50, 12, 75, MENU_BOX, 2, "QZRSL");
     Menu_Item(0, 1, "25 Lines On Screen", '2', 102, MASK_END, nullptr, 202, "QZRSL_1");
     Menu_Item(1, 1, "43/50 Lines On Screen", '5', 103, MASK_END, nullptr, 203, "QZRSL_2");
     Menu_End(1, MENU_PULLDOWN, "QZRSL");
 }
 
-void BUILD_SEL_COLORS() {
+void BUILD_SEL_COLORS()
+{
     constexpr int Count = static_cast<int>(sizeof ColorItems / sizeof ColorItems[0]);
     Menu_Def(2, 45, 23, 76, MENU_BOX, Count, "SC");
     for (int I = 0; I < Count; ++I)
@@ -196,23 +194,24 @@ void BUILD_SEL_COLORS() {
     Menu_End(106, MENU_POPUP, "SC");
 }
 
-void BUILD_RPT_SUB1() {
+void BUILD_RPT_SUB1()
+{
     constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
     Menu_Def(9, 9, 22, 38, MENU_BOX, Count + 4, "RS1");
     for (int I = 0; I < Count; ++I)
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END, PRT_RPTS,
                   ReportItems[I].Help, ReportItems[I].Id);
     // Where the reports go, and statements in and registers out.
-    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S', 51,
-              MASK_END, TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
+    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S', 51, MASK_END,
+              TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
     Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', 48, MASK_END, IMPORT_STATEMENT, 148, "RS1_10");
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', 49, MASK_END, EXPORT_CSV, 149, "RS1_11");
     Menu_Item(Count + 3, 0, " Export Journal", 'J', 50, MASK_END, EXPORT_JOURNAL, 150, "RS1_12");
     Menu_End(1, MENU_PULLDOWN, "RS1");
 }
 
-uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                          AllWindows_T &AllWindows) {
+uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
+{
     GblAllData = &AllData;
     GblAllFiles = &AllFiles;
     GblAllFmts = &AllFmts;
@@ -235,18 +234,10 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
         MainW_Draw_Lines(AllFiles, AllWindows);
         GblStatus = STATUS_REFILL;
         break;
-    case 76:
-        GblStatus = STATUS_VERIFY;
-        break;
-    case 100:
-        GblStatus = STATUS_EXIT;
-        break;
-    case 102:
-        GblStatus = STATUS_LINES_25;
-        break;
-    case 103:
-        GblStatus = STATUS_LINES_50;
-        break;
+    case 76: GblStatus = STATUS_VERIFY; break;
+    case 100: GblStatus = STATUS_EXIT; break;
+    case 102: GblStatus = STATUS_LINES_25; break;
+    case 103: GblStatus = STATUS_LINES_50; break;
     default:  // Esc, or an item whose select routine has set the status
         break;
     }

@@ -24,15 +24,15 @@ extern AllWindows_T *GblAllWindows;
 // has closed.  STATUS_NONE when the menu opens; a menu action or the tag
 // that ended the menu sets another.
 enum : uint8_t {
-    STATUS_EXIT = 0,        // terminate the program
-    STATUS_ACCOUNT = 1,     // show the account highlighted in the accounts window
-    STATUS_NONE = 2,        // nothing to do
-    STATUS_LINES_25 = 3,    // the screen goes to 25 lines
-    STATUS_LINES_50 = 4,    // the screen goes to 50 lines
-    STATUS_REOPEN = 5,      // colours changed: every window is opened again
-    STATUS_REFILL = 6,      // the registers are filled again from the data files
-    STATUS_VERIFY = 7,      // the totals are verified and the status window shown again
-    STATUS_RESTORED = 8,    // the data files were replaced and opened again: every window anew
+    STATUS_EXIT = 0,      // terminate the program
+    STATUS_ACCOUNT = 1,   // show the account highlighted in the accounts window
+    STATUS_NONE = 2,      // nothing to do
+    STATUS_LINES_25 = 3,  // the screen goes to 25 lines
+    STATUS_LINES_50 = 4,  // the screen goes to 50 lines
+    STATUS_REOPEN = 5,    // colours changed: every window is opened again
+    STATUS_REFILL = 6,    // the registers are filled again from the data files
+    STATUS_VERIFY = 7,    // the totals are verified and the status window shown again
+    STATUS_RESTORED = 8,  // the data files were replaced and opened again: every window anew
 };
 extern uint8_t GblStatus;
 // 1 on a colour display, 0 on a monochrome one; set when the menu opens.
@@ -47,8 +47,7 @@ extern MaintainFile_T GblMaintainFile;
 
 // ---- Main menu ---------------------------------------------------------------------
 // Builds the menu tree, runs it and returns the menu status for the shell.
-uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                          AllWindows_T &AllWindows);
+uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows);
 
 // Builders of the menu tree: the main bar and one per pull-down.  Each
 // defines its menu through the kit; a failing kit call is fatal.

@@ -45,14 +45,16 @@ struct Report_T {
 const Report_T Reports[] = {
     {40, 1, {{"Accounts...\n", WIN_WA, 0}}},
     {41, 1, {{"Expense Codes...\n", WIN_WEC, 0}}},
-    {42, 4,
+    {42,
+     4,
      {{"Checks...\n", WIN_WC, 0},
       {"Other Widthdrawles...\n", WIN_WOW, 0},
       {"Deposits...\n", WIN_WD, 0},
       {"Other Account Entries\n", WIN_WOE, 0}}},
     {43, 1, {{"Expenses...\n", WIN_WE, 0}}},
     {44, 1, {{"Assets & Libalities...\n", WIN_WAL, 0}}},
-    {45, 4,
+    {45,
+     4,
      {{"Checks Not Cleared...\n", WIN_WC, 1},
       {"Other Widthdrawles Not Cleared...\n", WIN_WOW, 1},
       {"Deposits Not Cleared...\n", WIN_WD, 1},
@@ -61,7 +63,8 @@ const Report_T Reports[] = {
     {47, 1, {{"Assets & Libalities Not Cleared...\n", WIN_WAL, 1}}},
 };
 
-const Report_T *Find_Report(int Tag) {
+const Report_T *Find_Report(int Tag)
+{
     for (const Report_T &R : Reports)
         if (R.Tag == Tag)
             return &R;
@@ -69,7 +72,8 @@ const Report_T *Find_Report(int Tag) {
 }
 
 // The entry of windows 1 to 4 in slot 0.
-WODataItem_T *Other_Slot0(AllData_T &AllData, int16_t WindowNo) {
+WODataItem_T *Other_Slot0(AllData_T &AllData, int16_t WindowNo)
+{
     WODataItem_T *It = nullptr;
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
         if constexpr (std::is_same_v<decltype(Buffer_Of(D)), WODataItem_T **&>)
@@ -79,7 +83,8 @@ WODataItem_T *Other_Slot0(AllData_T &AllData, int16_t WindowNo) {
 }
 
 // Slot 0 of the window's buffer and its size, so that it can be kept.
-void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size) {
+void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size)
+{
     void *It = nullptr;
     *Size = sizeof(WODataItem_T);
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
@@ -91,7 +96,8 @@ void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size) {
 
 // The six-digit date text, filled with blanks to six characters, so that
 // its month, day and year can be printed two characters each.
-void Date_Parts(const char *Date, char *Out) {
+void Date_Parts(const char *Date, char *Out)
+{
     std::memset(Out, ' ', 6);
     for (int I = 0; I < 6 && Date[I] != '\0'; ++I)
         Out[I] = Date[I];
@@ -100,7 +106,8 @@ void Date_Parts(const char *Date, char *Out) {
 
 // A message window about the printer, with the device (cut to fit the
 // window) named on its second line.
-void Printer_Message(const char *First, const char *Name, const char *Last) {
+void Printer_Message(const char *First, const char *Name, const char *Last)
+{
     char Shown[61];
     std::snprintf(Shown, sizeof Shown, "%s", Name);
     const char *Lines[] = {First, Shown, Last, "", "Press any key to continue.", nullptr};
@@ -111,7 +118,8 @@ void Printer_Message(const char *First, const char *Name, const char *Last) {
 // what the command writes does not land on the screen.
 struct Quiet_Output_T {
     int Saved[2] = {-1, -1};
-    Quiet_Output_T() {
+    Quiet_Output_T()
+    {
         std::fflush(stdout);
         std::fflush(stderr);
         int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -124,7 +132,8 @@ struct Quiet_Output_T {
         }
         close(Null);
     }
-    ~Quiet_Output_T() {
+    ~Quiet_Output_T()
+    {
         for (int Fd = 1; Fd <= 2; ++Fd) {
             if (Saved[Fd - 1] >= 0) {
                 dup2(Saved[Fd - 1], Fd);
@@ -143,7 +152,8 @@ int PipeActionSaved = 0;
 
 }  // namespace
 
-int Open_Printer(Printer_T *Printer) {
+int Open_Printer(Printer_T *Printer)
+{
     const char *Env = std::getenv(PRINTER_ENV);
     Printer->Name = (Env != nullptr && Env[0] != '\0') ? Env : PRINTER_DEVICE;
     Printer->IsPipe = Printer->Name[0] == '|' ? 1 : 0;
@@ -174,7 +184,8 @@ int Open_Printer(Printer_T *Printer) {
     return 1;
 }
 
-int Close_Printer(Printer_T *Printer) {
+int Close_Printer(Printer_T *Printer)
+{
     if (Printer->Stream == nullptr)
         return 0;
     int Ok = std::fflush(Printer->Stream) == 0 && std::ferror(Printer->Stream) == 0;
@@ -193,7 +204,8 @@ int Close_Printer(Printer_T *Printer) {
     return Ok;
 }
 
-void Prt_Puts(FILE *PrtDevice, const char *Text) {
+void Prt_Puts(FILE *PrtDevice, const char *Text)
+{
     for (const char *P = Text; *P != '\0'; ++P) {
         if (*P == '\n')
             std::fputc('\r', PrtDevice);
@@ -203,7 +215,8 @@ void Prt_Puts(FILE *PrtDevice, const char *Text) {
 
 uint8_t GblReportsToScreen = 0;
 
-std::string Printer_Text(const std::string &Cp437) {
+std::string Printer_Text(const std::string &Cp437)
+{
     const char *Env = std::getenv(PRINTER_CP437_ENV);
     if (Env != nullptr && Env[0] != '\0' && std::strcmp(Env, "0") != 0)
         return Cp437;
@@ -221,7 +234,8 @@ std::string Printer_Text(const std::string &Cp437) {
     return Out;
 }
 
-std::string Report_Text(int Tag) {
+std::string Report_Text(int Tag)
+{
     const Report_T *Report = Find_Report(Tag);
     if (Report == nullptr)
         Abortm("Prt_Rpts", 'L', "switch", "");
@@ -243,7 +257,8 @@ std::string Report_Text(int Tag) {
     return Text;
 }
 
-void View_Report(const char *Title, const std::string &Text) {
+void View_Report(const char *Title, const std::string &Text)
+{
     std::vector<std::string> Lines;
     std::string Cur;
     for (char C : Text) {
@@ -290,7 +305,8 @@ void View_Report(const char *Title, const std::string &Text) {
     WCLOSE();
 }
 
-void PRT_RPTS() {
+void PRT_RPTS()
+{
     const std::string Text = Report_Text(_MnuCtl.tag);
     // The file cursors of the printed windows have moved: the shell fills
     // the registers again.
@@ -321,11 +337,13 @@ void PRT_RPTS() {
     Display_Message(" Report Printed ", Lines, 1);
 }
 
-void TOGGLE_REPORTS_SCREEN() {
+void TOGGLE_REPORTS_SCREEN()
+{
     GblReportsToScreen = GblReportsToScreen ? 0 : 1;
 }
 
-void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared) {
+void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared)
+{
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     if (WindowNo < WIN_WAL || WindowNo > WIN_WEC || (UCleared != 0 && WindowNo > WIN_WE))
@@ -365,7 +383,8 @@ void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared) {
         AllFiles.CurExpCode = CurExpCode;
 }
 
-void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice) {
+void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice)
+{
     AllData_T &AllData = *GblAllData;
     char Line[512];
     char D[7];
@@ -406,8 +425,7 @@ void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice) {
         std::snprintf(Line, sizeof Line, " %*s  %-*s\n", 1, It->ExpCode, 45, It->ExpCodeDesc);
         break;
     }
-    default:
-        Abortm("Print_Line_Item", 'L', "switch", "");
+    default: Abortm("Print_Line_Item", 'L', "switch", "");
     }
     Prt_Puts(PrtDevice, Line);
 }

@@ -18,9 +18,9 @@
 #include <string>
 
 // The printer device used when PENWICK_PRINTER is not set.
-extern const char PRINTER_DEVICE[];   // "prn"
+extern const char PRINTER_DEVICE[];  // "prn"
 // Name of the environment variable that chooses another printer.
-extern const char PRINTER_ENV[];      // "PENWICK_PRINTER"
+extern const char PRINTER_ENV[];  // "PENWICK_PRINTER"
 // Name of the environment variable that keeps the PC character set.
 extern const char PRINTER_CP437_ENV[];  // "PENWICK_PRINTER_CP437"
 
@@ -30,8 +30,8 @@ extern uint8_t GblReportsToScreen;
 // An open printer: the stream and what it was opened on.
 struct Printer_T {
     FILE *Stream;
-    int IsPipe;           // 1 for a command, 0 for a file or device
-    const char *Name;     // the device or command as configured
+    int IsPipe;        // 1 for a command, 0 for a file or device
+    const char *Name;  // the device or command as configured
 };
 
 // Opens the printer; 0 when it cannot be opened (Stream is then null).

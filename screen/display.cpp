@@ -99,8 +99,7 @@ void Show_Line(const WODataItem_T &I, bool Normal)
         return;
     }
     const Shown Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
-    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Cleared.S, 30,
-          Desc1.S);
+    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Cleared.S, 30, Desc1.S);
 }
 
 void Show_Line(const WCDataItem_T &I, bool Normal)
@@ -111,24 +110,22 @@ void Show_Line(const WCDataItem_T &I, bool Normal)
         return;
     }
     const DateShown D = Show_Date(I.Date);
-    const Shown ExpCodes = Show(I.ExpCodes), Payee = Show(I.Payee), Cleared = Show(I.Cleared),
-                Desc1 = Show(I.Desc1);
-    Wputf(" %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s", 6, CheckNo.S, D.MM(), D.DD(), D.YY(), 8,
-          Amount.S, 4, ExpCodes.S, 25, Payee.S, 1, Cleared.S, 30, Desc1.S);
+    const Shown ExpCodes = Show(I.ExpCodes), Payee = Show(I.Payee), Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
+    Wputf(" %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s", 6, CheckNo.S, D.MM(), D.DD(), D.YY(), 8, Amount.S, 4,
+          ExpCodes.S, 25, Payee.S, 1, Cleared.S, 30, Desc1.S);
 }
 
 void Show_Line(const WEDataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
-    const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo),
-                Desc1 = Show(I.Desc1);
+    const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo), Desc1 = Show(I.Desc1);
     if (Normal) {
         Wputf(" %.2s/%.2s/%.2s %*s %c %*s %s", D.MM(), D.DD(), D.YY(), 8, Amount.S,
               std::strcmp(Paid.S, "Y") == 0 ? 'Y' : ' ', 6, CheckNo.S, Desc1.S);
         return;
     }
-    Wputf(" %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Paid.S, 6,
-          CheckNo.S, 30, Desc1.S);
+    Wputf(" %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Paid.S, 6, CheckNo.S, 30,
+          Desc1.S);
 }
 
 void Show_Line(const WADataItem_T &I, bool Normal)
@@ -140,8 +137,8 @@ void Show_Line(const WADataItem_T &I, bool Normal)
     }
     const Shown Type = Show(I.AccountType), Owner = Show(I.Owner), LongDesc = Show(I.LongDesc),
                 ExpCode = Show(I.ExpCode), Total1 = Show(I.Total1), Total2 = Show(I.Total2);
-    Wputf(" %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s", 1, Type.S, 25, Owner.S, 17, ShortDesc.S, 34,
-          LongDesc.S, 1, ExpCode.S, 10, Total1.S, 10, Total2.S);
+    Wputf(" %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s", 1, Type.S, 25, Owner.S, 17, ShortDesc.S, 34, LongDesc.S, 1,
+          ExpCode.S, 10, Total1.S, 10, Total2.S);
 }
 
 void Show_Line(const WECDataItem_T &I, bool Normal)
@@ -259,7 +256,10 @@ int64_t Total_Of(const int32_t *P)
 const char *WEMD_Form_Image(AllFmts_T &AllFmts, int WNo)
 {
     switch (WNo) {
-    case 31: case 32: case 33: case 34: return AllFmts.WEMDO_Fmt.Image;
+    case 31:
+    case 32:
+    case 33:
+    case 34: return AllFmts.WEMDO_Fmt.Image;
     case 35: return AllFmts.WEMDC_Fmt.Image;
     case 36: return AllFmts.WEMDE_Fmt.Image;
     case 37: return AllFmts.WEMDA_Fmt.Image;

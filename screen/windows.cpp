@@ -19,11 +19,13 @@ namespace {
 const char Arrows[] = {0x1B, 0x19, 0x1A, 0x18, 0};
 
 // Titles given to windows 1 to 8 when they are opened.
-const char *const OpenTitles[] = {" Asset/Liability ", " Other Chk Entry ", " Deposits ",
-                                  " Withdrawles ",     " Checks ",          " Expenses ",
-                                  " Accounts ",        " Expense Codes "};
+const char *const OpenTitles[] = {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
+                                  " Checks ",          " Expenses ",        " Accounts ", " Expense Codes "};
 
-SettingsFileRec_T &S() { return CurSettingsRecord; }
+SettingsFileRec_T &S()
+{
+    return CurSettingsRecord;
+}
 
 }  // namespace
 
@@ -35,8 +37,8 @@ const char *const KeyChoices2[] = {"F1=Help", "Enter=Select", "Home", "End", "ES
 
 void Open_Data_Window(int16_t *WVar, WCords_T *WCords, int16_t BoxType, const char *Title)
 {
-    *WVar = static_cast<int16_t>(WOPEN(WCords->Top, WCords->Left, WCords->Bottom, WCords->Right, BoxType,
-                                       S().BorderAttr, S().WindowAttr));
+    *WVar = static_cast<int16_t>(
+        WOPEN(WCords->Top, WCords->Left, WCords->Bottom, WCords->Right, BoxType, S().BorderAttr, S().WindowAttr));
     if (*WVar == -1)
         Abortm("Open_Data_Window", 'T', "Wopen", "");
     WTITLE(Title, 2, S().TitleAttr);
@@ -48,14 +50,13 @@ void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
     Set_WSizes(WIN_ALL, 0);
     Set_WCords(AW, WIN_ALL, 0);
 
-    AW.SCR = static_cast<int16_t>(
-        WOPEN(0, 0, S().ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
+    AW.SCR = static_cast<int16_t>(WOPEN(0, 0, S().ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
     if (AW.SCR == -1)
         Abortm("Open_Windows", 'T', "Wopen", "WM");
     WSETTXT(S().TitleAttr);
 
-    AW.WST = static_cast<int16_t>(WOPEN(AW.WSTc.Top, AW.WSTc.Left, AW.WSTc.Bottom, AW.WSTc.Right, 5,
-                                        S().BorderAttr, S().StatusAttr));
+    AW.WST = static_cast<int16_t>(
+        WOPEN(AW.WSTc.Top, AW.WSTc.Left, AW.WSTc.Bottom, AW.WSTc.Right, 5, S().BorderAttr, S().StatusAttr));
     if (AW.WST == -1)
         Abortm("Open_Windows", 'T', "Wopen", "WST");
 
@@ -182,8 +183,7 @@ void Display_Act_Window(AllData_T &AllData, ActiveWindow_T &B)
     WCLREOS();
 }
 
-void Display_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW,
-                    int16_t WindowNo)
+void Display_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW, int16_t WindowNo)
 {
     (void)AllFiles;
     (void)AllFmts;
@@ -248,17 +248,18 @@ void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
 {
     char Title[80];
     switch (WinNo) {
-    case 1: case 2: case 3: case 4: case 5:
-        std::snprintf(Title, sizeof Title, "%s", OpenTitles[WinNo - 1]);
-        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: std::snprintf(Title, sizeof Title, "%s", OpenTitles[WinNo - 1]); break;
     case 6: {
         const FileDate_T &Lo = CurSettingsRecord.MinExpDate, &Hi = CurSettingsRecord.MaxExpDate;
-        std::snprintf(Title, sizeof Title, " Expenses for %2.2d/%2.2d/%2.2d through %2.2d/%2.2d/%2.2d ",
-                      Lo.Month, Lo.Day, Lo.Year, Hi.Month, Hi.Day, Hi.Year);
+        std::snprintf(Title, sizeof Title, " Expenses for %2.2d/%2.2d/%2.2d through %2.2d/%2.2d/%2.2d ", Lo.Month,
+                      Lo.Day, Lo.Year, Hi.Month, Hi.Day, Hi.Year);
         break;
     }
-    default:
-        Abortm("Print_Title", 'L', "switch", "");
+    default: Abortm("Print_Title", 'L', "switch", "");
     }
 
     const int Width = Cords->Right - Cords->Left + 1;

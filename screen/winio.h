@@ -20,8 +20,7 @@ struct AllFmts_T;   // form table (forms)
 // Switch the window bound in ActiveWindow (1 to 8), which is the kit's active
 // window, to its expanded size or back to normal size.
 void WSize_To_Expanded(AllFiles_T &AllFiles, AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
-void WSize_To_Normal(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                     ActiveWindow_T &ActiveWindow);
+void WSize_To_Normal(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);
 
 // ---- Opening, activation and drawing ----------------------------------------
 // Computes the layout and opens the main screen (frame, titles, key-help line).
@@ -37,17 +36,15 @@ void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &
 
 // Fills NewActiveWindow for WindowNo (1 to 8) and makes the window the kit's
 // active window.  Any other number stores only WindowNo.
-void Make_Active(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &NewActiveWindow,
-                 int16_t WindowNo);
+void Make_Active(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &NewActiveWindow, int16_t WindowNo);
 
 // Redraws the status window and all eight register and list windows (the
 // lists stay hidden).
-void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                          AllWindows_T &AllWindows);
+void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows);
 
 // Redraws one window without changing the active window.
-void Display_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                    AllWindows_T &AllWindows, int16_t WindowNo);
+void Display_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                    int16_t WindowNo);
 
 // Redraws the contents of an already bound and active window.
 void Display_Act_Window(AllData_T &AllData, ActiveWindow_T &ActiveWindow);
@@ -85,8 +82,7 @@ void Display_Line_Item(AllData_T &AllData, ActiveWindow_T &ActiveWindow, int16_t
 
 // Shows every field of the current entry in the window's record form, opening
 // the form if needed, and reactivates the register.
-void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                         ActiveWindow_T &ActiveWindow);
+void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow);
 
 // Brings the record form to the front (opening it if needed) and reactivates
 // the register.

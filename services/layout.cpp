@@ -50,7 +50,10 @@ SizeVars Size_Vars(int WNo)
     }
 }
 
-inline uint8_t U8(int v) { return static_cast<uint8_t>(v); }
+inline uint8_t U8(int v)
+{
+    return static_cast<uint8_t>(v);
+}
 
 void Place(WCords_T &C, int Top, int Left, int Bottom, int Right)
 {
@@ -117,8 +120,8 @@ int16_t *Win_Handle(AllWindows_T &AW, int WNo)
 
 const char *WEMD_Title_Part(int WNo)
 {
-    static const char *const Parts[] = {"Ass / Lib", "Other Entrys", "Deposits", "Withdrawles",
-                                        "Checks", "Expenses", "Current Account", "Curent Expense Code"};
+    static const char *const Parts[] = {"Ass / Lib", "Other Entrys", "Deposits",        "Withdrawles",
+                                        "Checks",    "Expenses",     "Current Account", "Curent Expense Code"};
     if (WNo < 31 || WNo > 38)
         return "";
     return Parts[WNo - 31];
@@ -147,11 +150,16 @@ void Set_WSizes(int16_t WNo, int16_t WSize)
             SCR_WIDTH = 80;
             WST_WIDTH = 80;
             WST_HEIGHT = 2;
-            WEMDO_WIDTH = 36;  WEMDO_HEIGHT = 5;
-            WEMDC_WIDTH = 36;  WEMDC_HEIGHT = 9;
-            WEMDE_WIDTH = 36;  WEMDE_HEIGHT = 6;
-            WEMDA_WIDTH = 40;  WEMDA_HEIGHT = 9;
-            WEMDEC_WIDTH = 51; WEMDEC_HEIGHT = 3;
+            WEMDO_WIDTH = 36;
+            WEMDO_HEIGHT = 5;
+            WEMDC_WIDTH = 36;
+            WEMDC_HEIGHT = 9;
+            WEMDE_WIDTH = 36;
+            WEMDE_HEIGHT = 6;
+            WEMDA_WIDTH = 40;
+            WEMDA_HEIGHT = 9;
+            WEMDEC_WIDTH = 51;
+            WEMDEC_HEIGHT = 3;
         }
 
         for (int n = WIN_WAL; n <= WIN_WEC; ++n) {
@@ -159,14 +167,38 @@ void Set_WSizes(int16_t WNo, int16_t WSize)
                 continue;
             uint8_t Width = 0, Height = 0;
             switch (n) {
-            case 1: Width = 19; Height = U8(WAL_Extra + 5); break;
-            case 2: Width = 19; Height = U8(WOE_Extra + 5); break;
-            case 3: Width = 19; Height = U8(WAL_Extra + WOE_Extra + 12); break;
-            case 4: Width = 19; Height = U8(WAL_Extra + WOE_Extra + 12); break;
-            case 5: Width = 18; Height = U8(ScrHgt - WST_HEIGHT - 3); break;
-            case 6: Width = 58; Height = U8(WE_Extra + 6); break;
-            case 7: Width = 19; Height = U8(Total_Extra + 13); break;
-            case 8: Width = 49; Height = U8(Total_Extra + 6); break;
+            case 1:
+                Width = 19;
+                Height = U8(WAL_Extra + 5);
+                break;
+            case 2:
+                Width = 19;
+                Height = U8(WOE_Extra + 5);
+                break;
+            case 3:
+                Width = 19;
+                Height = U8(WAL_Extra + WOE_Extra + 12);
+                break;
+            case 4:
+                Width = 19;
+                Height = U8(WAL_Extra + WOE_Extra + 12);
+                break;
+            case 5:
+                Width = 18;
+                Height = U8(ScrHgt - WST_HEIGHT - 3);
+                break;
+            case 6:
+                Width = 58;
+                Height = U8(WE_Extra + 6);
+                break;
+            case 7:
+                Width = 19;
+                Height = U8(Total_Extra + 13);
+                break;
+            case 8:
+                Width = 49;
+                Height = U8(Total_Extra + 6);
+                break;
             }
             SizeVars V = Size_Vars(n);
             *V.Width = Width;
@@ -253,9 +285,7 @@ void Set_WCords(AllWindows_T &AW, int16_t WNo, int16_t WSize)
         return;
 
     // Record forms, each with a border, lying over a neighbouring register.
-    auto Form = [](WCords_T &F, int Top, int Left, int h, int w) {
-        Place(F, Top, Left, Top + h + 1, Left + w + 1);
-    };
+    auto Form = [](WCords_T &F, int Top, int Left, int h, int w) { Place(F, Top, Left, Top + h + 1, Left + w + 1); };
     Form(AW.WEMDALc, AW.WALc.Top + 2, AW.WALc.Right + 3, WEMDO_HEIGHT, WEMDO_WIDTH);
     Form(AW.WEMDOEc, AW.WOEc.Top, AW.WOEc.Right + 3, WEMDO_HEIGHT, WEMDO_WIDTH);
     Form(AW.WEMDDc, AW.WDc.Top + 5, AW.WDc.Right + 2, WEMDO_HEIGHT, WEMDO_WIDTH);

@@ -21,11 +21,11 @@ extern uint8_t WC_WIDTH, WC_HEIGHT, WC_ITEM_HEIGHT, WC_ITEMS;
 extern uint8_t WE_WIDTH, WE_ITEM_HEIGHT, WE_ITEMS;
 extern uint8_t WA_WIDTH, WA_HEIGHT, WA_ITEM_HEIGHT, WA_ITEMS;
 extern uint8_t WEC_WIDTH, WEC_HEIGHT, WEC_ITEM_HEIGHT, WEC_ITEMS;
-extern uint8_t WEMDO_WIDTH, WEMDO_HEIGHT;     // record forms 31 to 34
-extern uint8_t WEMDC_WIDTH, WEMDC_HEIGHT;     // record form 35
-extern uint8_t WEMDE_WIDTH, WEMDE_HEIGHT;     // record form 36
-extern uint8_t WEMDA_WIDTH, WEMDA_HEIGHT;     // record form 37
-extern uint8_t WEMDEC_WIDTH, WEMDEC_HEIGHT;   // record form 38
+extern uint8_t WEMDO_WIDTH, WEMDO_HEIGHT;    // record forms 31 to 34
+extern uint8_t WEMDC_WIDTH, WEMDC_HEIGHT;    // record form 35
+extern uint8_t WEMDE_WIDTH, WEMDE_HEIGHT;    // record form 36
+extern uint8_t WEMDA_WIDTH, WEMDA_HEIGHT;    // record form 37
+extern uint8_t WEMDEC_WIDTH, WEMDEC_HEIGHT;  // record form 38
 
 // The slot count variable of list window WNo (1 to 8); 0 for any other number.
 uint8_t Window_Items(int16_t WNo);

@@ -26,8 +26,8 @@ int Open_Message(const char *WindowTitle, const char *const *Msgs)
             MaxMsg = L;
     }
     const SettingsFileRec_T &S = CurSettingsRecord;
-    int W = WPOPUP(POP_CENTER_ROWS | POP_CENTER_COLS, 0, 0, NoMsgs + 3, MaxMsg + 5,
-                   BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.WindowAttr);
+    int W = WPOPUP(POP_CENTER_ROWS | POP_CENTER_COLS, 0, 0, NoMsgs + 3, MaxMsg + 5, BOX_DOUBLE | BOX_EXPLODE,
+                   S.BorderAttr, S.WindowAttr);
     if (W == -1)
         return -1;
     WTITLE(WindowTitle, TTL_CENTER, S.TitleAttr);
@@ -95,19 +95,13 @@ std::string Cause_Words(char ErrTp, int Err, bool Damaged, const char *File)
         return "";
     switch (Err) {
     case ENOSPC:
-    case EDQUOT:
-        return Named ? "No space left on the device for " + Name : "No space left on the device";
+    case EDQUOT: return Named ? "No space left on the device for " + Name : "No space left on the device";
     case EACCES:
-    case EPERM:
-        return Named ? "Permission denied: " + Name : "Permission denied";
-    case EROFS:
-        return Named ? "Read-only file system: " + Name : "Read-only file system";
-    case ENOENT:
-        return Named ? "File missing: " + Name : "File missing";
-    case EIO:
-        return Named ? "The device failed to read or write " + Name : "The device failed to read or write";
-    default:
-        return "";
+    case EPERM: return Named ? "Permission denied: " + Name : "Permission denied";
+    case EROFS: return Named ? "Read-only file system: " + Name : "Read-only file system";
+    case ENOENT: return Named ? "File missing: " + Name : "File missing";
+    case EIO: return Named ? "The device failed to read or write " + Name : "The device failed to read or write";
+    default: return "";
     }
 }
 
@@ -118,15 +112,11 @@ std::string Cause_Words(char ErrTp, int Err, bool Damaged, const char *File)
     const int Err = errno;
     char ErrText[160];
     switch (ErrTp) {
-    case 'T':
-        std::snprintf(ErrText, sizeof ErrText, "%s", WERRMSG());
-        break;
-    case 'C': case 'D': case 'O':
-        std::snprintf(ErrText, sizeof ErrText, "%d", Err);
-        break;
-    default:
-        std::snprintf(ErrText, sizeof ErrText, "%s", "Unknown Error Type Sent");
-        break;
+    case 'T': std::snprintf(ErrText, sizeof ErrText, "%s", WERRMSG()); break;
+    case 'C':
+    case 'D':
+    case 'O': std::snprintf(ErrText, sizeof ErrText, "%d", Err); break;
+    default: std::snprintf(ErrText, sizeof ErrText, "%s", "Unknown Error Type Sent"); break;
     }
     char MemLine[48];
     std::snprintf(MemLine, sizeof MemLine, "Memory Avail %ld", Free_Memory());
@@ -189,8 +179,7 @@ void Display_Working_Message(const char *Message)
 void Display_Max_Error(const char *Title)
 {
     static const char *const Lines[] = {"You have reached the limit on the item",
-                                        "you were adding.  The item you just ",
-                                        "added will be removed.  Sorry!!!",
+                                        "you were adding.  The item you just ", "added will be removed.  Sorry!!!",
                                         "Press any key to continue...", nullptr};
     Display_Message(Title, Lines, 1);
 }
@@ -216,46 +205,44 @@ void Clean_Up(AllWindows_T &AW)
 
 void Display_Intro_Screen()
 {
-    static const char *const Lines[] = {
-        "Penwick",
-        "a register for your household's money",
-        "",
-        "It keeps checking accounts with checks,",
-        "deposits, withdrawals and other entries,",
-        "expense accounts, and asset and liability",
-        "accounts, with their running balances and",
-        "totals in the status window at the top.",
-        "",
-        "Your data is kept in the folder DATA.DIR",
-        "below the directory you start it from;",
-        "every change is saved as soon as you",
-        "accept it.",
-        "",
-        "F1 shows help on every screen.",
-        "Press any key to continue.",
-        nullptr};
+    static const char *const Lines[] = {"Penwick",
+                                        "a register for your household's money",
+                                        "",
+                                        "It keeps checking accounts with checks,",
+                                        "deposits, withdrawals and other entries,",
+                                        "expense accounts, and asset and liability",
+                                        "accounts, with their running balances and",
+                                        "totals in the status window at the top.",
+                                        "",
+                                        "Your data is kept in the folder DATA.DIR",
+                                        "below the directory you start it from;",
+                                        "every change is saved as soon as you",
+                                        "accept it.",
+                                        "",
+                                        "F1 shows help on every screen.",
+                                        "Press any key to continue.",
+                                        nullptr};
     Display_Message(" Welcome to Penwick ", Lines, 1);
 }
 
 void Display_Beg_Screen()
 {
     // The key lines are all of one length so that they line up when centred.
-    static const char *const Lines[] = {
-        "Keys of the main screen",
-        "",
-        "Tab, Right            next register window                    ",
-        "Shift-Tab, Left       previous register window                ",
-        "Up, Down, PgUp, PgDn  move through the entries                ",
-        "Home, End             first and last entry                    ",
-        "Enter                 change the highlighted entry            ",
-        "Ins, Del              add an entry, delete the highlighted one",
-        "F2                    menu: accounts, reports, colours, exit  ",
-        "F3                    show the window at full height and back ",
-        "F4                    mark an entry cleared in reconcile mode ",
-        "F1                    help for the window you are in          ",
-        "",
-        "The menu opens first; its Exit Now ends the program.",
-        "Press any key to start.",
-        nullptr};
+    static const char *const Lines[] = {"Keys of the main screen",
+                                        "",
+                                        "Tab, Right            next register window                    ",
+                                        "Shift-Tab, Left       previous register window                ",
+                                        "Up, Down, PgUp, PgDn  move through the entries                ",
+                                        "Home, End             first and last entry                    ",
+                                        "Enter                 change the highlighted entry            ",
+                                        "Ins, Del              add an entry, delete the highlighted one",
+                                        "F2                    menu: accounts, reports, colours, exit  ",
+                                        "F3                    show the window at full height and back ",
+                                        "F4                    mark an entry cleared in reconcile mode ",
+                                        "F1                    help for the window you are in          ",
+                                        "",
+                                        "The menu opens first; its Exit Now ends the program.",
+                                        "Press any key to start.",
+                                        nullptr};
     Display_Message(" Getting Around ", Lines, 1);
 }

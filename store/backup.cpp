@@ -30,9 +30,9 @@
 namespace {
 
 const char MANIFEST[] = "MANIFEST.PNW";
-const char RESTORE_DIR[] = "DATA.RESTORE";   // the restored set being built
-const char OLD_DIR[] = "DATA.OLD";           // the replaced set while it is removed
-const char RESTORE_MARK[] = "RESTORE.PNW";   // present while the folders are swapped
+const char RESTORE_DIR[] = "DATA.RESTORE";  // the restored set being built
+const char OLD_DIR[] = "DATA.OLD";          // the replaced set while it is removed
+const char RESTORE_MARK[] = "RESTORE.PNW";  // present while the folders are swapped
 const char PROGRAM_VERSION[] = "01.00.00";
 
 const char *const KindNames[] = {"user", "auto", "safety"};
@@ -299,7 +299,10 @@ std::string New_Name(const std::string &Root, const std::tm &T)
     return Max == 0 ? Base : Base + "-" + std::to_string(Max + 1);
 }
 
-bool Is_Backup_Name(const std::string &N) { return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9'; }
+bool Is_Backup_Name(const std::string &N)
+{
+    return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9';
+}
 
 // Backups of one folder, newest first.
 std::vector<BackupInfo_T> List_In(const std::string &Root)
@@ -333,8 +336,7 @@ std::vector<BackupInfo_T> List_In(const std::string &Root)
 }
 
 // Copies the data set in DATA.DIR to a new backup in Root.
-bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Kind, std::string *Path,
-                  std::string *Err)
+bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Kind, std::string *Path, std::string *Err)
 {
     Store_Quiesce(AllFiles);
     std::time_t Now = std::time(nullptr);
@@ -496,7 +498,10 @@ std::vector<BackupInfo_T> Backup_List()
     return V;
 }
 
-int Backup_Is_Backup(const char *Dir) { return Exists(std::string(Dir) + "/" + MANIFEST) ? 1 : 0; }
+int Backup_Is_Backup(const char *Dir)
+{
+    return Exists(std::string(Dir) + "/" + MANIFEST) ? 1 : 0;
+}
 
 namespace {
 
@@ -545,7 +550,8 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
         if (Len != F.Len || Crc != F.Crc) {
             *Err = F.Name + (Len != F.Len ? " has the wrong length" : " has the wrong checksum");
             if (Report != nullptr)
-                Report(P.c_str(), Len != F.Len ? "length differs from the manifest" : "checksum differs from the manifest");
+                Report(P.c_str(),
+                       Len != F.Len ? "length differs from the manifest" : "checksum differs from the manifest");
             return 1;
         }
     }

@@ -27,11 +27,11 @@ enum BackupKind_T { BK_USER = 0, BK_AUTO = 1, BK_SAFETY = 2 };
 
 // One backup as the selection list shows it.
 struct BackupInfo_T {
-    std::string Path;     // its folder
-    std::string Name;     // folder name, YYYYMMDD-HHMMSS[-n]
-    std::string When;     // "MM/DD/YYYY HH:MM:SS" from the manifest
+    std::string Path;  // its folder
+    std::string Name;  // folder name, YYYYMMDD-HHMMSS[-n]
+    std::string When;  // "MM/DD/YYYY HH:MM:SS" from the manifest
     BackupKind_T Kind = BK_USER;
-    uint32_t Entries = 0; // checks, expenses and other entries together
+    uint32_t Entries = 0;   // checks, expenses and other entries together
     bool Readable = false;  // manifest present and whole
 };
 

@@ -231,13 +231,13 @@ void Check_Descriptions(std::vector<DataFile> &Files)
     if (Faults > Shown)
         Report(Desc.Name, "and " + std::to_string(Faults - Shown) + " more entries with a broken description link");
     if (Unnamed > Shown)
-        Reporter(Desc.Name, ("and " + std::to_string(Unnamed - Shown) + " more descriptions named by no entry").c_str());
+        Reporter(Desc.Name,
+                 ("and " + std::to_string(Unnamed - Shown) + " more descriptions named by no entry").c_str());
     if (Faults == 0)
         Report(Links, "ok");
 }
 
 }  // namespace
-
 
 int Check_Data_Set(CheckReport_T Rep)
 {
@@ -271,7 +271,9 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     switch (bjexamine(JOURNAL_FNAME)) {
     case BJ_EMPTY: Report(JOURNAL_FNAME, "ok"); break;
-    case BJ_PENDING: Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back"); break;
+    case BJ_PENDING:
+        Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back");
+        break;
     case BJ_TORN:
         Report(JOURNAL_FNAME, "holds an interrupted operation whose last entries were cut short (a crash); the next "
                               "start of the program takes back the whole ones");
@@ -281,7 +283,9 @@ int Check_Data_Set(CheckReport_T Rep)
                               "set from a backup)");
         break;
     case BJ_FOREIGN: Report(JOURNAL_FNAME, "belongs to another data set; the program will not apply it"); break;
-    case BJ_NEWER: Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it"); break;
+    case BJ_NEWER:
+        Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it");
+        break;
     default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
     }
     Check_Master();

@@ -37,14 +37,16 @@ struct Lists_T {
 Lists_T Lists;
 std::string Answer;
 
-std::string Lower(const char *S) {
+std::string Lower(const char *S)
+{
     std::string L(S);
     for (char &C : L)
         C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
     return L;
 }
 
-std::string Trimmed(const char *S) {
+std::string Trimmed(const char *S)
+{
     std::string T(S);
     while (!T.empty() && T.back() == ' ')
         T.pop_back();
@@ -52,12 +54,13 @@ std::string Trimmed(const char *S) {
     return Lead == std::string::npos ? std::string() : T.substr(Lead);
 }
 
-uint64_t Check_Order(const FileDate_T &D, uint32_t No) {
+uint64_t Check_Order(const FileDate_T &D, uint32_t No)
+{
     return (static_cast<uint64_t>(D.Year * 10000u + D.Month * 100u + D.Day) << 24) | (No & 0xFFFFFFu);
 }
 
-void Note_Payee(const std::string &Text, const FileDate_T &Date, uint32_t No, int32_t Amount,
-                const std::string &Codes) {
+void Note_Payee(const std::string &Text, const FileDate_T &Date, uint32_t No, int32_t Amount, const std::string &Codes)
+{
     if (Text.empty())
         return;
     Payee_T &P = Lists.Payees[Lower(Text.c_str())];
@@ -74,7 +77,9 @@ void Note_Payee(const std::string &Text, const FileDate_T &Date, uint32_t No, in
 }
 
 // Every record of the file, in record order, read into Buf.
-template <typename Each> void Walk(cbfile_t *File, unsigned char *Buf, Each Fn) {
+template <typename Each>
+void Walk(cbfile_t *File, unsigned char *Buf, Each Fn)
+{
     if (File == nullptr || Store_Rec_Count(File) == 0)
         return;
     if (cbsetrcur(File, nullptr) != 0)
@@ -92,7 +97,8 @@ template <typename Each> void Walk(cbfile_t *File, unsigned char *Buf, Each Fn) 
     }
 }
 
-void Build(AllFiles_T &AllFiles) {
+void Build(AllFiles_T &AllFiles)
+{
     if (Lists.Built)
         return;
     Lists = Lists_T{};
@@ -119,7 +125,8 @@ void Build(AllFiles_T &AllFiles) {
 
 }  // namespace
 
-const char *Complete_Text(AllFiles_T &AllFiles, Complete_List_T List, const char *Typed) {
+const char *Complete_Text(AllFiles_T &AllFiles, Complete_List_T List, const char *Typed)
+{
     const std::string Prefix = Lower(Typed);
     if (Prefix.empty())
         return nullptr;
@@ -139,7 +146,8 @@ const char *Complete_Text(AllFiles_T &AllFiles, Complete_List_T List, const char
 }
 
 bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t AmountSize, char *ExpCodes,
-                size_t CodesSize) {
+                size_t CodesSize)
+{
     Build(AllFiles);
     auto It = Lists.Payees.find(Lower(Trimmed(Payee).c_str()));
     if (It == Lists.Payees.end() || !It->second.HasFill)
@@ -154,7 +162,8 @@ bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t Am
     return true;
 }
 
-void Complete_Note_Check(const WCDataItem_T &Check) {
+void Complete_Note_Check(const WCDataItem_T &Check)
+{
     if (!Lists.Built)
         return;
     FileDate_T Date{};
@@ -171,7 +180,8 @@ void Complete_Note_Check(const WCDataItem_T &Check) {
     Complete_Note_Desc(Check.Desc1);
 }
 
-void Complete_Note_Desc(const char *Desc) {
+void Complete_Note_Desc(const char *Desc)
+{
     if (!Lists.Built)
         return;
     const std::string T = Trimmed(Desc);
@@ -179,15 +189,18 @@ void Complete_Note_Desc(const char *Desc) {
         Lists.Descs[Lower(T.c_str())] = T;
 }
 
-void Complete_Forget() {
+void Complete_Forget()
+{
     Lists = Lists_T{};
 }
 
-size_t Complete_Built_Count() {
+size_t Complete_Built_Count()
+{
     return Lists.Built ? Lists.Count : 0;
 }
 
-CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account) {
+CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account)
+{
     cbfile_t *File = AllFiles.Checks;
     if (Store_Rec_Count(File) == 0)
         return 0;

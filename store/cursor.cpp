@@ -124,8 +124,7 @@ cbrpos_t Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item)
 
 // ---- Moving -----------------------------------------------------------------------------
 
-int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction,
-                   int16_t *SkipRec)
+int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec)
 {
     const char *Func = "Move_File";
     *SkipRec = 0;
@@ -138,12 +137,8 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     unsigned char Key[KEY_LEN];
     switch (Direction) {
-    case DIR_PREV:
-        Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
-        break;
-    case DIR_NEXT:
-        Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName);
-        break;
+    case DIR_PREV: Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName); break;
+    case DIR_NEXT: Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName); break;
     case DIR_FIRST:
         Search_Key(AllData, WindowNo, false, Key);
         Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
@@ -157,8 +152,7 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
             Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (!Has_Current(File))
@@ -212,14 +206,9 @@ int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowN
             return 0;
         (*Cur)++;
         return 1;
-    case DIR_FIRST:
-        *Cur = 0;
-        return 1;
-    case DIR_LAST:
-        *Cur = static_cast<uint8_t>(Num - 1);
-        return 1;
-    default:
-        return 0;
+    case DIR_FIRST: *Cur = 0; return 1;
+    case DIR_LAST: *Cur = static_cast<uint8_t>(Num - 1); return 1;
+    default: return 0;
     }
 }
 

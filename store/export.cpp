@@ -13,7 +13,10 @@
 
 namespace {
 
-int Full_Year(int Year) { return Year < 70 ? 2000 + Year : 1900 + Year; }
+int Full_Year(int Year)
+{
+    return Year < 70 ? 2000 + Year : 1900 + Year;
+}
 
 int Days_In_Month(int Year, int Month)
 {

@@ -18,15 +18,15 @@ struct Exp_Entry_T {
     int16_t WindowNo = 0;  // the register (1 to 6)
     char AcctType = 'C';   // 'C', 'E', 'A' or 'L'
     uint8_t Acct = 0;
-    std::string AcctName;  // the account's short name (CP437)
-    uint32_t CheckNo = 0;  // checks, and expenses tied to a check; 0 none
+    std::string AcctName;              // the account's short name (CP437)
+    uint32_t CheckNo = 0;              // checks, and expenses tied to a check; 0 none
     int Year = 0, Month = 0, Day = 0;  // Year four digits
-    int32_t Cents = 0;     // as stored in the register
-    bool Void = false;     // a void check
-    bool Cleared = false;  // cleared (paid for expenses)
-    std::string Codes;     // a check's expense codes
-    std::string Payee;     // CP437
-    std::string Desc;      // CP437
+    int32_t Cents = 0;                 // as stored in the register
+    bool Void = false;                 // a void check
+    bool Cleared = false;              // cleared (paid for expenses)
+    std::string Codes;                 // a check's expense codes
+    std::string Payee;                 // CP437
+    std::string Desc;                  // CP437
 };
 
 // What to export.

@@ -19,13 +19,13 @@ struct WADataItem_T;
 struct WECDataItem_T;
 
 // ---- File names of the data file set -----------------------------------------
-extern const char DATA_DIR[];        // "DATA.DIR"
-extern const char MASTER_FNAME[];    // "DATA.DIR/MASTER.DAT"
-extern const char MASTER_NEW_FNAME[];  // "DATA.DIR/MASTER.NEW", the tables being rewritten
-extern const char CHECKS_FNAME[];    // "DATA.DIR/QZRCKF.DAT"
-extern const char EXPENSES_FNAME[];  // "DATA.DIR/QZREXF.DAT"
-extern const char OTHER_FNAME[];     // "DATA.DIR/QZROTF.DAT"
-extern const char DESC_FNAME[];      // "DATA.DIR/QZRDESC.DAT"
+extern const char DATA_DIR[];           // "DATA.DIR"
+extern const char MASTER_FNAME[];       // "DATA.DIR/MASTER.DAT"
+extern const char MASTER_NEW_FNAME[];   // "DATA.DIR/MASTER.NEW", the tables being rewritten
+extern const char CHECKS_FNAME[];       // "DATA.DIR/QZRCKF.DAT"
+extern const char EXPENSES_FNAME[];     // "DATA.DIR/QZREXF.DAT"
+extern const char OTHER_FNAME[];        // "DATA.DIR/QZROTF.DAT"
+extern const char DESC_FNAME[];         // "DATA.DIR/QZRDESC.DAT"
 extern const char CHECKS_I1_FNAME[];    // "DATA.DIR/QZRCKI1.NDX"
 extern const char EXPENSES_I1_FNAME[];  // "DATA.DIR/QZREXI1.NDX"
 extern const char EXPENSES_I2_FNAME[];  // "DATA.DIR/QZREXI2.NDX"
@@ -40,20 +40,20 @@ constexpr uint8_t TABLE_NULL = 255;
 
 // ---- The open-files record ------------------------------------------------------
 struct AllFiles_T {
-    cbfile_t *Checks;     // "DATA.DIR/QZRCKF.DAT"
-    cbfile_t *Expenses;   // "DATA.DIR/QZREXF.DAT"
-    cbfile_t *Other;      // "DATA.DIR/QZROTF.DAT"
-    cbfile_t *Desc;       // "DATA.DIR/QZRDESC.DAT"
-    int16_t Master;       // file handle of "DATA.DIR/MASTER.DAT"
-    uint8_t CurAccount;   // accounts window's current index; 255 = none
+    cbfile_t *Checks;    // "DATA.DIR/QZRCKF.DAT"
+    cbfile_t *Expenses;  // "DATA.DIR/QZREXF.DAT"
+    cbfile_t *Other;     // "DATA.DIR/QZROTF.DAT"
+    cbfile_t *Desc;      // "DATA.DIR/QZRDESC.DAT"
+    int16_t Master;      // file handle of "DATA.DIR/MASTER.DAT"
+    uint8_t CurAccount;  // accounts window's current index; 255 = none
     uint8_t NumAccounts;
     AccountFileRec_T **AllAccounts;
-    uint8_t CurExpCode;   // expense-code window's current index; 255 = none
+    uint8_t CurExpCode;  // expense-code window's current index; 255 = none
     uint8_t NumExpCodes;
     ExpCodeFileRec_T **AllExpCodes;
     uint8_t ReconsileMode;  // 1 while reconcile mode is on
-    int LockFd;           // descriptor holding the data set's exclusive lock, -1 none
-    bjrnl_t *Journal;     // undo journal of the data files while open, else null
+    int LockFd;             // descriptor holding the data set's exclusive lock, -1 none
+    bjrnl_t *Journal;       // undo journal of the data files while open, else null
 };
 
 // ---- Transactions ----------------------------------------------------------------
@@ -73,7 +73,7 @@ void Store_Quiesce(AllFiles_T &AllFiles);
 
 // ---- Master file (header, settings, tables) -----------------------------------
 void Read_Header(AllFiles_T &AllFiles, Header_T *Header);
-void Write_Header(AllFiles_T &AllFiles, Header_T *Header);          // then flushes
+void Write_Header(AllFiles_T &AllFiles, Header_T *Header);  // then flushes
 void Read_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings);
 void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings);  // then flushes
 // Writes the monochrome default set on a monochrome adapter, else the colour one.
@@ -93,8 +93,8 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
 // Releases every table record and both pointer arrays; both counts become 0.
 void Free_Internal_Files(AllFiles_T &AllFiles);
 
-int Account_Cmp(const AccountFileRec_T *A1, const AccountFileRec_T *A2);   // -1, 0, 1
-int ExpCode_Cmp(const ExpCodeFileRec_T *E1, const ExpCodeFileRec_T *E2);   // -1, 0, 1
+int Account_Cmp(const AccountFileRec_T *A1, const AccountFileRec_T *A2);  // -1, 0, 1
+int ExpCode_Cmp(const ExpCodeFileRec_T *E1, const ExpCodeFileRec_T *E2);  // -1, 0, 1
 
 // Index in AllAccounts of the account with that number and type, or -1.
 int Locate_Account(AllFiles_T &AllFiles, uint8_t AcctNo, char AcctTp);
@@ -152,32 +152,31 @@ void Store_Set_Hooks(const StoreHooks_T *Hooks);
 // ItemSent: index of the display item, or -1 for the window's current item.
 void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
 // Flag "I" inserts a new record, "R" replaces the item's record.
-void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent,
-                  const char *Flag);
+void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag);
 void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
 // Brings the description record in step with NewInfo (insert, replace in
 // place, or delete) and stores the new description's position in *NewDescPtr.
 // OldDescPtr is null for a new record.
-void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo,
-                 cbrpos_t *OldDescPtr, cbrpos_t *NewDescPtr);
+void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo, cbrpos_t *OldDescPtr,
+                 cbrpos_t *NewDescPtr);
 
 // Record to display item.
 void Copy_Checks_To_WCDataItem(const ChecksFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
                                WCDataItem_T *DataPtr);
-void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr,
-                                 cbrpos_t Pos, WEDataItem_T *DataPtr);
+void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
+                                 WEDataItem_T *DataPtr);
 void Copy_Other_To_WODataItem(const OtherFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
                               WODataItem_T *DataPtr);
 void Copy_Accounts_To_WADataItem(const AccountFileRec_T *RecPtr, WADataItem_T *DataPtr);
 void Copy_ExpCodes_To_WECDataItem(const ExpCodeFileRec_T *RecPtr, WECDataItem_T *DataPtr);
 
 // Display item to record (never writes DescPtr; *Pos receives CBCurPos).
-void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                               cbrpos_t *Pos, const WCDataItem_T *DataPtr);
-void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                                 cbrpos_t *Pos, const WEDataItem_T *DataPtr);
-void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                              cbrpos_t *Pos, const WODataItem_T *DataPtr, int16_t WindowNo);
+void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                               const WCDataItem_T *DataPtr);
+void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                                 const WEDataItem_T *DataPtr);
+void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                              const WODataItem_T *DataPtr, int16_t WindowNo);
 void Copy_WADataItem_To_Accounts(const WADataItem_T *DataPtr, AccountFileRec_T *RecPtr);
 void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T *RecPtr);
 
@@ -204,8 +203,7 @@ constexpr int16_t DIR_LAST = 3;
 int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
 // One engine move (windows 1 to 6) with the membership test; *SkipRec becomes
 // 1 when the member reached is not shown.
-int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction,
-                   int16_t *SkipRec);
+int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec);
 // One move of the table index (windows 7 and 8).
 int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
 void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
@@ -232,8 +230,8 @@ typedef bool (*Find_Test_T)(int16_t WindowNo, const void *Item, void *Ctx);
 // to end with that entry itself, or from the first entry to the last when
 // FromItem is -1.  1 with the window's cursor on the entry found; 0 with it
 // null.  The buffer is left as it was.
-int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem,
-                   Find_Test_T Test, void *Ctx);
+int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem, Find_Test_T Test,
+                   void *Ctx);
 // Fills the window's buffer so that the current record is in item StartItem,
 // or as close to it as the group allows.
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);

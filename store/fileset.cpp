@@ -67,7 +67,7 @@ struct DataFile_T {
     uint16_t RecLen;
     int Fldc;
     const cbfield_t *Fldv;
-    int16_t KeyField;   // field whose key cursor follows the record, -1 none
+    int16_t KeyField;  // field whose key cursor follows the record, -1 none
 };
 
 const DataFile_T DataFiles[4] = {
@@ -145,11 +145,20 @@ bool Headers_Agree(cbfile_t *H)
 
 }  // namespace
 
-void Store_Set_Hooks(const StoreHooks_T *H) { Hooks = H; }
+void Store_Set_Hooks(const StoreHooks_T *H)
+{
+    Hooks = H;
+}
 
-void Store_Ask_Full_Check() { FullCheckAsked = true; }
+void Store_Ask_Full_Check()
+{
+    FullCheckAsked = true;
+}
 
-bool Store_Open_Was_Checked() { return LastOpenChecked; }
+bool Store_Open_Was_Checked()
+{
+    return LastOpenChecked;
+}
 
 void Store_Note_Live(const AllFiles_T &AllFiles)
 {
@@ -221,8 +230,8 @@ const char *const JournalMsgs[3][9] = {
     {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "belongs to another data set.", "",
      "It was not applied and nothing was changed.", "Run penwick-check, and restore the data set",
      "from a backup if it reports damage.", "", "Press any key to continue...", nullptr},
-    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "was written by a newer version of the program.",
-     "", "It was not applied and nothing was changed.", "Open the data set with that version, or",
+    {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)", "was written by a newer version of the program.", "",
+     "It was not applied and nothing was changed.", "Open the data set with that version, or",
      "restore it from a backup.", "", "Press any key to continue...", nullptr},
 };
 
@@ -238,7 +247,10 @@ namespace {
 const char SETUP_DIR[] = "DATA.NEW";
 
 // Name, a file of DATA.DIR, in the directory of a setup.
-std::string In_Setup(const char *Name) { return std::string(SETUP_DIR) + (Name + std::strlen(DATA_DIR)); }
+std::string In_Setup(const char *Name)
+{
+    return std::string(SETUP_DIR) + (Name + std::strlen(DATA_DIR));
+}
 
 // 1 when the directory Dir exists and holds anything, 0 when it is missing
 // or empty, -1 when it exists and cannot be read.
@@ -304,7 +316,8 @@ void Create_Data_Files()
         std::vector<std::string> Names(static_cast<size_t>(D.Fldc));
         std::vector<cbfield_t> Fields(D.Fldv, D.Fldv + D.Fldc);
         for (int i = 0; i < D.Fldc; i++)
-            if (Fields[static_cast<size_t>(i)].filename != nullptr && *Fields[static_cast<size_t>(i)].filename != '\0') {
+            if (Fields[static_cast<size_t>(i)].filename != nullptr &&
+                *Fields[static_cast<size_t>(i)].filename != '\0') {
                 Names[static_cast<size_t>(i)] = In_Setup(Fields[static_cast<size_t>(i)].filename);
                 Fields[static_cast<size_t>(i)].filename = Names[static_cast<size_t>(i)].c_str();
             }
@@ -598,14 +611,10 @@ cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo)
     case WIN_WAL:
     case WIN_WOE:
     case WIN_WD:
-    case WIN_WOW:
-        return AllFiles.Other;
-    case WIN_WC:
-        return AllFiles.Checks;
-    case WIN_WE:
-        return AllFiles.Expenses;
-    default:
-        return nullptr;
+    case WIN_WOW: return AllFiles.Other;
+    case WIN_WC: return AllFiles.Checks;
+    case WIN_WE: return AllFiles.Expenses;
+    default: return nullptr;
     }
 }
 
@@ -615,15 +624,14 @@ const char *Store_Window_FName(int16_t WindowNo)
     case WIN_WAL:
     case WIN_WOE:
     case WIN_WD:
-    case WIN_WOW:
-        return OTHER_FNAME;
-    case WIN_WC:
-        return CHECKS_FNAME;
-    case WIN_WE:
-        return EXPENSES_FNAME;
-    default:
-        return "";
+    case WIN_WOW: return OTHER_FNAME;
+    case WIN_WC: return CHECKS_FNAME;
+    case WIN_WE: return EXPENSES_FNAME;
+    default: return "";
     }
 }
 
-uint32_t Store_Rec_Count(cbfile_t *File) { return File->lsp->lshdr.reccnt; }
+uint32_t Store_Rec_Count(cbfile_t *File)
+{
+    return File->lsp->lshdr.reccnt;
+}

@@ -50,8 +50,8 @@ uint32_t Current_Id(AllFiles_T &AllFiles, int16_t WindowNo, const Scratch_T &S)
 
 }  // namespace
 
-int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem,
-                   Find_Test_T Test, void *Ctx)
+int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem, Find_Test_T Test,
+                   void *Ctx)
 {
     int16_t Cur = 0, Last = 0;
     Get_Cur_Last(AllData, static_cast<uint8_t>(WindowNo), &Cur, &Last);

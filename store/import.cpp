@@ -85,13 +85,12 @@ unsigned Nearest(unsigned Cp)
         unsigned From;
         char To;
     } Map[] = {
-        {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'},
-        {0x2013, '-'},  {0x2014, '-'},  {0x2026, '.'}, {0x00A0, ' '}, {0x0160, 'S'}, {0x0161, 's'},
-        {0x017D, 'Z'},  {0x017E, 'z'},  {0x0152, 'O'}, {0x0153, 'o'}, {0x0178, 'Y'}, {0x00C0, 'A'},
-        {0x00C1, 'A'},  {0x00C2, 'A'},  {0x00C3, 'A'}, {0x00C8, 'E'}, {0x00CA, 'E'}, {0x00CB, 'E'},
-        {0x00CC, 'I'},  {0x00CD, 'I'},  {0x00CE, 'I'}, {0x00CF, 'I'}, {0x00D2, 'O'}, {0x00D3, 'O'},
-        {0x00D4, 'O'},  {0x00D5, 'O'},  {0x00D9, 'U'}, {0x00DA, 'U'}, {0x00DB, 'U'}, {0x00DD, 'Y'},
-        {0x00E3, 'a'},  {0x00F5, 'o'},  {0x00FD, 'y'}, {0x00D8, 'O'}, {0x00F8, 'o'}, {0x2022, '*'},
+        {0x2018, '\''}, {0x2019, '\''}, {0x201A, ','}, {0x201C, '"'}, {0x201D, '"'}, {0x201E, '"'}, {0x2013, '-'},
+        {0x2014, '-'},  {0x2026, '.'},  {0x00A0, ' '}, {0x0160, 'S'}, {0x0161, 's'}, {0x017D, 'Z'}, {0x017E, 'z'},
+        {0x0152, 'O'},  {0x0153, 'o'},  {0x0178, 'Y'}, {0x00C0, 'A'}, {0x00C1, 'A'}, {0x00C2, 'A'}, {0x00C3, 'A'},
+        {0x00C8, 'E'},  {0x00CA, 'E'},  {0x00CB, 'E'}, {0x00CC, 'I'}, {0x00CD, 'I'}, {0x00CE, 'I'}, {0x00CF, 'I'},
+        {0x00D2, 'O'},  {0x00D3, 'O'},  {0x00D4, 'O'}, {0x00D5, 'O'}, {0x00D9, 'U'}, {0x00DA, 'U'}, {0x00DB, 'U'},
+        {0x00DD, 'Y'},  {0x00E3, 'a'},  {0x00F5, 'o'}, {0x00FD, 'y'}, {0x00D8, 'O'}, {0x00F8, 'o'}, {0x2022, '*'},
     };
     for (const auto &M : Map)
         if (M.From == Cp)
@@ -143,7 +142,8 @@ bool Parse_Amount(const std::string &Text, char Decimal, int64_t *Cents)
     // A currency code set apart by a blank ("USD 12.00", "12,00 EUR"), and
     // currency signs next to the number.
     auto Alpha3 = [](const std::string &T) {
-        return T.size() == 3 && std::all_of(T.begin(), T.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; });
+        return T.size() == 3 &&
+               std::all_of(T.begin(), T.end(), [](char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; });
     };
     if (S.size() > 4 && S[3] == ' ' && Alpha3(S.substr(0, 3)))
         S = Trim(S.substr(4));
@@ -469,9 +469,8 @@ int Ofx_Transaction(const struct OfxTransactionData Data, void *Ptr)
     const std::string Memo = Data.memo_valid ? Data.memo : "";
     T.Payee = Imp_To_Cp437(Name, Imp_Detect_Charset(Name), 25);
     T.Memo = Imp_To_Cp437(Memo, Imp_Detect_Charset(Memo), 30);
-    if (Data.transactiontype_valid &&
-        (Data.transactiontype == OFX_FEE || Data.transactiontype == OFX_SRVCHG || Data.transactiontype == OFX_INT ||
-         Data.transactiontype == OFX_DIV))
+    if (Data.transactiontype_valid && (Data.transactiontype == OFX_FEE || Data.transactiontype == OFX_SRVCHG ||
+                                       Data.transactiontype == OFX_INT || Data.transactiontype == OFX_DIV))
         T.Kind = IMP_OTHER;
     if (Data.fi_id_valid && Data.fi_id[0] != '\0') {
         std::string Acct = Data.account_id_valid ? Data.account_id : "";
@@ -610,9 +609,9 @@ bool Imp_Read_File(const std::string &Name, std::string *Bytes, std::string *Err
          ((*Bytes)[1] == '\xFE' || (*Bytes)[1] == '\xFF')) ||
         Bytes->find('\0') != std::string::npos) {
         const size_t Nul = Bytes->find('\0');
-        const int Line = 1 + static_cast<int>(std::count(Bytes->begin(), Bytes->begin() + static_cast<long>(
-                                                                                     Nul == std::string::npos ? 0 : Nul),
-                                                         '\n'));
+        const int Line =
+            1 + static_cast<int>(std::count(
+                    Bytes->begin(), Bytes->begin() + static_cast<long>(Nul == std::string::npos ? 0 : Nul), '\n'));
         *Error = Line_Msg(Line, "binary data or an unknown encoding (UTF-16?); the file is not a statement");
         Bytes->clear();
         return false;
@@ -697,7 +696,8 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
             break;
         case 'N': {
             const std::string N = Trim(V);
-            if (!N.empty() && N.size() <= 9 && std::all_of(N.begin(), N.end(), [](char C) { return C >= '0' && C <= '9'; }))
+            if (!N.empty() && N.size() <= 9 &&
+                std::all_of(N.begin(), N.end(), [](char C) { return C >= '0' && C <= '9'; }))
                 T.CheckNo = static_cast<uint32_t>(std::stoul(N));
             break;
         }
@@ -705,7 +705,8 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
         case 'M': T.Memo = Imp_To_Cp437(V, Cs, 30); break;
         case '^':
             if (!HaveDate || !HaveAmount) {
-                P.Error = Line_Msg(Start, HaveDate ? "a transaction without an amount" : "a transaction without a date");
+                P.Error =
+                    Line_Msg(Start, HaveDate ? "a transaction without an amount" : "a transaction without a date");
                 return P;
             }
             T.Line = Start;
@@ -765,7 +766,8 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
         auto Col = [&F](int C) -> std::string { return C >= 1 && static_cast<size_t>(C) <= F.size() ? F[C - 1] : ""; };
         auto Need = [&F](int C) { return C == 0 || static_cast<size_t>(C) <= F.size(); };
         if (!Need(Map.DateCol) || !Need(Map.AmountCol) || !Need(Map.DebitCol) || !Need(Map.CreditCol)) {
-            P.Error = Line_Msg(LineNo, "the row has " + std::to_string(F.size()) + " columns, fewer than the mapping names");
+            P.Error =
+                Line_Msg(LineNo, "the row has " + std::to_string(F.size()) + " columns, fewer than the mapping names");
             P.Txns.clear();
             return P;
         }
@@ -778,7 +780,8 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
         }
         if (Map.AmountCol != 0) {
             if (!Parse_Amount(Col(Map.AmountCol), Map.Decimal, &T.Cents)) {
-                P.Error = Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(Col(Map.AmountCol), Cs, 20) + "\" cannot be read");
+                P.Error =
+                    Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(Col(Map.AmountCol), Cs, 20) + "\" cannot be read");
                 P.Txns.clear();
                 return P;
             }
@@ -795,7 +798,8 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
             T.Cents = (Credit < 0 ? -Credit : Credit) - (Debit < 0 ? -Debit : Debit);
         }
         const std::string No = Trim(Col(Map.CheckCol));
-        if (!No.empty() && No.size() <= 9 && std::all_of(No.begin(), No.end(), [](char C) { return C >= '0' && C <= '9'; }))
+        if (!No.empty() && No.size() <= 9 &&
+            std::all_of(No.begin(), No.end(), [](char C) { return C >= '0' && C <= '9'; }))
             T.CheckNo = static_cast<uint32_t>(std::stoul(No));
         T.Payee = Imp_To_Cp437(Col(Map.PayeeCol), Cs, 25);
         T.Memo = Imp_To_Cp437(Col(Map.DescCol), Cs, 30);
@@ -834,7 +838,8 @@ Imp_Parsed_T Imp_Parse_Ofx(const std::string &FileName, const std::string &Bytes
             const size_t B = At + std::strlen(Tag);
             const size_t E = Bytes.find_first_of("<\r\n", B);
             const std::string V = Trim(Bytes.substr(B, E == std::string::npos ? std::string::npos : E - B));
-            const int Line = 1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(At), '\n'));
+            const int Line =
+                1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(At), '\n'));
             int64_t Cents;
             int Y, M, D;
             if (Tag[1] == 'T' && !Parse_Amount(V, '.', &Cents)) {
@@ -939,8 +944,8 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
             R.Match = Best;
             R.Imported = true;
             R.Action = IMP_SKIP;
-        } else if (Known1 && std::any_of(Rows.begin(), Rows.end(),
-                                         [&T](const Imp_Row_T &O) { return O.Txn.Id == T.Id; })) {
+        } else if (Known1 &&
+                   std::any_of(Rows.begin(), Rows.end(), [&T](const Imp_Row_T &O) { return O.Txn.Id == T.Id; })) {
             // The same transaction twice in one statement.
             R.Imported = true;
             R.Action = IMP_SKIP;
@@ -1016,8 +1021,8 @@ void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T 
                 Recs.emplace_back(Old.begin() + static_cast<long>(P), Old.begin() + static_cast<long>(P + 11));
     }
     auto U8 = [](int V) { return static_cast<uint8_t>(V < 0 ? 0 : V > 255 ? 255 : V); };
-    Recs.push_back({Account, U8(Map.DateCol), U8(Map.AmountCol), U8(Map.DebitCol), U8(Map.CreditCol),
-                    U8(Map.CheckCol), U8(Map.PayeeCol), U8(Map.DescCol), static_cast<uint8_t>(Map.DateOrder),
+    Recs.push_back({Account, U8(Map.DateCol), U8(Map.AmountCol), U8(Map.DebitCol), U8(Map.CreditCol), U8(Map.CheckCol),
+                    U8(Map.PayeeCol), U8(Map.DescCol), static_cast<uint8_t>(Map.DateOrder),
                     static_cast<uint8_t>(Map.Decimal), U8(Map.HeaderRows)});
     Own_Put16(B, static_cast<uint16_t>(Recs.size()));
     for (const auto &R : Recs)

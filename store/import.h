@@ -49,16 +49,16 @@ enum : char {
 };
 
 struct Imp_Txn_T {
-    std::string Id;      // the statement's identifier, or a fingerprint
-    int Year = 0;        // four digits
+    std::string Id;  // the statement's identifier, or a fingerprint
+    int Year = 0;    // four digits
     int Month = 0;
     int Day = 0;
-    int64_t Cents = 0;   // money in positive, money out negative
+    int64_t Cents = 0;     // money in positive, money out negative
     uint32_t CheckNo = 0;  // 0: none
-    std::string Payee;   // CP437, at most 25 characters
-    std::string Memo;    // CP437, at most 30 characters
+    std::string Payee;     // CP437, at most 25 characters
+    std::string Memo;      // CP437, at most 30 characters
     char Kind = IMP_DEPOSIT;
-    int Line = 0;        // line of the file it starts on (0 unknown)
+    int Line = 0;  // line of the file it starts on (0 unknown)
 };
 
 // The result of reading a statement: its transactions, or Error (the
@@ -107,14 +107,14 @@ struct Imp_Entry_T {
     int Year, Month, Day;  // Year four digits
     int64_t Cents;         // as the statement would show it: money out negative
     bool Cleared;
-    bool Void = false;     // a void check: its number is taken, it matches nothing
+    bool Void = false;  // a void check: its number is taken, it matches nothing
 };
 
 // What a row of the preview does.
 enum : char {
-    IMP_ADD = 'A',      // added as a new entry
-    IMP_CLEAR = 'M',    // matches an entry: that entry is marked cleared
-    IMP_SKIP = 'S',     // nothing (already imported, or left out by the user)
+    IMP_ADD = 'A',    // added as a new entry
+    IMP_CLEAR = 'M',  // matches an entry: that entry is marked cleared
+    IMP_SKIP = 'S',   // nothing (already imported, or left out by the user)
 };
 
 struct Imp_Row_T {

@@ -47,7 +47,8 @@ int Current_Desc(cbfile_t *H, const EntryFile_T &E, bool *Has, cbrpos_t *Ptr)
 // the record cursor, which is put back where it was: the key cursors stay
 // as they are.  0, or -1 with errno set; a chain longer than the record
 // count is a loop (LSE_BADLINK).
-template <typename F> int Walk_Records(cbfile_t *H, F Visit)
+template <typename F>
+int Walk_Records(cbfile_t *H, F Visit)
 {
     cbrpos_t Saved = 0;
     if (cbgetrcur(H, &Saved) != 0 || cbsetrcur(H, nullptr) != 0)

@@ -229,8 +229,8 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
     if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
         Abortm(Func, 'D', "lseek", "");
 
-    Read_Table<ACCOUNT_REC_LEN>(AllFiles, Func, AllFiles.AllAccounts, AllFiles.NumAccounts, Unpack_Account,
-                                "Acct Cnt", "Accounts", "Acct Rec");
+    Read_Table<ACCOUNT_REC_LEN>(AllFiles, Func, AllFiles.AllAccounts, AllFiles.NumAccounts, Unpack_Account, "Acct Cnt",
+                                "Accounts", "Acct Rec");
     Read_Table<EXPCODE_REC_LEN>(AllFiles, Func, AllFiles.AllExpCodes, AllFiles.NumExpCodes, Unpack_ExpCode,
                                 "Exp Code Cnt", "Exp Codes", "Exp Code Rec");
     Store_Note_Live(AllFiles);
@@ -257,10 +257,10 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     // The counts written are the numbers of records that follow them, so that
     // a deletion of several equal entries (or of none) keeps file and counts
     // in agreement.
-    const Table_T<AccountFileRec_T> Accounts = {AllFiles.AllAccounts, AllFiles.NumAccounts, AccountR, Account_Cmp,
-                                                Pack_Account, "Acct NewCnt", "Acct Rec"};
-    const Table_T<ExpCodeFileRec_T> Codes = {AllFiles.AllExpCodes, AllFiles.NumExpCodes, ExpCodeR, ExpCode_Cmp,
-                                             Pack_ExpCode, "ExpCode NewCnt", "ExpCodes Rec"};
+    const Table_T<AccountFileRec_T> Accounts = {AllFiles.AllAccounts, AllFiles.NumAccounts, AccountR,  Account_Cmp,
+                                                Pack_Account,         "Acct NewCnt",        "Acct Rec"};
+    const Table_T<ExpCodeFileRec_T> Codes = {AllFiles.AllExpCodes, AllFiles.NumExpCodes, ExpCodeR,      ExpCode_Cmp,
+                                             Pack_ExpCode,         "ExpCode NewCnt",     "ExpCodes Rec"};
     const unsigned NewAccts = New_Count(Accounts, F);
     const unsigned NewCodes = New_Count(Codes, F);
 
@@ -270,7 +270,8 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     // rewrite belongs to the transaction under way (the change whose totals
     // it stores).  The file keeps its mode and owner.
     std::vector<unsigned char> Tables;
-    Tables.reserve(2 + ACCOUNT_REC_LEN * static_cast<size_t>(NewAccts) + EXPCODE_REC_LEN * static_cast<size_t>(NewCodes));
+    Tables.reserve(2 + ACCOUNT_REC_LEN * static_cast<size_t>(NewAccts) +
+                   EXPCODE_REC_LEN * static_cast<size_t>(NewCodes));
     Write_Table<ACCOUNT_REC_LEN>(Tables, Accounts, F, NewAccts);
     Write_Table<EXPCODE_REC_LEN>(Tables, Codes, F, NewCodes);
     Master_Write(AllFiles, Func, TABLES_OFFSET, Tables.data(), Tables.size(), "Tables");
@@ -358,15 +359,9 @@ int Get_Free_Account_Num(AllFiles_T &AllFiles, const char *AccountType)
     int Highest;
     switch (Tp) {
     case 'A':
-    case 'L':
-        Highest = 127;
-        break;
-    case 'C':
-        Highest = 31;
-        break;
-    case 'E':
-        Highest = 255;
-        break;
+    case 'L': Highest = 127; break;
+    case 'C': Highest = 31; break;
+    case 'E': Highest = 255; break;
     default: {
         char Letter[2] = {Tp, '\0'};
         Abortm("Get_Free_Account", 'L', "switch1", Letter);

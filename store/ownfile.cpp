@@ -38,7 +38,10 @@ void Own_Put32(std::vector<uint8_t> &B, uint32_t V)
         B.push_back(static_cast<uint8_t>(V >> (8 * i)));
 }
 
-uint16_t Own_Get16(const uint8_t *P) { return static_cast<uint16_t>(P[0] | P[1] << 8); }
+uint16_t Own_Get16(const uint8_t *P)
+{
+    return static_cast<uint16_t>(P[0] | P[1] << 8);
+}
 
 uint32_t Own_Get32(const uint8_t *P)
 {

@@ -40,11 +40,11 @@ extern const OwnFileInfo_T OwnFiles[];
 
 // Results of Own_File_Read and Own_File_Check.
 enum OwnResult_T {
-    OWN_OK = 0,       // read and whole
-    OWN_ABSENT = 1,   // no such file (nothing stored yet)
-    OWN_DAMAGED = -1, // short, wrong magic or kind, length or checksum wrong
-    OWN_NEWER = -2,   // written by a newer program (version above Info.Version)
-    OWN_ERROR = -3,   // could not be read; errno says why
+    OWN_OK = 0,        // read and whole
+    OWN_ABSENT = 1,    // no such file (nothing stored yet)
+    OWN_DAMAGED = -1,  // short, wrong magic or kind, length or checksum wrong
+    OWN_NEWER = -2,    // written by a newer program (version above Info.Version)
+    OWN_ERROR = -3,    // could not be read; errno says why
 };
 
 // Reads the file of Info into Payload (and its version into *Version when

@@ -16,7 +16,10 @@
 
 namespace {
 
-const char *Mark(Info_T Info) { return (Info & INFO_CLEARED) ? "Y" : "N"; }
+const char *Mark(Info_T Info)
+{
+    return (Info & INFO_CLEARED) ? "Y" : "N";
+}
 
 // The check number in six places, left-justified.
 void Check_No_Text(CheckNo_T No, char *Out)
@@ -102,7 +105,10 @@ void Decode_Raw(int16_t WindowNo, RawRec_T *R)
     }
 }
 
-bool Is_Void_Check(int16_t WindowNo, int32_t Amount) { return WindowNo == WIN_WC && Amount == VOID_AMOUNT; }
+bool Is_Void_Check(int16_t WindowNo, int32_t Amount)
+{
+    return WindowNo == WIN_WC && Amount == VOID_AMOUNT;
+}
 
 // Set once the user has been told that a description could not be read.
 bool ToldUnreadable = false;
@@ -170,8 +176,8 @@ void Copy_Checks_To_WCDataItem(const ChecksFileRec_T *RecPtr, const DescFileRec_
     Desc_Text(RecPtr->Info, DescPtr, DataPtr->Desc1);
 }
 
-void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr,
-                                 cbrpos_t Pos, WEDataItem_T *DataPtr)
+void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
+                                 WEDataItem_T *DataPtr)
 {
     DataPtr->CBCurPos = Pos;
     Date_To_CXL(&RecPtr->Key.Date, DataPtr->Date);
@@ -218,8 +224,8 @@ void Copy_ExpCodes_To_WECDataItem(const ExpCodeFileRec_T *RecPtr, WECDataItem_T 
 
 // ---- Item to record --------------------------------------------------------------------
 
-void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                               cbrpos_t *Pos, const WCDataItem_T *DataPtr)
+void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                               const WCDataItem_T *DataPtr)
 {
     long No = 0;
     if (!Read_Number(DataPtr->CheckNo, &No))
@@ -238,8 +244,8 @@ void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, Desc
     *Pos = DataPtr->CBCurPos;
 }
 
-void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                                 cbrpos_t *Pos, const WEDataItem_T *DataPtr)
+void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                                 const WEDataItem_T *DataPtr)
 {
     long No = 0;
     CheckNo_T CheckNo = Read_Number(DataPtr->CheckNo, &No) ? static_cast<CheckNo_T>(No) : NO_CHECK_NO;
@@ -251,25 +257,16 @@ void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, 
     *Pos = DataPtr->CBCurPos;
 }
 
-void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr,
-                              cbrpos_t *Pos, const WODataItem_T *DataPtr, int16_t WindowNo)
+void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
+                              const WODataItem_T *DataPtr, int16_t WindowNo)
 {
     CXL_To_Date(&RecPtr->Key.Date, DataPtr->Date);
     switch (WindowNo) {
-    case WIN_WAL:
-        RecPtr->Key.Group = Other_Group_AssLib(AllData.WALData.Account);
-        break;
-    case WIN_WOE:
-        RecPtr->Key.Group = Other_Group_Checking(AllData.WOEData.Account, FCODE_OTHER);
-        break;
-    case WIN_WD:
-        RecPtr->Key.Group = Other_Group_Checking(AllData.WDData.Account, FCODE_DEPOSIT);
-        break;
-    case WIN_WOW:
-        RecPtr->Key.Group = Other_Group_Checking(AllData.WOWData.Account, FCODE_WITHDRAW);
-        break;
-    default:
-        Abortm("Copy_WODataItem_To_Other", 'L', "switch", "WindowNo");
+    case WIN_WAL: RecPtr->Key.Group = Other_Group_AssLib(AllData.WALData.Account); break;
+    case WIN_WOE: RecPtr->Key.Group = Other_Group_Checking(AllData.WOEData.Account, FCODE_OTHER); break;
+    case WIN_WD: RecPtr->Key.Group = Other_Group_Checking(AllData.WDData.Account, FCODE_DEPOSIT); break;
+    case WIN_WOW: RecPtr->Key.Group = Other_Group_Checking(AllData.WOWData.Account, FCODE_WITHDRAW); break;
+    default: Abortm("Copy_WODataItem_To_Other", 'L', "switch", "WindowNo");
     }
     RecPtr->Amount = Text_To_Cents(DataPtr->Amount);
     RecPtr->Info = Info_From(DataPtr->Cleared, DataPtr->Desc1, DescPtr);
@@ -312,8 +309,7 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
     if (WindowNo == WIN_WEC) {
         if (AllFiles.CurExpCode >= AllFiles.NumExpCodes)
             Abortm(Func, 'L', "CurExpCode", "WIN_WEC");
-        Copy_ExpCodes_To_WECDataItem(AllFiles.AllExpCodes[AllFiles.CurExpCode],
-                                     AllData.WECData.WECDataItem[Item]);
+        Copy_ExpCodes_To_WECDataItem(AllFiles.AllExpCodes[AllFiles.CurExpCode], AllData.WECData.WECDataItem[Item]);
         return;
     }
 
@@ -351,8 +347,8 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
 
 // ---- Descriptions ------------------------------------------------------------------------
 
-void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo,
-                 cbrpos_t *OldDescPtr, cbrpos_t *NewDescPtr)
+void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo, cbrpos_t *OldDescPtr,
+                 cbrpos_t *NewDescPtr)
 {
     const char *Func = "Update_Desc";
     const bool NewHas = (NewInfo & INFO_HASDESC) != 0;
@@ -394,10 +390,7 @@ struct NewRec_T {
     DescFileRec_T Desc;
     cbrpos_t Pos;
 
-    int32_t Amount() const
-    {
-        return WindowNo == WIN_WC ? C.Amount : WindowNo == WIN_WE ? E.Amount : O.Amount;
-    }
+    int32_t Amount() const { return WindowNo == WIN_WC ? C.Amount : WindowNo == WIN_WE ? E.Amount : O.Amount; }
     Info_T Info() const { return WindowNo == WIN_WC ? C.Info : WindowNo == WIN_WE ? E.Info : O.Info; }
     cbrpos_t *DescPtr() { return WindowNo == WIN_WC ? &C.DescPtr : WindowNo == WIN_WE ? &E.DescPtr : &O.DescPtr; }
     void Pack(unsigned char *Buf) const
@@ -420,8 +413,7 @@ void Item_To_Rec(AllData_T &AllData, int16_t WindowNo, int16_t Item, NewRec_T *R
     else if (WindowNo == WIN_WE)
         Copy_WEDataItem_To_Expenses(AllData, &R->E, &R->Desc, &R->Pos, AllData.WEData.WEDataItem[Item]);
     else
-        Copy_WODataItem_To_Other(AllData, &R->O, &R->Desc, &R->Pos, Other_Item(AllData, WindowNo, Item),
-                                 WindowNo);
+        Copy_WODataItem_To_Other(AllData, &R->O, &R->Desc, &R->Pos, Other_Item(AllData, WindowNo, Item), WindowNo);
 }
 
 void Set_Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item, cbrpos_t Pos)
@@ -436,8 +428,7 @@ void Set_Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item, cbrpos_t P
 
 }  // namespace
 
-void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent,
-                  const char *Flag)
+void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag)
 {
     const char *Func = "Write_Record";
     const char F = Flag[0];
@@ -447,8 +438,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         if (F == 'R') {
             Move_Fhere(AllData, AllFiles, WindowNo, Item);
             if (WindowNo == WIN_WA)
-                Copy_WADataItem_To_Accounts(AllData.WAData.WADataItem[Item],
-                                            AllFiles.AllAccounts[AllFiles.CurAccount]);
+                Copy_WADataItem_To_Accounts(AllData.WAData.WADataItem[Item], AllFiles.AllAccounts[AllFiles.CurAccount]);
             else
                 Copy_WECDataItem_To_ExpCodes(AllData.WECData.WECDataItem[Item],
                                              AllFiles.AllExpCodes[AllFiles.CurExpCode]);

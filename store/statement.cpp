@@ -19,7 +19,8 @@ struct Entry_T {
 };
 
 // The entries of the file, or false when the file is refused.
-OwnResult_T Read_All(std::vector<Entry_T> &Entries) {
+OwnResult_T Read_All(std::vector<Entry_T> &Entries)
+{
     Entries.clear();
     std::vector<uint8_t> P;
     OwnResult_T R = Own_File_Read(StatementFile, P);
@@ -40,8 +41,7 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries) {
         T.S.Date.Day = E[3];
         T.S.Date.Year = E[4];
         T.S.Balance = static_cast<int32_t>(Own_Get32(E + 6));
-        if ((E[1] & ~(HAS_DATE | HAS_BALANCE)) != 0 || T.S.Date.Month > 12 || T.S.Date.Day > 31 ||
-            T.S.Date.Year > 99)
+        if ((E[1] & ~(HAS_DATE | HAS_BALANCE)) != 0 || T.S.Date.Month > 12 || T.S.Date.Day > 31 || T.S.Date.Year > 99)
             return OWN_DAMAGED;
         Entries.push_back(T);
     }
@@ -50,7 +50,8 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries) {
 
 }  // namespace
 
-OwnResult_T Statement_Load(uint8_t Account, Statement_T *S) {
+OwnResult_T Statement_Load(uint8_t Account, Statement_T *S)
+{
     *S = Statement_T{};
     std::vector<Entry_T> Entries;
     OwnResult_T R = Read_All(Entries);
@@ -60,7 +61,8 @@ OwnResult_T Statement_Load(uint8_t Account, Statement_T *S) {
     return R;
 }
 
-void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S) {
+void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
+{
     std::vector<Entry_T> Entries;
     if (Read_All(Entries) != OWN_OK)
         Entries.clear();
@@ -89,7 +91,8 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
     Store_End_Op(AllFiles);
 }
 
-int Statement_Excludes(const FileDate_T &Date) {
+int Statement_Excludes(const FileDate_T &Date)
+{
     if (GblReconcile.Active == 0 || GblReconcile.Statement.HasDate == 0)
         return 0;
     auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };

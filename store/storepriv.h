@@ -18,13 +18,17 @@
 inline bool Engine_Damage(int Code)
 {
     switch (Code) {
-    case BE_BOUND: case BE_EOF: case BE_NOFL: case BE_PANIC:
-    case LSE_BADLINK: case LSE_BOUND:
-    case BTE_NOKEY: case BTE_PANIC:
-    case CBE_ALIGN: case CBE_KEYSIZE:
-        return true;
-    default:
-        return Code <= CBVHDR && Code >= CBVKEYSIZE;
+    case BE_BOUND:
+    case BE_EOF:
+    case BE_NOFL:
+    case BE_PANIC:
+    case LSE_BADLINK:
+    case LSE_BOUND:
+    case BTE_NOKEY:
+    case BTE_PANIC:
+    case CBE_ALIGN:
+    case CBE_KEYSIZE: return true;
+    default: return Code <= CBVHDR && Code >= CBVKEYSIZE;
     }
 }
 

@@ -33,7 +33,10 @@ void Add_To(int32_t *Total, int32_t Amount)
     TotalsChanged = true;
 }
 
-int32_t Negate(int32_t Amount) { return static_cast<int32_t>(0u - static_cast<uint32_t>(Amount)); }
+int32_t Negate(int32_t Amount)
+{
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(Amount));
+}
 
 // Amount and info byte of the data file's current record; false when the
 // record cannot be read.
@@ -161,21 +164,16 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
         if (!Cleared)
             Add_To(T.UPaidExpenses, Amount);
         break;
-    case WIN_WAL:
-        Add_To(T.AssLib, Amount);
-        break;
+    case WIN_WAL: Add_To(T.AssLib, Amount); break;
     case WIN_WOW:
-    case WIN_WC:
-        Amount = Negate(Amount);
-        [[fallthrough]];
+    case WIN_WC: Amount = Negate(Amount); [[fallthrough]];
     case WIN_WOE:
     case WIN_WD:
         Add_To(T.Balance, Amount);
         if (Cleared)
             Add_To(T.Cleared, Amount);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -277,8 +275,7 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
             New1 = Work[0];
             New2 = Work[1];
             break;
-        default:
-            Abortm("Verify Totals", 'L', "default", "");
+        default: Abortm("Verify Totals", 'L', "default", "");
         }
         if (Acct->Total1 != New1 || Acct->Total2 != New2) {
             Changed = true;

@@ -41,8 +41,8 @@ struct Step_T {
 AllData_T *Data = nullptr;
 AllFiles_T *Files = nullptr;
 std::vector<Step_T> Done, Undone;
-bool Recording = false;   // a step is open
-bool Applying = false;    // an undo or redo is writing
+bool Recording = false;  // a step is open
+bool Applying = false;   // an undo or redo is writing
 bool Changed = false;
 Step_T Cur;
 
@@ -51,7 +51,10 @@ int Rec_Len(int16_t WindowNo)
     return WindowNo == WIN_WC ? CHECKS_REC_LEN : WindowNo == WIN_WE ? EXPENSES_REC_LEN : OTHER_REC_LEN;
 }
 
-cbfile_t *File_Of(int16_t WindowNo) { return Store_Window_File(*Files, WindowNo); }
+cbfile_t *File_Of(int16_t WindowNo)
+{
+    return Store_Window_File(*Files, WindowNo);
+}
 
 // Info byte and description pointer of a packed record.
 void Rec_Info(int16_t WindowNo, const unsigned char *Buf, Info_T *Info, cbrpos_t *DescPtr)
@@ -211,7 +214,7 @@ std::string Entry_Name(const EntryChange_T &E)
         Unpack_Checks_Rec(B.data(), &R);
         return "check " + std::to_string(Checks_Key_Number(&R.Key));
     }
-    static const char *const Kinds[] = {"", "asset/liability entry", "other entry", "deposit", "withdrawal", "",
+    static const char *const Kinds[] = {"",       "asset/liability entry", "other entry", "deposit", "withdrawal", "",
                                         "expense"};
     return std::string(Kinds[E.WindowNo]) + " of " + Date_Text(E.WindowNo, B);
 }
@@ -372,7 +375,8 @@ bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const
     return true;
 }
 
-template <typename Rec_T> Rec_T **To_Array(const std::vector<Rec_T> &V)
+template <typename Rec_T>
+Rec_T **To_Array(const std::vector<Rec_T> &V)
 {
     auto **Arr = static_cast<Rec_T **>(std::calloc(V.size() + 1, sizeof(Rec_T *)));
     if (Arr == nullptr)
@@ -622,9 +626,18 @@ int Undo_Next_Is_Restore(int Redo)
     return !V.empty() && V.back().Restore ? 1 : 0;
 }
 
-int Undo_Can_Undo() { return Done.empty() ? 0 : 1; }
-int Undo_Can_Redo() { return Undone.empty() ? 0 : 1; }
-int Undo_Anything_Changed() { return Changed ? 1 : 0; }
+int Undo_Can_Undo()
+{
+    return Done.empty() ? 0 : 1;
+}
+int Undo_Can_Redo()
+{
+    return Undone.empty() ? 0 : 1;
+}
+int Undo_Anything_Changed()
+{
+    return Changed ? 1 : 0;
+}
 
 UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
 {

@@ -51,10 +51,10 @@ int Undo_Anything_Changed();
 
 // Results of Undo_Undo and Undo_Redo.
 enum UndoResult_T {
-    UNDO_NONE = 0,     // nothing to undo or redo
-    UNDO_DONE = 1,     // applied; *What says what
-    UNDO_REOPENED = 2, // a restore was taken back or done again: the data files were opened anew
-    UNDO_REFUSED = 3,  // not possible now; *What says why
+    UNDO_NONE = 0,      // nothing to undo or redo
+    UNDO_DONE = 1,      // applied; *What says what
+    UNDO_REOPENED = 2,  // a restore was taken back or done again: the data files were opened anew
+    UNDO_REFUSED = 3,   // not possible now; *What says why
 };
 // Takes back the most recent step / does the most recently undone one
 // again.  *What receives the text of the step ("check 1042 deleted"), or the

@@ -25,11 +25,13 @@
 
 namespace childrun {
 
-inline bool Has(const std::string &Screen, const std::string &Text) {
+inline bool Has(const std::string &Screen, const std::string &Text)
+{
     return Screen.find(Text) != std::string::npos;
 }
 
-inline bool Write_All(int Fd, const void *Buf, size_t Len) {
+inline bool Write_All(int Fd, const void *Buf, size_t Len)
+{
     const char *P = static_cast<const char *>(Buf);
     while (Len > 0) {
         ssize_t N = write(Fd, P, Len);
@@ -62,7 +64,8 @@ struct Ended_T {
 // of the parent's (the test's objects, its temporary directory) is torn
 // down in it.
 template <typename F>
-Child_T Start_Child(F Body) {
+Child_T Start_Child(F Body)
+{
     int P[2];
     if (pipe(P) != 0)
         std::abort();
@@ -79,7 +82,8 @@ Child_T Start_Child(F Body) {
 }
 
 // Reads the child's pipe to its end and waits for the child.
-inline Ended_T Finish_Child(const Child_T &C) {
+inline Ended_T Finish_Child(const Child_T &C)
+{
     Ended_T E;
     char Buf[8192];
     ssize_t N;
@@ -99,7 +103,8 @@ inline Ended_T Finish_Child(const Child_T &C) {
 }
 
 template <typename F>
-Ended_T Run_Child(F Body) {
+Ended_T Run_Child(F Body)
+{
     return Finish_Child(Start_Child(Body));
 }
 
@@ -107,31 +112,35 @@ Ended_T Run_Child(F Body) {
 
 // What a run left on the screen.
 struct Outcome {
-    int Status = -2;            // exit status; -1 when the keys ran out first, -3 when
-                                // another exception escaped, 128 + signal when killed
-    bool Reported = false;      // whether the screen below came back
-    int Help = 0;               // help category current at the end
-    int CurItemAttr = 0;        // the run's highlight attribute
-    size_t KeysLeft = 0;        // events of the key script not read
-    std::string Screen;         // the screen text as the kit gives it
+    int Status = -2;                // exit status; -1 when the keys ran out first, -3 when
+                                    // another exception escaped, 128 + signal when killed
+    bool Reported = false;          // whether the screen below came back
+    int Help = 0;                   // help category current at the end
+    int CurItemAttr = 0;            // the run's highlight attribute
+    size_t KeysLeft = 0;            // events of the key script not read
+    std::string Screen;             // the screen text as the kit gives it
     std::vector<std::string> Rows;  // the same, one UTF-8 row each
-    std::string Attrs;          // attribute bytes, 80 per row
-    std::string Text() const {
+    std::string Attrs;              // attribute bytes, 80 per row
+    std::string Text() const
+    {
         std::string T;
         for (const std::string &R : Rows)
             T += R + "\n";
         return T;
     }
-    unsigned char Attr(int Row, int Col) const {
+    unsigned char Attr(int Row, int Col) const
+    {
         return static_cast<unsigned char>(Attrs.at(size_t(Row) * 80 + size_t(Col)));
     }
-    const std::string &Row(int R) const {
+    const std::string &Row(int R) const
+    {
         static const std::string None;
         return R >= 0 && size_t(R) < Rows.size() ? Rows[size_t(R)] : None;
     }
     // Screen row and column (in cells) of the first Text on the screen, or
     // {-1, -1}.  Text is plain ASCII.
-    std::pair<int, int> Find(const std::string &Text) const {
+    std::pair<int, int> Find(const std::string &Text) const
+    {
         for (size_t R = 0; R < Rows.size(); ++R) {
             size_t P = Rows[R].find(Text);
             if (P == std::string::npos)
@@ -155,7 +164,8 @@ inline int ReportFd = -1;
 
 // The child's report: the help category, the highlight attribute, the rows,
 // the events left, then the attributes and the text of the screen.
-inline void Report_Screen() {
+inline void Report_Screen()
+{
     if (ReportFd < 0)
         return;
     int Head[3] = {HLPCUR(), CurSettingsRecord.CurItemAttr, _VidCtl.vdep};
@@ -175,7 +185,8 @@ inline void Report_Screen() {
 // For a run that may end the process itself (a fatal error ends it with
 // exit): the screen is reported at the exit too.  Called after UIINIT, so
 // that the report comes before the kit's own ending clears the screen.
-inline void Report_At_Exit() {
+inline void Report_At_Exit()
+{
     std::atexit(Report_Screen);
 }
 
@@ -186,13 +197,15 @@ struct Thread_Job {
 };
 
 template <typename F>
-void *Thread_Main(void *P) {
+void *Thread_Main(void *P)
+{
     Thread_Job<F> *J = static_cast<Thread_Job<F> *>(P);
     J->Status = (*J->Body)();
     return nullptr;
 }
 
-inline Outcome Read_Outcome(const Ended_T &E) {
+inline Outcome Read_Outcome(const Ended_T &E)
+{
     Outcome O;
     O.Status = WIFEXITED(E.Wait) ? WEXITSTATUS(E.Wait) : 128 + WTERMSIG(E.Wait);
     if (O.Status == KeysRanOutStatus)
@@ -231,7 +244,8 @@ inline Outcome Read_Outcome(const Ended_T &E) {
 // every window still up.  A run that ends the process itself reports only
 // its status, unless the body called Report_At_Exit.
 template <typename F>
-Outcome Run_In_Child(F Body) {
+Outcome Run_In_Child(F Body)
+{
     return Read_Outcome(Run_Child([&Body](int Fd) {
         ReportFd = Fd;
         std::set_terminate([] {
@@ -259,8 +273,8 @@ Outcome Run_In_Child(F Body) {
 // The whole program on a headless kit of Rows rows (monochrome when Mono),
 // with the keys; Script, when given, adds more events (mouse clicks) after
 // them.
-inline Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25, int Mono = 0,
-                           void (*Script)() = nullptr) {
+inline Outcome Run_Program(const std::vector<unsigned> &Keys, int Rows = 25, int Mono = 0, void (*Script)() = nullptr)
+{
     return Run_In_Child([&] {
         ui_use_headless(Rows, Mono);
         ui_script_keys(Keys);

@@ -15,13 +15,15 @@
 namespace testentries {
 
 // The data of register window 1 to 4.
-inline WOData_T &Other_Data(AllData_T &AD, int16_t W) {
+inline WOData_T &Other_Data(AllData_T &AD, int16_t W)
+{
     WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
     return *O[W];
 }
 
 inline cbrpos_t Write_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date, const char *Amount,
-                            const char *Cleared, const char *Desc) {
+                            const char *Cleared, const char *Desc)
+{
     const int16_t Slot = static_cast<int16_t>(Window_Items(W) - 1);
     WODataItem_T *It = Other_Data(AD, W).WODataItem[Slot];
     std::memset(It, 0, sizeof *It);
@@ -33,9 +35,9 @@ inline cbrpos_t Write_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char
     return It->CBCurPos;
 }
 
-inline cbrpos_t Write_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const char *Date,
-                            const char *Amount, const char *Codes, const char *Payee, const char *Cleared,
-                            const char *Desc) {
+inline cbrpos_t Write_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const char *Date, const char *Amount,
+                            const char *Codes, const char *Payee, const char *Cleared, const char *Desc)
+{
     const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
     WCDataItem_T *It = AD.WCData.WCDataItem[Slot];
     std::memset(It, 0, sizeof *It);
@@ -50,8 +52,9 @@ inline cbrpos_t Write_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, 
     return It->CBCurPos;
 }
 
-inline cbrpos_t Write_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const char *Amount,
-                              const char *Paid, const char *CheckNo, const char *Desc) {
+inline cbrpos_t Write_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const char *Amount, const char *Paid,
+                              const char *CheckNo, const char *Desc)
+{
     const int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
     WEDataItem_T *It = AD.WEData.WEDataItem[Slot];
     std::memset(It, 0, sizeof *It);

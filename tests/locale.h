@@ -16,7 +16,8 @@ namespace testlocale {
 
 class Comma_Locale {
 public:
-    Comma_Locale() {
+    Comma_Locale()
+    {
         if (Use())
             return;
         // Compile it once per machine into a directory beside the tests.
@@ -33,7 +34,8 @@ public:
         if (!Use())
             Why = "de_DE.UTF-8 was made but cannot be used";
     }
-    ~Comma_Locale() {
+    ~Comma_Locale()
+    {
         std::setlocale(LC_ALL, "C");
         unsetenv("LOCPATH");
     }
@@ -44,7 +46,8 @@ public:
     std::string Why;
 
 private:
-    bool Use() {
+    bool Use()
+    {
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
             return false;
         Ok = std::strcmp(std::localeconv()->decimal_point, ",") == 0;

@@ -11,7 +11,8 @@
 
 namespace paramname {
 
-inline std::string Words(const std::string &Text) {
+inline std::string Words(const std::string &Text)
+{
     std::string N;
     bool Start = true;
     for (unsigned char C : Text) {

@@ -18,7 +18,8 @@ namespace testsession {
 
 class Started {
 public:
-    explicit Started(int Rows = 25, int16_t Active = WIN_WC) {
+    explicit Started(int Rows = 25, int16_t Active = WIN_WC)
+    {
         ui_use_headless(Rows, 0);
         UIINIT();
         if (!Master_Exists())
@@ -36,12 +37,14 @@ public:
         Make_Active(AD, AW, Act, Active);
         Highlight_CurItem(Act);
     }
-    ~Started() {
+    ~Started()
+    {
         Close();
         UIEND();
     }
     // Closes the data files and gives back the buffers, once.
-    void Close() {
+    void Close()
+    {
         if (Closed)
             return;
         Close_Data_Files(AD, AF);

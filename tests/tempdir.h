@@ -31,12 +31,14 @@ struct Live_T {
 
 // The directories made and not yet removed (never freed, so that it is
 // still there when the exit handler runs).
-inline std::vector<Live_T> &Live() {
+inline std::vector<Live_T> &Live()
+{
     static std::vector<Live_T> *L = new std::vector<Live_T>;
     return *L;
 }
 
-inline void Remove_Live() {
+inline void Remove_Live()
+{
     for (const Live_T &L : Live()) {
         if (L.Pid != getpid())
             continue;
@@ -49,7 +51,8 @@ class TempDir {
 public:
     // Enter false keeps the working directory, for programs that take file
     // names relative to it from their command line.
-    explicit TempDir(bool Enter = true) {
+    explicit TempDir(bool Enter = true)
+    {
         const char *Base = std::getenv("TMPDIR");
         std::string Tmpl = std::string(Base != nullptr && *Base != 0 ? Base : "/tmp") + "/penwick-test-XXXXXX";
         if (mkdtemp(Tmpl.data()) == nullptr)
@@ -69,7 +72,8 @@ public:
     ~TempDir() { Remove(); }
     // Goes back to the earlier working directory and removes the directory
     // (once; the destructor does it otherwise); whether it all went.
-    bool Remove() {
+    bool Remove()
+    {
         if (Removed || Owner != getpid())
             return true;
         Removed = true;

@@ -9,30 +9,33 @@
 // ---- Settings -----------------------------------------------------------------
 
 const SettingsFileRec_T ColorDefaultSettings = {
-    0, 'A', 0, 'C', 0, 'E',   // current accounts
-    0, 0,                     // SupPriWin, SupSecWin
-    25, 5, 6,                 // ScrHgt, WalHgt, WeHgt
+    0,         'A',
+    0,         'C',
+    0,         'E',  // current accounts
+    0,         0,    // SupPriWin, SupSecWin
+    25,        5,
+    6,                        // ScrHgt, WalHgt, WeHgt
     {1, 1, 0}, {31, 12, 99},  // expense date range
-    0x1F, 0x1F, 0x1C, 0x1A, 0x14, 0x70, 0x41, 0x71, 0x71, 0x1C,
-    0x1F, 0x1A, 0x9A, 0x1A, 0x1F, 0x1C, 0x1C, 0x1F, 0x16, 0x71,
+    0x1F,      0x1F,
+    0x1C,      0x1A,
+    0x14,      0x70,
+    0x41,      0x71,
+    0x71,      0x1C,
+    0x1F,      0x1A,
+    0x9A,      0x1A,
+    0x1F,      0x1C,
+    0x1C,      0x1F,
+    0x16,      0x71,
 };
 
 const SettingsFileRec_T MonoDefaultSettings = {
-    0, 'A', 0, 'C', 0, 'E',
-    0, 0,
-    25, 5, 6,
-    {1, 1, 0}, {31, 12, 99},
-    0x0F, 0x0F, 0x07, 0x0F, 0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07,
-    0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x07, 0x70,
+    0,    'A',  0,    'C',  0,    'E',  0,    0,    25,   5,    6,    {1, 1, 0}, {31, 12, 99}, 0x0F, 0x0F, 0x07, 0x0F,
+    0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07,      0x07,         0x0F, 0x07, 0x70,
 };
 
 SettingsFileRec_T CurSettingsRecord = {
-    0, 'A', 0, 'C', 0, 'E',
-    0, 0,
-    25, 5, 6,
-    {1, 1, 0}, {31, 12, 99},
-    0x0F, 0x0F, 0x07, 0x0F, 0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07,
-    0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07, 0x07, 0x0F, 0x07, 0x70,
+    0,    'A',  0,    'C',  0,    'E',  0,    0,    25,   5,    6,    {1, 1, 0}, {31, 12, 99}, 0x0F, 0x0F, 0x07, 0x0F,
+    0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07,      0x07,         0x0F, 0x07, 0x70,
 };
 
 // ---- Little-endian helpers ------------------------------------------------------
@@ -53,9 +56,15 @@ uint32_t Get_U32(const unsigned char *Buf)
            (static_cast<uint32_t>(Buf[2]) << 16) | (static_cast<uint32_t>(Buf[3]) << 24);
 }
 
-void Put_I32(unsigned char *Buf, int32_t V) { Put_U32(Buf, static_cast<uint32_t>(V)); }
+void Put_I32(unsigned char *Buf, int32_t V)
+{
+    Put_U32(Buf, static_cast<uint32_t>(V));
+}
 
-int32_t Get_I32(const unsigned char *Buf) { return static_cast<int32_t>(Get_U32(Buf)); }
+int32_t Get_I32(const unsigned char *Buf)
+{
+    return static_cast<int32_t>(Get_U32(Buf));
+}
 
 // Text field: the characters up to the terminator, zeros behind it.
 void Put_Text(unsigned char *Buf, const char *Text, int Len)
@@ -93,9 +102,15 @@ void Unpack_Date(const unsigned char *Buf, FileDate_T *Date)
     Date->Year = Buf[2];
 }
 
-void Pack_Checks_Key(const ChecksFileRecKey_T *Key, unsigned char *Buf) { Put_U32(Buf, Key->CheckNo); }
+void Pack_Checks_Key(const ChecksFileRecKey_T *Key, unsigned char *Buf)
+{
+    Put_U32(Buf, Key->CheckNo);
+}
 
-void Unpack_Checks_Key(const unsigned char *Buf, ChecksFileRecKey_T *Key) { Key->CheckNo = Get_U32(Buf); }
+void Unpack_Checks_Key(const unsigned char *Buf, ChecksFileRecKey_T *Key)
+{
+    Key->CheckNo = Get_U32(Buf);
+}
 
 void Pack_Expenses_Key(const ExpensesFileRecKey_T *Key, unsigned char *Buf)
 {
@@ -121,7 +136,10 @@ void Unpack_Other_Key(const unsigned char *Buf, OtherFileRecKey_T *Key)
     Key->Group = Buf[3];
 }
 
-uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key) { return Key->CheckNo; }
+uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key)
+{
+    return Key->CheckNo;
+}
 
 uint32_t Expenses_Key_Value(const ExpensesFileRecKey_T *Key)
 {
@@ -142,9 +160,15 @@ ChecksFileRecKey_T Make_Checks_Key(uint8_t Account, CheckNo_T CheckNo)
     return Key;
 }
 
-uint8_t Checks_Key_Account(const ChecksFileRecKey_T *Key) { return static_cast<uint8_t>(Key->CheckNo >> 24); }
+uint8_t Checks_Key_Account(const ChecksFileRecKey_T *Key)
+{
+    return static_cast<uint8_t>(Key->CheckNo >> 24);
+}
 
-CheckNo_T Checks_Key_Number(const ChecksFileRecKey_T *Key) { return Key->CheckNo & 0x00FFFFFFu; }
+CheckNo_T Checks_Key_Number(const ChecksFileRecKey_T *Key)
+{
+    return Key->CheckNo & 0x00FFFFFFu;
+}
 
 // Group byte, from its least significant bit: IsAssLib (1 bit), then for the
 // checking side FileCode (2 bits) and Account (5 bits), for assets and
@@ -154,15 +178,30 @@ uint8_t Other_Group_Checking(uint8_t Account, uint8_t FileCode)
     return static_cast<uint8_t>(((Account & 0x1F) << 3) | ((FileCode & 0x03) << 1));
 }
 
-uint8_t Other_Group_AssLib(uint8_t Account) { return static_cast<uint8_t>(((Account & 0x7F) << 1) | 1); }
+uint8_t Other_Group_AssLib(uint8_t Account)
+{
+    return static_cast<uint8_t>(((Account & 0x7F) << 1) | 1);
+}
 
-uint8_t Other_Key_IsAssLib(const OtherFileRecKey_T *Key) { return Key->Group & 0x01; }
+uint8_t Other_Key_IsAssLib(const OtherFileRecKey_T *Key)
+{
+    return Key->Group & 0x01;
+}
 
-uint8_t Other_Key_FileCode(const OtherFileRecKey_T *Key) { return (Key->Group >> 1) & 0x03; }
+uint8_t Other_Key_FileCode(const OtherFileRecKey_T *Key)
+{
+    return (Key->Group >> 1) & 0x03;
+}
 
-uint8_t Other_Key_ChkAccount(const OtherFileRecKey_T *Key) { return (Key->Group >> 3) & 0x1F; }
+uint8_t Other_Key_ChkAccount(const OtherFileRecKey_T *Key)
+{
+    return (Key->Group >> 3) & 0x1F;
+}
 
-uint8_t Other_Key_AssLibAccount(const OtherFileRecKey_T *Key) { return (Key->Group >> 1) & 0x7F; }
+uint8_t Other_Key_AssLibAccount(const OtherFileRecKey_T *Key)
+{
+    return (Key->Group >> 1) & 0x7F;
+}
 
 // ---- Data file records ------------------------------------------------------------
 
@@ -222,9 +261,15 @@ void Unpack_Other_Rec(const unsigned char *Buf, OtherFileRec_T *Rec)
     Rec->DescPtr = Get_U32(Buf + 9);
 }
 
-void Pack_Desc_Rec(const DescFileRec_T *Rec, unsigned char *Buf) { Put_Text(Buf, Rec->Desc, 31); }
+void Pack_Desc_Rec(const DescFileRec_T *Rec, unsigned char *Buf)
+{
+    Put_Text(Buf, Rec->Desc, 31);
+}
 
-void Unpack_Desc_Rec(const unsigned char *Buf, DescFileRec_T *Rec) { Get_Text(Buf, Rec->Desc, 31); }
+void Unpack_Desc_Rec(const unsigned char *Buf, DescFileRec_T *Rec)
+{
+    Get_Text(Buf, Rec->Desc, 31);
+}
 
 // ---- Master file records ------------------------------------------------------------
 

@@ -13,15 +13,15 @@ typedef void (*FmtFun_T)(void);
 
 // One input field (or, with FeatureMask 0, a display-only position).
 struct Fmt_T {
-    uint8_t Row;             // row in the form's text area
-    uint8_t Col;             // column in the form's text area
-    const char *Format;      // the kit picture
-    uint16_t FeatureMask;    // the kit's option word
-    int16_t TagId;           // identifies the field to the routines and the kit
+    uint8_t Row;           // row in the form's text area
+    uint8_t Col;           // column in the form's text area
+    const char *Format;    // the kit picture
+    uint16_t FeatureMask;  // the kit's option word
+    int16_t TagId;         // identifies the field to the routines and the kit
     FmtValidate_T F_validate;
-    FmtFun_T F_before;       // run when the field is entered
-    FmtFun_T F_after;        // run when the field is left
-    int16_t HelpTag;         // help category while the field is edited
+    FmtFun_T F_before;  // run when the field is entered
+    FmtFun_T F_after;   // run when the field is left
+    int16_t HelpTag;    // help category while the field is edited
 };
 
 // Record forms 31 to 34: assets and liabilities, other entries, deposits,

@@ -30,7 +30,7 @@ struct WCDataItem_T {
     uint32_t CBCurPos;  // record position in the checks data file
     char CheckNo[7];    // left-justified in six places
     char Date[7];
-    char Amount[9];     // or "VOID"
+    char Amount[9];  // or "VOID"
     char ExpCodes[5];
     char Cleared[2];
     char Payee[26];
@@ -43,7 +43,7 @@ struct WEDataItem_T {
     char Date[7];
     char Amount[9];
     char Paid[2];
-    char CheckNo[7];    // empty when tied to no check
+    char CheckNo[7];  // empty when tied to no check
     char Desc1[31];
 };
 
@@ -70,10 +70,10 @@ struct WECDataItem_T {
 // allocated item, so that scrolling exchanges pointers and never copies text.
 
 struct WOData_T {
-    int16_t CurItem;    // highlighted slot; 0 when the window is empty
-    int16_t LastItem;   // last filled slot; -1 when the window is empty
+    int16_t CurItem;   // highlighted slot; 0 when the window is empty
+    int16_t LastItem;  // last filled slot; -1 when the window is empty
     uint8_t Account;
-    char AccountType;   // 'C', 'E', 'A' or 'L'
+    char AccountType;  // 'C', 'E', 'A' or 'L'
     WODataItem_T **WODataItem;
 };
 
@@ -126,7 +126,7 @@ struct AllData_T {
     WAData_T WAData;    // window 7, accounts
     WECData_T WECData;  // window 8, expense codes
     Totals_T Totals;
-    Header_T Header;    // master file header as read at start-up
+    Header_T Header;  // master file header as read at start-up
 };
 
 // The view of the active list window: pointers into AllData_T, the window
@@ -135,14 +135,14 @@ struct AllData_T {
 struct ActiveWindow_T {
     int16_t *CurItem;
     int16_t *LastItem;
-    uint8_t *Account;       // null for windows 7 and 8
-    char *AccountType;      // null for windows 7 and 8
-    uint8_t WindowNo;       // 1 to 8
+    uint8_t *Account;   // null for windows 7 and 8
+    char *AccountType;  // null for windows 7 and 8
+    uint8_t WindowNo;   // 1 to 8
     uint8_t *WindowHeight;
     uint8_t *WindowWidth;
     uint8_t *ItemHeight;
-    uint8_t *WindowItems;   // the slot count variable
-    uint8_t WEMDWindowNo;   // WindowNo + 30, or 39 for the date-range form
+    uint8_t *WindowItems;  // the slot count variable
+    uint8_t WEMDWindowNo;  // WindowNo + 30, or 39 for the date-range form
     WCords_T *WCords;
     WCords_T *WEMDWCords;
     int16_t *WindowHandle;
@@ -151,16 +151,34 @@ struct ActiveWindow_T {
 
 // ---- Visiting the data of one window ------------------------------------------
 // The buffer (its pointer array) of a window's data record, whatever its kind.
-inline WODataItem_T **&Buffer_Of(WOData_T &D) { return D.WODataItem; }
-inline WCDataItem_T **&Buffer_Of(WCData_T &D) { return D.WCDataItem; }
-inline WEDataItem_T **&Buffer_Of(WEData_T &D) { return D.WEDataItem; }
-inline WADataItem_T **&Buffer_Of(WAData_T &D) { return D.WADataItem; }
-inline WECDataItem_T **&Buffer_Of(WECData_T &D) { return D.WECDataItem; }
+inline WODataItem_T **&Buffer_Of(WOData_T &D)
+{
+    return D.WODataItem;
+}
+inline WCDataItem_T **&Buffer_Of(WCData_T &D)
+{
+    return D.WCDataItem;
+}
+inline WEDataItem_T **&Buffer_Of(WEData_T &D)
+{
+    return D.WEDataItem;
+}
+inline WADataItem_T **&Buffer_Of(WAData_T &D)
+{
+    return D.WADataItem;
+}
+inline WECDataItem_T **&Buffer_Of(WECData_T &D)
+{
+    return D.WECDataItem;
+}
 
 // True for the data records of the registers (windows 1 to 6), which show
 // one account's entries of a data file; the lists (7, 8) have neither.
 template <typename Data>
-constexpr bool Is_Register_Data = requires(Data &D) { D.Account; };
+constexpr bool Is_Register_Data = requires(Data &D)
+{
+    D.Account;
+};
 
 // Calls F with the data record of list window WNo (1 to 8): a WOData_T for
 // windows 1 to 4, WCData_T, WEData_T, WAData_T or WECData_T.  F is generic

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-int16_t Index(const char *Str, char Char) {
+int16_t Index(const char *Str, char Char)
+{
     if (Str == nullptr || Char == '\0')
         return -1;
     for (int16_t I = 0; Str[I] != '\0'; ++I) {
@@ -15,7 +16,8 @@ int16_t Index(const char *Str, char Char) {
     return -1;
 }
 
-void Copy_Text(char *Dest, const char *Src, size_t Size) {
+void Copy_Text(char *Dest, const char *Src, size_t Size)
+{
     size_t I = 0;
     for (; I + 1 < Size && Src[I] != '\0'; ++I)
         Dest[I] = Src[I];

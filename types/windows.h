@@ -41,15 +41,15 @@ struct WCords_T {
 // The window table: kit handles and coordinates of every window of the main
 // screen; one per run, owned by main.
 struct AllWindows_T {
-    int16_t SCR;   // whole-screen background window
-    int16_t WST;   // status window
-    int16_t WAL, WOE, WD, WOW, WC, WE, WA, WEC;                              // windows 1 to 8
-    int16_t WEMDAL, WEMDOE, WEMDD, WEMDOW, WEMDC, WEMDE, WEMDA, WEMDEC;      // forms 31 to 38
+    int16_t SCR;                                                         // whole-screen background window
+    int16_t WST;                                                         // status window
+    int16_t WAL, WOE, WD, WOW, WC, WE, WA, WEC;                          // windows 1 to 8
+    int16_t WEMDAL, WEMDOE, WEMDD, WEMDOW, WEMDC, WEMDE, WEMDA, WEMDEC;  // forms 31 to 38
     WCords_T WSTc;
-    WCords_T WALc, WOEc, WDc, WOWc, WCc, WEc, WAc, WECc;                     // windows 1 to 8
+    WCords_T WALc, WOEc, WDc, WOWc, WCc, WEc, WAc, WECc;                          // windows 1 to 8
     WCords_T WEMDALc, WEMDOEc, WEMDDc, WEMDOWc, WEMDCc, WEMDEc, WEMDAc, WEMDECc;  // 31 to 38
     unsigned char *SavedScreen;  // console cells (character, attribute) saved at start-up
-    int16_t SavedDepth;     // console rows at start-up
+    int16_t SavedDepth;          // console rows at start-up
 };
 
 #endif

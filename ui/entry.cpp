@@ -20,15 +20,15 @@ enum pos_kind { P_LITERAL, P_DIGIT, P_ANY, P_UPPER, P_YESNO, P_SET };
 
 struct ent_pos {
     pos_kind kind;
-    char lit;          // P_LITERAL: the character shown
-    std::string set;   // P_SET: the characters accepted
+    char lit;         // P_LITERAL: the character shown
+    std::string set;  // P_SET: the characters accepted
 };
 
 struct ent_field {
     entfld_t pub{};
-    std::vector<ent_pos> pic;      // every picture position, literals included
-    std::vector<int> inpos;        // picture index of each input position
-    std::vector<char> wbuf;        // backing store of pub.wbuf
+    std::vector<ent_pos> pic;        // every picture position, literals included
+    std::vector<int> inpos;          // picture index of each input position
+    std::vector<char> wbuf;          // backing store of pub.wbuf
     entsuggest_t suggest = nullptr;  // completion (FLDCMP)
     entfun_t on_accept = nullptr;
 };
@@ -37,7 +37,7 @@ struct ent_form {
     int nmax = 0;
     std::vector<std::unique_ptr<ent_field>> fields;
     bool running = false;
-    entmsg_t message = nullptr;    // ENTMSG
+    entmsg_t message = nullptr;  // ENTMSG
 };
 
 ent_form g_form;
@@ -99,10 +99,8 @@ unsigned char accept_char(const ent_field &f, int ip, unsigned char c)
         c = (unsigned char)std::toupper(c);
     const ent_pos &p = f.pic[size_t(f.inpos[size_t(ip)])];
     switch (p.kind) {
-    case P_DIGIT:
-        return (c >= '0' && c <= '9') ? c : 0;
-    case P_ANY:
-        return c;
+    case P_DIGIT: return (c >= '0' && c <= '9') ? c : 0;
+    case P_ANY: return c;
     case P_UPPER:
         if (c == ' ')
             return c;
@@ -115,10 +113,8 @@ unsigned char accept_char(const ent_field &f, int ip, unsigned char c)
         if (c == 'n' || c == 'N')
             return 'N';
         return 0;
-    case P_SET:
-        return p.set.find(char(c)) != std::string::npos ? c : 0;
-    case P_LITERAL:
-        break;
+    case P_SET: return p.set.find(char(c)) != std::string::npos ? c : 0;
+    case P_LITERAL: break;
     }
     return 0;
 }
@@ -190,11 +186,11 @@ void draw_field(const ent_field &f, int attr)
 // The running form's state.
 struct runner {
     int win = 0;
-    int cur = -1;      // index of the current field
-    int pos = 0;       // input position of the cursor (0..width)
+    int cur = -1;  // index of the current field
+    int pos = 0;   // input position of the cursor (0..width)
     bool helped = false;
-    bool fresh = false;       // ENT_FRESH: nothing typed or moved yet
-    std::string suggestion;   // completion offered for the current field
+    bool fresh = false;      // ENT_FRESH: nothing typed or moved yet
+    std::string suggestion;  // completion offered for the current field
 
     ent_field &F(int i) { return *g_form.fields[size_t(i)]; }
     int count() { return int(g_form.fields.size()); }
@@ -457,7 +453,7 @@ struct runner {
             f.pub.wbuf[pos] = char(a);
         } else {
             if (f.pub.wbuf[w - 1] != ' ')
-                return;                   // full: nothing may fall off the end
+                return;  // full: nothing may fall off the end
             std::string t(f.pub.wbuf, size_t(w));
             t.insert(t.begin() + pos, char(a));
             t.resize(size_t(w));
@@ -584,13 +580,9 @@ struct runner {
             }
             switch (key) {
             case KC_TAB:
-            case KC_DOWN:
-                go(next_enabled(cur, 1), 0);
-                continue;
+            case KC_DOWN: go(next_enabled(cur, 1), 0); continue;
             case KC_SHIFT_TAB:
-            case KC_UP:
-                go_back(next_enabled(cur, -1));
-                continue;
+            case KC_UP: go_back(next_enabled(cur, -1)); continue;
             case KC_LEFT:
                 if (pos > 0)
                     pos--;
@@ -599,9 +591,7 @@ struct runner {
                 if (pos < f.pub.width)
                     pos++;
                 continue;
-            case KC_HOME:
-                pos = 0;
-                continue;
+            case KC_HOME: pos = 0; continue;
             case KC_END: {
                 int n = f.pub.width;
                 while (n > 0 && f.pub.wbuf[n - 1] == ' ')
@@ -613,9 +603,7 @@ struct runner {
                 _EntCtl.insert = !_EntCtl.insert;
                 VCURINS(_EntCtl.insert);
                 continue;
-            case KC_DEL:
-                remove_at(pos);
-                continue;
+            case KC_DEL: remove_at(pos); continue;
             case KC_BACKSPACE:
                 if (pos > 0) {
                     pos--;
@@ -634,8 +622,7 @@ struct runner {
                     go(fi, ip);
                 continue;
             }
-            default:
-                break;
+            default: break;
             }
             // A character (mouse events carry a position code instead).
             if (is_printable((unsigned char)ch) && scan != 0xD4) {
@@ -652,7 +639,7 @@ struct runner {
     }
 };
 
-} // namespace
+}  // namespace
 
 int ENTDEF(int fattr, int iattr, int nfields)
 {
@@ -669,8 +656,8 @@ int ENTDEF(int fattr, int iattr, int nfields)
     return 0;
 }
 
-int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask, int tag, int mode,
-           entvalid_t validate, int help)
+int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask, int tag, int mode, entvalid_t validate,
+           int help)
 {
     if (!g_defined || g_form.running)
         return ui_fail("Entry field: no form is being defined");
@@ -750,8 +737,7 @@ int ENTGET(int tag)
 {
     if (g_form.running)
         return _EntCtl.ecode = ui_fail("Entry form: a form is running");
-    bool any = std::any_of(g_form.fields.begin(), g_form.fields.end(),
-                           [](const auto &f) { return !f->pub.disabled; });
+    bool any = std::any_of(g_form.fields.begin(), g_form.fields.end(), [](const auto &f) { return !f->pub.disabled; });
     if (!g_defined || !any)
         return _EntCtl.ecode = ui_fail("Entry form: no field to edit");
     int win = WHANDLE();

@@ -80,16 +80,16 @@ enum : unsigned {
 
 // ENTFLD modes: how the field starts.
 enum : int {
-    ENT_MODE_BLANK = 0,     // blank
-    ENT_MODE_ADD = 1,       // from the string's current text
-    ENT_MODE_CHANGE = 2,    // from the string's current text
+    ENT_MODE_BLANK = 0,   // blank
+    ENT_MODE_ADD = 1,     // from the string's current text
+    ENT_MODE_CHANGE = 2,  // from the string's current text
 };
 
 // Results of ENTGET, also kept in _EntCtl.ecode.
 enum : int {
-    ENT_DONE = 0,           // the form was completed
-    ENT_ESCAPE = 1,         // the user pressed Esc
-    ENT_ERROR = -1,         // the form could not be run (see WERRMSG)
+    ENT_DONE = 0,    // the form was completed
+    ENT_ESCAPE = 1,  // the user pressed Esc
+    ENT_ERROR = -1,  // the form could not be run (see WERRMSG)
 };
 
 // Validation routine: receives the field's work buffer; 0 accepts.
@@ -99,21 +99,21 @@ typedef void (*entfun_t)(void);
 
 // One field of a form: the kit's field record.
 struct entfld_t {
-    int row, col;           // position of the field in the window's text area
-    char *str;              // the caller's string (receives the text at completion)
-    const char *picture;    // the picture as given
-    unsigned fmask;         // option word (ENT_*)
-    int tag;                // the field's tag
-    int mode;               // ENT_MODE_*
-    int help;               // help category while the field is edited
-    entvalid_t validate;    // may be null: accepted
-    entfun_t before;        // may be null
-    entfun_t after;         // may be null
-    int disabled;           // 1: shown, skipped, not validated (FLDDIS)
-    int changed;            // set when the text changes (by typing or a routine)
-    int accepted;           // 1 once validation accepted the current text
-    int width;              // number of input positions
-    int dwidth;             // number of screen columns the field takes
+    int row, col;         // position of the field in the window's text area
+    char *str;            // the caller's string (receives the text at completion)
+    const char *picture;  // the picture as given
+    unsigned fmask;       // option word (ENT_*)
+    int tag;              // the field's tag
+    int mode;             // ENT_MODE_*
+    int help;             // help category while the field is edited
+    entvalid_t validate;  // may be null: accepted
+    entfun_t before;      // may be null
+    entfun_t after;       // may be null
+    int disabled;         // 1: shown, skipped, not validated (FLDDIS)
+    int changed;          // set when the text changes (by typing or a routine)
+    int accepted;         // 1 once validation accepted the current text
+    int width;            // number of input positions
+    int dwidth;           // number of screen columns the field takes
     // The work buffer: width characters (blank where nothing is typed)
     // and a terminating 0, with room beyond for a routine that rewrites it
     // (width + ENT_WBUF_ROOM bytes in all).  Text after a 0 is not part of
@@ -124,10 +124,10 @@ inline constexpr int ENT_WBUF_ROOM = 128;
 
 // The entry control record.
 struct entctl_t {
-    entfld_t *fld;          // field being edited (null outside ENTGET)
-    int ecode;              // result of the last ENTGET (ENT_*)
-    int insert;             // 1 in insert mode (every form starts in overwrite)
-    int fattr, iattr;       // attributes of the form being defined or run
+    entfld_t *fld;     // field being edited (null outside ENTGET)
+    int ecode;         // result of the last ENTGET (ENT_*)
+    int insert;        // 1 in insert mode (every form starts in overwrite)
+    int fattr, iattr;  // attributes of the form being defined or run
 };
 extern entctl_t _EntCtl;
 
@@ -138,8 +138,8 @@ int ENTDEF(int fattr, int iattr, int nfields);
 // Define one field.  str must have room for the field's input positions
 // and a terminating 0.  0, or -1 (no form begun, the form is full, a null
 // string or an empty or malformed picture).
-int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask,
-           int tag, int mode, entvalid_t validate, int help);
+int ENTFLD(int row, int col, char *str, const char *picture, unsigned fmask, int tag, int mode, entvalid_t validate,
+           int help);
 // The routine that shows why the form being defined cannot complete when
 // the kit itself refuses it (a required field is blank: the text is
 // ENT_MSG_REQUIRED), in the form's own message place; it is called with the

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr size_t kMaxFile = 1 << 20;   // a help file is text, never this big
-constexpr int kWrap = 72;              // widest help line
+constexpr size_t kMaxFile = 1 << 20;  // a help file is text, never this big
+constexpr int kWrap = 72;             // widest help line
 const char kMagic[] = "@penwick-help 1";
 
 // UTF-8 text to CP437; anything without a CP437 form becomes '?'.
@@ -153,7 +153,7 @@ std::vector<std::string> unavailable_text(const ui_help &h)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 void ui_help_load(ui_help &h, const std::string &text)
 {
@@ -199,8 +199,8 @@ void ui_help_load(ui_help &h, const std::string &text)
             if (word == "@category") {
                 char *end = nullptr;
                 long n = std::strtol(arg.c_str(), &end, 10);
-                if (arg.empty() || (end && *end != '\0' && std::strspn(end, " ") != std::strlen(end)) ||
-                    n < 0 || n > 32767)
+                if (arg.empty() || (end && *end != '\0' && std::strspn(end, " ") != std::strlen(end)) || n < 0 ||
+                    n > 32767)
                     return damaged(h, lno, "@category needs a number from 0 to 32767");
                 if (h.topics.count(int(n)))
                     return damaged(h, lno, "this category appears twice");
@@ -234,8 +234,8 @@ void ui_help_load(ui_help &h, const std::string &text)
     h.status = HELP_OK;
 }
 
-int HLPDEF(const char *file, unsigned hotkey, int wattr, int battr, int tattr,
-           int hattr, int sattr, int btype, void (*open)(void))
+int HLPDEF(const char *file, unsigned hotkey, int wattr, int battr, int tattr, int hattr, int sattr, int btype,
+           void (*open)(void))
 {
     auto &st = ui_st();
     if (!file || !*file)
@@ -322,7 +322,7 @@ void HLPSHOW(void)
         return;
 
     std::vector<std::string> lines;
-    int heading = 0;   // rows at the top drawn in the heading attribute
+    int heading = 0;  // rows at the top drawn in the heading attribute
     if (h.status != HELP_OK) {
         lines = unavailable_text(h);
         heading = 1;
@@ -351,7 +351,7 @@ void HLPSHOW(void)
     int visible = std::max(1, std::min(nlines, ui_rows() - 6));
     bool scrolls = nlines > visible;
     if (scrolls)
-        width = std::max(width, 48);   // room for both bottom-border notes
+        width = std::max(width, 48);  // room for both bottom-border notes
 
     // Keep what the program had: its active window, cursor and last error.
     struct keep {

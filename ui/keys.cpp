@@ -17,32 +17,146 @@ unsigned char scan_of(unsigned ch)
 {
     static const unsigned char kScan[128] = {
         // 0x00-0x1F: control characters are handled separately
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
         //  sp    !     "     #     $     %     &     '
-        0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
+        0x39,
+        0x02,
+        0x28,
+        0x04,
+        0x05,
+        0x06,
+        0x08,
+        0x28,
         //  (     )     *     +     ,     -     .     /
-        0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+        0x0A,
+        0x0B,
+        0x09,
+        0x0D,
+        0x33,
+        0x0C,
+        0x34,
+        0x35,
         //  0     1     2     3     4     5     6     7
-        0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+        0x0B,
+        0x02,
+        0x03,
+        0x04,
+        0x05,
+        0x06,
+        0x07,
+        0x08,
         //  8     9     :     ;     <     =     >     ?
-        0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+        0x09,
+        0x0A,
+        0x27,
+        0x27,
+        0x33,
+        0x0D,
+        0x34,
+        0x35,
         //  @     A     B     C     D     E     F     G
-        0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+        0x03,
+        0x1E,
+        0x30,
+        0x2E,
+        0x20,
+        0x12,
+        0x21,
+        0x22,
         //  H     I     J     K     L     M     N     O
-        0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+        0x23,
+        0x17,
+        0x24,
+        0x25,
+        0x26,
+        0x32,
+        0x31,
+        0x18,
         //  P     Q     R     S     T     U     V     W
-        0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+        0x19,
+        0x10,
+        0x13,
+        0x1F,
+        0x14,
+        0x16,
+        0x2F,
+        0x11,
         //  X     Y     Z     [     \     ]     ^     _
-        0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+        0x2D,
+        0x15,
+        0x2C,
+        0x1A,
+        0x2B,
+        0x1B,
+        0x07,
+        0x0C,
         //  `     a     b     c     d     e     f     g
-        0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+        0x29,
+        0x1E,
+        0x30,
+        0x2E,
+        0x20,
+        0x12,
+        0x21,
+        0x22,
         //  h     i     j     k     l     m     n     o
-        0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+        0x23,
+        0x17,
+        0x24,
+        0x25,
+        0x26,
+        0x32,
+        0x31,
+        0x18,
         //  p     q     r     s     t     u     v     w
-        0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+        0x19,
+        0x10,
+        0x13,
+        0x1F,
+        0x14,
+        0x16,
+        0x2F,
+        0x11,
         //  x     y     z     {     |     }     ~    DEL
-        0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x0E,
+        0x2D,
+        0x15,
+        0x2C,
+        0x1A,
+        0x2B,
+        0x1B,
+        0x29,
+        0x0E,
     };
     return ch < 128 ? kScan[ch] : 0;
 }
@@ -51,8 +165,7 @@ unsigned char scan_of(unsigned ch)
 unsigned fkey(int n, int state)
 {
     static const unsigned kBase[4] = {0x3B00, 0x5400, 0x5E00, 0x6800};
-    static const unsigned kHigh[4][2] = {{0x8500, 0x8600}, {0x8700, 0x8800},
-                                         {0x8900, 0x8A00}, {0x8B00, 0x8C00}};
+    static const unsigned kHigh[4][2] = {{0x8500, 0x8600}, {0x8700, 0x8800}, {0x8900, 0x8A00}, {0x8B00, 0x8C00}};
     if (n >= 1 && n <= 10)
         return kBase[state] + unsigned(n - 1) * 0x100;
     if (n == 11 || n == 12)
@@ -65,13 +178,15 @@ unsigned fkey(int n, int state)
 // 6 shift-ctrl, 7 alt-ctrl.
 unsigned extended_key(const char *name)
 {
-    struct ext { const char *base; unsigned plain, ctrl, alt; };
+    struct ext {
+        const char *base;
+        unsigned plain, ctrl, alt;
+    };
     static const ext kExt[] = {
-        {"kLFT", KC_LEFT, 0x7300, 0x9B00}, {"kRIT", KC_RIGHT, 0x7400, 0x9D00},
-        {"kUP", KC_UP, 0x8D00, 0x9800},    {"kDN", KC_DOWN, 0x9100, 0xA000},
-        {"kHOM", KC_HOME, 0x7700, 0x9700}, {"kEND", KC_END, 0x7500, 0x9F00},
-        {"kPRV", KC_PGUP, 0x8400, 0x9900}, {"kNXT", KC_PGDN, 0x7600, 0xA100},
-        {"kIC", KC_INS, 0x9200, 0xA200},   {"kDC", KC_DEL, 0x9300, 0xA300},
+        {"kLFT", KC_LEFT, 0x7300, 0x9B00}, {"kRIT", KC_RIGHT, 0x7400, 0x9D00}, {"kUP", KC_UP, 0x8D00, 0x9800},
+        {"kDN", KC_DOWN, 0x9100, 0xA000},  {"kHOM", KC_HOME, 0x7700, 0x9700},  {"kEND", KC_END, 0x7500, 0x9F00},
+        {"kPRV", KC_PGUP, 0x8400, 0x9900}, {"kNXT", KC_PGDN, 0x7600, 0xA100},  {"kIC", KC_INS, 0x9200, 0xA200},
+        {"kDC", KC_DEL, 0x9300, 0xA300},
     };
     if (!name)
         return 0;
@@ -84,7 +199,8 @@ unsigned extended_key(const char *name)
             continue;
         switch (mod[0]) {
         case '2': return e.plain;
-        case '3': case '4': return e.alt;
+        case '3':
+        case '4': return e.alt;
         default: return e.ctrl;
         }
     }
@@ -95,20 +211,19 @@ unsigned extended_key(const char *name)
 // function keys (the characters after the Esc), whatever their terminfo
 // entries say: VT220 and xterm, rxvt, the Linux console, and the VT100
 // application keypad.
-struct seq_key { const char *seq; unsigned key; };
+struct seq_key {
+    const char *seq;
+    unsigned key;
+};
 const seq_key kSeqs[] = {
-    {"[1~", KC_HOME}, {"[2~", KC_INS}, {"[3~", KC_DEL}, {"[4~", KC_END},
-    {"[5~", KC_PGUP}, {"[6~", KC_PGDN}, {"[7~", KC_HOME}, {"[8~", KC_END},
-    {"[H", KC_HOME}, {"[F", KC_END}, {"OH", KC_HOME}, {"OF", KC_END},
-    {"[A", KC_UP}, {"[B", KC_DOWN}, {"[C", KC_RIGHT}, {"[D", KC_LEFT},
-    {"OA", KC_UP}, {"OB", KC_DOWN}, {"OC", KC_RIGHT}, {"OD", KC_LEFT},
-    {"[E", KC_CENTER}, {"OE", KC_CENTER}, {"[G", KC_CENTER}, {"[Z", KC_SHIFT_TAB},
-    {"OM", KC_KP_ENTER},
-    {"OP", KC_F1}, {"OQ", KC_F2}, {"OR", KC_F3}, {"OS", KC_F4},
-    {"[11~", KC_F1}, {"[12~", KC_F2}, {"[13~", KC_F3}, {"[14~", KC_F4},
-    {"[15~", KC_F5}, {"[17~", KC_F6}, {"[18~", KC_F7}, {"[19~", KC_F8},
-    {"[20~", KC_F9}, {"[21~", KC_F10}, {"[23~", KC_F11}, {"[24~", KC_F12},
-    {"[[A", KC_F1}, {"[[B", KC_F2}, {"[[C", KC_F3}, {"[[D", KC_F4}, {"[[E", KC_F5},
+    {"[1~", KC_HOME},    {"[2~", KC_INS}, {"[3~", KC_DEL},   {"[4~", KC_END},   {"[5~", KC_PGUP},  {"[6~", KC_PGDN},
+    {"[7~", KC_HOME},    {"[8~", KC_END}, {"[H", KC_HOME},   {"[F", KC_END},    {"OH", KC_HOME},   {"OF", KC_END},
+    {"[A", KC_UP},       {"[B", KC_DOWN}, {"[C", KC_RIGHT},  {"[D", KC_LEFT},   {"OA", KC_UP},     {"OB", KC_DOWN},
+    {"OC", KC_RIGHT},    {"OD", KC_LEFT}, {"[E", KC_CENTER}, {"OE", KC_CENTER}, {"[G", KC_CENTER}, {"[Z", KC_SHIFT_TAB},
+    {"OM", KC_KP_ENTER}, {"OP", KC_F1},   {"OQ", KC_F2},     {"OR", KC_F3},     {"OS", KC_F4},     {"[11~", KC_F1},
+    {"[12~", KC_F2},     {"[13~", KC_F3}, {"[14~", KC_F4},   {"[15~", KC_F5},   {"[17~", KC_F6},   {"[18~", KC_F7},
+    {"[19~", KC_F8},     {"[20~", KC_F9}, {"[21~", KC_F10},  {"[23~", KC_F11},  {"[24~", KC_F12},  {"[[A", KC_F1},
+    {"[[B", KC_F2},      {"[[C", KC_F3},  {"[[D", KC_F4},    {"[[E", KC_F5},
 };
 
 // Alt keys some part of the program binds (KEYALTUSE).
@@ -118,7 +233,7 @@ std::vector<unsigned> &alt_used()
     return v;
 }
 
-} // namespace
+}  // namespace
 
 unsigned ui_translate_key(int is_key, unsigned value, const char *name)
 {
@@ -132,17 +247,34 @@ unsigned ui_translate_key(int is_key, unsigned value, const char *name)
             return fkey((n - 1) % 12 + 1, kState[(n - 1) / 12]);
         }
         switch (k) {
-        case KEY_UP: case KEY_SR: return KC_UP;
-        case KEY_DOWN: case KEY_SF: return KC_DOWN;
-        case KEY_LEFT: case KEY_SLEFT: return KC_LEFT;
-        case KEY_RIGHT: case KEY_SRIGHT: return KC_RIGHT;
-        case KEY_HOME: case KEY_A1: case KEY_FIND: case KEY_SHOME: return KC_HOME;
-        case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_SEND: case KEY_LL: return KC_END;
-        case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: return KC_PGUP;
-        case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: return KC_PGDN;
+        case KEY_UP:
+        case KEY_SR: return KC_UP;
+        case KEY_DOWN:
+        case KEY_SF: return KC_DOWN;
+        case KEY_LEFT:
+        case KEY_SLEFT: return KC_LEFT;
+        case KEY_RIGHT:
+        case KEY_SRIGHT: return KC_RIGHT;
+        case KEY_HOME:
+        case KEY_A1:
+        case KEY_FIND:
+        case KEY_SHOME: return KC_HOME;
+        case KEY_END:
+        case KEY_C1:
+        case KEY_SELECT:
+        case KEY_SEND:
+        case KEY_LL: return KC_END;
+        case KEY_PPAGE:
+        case KEY_A3:
+        case KEY_SPREVIOUS: return KC_PGUP;
+        case KEY_NPAGE:
+        case KEY_C3:
+        case KEY_SNEXT: return KC_PGDN;
         case KEY_B2: return KC_CENTER;
-        case KEY_IC: case KEY_SIC: return KC_INS;
-        case KEY_DC: case KEY_SDC: return KC_DEL;
+        case KEY_IC:
+        case KEY_SIC: return KC_INS;
+        case KEY_DC:
+        case KEY_SDC: return KC_DEL;
         case KEY_BTAB: return KC_SHIFT_TAB;
         case KEY_ENTER: return KC_KP_ENTER;
         case KEY_BACKSPACE: return KC_BACKSPACE;
@@ -158,18 +290,20 @@ unsigned ui_translate_key(int is_key, unsigned value, const char *name)
         return b ? b : (unsigned(scan_of('?')) << 8 | '?');
     }
     switch (ch) {
-    case 0x00: return 0x0300;              // Ctrl-@
-    case 0x08: case 0x7F: return KC_BACKSPACE;
+    case 0x00: return 0x0300;  // Ctrl-@
+    case 0x08:
+    case 0x7F: return KC_BACKSPACE;
     case 0x09: return KC_TAB;
-    case 0x0A: case 0x0D: return KC_ENTER; // some terminals send a line feed
+    case 0x0A:
+    case 0x0D: return KC_ENTER;  // some terminals send a line feed
     case 0x1B: return KC_ESC;
-    case 0x1C: return 0x2B1C;              // Ctrl-backslash
-    case 0x1D: return 0x1B1D;              // Ctrl-]
-    case 0x1E: return 0x071E;              // Ctrl-^
-    case 0x1F: return 0x0C1F;              // Ctrl-_
+    case 0x1C: return 0x2B1C;  // Ctrl-backslash
+    case 0x1D: return 0x1B1D;  // Ctrl-]
+    case 0x1E: return 0x071E;  // Ctrl-^
+    case 0x1F: return 0x0C1F;  // Ctrl-_
     default: break;
     }
-    if (ch < 0x20)                         // Ctrl-A .. Ctrl-Z
+    if (ch < 0x20)  // Ctrl-A .. Ctrl-Z
         return unsigned(scan_of('a' + ch - 1)) << 8 | ch;
     return unsigned(scan_of(ch)) << 8 | ch;
 }
@@ -182,9 +316,11 @@ unsigned ui_translate_alt(unsigned ch)
     case '0': return 0x8100;
     case '-': return 0x8200;
     case '=': return 0x8300;
-    case 0x08: case 0x7F: return 0x0E00;
+    case 0x08:
+    case 0x7F: return 0x0E00;
     case 0x09: return 0xA500;
-    case 0x0A: case 0x0D: return 0x1C00;
+    case 0x0A:
+    case 0x0D: return 0x1C00;
     default: break;
     }
     if (ch > 0x20 && ch < 0x7F)

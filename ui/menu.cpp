@@ -49,24 +49,21 @@ struct mnu_menu {
     int text_top() const { return top + ((btype & 0x7F) == BOX_NONE ? 0 : 1); }
     int text_left() const { return left + ((btype & 0x7F) == BOX_NONE ? 0 : 1); }
     int text_cols() const { return right - left + 1 - ((btype & 0x7F) == BOX_NONE ? 0 : 2); }
-    int bar_len(const mnu_item &it) const
-    {
-        return barwidth > 0 ? barwidth : textofs + int(it.text.size());
-    }
+    int bar_len(const mnu_item &it) const { return barwidth > 0 ? barwidth : textofs + int(it.text.size()); }
 };
 
 // The definition being built.
 std::unique_ptr<mnu_menu> g_root;
-std::vector<mnu_menu *> g_building;   // menus begun and not yet ended
+std::vector<mnu_menu *> g_building;  // menus begun and not yet ended
 
 // What a level of the running menu reports to the level that opened it.
 enum run_result { R_END, R_ESCAPE, R_BACK, R_MOVE, R_CLICK, R_ERROR };
 
 struct run_ctx {
-    std::vector<mnu_menu *> path;     // open menus, top first
-    int end_tag = 0;                  // R_END: the tag
-    int move = 0;                     // R_MOVE: -1 left, +1 right
-    mnu_menu *click_menu = nullptr;   // R_CLICK: the menu and item clicked
+    std::vector<mnu_menu *> path;    // open menus, top first
+    int end_tag = 0;                 // R_END: the tag
+    int move = 0;                    // R_MOVE: -1 left, +1 right
+    mnu_menu *click_menu = nullptr;  // R_CLICK: the menu and item clicked
     int click_item = 0;
 };
 
@@ -304,8 +301,7 @@ run_result run_loop(mnu_menu &m, run_ctx &ctx)
             pending = -1;
             run_result r = choose(m, i, ctx);
             switch (r) {
-            case R_BACK:
-                break;
+            case R_BACK: break;
             case R_MOVE:
                 if (m.horizontal()) {
                     set_current(m, next_selectable(m, m.cur, ctx.move), ctx);
@@ -321,8 +317,7 @@ run_result run_loop(mnu_menu &m, run_ctx &ctx)
                     return R_CLICK;
                 pending = ctx.click_item;
                 break;
-            default:
-                return r;
+            default: return r;
             }
         }
     }
@@ -376,10 +371,9 @@ mnu_menu *building()
     return g_building.empty() ? nullptr : g_building.back();
 }
 
-} // namespace
+}  // namespace
 
-int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr,
-           mnufun_t open, int nitems)
+int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr, mnufun_t open, int nitems)
 {
     if (nitems < 1)
         return ui_fail("Menu: a menu needs at least one item");
@@ -425,8 +419,8 @@ int MNUTXT(int row, int col, int attr)
     return 0;
 }
 
-int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask,
-           mnufun_t select, unsigned hotkey, int help)
+int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask, mnufun_t select, unsigned hotkey,
+           int help)
 {
     mnu_menu *m = building();
     if (!m)
@@ -463,8 +457,7 @@ int ITMTXT(const char *text)
     return 0;
 }
 
-int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr,
-           int barattr)
+int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr)
 {
     mnu_menu *m = building();
     if (!m)
@@ -506,11 +499,8 @@ int MNUGET(void)
     }
     CURPOP();
     switch (r) {
-    case R_END:
-        return ctx.end_tag;
-    case R_ERROR:
-        return ui_fail("Menu: a menu window could not be opened or was closed");
-    default:
-        return 0;
+    case R_END: return ctx.end_tag;
+    case R_ERROR: return ui_fail("Menu: a menu window could not be opened or was closed");
+    default: return 0;
     }
 }

@@ -43,9 +43,9 @@
 
 // Item feature mask bits.
 enum : unsigned {
-    ITM_AUTO = 0x0001,      // chosen at once when a pull-down move reaches it
-    ITM_NOSEL = 0x0002,     // shown, but cannot be chosen
-    ITM_END = 0x0008,       // choosing it ends MNUGET with its tag
+    ITM_AUTO = 0x0001,   // chosen at once when a pull-down move reaches it
+    ITM_NOSEL = 0x0002,  // shown, but cannot be chosen
+    ITM_END = 0x0008,    // choosing it ends MNUGET with its tag
 };
 
 // Menu type bits (MNUEND).
@@ -60,18 +60,17 @@ typedef void (*mnufun_t)(void);
 
 // The menu control record.
 struct mnuctl_t {
-    int tag;                // tag of the current item (of the chosen one
-                            // while its select routine runs)
-    int help;               // help category of the current item
-    int level;              // 0 for the top menu, 1 for a menu it opened, ...
+    int tag;    // tag of the current item (of the chosen one
+                // while its select routine runs)
+    int help;   // help category of the current item
+    int level;  // 0 for the top menu, 1 for a menu it opened, ...
 };
 extern mnuctl_t _MnuCtl;
 
 // Begin a menu: its window (btype a BOX_* value, BOX_EXPLODE allowed),
 // border and window attributes, a routine called each time its window has
 // opened (may be null) and the number of items it will have.  0 or -1.
-int MNUDEF(int top, int left, int bottom, int right, int btype, int battr,
-           int wattr, mnufun_t open, int nitems);
+int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr, mnufun_t open, int nitems);
 // The line of the menu being defined where the description of the
 // current item is shown (text-area row and column, attribute).  The
 // description shown is that of the current item of the innermost open
@@ -82,8 +81,8 @@ int MNUTXT(int row, int col, int attr);
 // the text), tag, feature mask (ITM_*), select routine (may be null), hot
 // key (0: none) and help category.  0, or -1 (no menu begun, the menu
 // has its items already, a null text).
-int MNUITM(int row, int col, const char *text, int selchar, int tag,
-           unsigned fmask, mnufun_t select, unsigned hotkey, int help);
+int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask, mnufun_t select, unsigned hotkey,
+           int help);
 // Description of the item defined last.  0 or -1.
 int ITMTXT(const char *text);
 // End the menu being defined: the tag of the item that is current when
@@ -92,8 +91,7 @@ int ITMTXT(const char *text);
 // offset of the text within the bar, and the attributes of item text,
 // select letters, items that cannot be chosen and the bar.  0, or -1 (no
 // menu begun, no items).
-int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr,
-           int scattr, int nsattr, int barattr);
+int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr);
 // Run the menu tree just built.  Returns the tag of the item that ended
 // it, 0 when it was left with Esc, -1 when no complete tree was built or
 // a window could not be opened.  All menu windows are closed on return

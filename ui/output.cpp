@@ -50,18 +50,14 @@ struct line_glyph {
     unsigned char arm[4];
 };
 const line_glyph kGlyphs[] = {
-    {0xC4, {0, 0, 1, 1}}, {0xB3, {1, 1, 0, 0}}, {0xCD, {0, 0, 2, 2}}, {0xBA, {2, 2, 0, 0}},
-    {0xDA, {0, 1, 0, 1}}, {0xBF, {0, 1, 1, 0}}, {0xC0, {1, 0, 0, 1}}, {0xD9, {1, 0, 1, 0}},
-    {0xC3, {1, 1, 0, 1}}, {0xB4, {1, 1, 1, 0}}, {0xC2, {0, 1, 1, 1}}, {0xC1, {1, 0, 1, 1}},
-    {0xC5, {1, 1, 1, 1}},
-    {0xC9, {0, 2, 0, 2}}, {0xBB, {0, 2, 2, 0}}, {0xC8, {2, 0, 0, 2}}, {0xBC, {2, 0, 2, 0}},
-    {0xCC, {2, 2, 0, 2}}, {0xB9, {2, 2, 2, 0}}, {0xCB, {0, 2, 2, 2}}, {0xCA, {2, 0, 2, 2}},
-    {0xCE, {2, 2, 2, 2}},
-    {0xD5, {0, 1, 0, 2}}, {0xD6, {0, 2, 0, 1}}, {0xB8, {0, 1, 2, 0}}, {0xB7, {0, 2, 1, 0}},
-    {0xD4, {1, 0, 0, 2}}, {0xD3, {2, 0, 0, 1}}, {0xBE, {1, 0, 2, 0}}, {0xBD, {2, 0, 1, 0}},
-    {0xC6, {1, 1, 0, 2}}, {0xC7, {2, 2, 0, 1}}, {0xB5, {1, 1, 2, 0}}, {0xB6, {2, 2, 1, 0}},
-    {0xD1, {0, 1, 2, 2}}, {0xD2, {0, 2, 1, 1}}, {0xCF, {1, 0, 2, 2}}, {0xD0, {2, 0, 1, 1}},
-    {0xD8, {1, 1, 2, 2}}, {0xD7, {2, 2, 1, 1}},
+    {0xC4, {0, 0, 1, 1}}, {0xB3, {1, 1, 0, 0}}, {0xCD, {0, 0, 2, 2}}, {0xBA, {2, 2, 0, 0}}, {0xDA, {0, 1, 0, 1}},
+    {0xBF, {0, 1, 1, 0}}, {0xC0, {1, 0, 0, 1}}, {0xD9, {1, 0, 1, 0}}, {0xC3, {1, 1, 0, 1}}, {0xB4, {1, 1, 1, 0}},
+    {0xC2, {0, 1, 1, 1}}, {0xC1, {1, 0, 1, 1}}, {0xC5, {1, 1, 1, 1}}, {0xC9, {0, 2, 0, 2}}, {0xBB, {0, 2, 2, 0}},
+    {0xC8, {2, 0, 0, 2}}, {0xBC, {2, 0, 2, 0}}, {0xCC, {2, 2, 0, 2}}, {0xB9, {2, 2, 2, 0}}, {0xCB, {0, 2, 2, 2}},
+    {0xCA, {2, 0, 2, 2}}, {0xCE, {2, 2, 2, 2}}, {0xD5, {0, 1, 0, 2}}, {0xD6, {0, 2, 0, 1}}, {0xB8, {0, 1, 2, 0}},
+    {0xB7, {0, 2, 1, 0}}, {0xD4, {1, 0, 0, 2}}, {0xD3, {2, 0, 0, 1}}, {0xBE, {1, 0, 2, 0}}, {0xBD, {2, 0, 1, 0}},
+    {0xC6, {1, 1, 0, 2}}, {0xC7, {2, 2, 0, 1}}, {0xB5, {1, 1, 2, 0}}, {0xB6, {2, 2, 1, 0}}, {0xD1, {0, 1, 2, 2}},
+    {0xD2, {0, 2, 1, 1}}, {0xCF, {1, 0, 2, 2}}, {0xD0, {2, 0, 1, 1}}, {0xD8, {1, 1, 2, 2}}, {0xD7, {2, 2, 1, 1}},
 };
 
 const line_glyph *glyph_of(unsigned char ch)
@@ -112,23 +108,33 @@ int require_line(ui_win *&w)
 bool box_weights(int btype, int &hw, int &vw)
 {
     switch (btype) {
-    case BOX_SINGLE: hw = 1; vw = 1; return true;
-    case BOX_DOUBLE: hw = 2; vw = 2; return true;
-    case BOX_DBL_TOP: hw = 2; vw = 1; return true;
-    case BOX_DBL_SIDE: hw = 1; vw = 2; return true;
+    case BOX_SINGLE:
+        hw = 1;
+        vw = 1;
+        return true;
+    case BOX_DOUBLE:
+        hw = 2;
+        vw = 2;
+        return true;
+    case BOX_DBL_TOP:
+        hw = 2;
+        vw = 1;
+        return true;
+    case BOX_DBL_SIDE:
+        hw = 1;
+        vw = 2;
+        return true;
     default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 int ui_box_chars(int btype, unsigned char out[8])
 {
     static const unsigned char kBoxes[5][8] = {
-        {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3},
-        {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA},
-        {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3},
-        {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xC4, 0xBA, 0xBA},
+        {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3}, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA},
+        {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3}, {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xC4, 0xBA, 0xBA},
         {0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDB, 0xDB},
     };
     if (btype < 0 || btype > 4) {
@@ -213,7 +219,7 @@ void ui_put_text(ui_win *w, const char *s, size_t n, bool controls)
                 continue;
             }
         }
-        if (w->ccol >= w->cols) {   // wrap before the next character
+        if (w->ccol >= w->cols) {  // wrap before the next character
             w->crow++;
             w->ccol = 0;
         }

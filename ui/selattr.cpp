@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr int kCell = 4;           // columns per sample: marker slot + 3
+constexpr int kCell = 4;  // columns per sample: marker slot + 3
 constexpr unsigned char kMarkL = 0x10, kMarkR = 0x11;
 
 struct picker {
     int win = 0;
-    int top = 0, left = 0;         // screen position of the text area
-    int rows = 0, cols = 0;        // text area size
+    int top = 0, left = 0;   // screen position of the text area
+    int rows = 0, cols = 0;  // text area size
     int grid_top = 0, grid_left = 0;
-    int nrows = 8;                 // 8 without blink, 16 with
+    int nrows = 8;  // 8 without blink, 16 with
     int wattr = 0x07;
 
     int sample_col(int fg) const { return grid_left + fg * kCell; }
@@ -55,7 +55,7 @@ struct picker {
     }
 };
 
-} // namespace
+}  // namespace
 
 int SELATTR(int row, int col, int btype, int attr, int blink, void (*open)(void))
 {
@@ -100,16 +100,21 @@ int SELATTR(int row, int col, int btype, int attr, int blink, void (*open)(void)
         int next = cur;
         switch (key) {
         case KC_ESC: result = -1; goto done;
-        case KC_ENTER: case KC_KP_ENTER: result = cur; goto done;
+        case KC_ENTER:
+        case KC_KP_ENTER: result = cur; goto done;
         case KC_LEFT: next = r * 16 + (c + 15) % 16; break;
         case KC_RIGHT: next = r * 16 + (c + 1) % 16; break;
-        case KC_UP: case MOU_WHEEL_UP: next = ((r + p.nrows - 1) % p.nrows) * 16 + c; break;
-        case KC_DOWN: case MOU_WHEEL_DOWN: next = ((r + 1) % p.nrows) * 16 + c; break;
+        case KC_UP:
+        case MOU_WHEEL_UP: next = ((r + p.nrows - 1) % p.nrows) * 16 + c; break;
+        case KC_DOWN:
+        case MOU_WHEEL_DOWN: next = ((r + 1) % p.nrows) * 16 + c; break;
         case KC_HOME: next = r * 16; break;
         case KC_END: next = r * 16 + 15; break;
         case KC_PGUP: next = c; break;
         case KC_PGDN: next = (p.nrows - 1) * 16 + c; break;
-        case MOU_LCLICK: case MOU_LDOUBLE: case MOU_LTRIPLE: {
+        case MOU_LCLICK:
+        case MOU_LDOUBLE:
+        case MOU_LTRIPLE: {
             int a = p.hit(_MouCtl.row, _MouCtl.col);
             if (a >= 0) {
                 result = a;

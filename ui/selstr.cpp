@@ -71,13 +71,17 @@ int SELSTR(int top, int left, int bottom, int right, int btype, int battr, int w
             break;
         }
         switch (key) {
-        case KC_UP: case MOU_WHEEL_UP: cur = (cur + n - 1) % n; continue;
-        case KC_DOWN: case MOU_WHEEL_DOWN: cur = (cur + 1) % n; continue;
+        case KC_UP:
+        case MOU_WHEEL_UP: cur = (cur + n - 1) % n; continue;
+        case KC_DOWN:
+        case MOU_WHEEL_DOWN: cur = (cur + 1) % n; continue;
         case KC_HOME: cur = 0; continue;
         case KC_END: cur = n - 1; continue;
         case KC_PGUP: cur = std::max(0, cur - vis); continue;
         case KC_PGDN: cur = std::min(n - 1, cur + vis); continue;
-        case MOU_LCLICK: case MOU_LDOUBLE: case MOU_LTRIPLE: {
+        case MOU_LCLICK:
+        case MOU_LDOUBLE:
+        case MOU_LTRIPLE: {
             int r = _MouCtl.row - top - b, c = _MouCtl.col - left - b;
             if (r >= 0 && r < vis && c >= 0 && c < cols && first + r < n) {
                 result = first + r;
@@ -94,8 +98,7 @@ int SELSTR(int top, int left, int bottom, int right, int btype, int battr, int w
                 int i = (cur + k) % n;
                 const std::string &s = items[size_t(i)];
                 size_t at = s.find_first_not_of(' ');
-                if (at != std::string::npos &&
-                    std::tolower((unsigned char)s[at]) == std::tolower((int)ch)) {
+                if (at != std::string::npos && std::tolower((unsigned char)s[at]) == std::tolower((int)ch)) {
                     cur = i;
                     break;
                 }

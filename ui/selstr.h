@@ -22,8 +22,7 @@
 // the index of the choice taken (0 for the first), or -1 after Esc, for
 // an empty list, or when the window could not be opened.  The window is
 // closed on return.
-int SELSTR(int top, int left, int bottom, int right, int btype, int battr,
-           int wattr, int sattr, const char *const *choices, int start,
-           void (*open)(void));
+int SELSTR(int top, int left, int bottom, int right, int btype, int battr, int wattr, int sattr,
+           const char *const *choices, int start, void (*open)(void));
 
 #endif

@@ -26,17 +26,17 @@ struct termios g_saved_tio;
 bool g_tio_saved = false;
 volatile sig_atomic_t g_term_on = 0;
 
-std::vector<ui_cell> g_sent;        // what the terminal shows now
-bool g_full = true;                 // redraw everything next time
-bool g_small = false;               // the too-small notice is shown
-int g_shape = -1;                   // cursor shape sent: 0 block, 1 insert, -1 none yet
+std::vector<ui_cell> g_sent;  // what the terminal shows now
+bool g_full = true;           // redraw everything next time
+bool g_small = false;         // the too-small notice is shown
+int g_shape = -1;             // cursor shape sent: 0 block, 1 insert, -1 none yet
 bool g_utf8 = true;
 bool g_color = false;
 bool g_blink = false;
-int g_nfg = 8, g_nbg = 8;           // colours used for fore- and background
-int g_errors = 0;                   // read errors in a row
-std::deque<unsigned> g_pending;     // keys that came in one read with an Esc
-int g_seq_base = 0;                 // first key code given to the kit's own sequences
+int g_nfg = 8, g_nbg = 8;        // colours used for fore- and background
+int g_errors = 0;                // read errors in a row
+std::deque<unsigned> g_pending;  // keys that came in one read with an Esc
+int g_seq_base = 0;              // first key code given to the kit's own sequences
 
 // The terminal restore routine: idempotent, run by UIEND, at exit and from
 // the signal handlers.
@@ -122,11 +122,16 @@ wchar_t ascii_glyph(unsigned char ch)
     if (u >= 0x2580 && u <= 0x259F)
         return L'#';
     switch (u) {
-    case 0x2190: case 0x25C4: return L'<';
-    case 0x2192: case 0x25BA: return L'>';
-    case 0x2191: case 0x25B2: return L'^';
-    case 0x2193: case 0x25BC: return L'v';
-    case 0x0020: case 0x00A0: return L' ';
+    case 0x2190:
+    case 0x25C4: return L'<';
+    case 0x2192:
+    case 0x25BA: return L'>';
+    case 0x2191:
+    case 0x25B2: return L'^';
+    case 0x2193:
+    case 0x25BC: return L'v';
+    case 0x0020:
+    case 0x00A0: return L' ';
     default: return L'?';
     }
 }
@@ -163,9 +168,12 @@ void show_small_notice(int rows, int cols)
     refresh();
 }
 
-ui_quit_fn st_quit() { return ui_st().quit_fn; }
+ui_quit_fn st_quit()
+{
+    return ui_st().quit_fn;
+}
 
-} // namespace
+}  // namespace
 
 int ui_curses_color(int pc)
 {
@@ -192,10 +200,10 @@ ui_term_look ui_term_attr(unsigned char at, int nfg, int nbg, bool has_blink)
         if (has_blink)
             look.blink = true;
         else if (nbg == 16)
-            bg += 8;   // no blink on this terminal: a bright background
+            bg += 8;  // no blink on this terminal: a bright background
     }
     if (fg >= 8 && nfg == 8) {
-        look.bold = true;   // eight colours: bright is bold
+        look.bold = true;  // eight colours: bright is bold
         fg -= 8;
     }
     look.fg = ui_curses_color(fg);
@@ -300,9 +308,9 @@ int ui_term_init()
     } else {
         _HdwCtl.hflg |= HDW_MONO;
     }
-    mmask_t want = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED |
-                   BUTTON2_CLICKED | BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED |
-                   BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+    mmask_t want = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED | BUTTON2_CLICKED |
+                   BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED |
+                   BUTTON5_PRESSED;
     if (ui_mouse_wanted(st.mouse_mode, std::getenv("TERM"), std::getenv("TMUX")) && mousemask(want, nullptr) != 0)
         _HdwCtl.hflg |= HDW_MOUSE;
 

@@ -41,20 +41,41 @@ enum : unsigned {
     KC_KP_ENTER = 0xE00D,
     KC_SPACE = 0x3920,
 
-    KC_F1 = 0x3B00, KC_F2 = 0x3C00, KC_F3 = 0x3D00, KC_F4 = 0x3E00,
-    KC_F5 = 0x3F00, KC_F6 = 0x4000, KC_F7 = 0x4100, KC_F8 = 0x4200,
-    KC_F9 = 0x4300, KC_F10 = 0x4400, KC_F11 = 0x8500, KC_F12 = 0x8600,
-    KC_SHIFT_F1 = 0x5400,   // Shift-F1..F10 are 0x5400..0x5D00
-    KC_CTRL_F1 = 0x5E00,    // Ctrl-F1..F10 are 0x5E00..0x6700
-    KC_ALT_F1 = 0x6800,     // Alt-F1..F10 are 0x6800..0x7100
+    KC_F1 = 0x3B00,
+    KC_F2 = 0x3C00,
+    KC_F3 = 0x3D00,
+    KC_F4 = 0x3E00,
+    KC_F5 = 0x3F00,
+    KC_F6 = 0x4000,
+    KC_F7 = 0x4100,
+    KC_F8 = 0x4200,
+    KC_F9 = 0x4300,
+    KC_F10 = 0x4400,
+    KC_F11 = 0x8500,
+    KC_F12 = 0x8600,
+    KC_SHIFT_F1 = 0x5400,  // Shift-F1..F10 are 0x5400..0x5D00
+    KC_CTRL_F1 = 0x5E00,   // Ctrl-F1..F10 are 0x5E00..0x6700
+    KC_ALT_F1 = 0x6800,    // Alt-F1..F10 are 0x6800..0x7100
 
-    KC_HOME = 0x4700, KC_UP = 0x4800, KC_PGUP = 0x4900,
-    KC_LEFT = 0x4B00, KC_CENTER = 0x4C00, KC_RIGHT = 0x4D00,
-    KC_END = 0x4F00, KC_DOWN = 0x5000, KC_PGDN = 0x5100,
-    KC_INS = 0x5200, KC_DEL = 0x5300,
-    KC_CTRL_LEFT = 0x7300, KC_CTRL_RIGHT = 0x7400, KC_CTRL_END = 0x7500,
-    KC_CTRL_PGDN = 0x7600, KC_CTRL_HOME = 0x7700, KC_CTRL_PGUP = 0x8400,
-    KC_CTRL_UP = 0x8D00, KC_CTRL_DOWN = 0x9100,
+    KC_HOME = 0x4700,
+    KC_UP = 0x4800,
+    KC_PGUP = 0x4900,
+    KC_LEFT = 0x4B00,
+    KC_CENTER = 0x4C00,
+    KC_RIGHT = 0x4D00,
+    KC_END = 0x4F00,
+    KC_DOWN = 0x5000,
+    KC_PGDN = 0x5100,
+    KC_INS = 0x5200,
+    KC_DEL = 0x5300,
+    KC_CTRL_LEFT = 0x7300,
+    KC_CTRL_RIGHT = 0x7400,
+    KC_CTRL_END = 0x7500,
+    KC_CTRL_PGDN = 0x7600,
+    KC_CTRL_HOME = 0x7700,
+    KC_CTRL_PGUP = 0x8400,
+    KC_CTRL_UP = 0x8D00,
+    KC_CTRL_DOWN = 0x9100,
 
     // Grey cursor-block keys of an enhanced keyboard: the same scan code
     // with 0xE0 as character.  The terminal backend never produces them
@@ -65,13 +86,13 @@ enum : unsigned {
 // Mouse event codes, delivered through the keyboard queue.  The position
 // of the event (screen row and column) is in _MouCtl.row / _MouCtl.col.
 enum : unsigned {
-    MOU_LCLICK = 0xD411,    // left button click
-    MOU_RCLICK = 0xD412,    // right button click
-    MOU_MCLICK = 0xD414,    // middle button click
-    MOU_LDOUBLE = 0xD421,   // left double click
-    MOU_RDOUBLE = 0xD422,   // right double click
-    MOU_LTRIPLE = 0xD441,   // left triple click
-    MOU_RTRIPLE = 0xD442,   // right triple click
+    MOU_LCLICK = 0xD411,   // left button click
+    MOU_RCLICK = 0xD412,   // right button click
+    MOU_MCLICK = 0xD414,   // middle button click
+    MOU_LDOUBLE = 0xD421,  // left double click
+    MOU_RDOUBLE = 0xD422,  // right double click
+    MOU_LTRIPLE = 0xD441,  // left triple click
+    MOU_RTRIPLE = 0xD442,  // right triple click
     MOU_WHEEL_UP = 0xD450,
     MOU_WHEEL_DOWN = 0xD451,
     MOU_WHEEL_LEFT = 0xD452,
@@ -82,31 +103,31 @@ enum : unsigned {
 // Box types (WOPEN, WPOPUP, WDRWBOX, line type of WDRWHOR/WDRWVER)
 // ---------------------------------------------------------------------
 enum : int {
-    BOX_SINGLE = 0,       // single lines all round
-    BOX_DOUBLE = 1,       // double lines all round
-    BOX_DBL_TOP = 2,      // double top and bottom, single sides
-    BOX_DBL_SIDE = 3,     // single top and bottom, double sides
-    BOX_BLOCK = 4,        // solid block border
-    BOX_NONE = 5,         // no border: the coordinates are the text area
-    BOX_EXPLODE = 0x80,   // flag: open with the expanding effect (accepted;
-                          // a terminal shows the window at once)
+    BOX_SINGLE = 0,      // single lines all round
+    BOX_DOUBLE = 1,      // double lines all round
+    BOX_DBL_TOP = 2,     // double top and bottom, single sides
+    BOX_DBL_SIDE = 3,    // single top and bottom, double sides
+    BOX_BLOCK = 4,       // solid block border
+    BOX_NONE = 5,        // no border: the coordinates are the text area
+    BOX_EXPLODE = 0x80,  // flag: open with the expanding effect (accepted;
+                         // a terminal shows the window at once)
 };
 
 // Title and border-message positions.
 enum : int {
-    TTL_LEFT = 0,         // in the top border, after the left corner
-    TTL_RIGHT = 1,        // in the top border, before the right corner
-    TTL_CENTER = 2,       // centred in the top border
+    TTL_LEFT = 0,    // in the top border, after the left corner
+    TTL_RIGHT = 1,   // in the top border, before the right corner
+    TTL_CENTER = 2,  // centred in the top border
 };
 enum : int {
-    WMSG_TOP = 0,         // WMESSAGE on the top border
-    WMSG_BOTTOM = 1,      // WMESSAGE on the bottom border
+    WMSG_TOP = 0,     // WMESSAGE on the top border
+    WMSG_BOTTOM = 1,  // WMESSAGE on the bottom border
 };
 
 // WSCRWIN directions.
 enum : int {
-    SCROLL_DOWN = 0,      // contents move down, blank rows appear at the top
-    SCROLL_UP = 1,        // contents move up, blank rows appear at the bottom
+    SCROLL_DOWN = 0,  // contents move down, blank rows appear at the top
+    SCROLL_UP = 1,    // contents move up, blank rows appear at the bottom
 };
 
 // WPOPUP centring flags.
@@ -130,26 +151,26 @@ enum : int {
 // Hardware, video and mouse control records (read by the program)
 // ---------------------------------------------------------------------
 enum : unsigned char {
-    HDW_MONO = 0x40,      // hflg: monochrome display (terminal without colours)
-    HDW_MOUSE = 0x01,     // hflg: a mouse is available
+    HDW_MONO = 0x40,   // hflg: monochrome display (terminal without colours)
+    HDW_MOUSE = 0x01,  // hflg: a mouse is available
 };
 struct hdwctl_t {
-    unsigned char hflg;   // adapter flags (HDW_*)
-    unsigned short colors;// number of colours the display offers (0 mono)
+    unsigned char hflg;     // adapter flags (HDW_*)
+    unsigned short colors;  // number of colours the display offers (0 mono)
 };
 struct vidctl_t {
-    unsigned char vdep;   // screen rows in use (25, 43 or 50)
-    unsigned char vwid;   // screen columns (always 80)
-    unsigned short trows; // rows the display has (terminal size)
-    unsigned short tcols; // columns the display has
+    unsigned char vdep;    // screen rows in use (25, 43 or 50)
+    unsigned char vwid;    // screen columns (always 80)
+    unsigned short trows;  // rows the display has (terminal size)
+    unsigned short tcols;  // columns the display has
 };
 struct mouctl_t {
     // Option word: four two-bit groups of optional mouse behaviours, all
     // off when 0.  The kit delivers clicks and the wheel as MOU_* codes
     // whatever the options are; the groups are kept for the program to set.
     unsigned short mopt;
-    unsigned char row;    // screen row of the last mouse event
-    unsigned char col;    // screen column of the last mouse event
+    unsigned char row;  // screen row of the last mouse event
+    unsigned char col;  // screen column of the last mouse event
 };
 extern hdwctl_t _HdwCtl;
 extern vidctl_t _VidCtl;
@@ -318,8 +339,8 @@ int MOUPOP(void);
 // routine called after the help window opens (may be null).  A missing or
 // damaged file is not a failure: help then says it is not available.
 // Returns 0, or -1 for a null or empty file name.
-int HLPDEF(const char *file, unsigned hotkey, int wattr, int battr, int tattr,
-           int hattr, int sattr, int btype, void (*open)(void));
+int HLPDEF(const char *file, unsigned hotkey, int wattr, int battr, int tattr, int hattr, int sattr, int btype,
+           void (*open)(void));
 // Title of the help window (TTL_* position, attribute).  0.
 int HLPTTL(const char *title, int pos, int attr);
 // Push the current help category and make cat current.  0, or -1 when

@@ -34,8 +34,8 @@ struct ui_bmsg {
 
 struct ui_win {
     int handle = 0;
-    int top = 0, left = 0, bottom = 0, right = 0;   // screen, border included
-    int btype = BOX_NONE;                           // without BOX_EXPLODE
+    int top = 0, left = 0, bottom = 0, right = 0;  // screen, border included
+    int btype = BOX_NONE;                          // without BOX_EXPLODE
     int battr = 0x07, wattr = 0x07, tattr = 0x07;
     std::string title;
     int tpos = TTL_CENTER;
@@ -43,9 +43,9 @@ struct ui_win {
     bool shadow = false;
     int sattr = 0x08;
     bool hidden = false;
-    int crow = 0, ccol = 0;                         // cursor in the text area
-    int rows = 0, cols = 0;                         // text area size
-    std::vector<ui_cell> cells;                     // rows * cols
+    int crow = 0, ccol = 0;      // cursor in the text area
+    int rows = 0, cols = 0;      // text area size
+    std::vector<ui_cell> cells;  // rows * cols
     std::vector<ui_bmsg> msgs;
     // Arms of the line characters drawn by the line operations, so that a
     // line end (which shows as a full line) joins correctly with a line
@@ -68,16 +68,16 @@ enum ui_backend_kind { UI_TERMINAL, UI_HEADLESS };
 
 struct ui_help_topic {
     std::string title;
-    std::vector<std::string> lines;   // CP437, wrapped
+    std::vector<std::string> lines;  // CP437, wrapped
 };
 
 enum ui_help_status { HELP_UNDEFINED, HELP_OK, HELP_MISSING, HELP_DAMAGED };
 
 struct ui_help {
     ui_help_status status = HELP_UNDEFINED;
-    std::string file;                 // name as given
-    std::string path;                 // where it was found
-    std::string problem;              // why it could not be used
+    std::string file;     // name as given
+    std::string path;     // where it was found
+    std::string problem;  // why it could not be used
     std::map<int, ui_help_topic> topics;
     unsigned hotkey = 0;
     int wattr = 0x07, battr = 0x07, tattr = 0x07, hattr = 0x0F, sattr = 0x70;
@@ -94,22 +94,22 @@ struct ui_help {
 struct ui_state {
     bool inited = false;
     ui_backend_kind backend = UI_TERMINAL;
-    std::vector<ui_cell> bg;                         // vdep * 80 background
-    std::vector<std::unique_ptr<ui_win>> stack;      // bottom first
-    int active = 0;                                  // handle, 0 none
+    std::vector<ui_cell> bg;                     // vdep * 80 background
+    std::vector<std::unique_ptr<ui_win>> stack;  // bottom first
+    int active = 0;                              // handle, 0 none
     int next_handle = 1;
     std::string err;
     bool cursor_visible = false;
     std::vector<bool> cursor_stack;
     std::vector<unsigned short> mouse_stack;
     std::deque<unsigned> keyq;
-    std::map<const unsigned char *, int> saves;      // VSAVE_ copies -> rows
+    std::map<const unsigned char *, int> saves;  // VSAVE_ copies -> rows
     ui_help help;
-    bool dirty = true;                               // written since the last drawing
-    unsigned long draws = 0;                         // drawings so far
-    int mouse_mode = -1;                             // ui_set_mouse
-    bool cursor_insert = false;                      // VCURINS
-    ui_quit_fn quit_fn = nullptr;                    // UIQUITFN
+    bool dirty = true;             // written since the last drawing
+    unsigned long draws = 0;       // drawings so far
+    int mouse_mode = -1;           // ui_set_mouse
+    bool cursor_insert = false;    // VCURINS
+    ui_quit_fn quit_fn = nullptr;  // UIQUITFN
 
     // headless
     std::deque<ui_event> script;
@@ -122,21 +122,21 @@ ui_state &ui_st();
 // Window core.
 ui_win *ui_find(int handle);
 ui_win *ui_active();
-int ui_fail(const char *msg);                        // sets the message, returns -1
-void ui_compose(std::vector<ui_cell> &out);          // the screen as seen
-void ui_changed();                                   // output happened (drawn later)
-void ui_draw();                                      // bring the display up to date
+int ui_fail(const char *msg);                // sets the message, returns -1
+void ui_compose(std::vector<ui_cell> &out);  // the screen as seen
+void ui_changed();                           // output happened (drawn later)
+void ui_draw();                              // bring the display up to date
 void ui_put_text(ui_win *w, const char *s, size_t n, bool controls);
-int ui_rows();                                       // screen rows in use
-void ui_reset_state();                               // forget every window, help, queue
+int ui_rows();          // screen rows in use
+void ui_reset_state();  // forget every window, help, queue
 
 // Line drawing with junctions, on a window's text area.
 void ui_line_cell(ui_win *w, int r, int c, int up, int down, int left, int right, int attr);
-int ui_box_chars(int btype, unsigned char out[8]);   // tl tr bl br top bottom lside rside
+int ui_box_chars(int btype, unsigned char out[8]);  // tl tr bl br top bottom lside rside
 
 // Keys.
-bool ui_key_raw(ui_event &ev);                       // queue, then backend; false: none
-unsigned ui_getkey_nohelp();                         // next key, hot key not treated
+bool ui_key_raw(ui_event &ev);  // queue, then backend; false: none
+unsigned ui_getkey_nohelp();    // next key, hot key not treated
 
 // Backends.
 int ui_term_init();

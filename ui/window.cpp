@@ -31,8 +31,8 @@ ui_cell blank(int attr)
 void to_front(int handle)
 {
     auto &stk = ui_st().stack;
-    auto it = std::find_if(stk.begin(), stk.end(),
-                           [&](const std::unique_ptr<ui_win> &w) { return w->handle == handle; });
+    auto it =
+        std::find_if(stk.begin(), stk.end(), [&](const std::unique_ptr<ui_win> &w) { return w->handle == handle; });
     if (it == stk.end() || it + 1 == stk.end())
         return;
     std::rotate(it, it + 1, stk.end());
@@ -114,7 +114,7 @@ void draw_border(std::vector<ui_cell> &scr, int rows, const ui_win &w)
     }
 }
 
-} // namespace
+}  // namespace
 
 ui_win *ui_find(int handle)
 {

@@ -13,16 +13,16 @@ namespace {
 
 // Slot pointers are read and written byte for byte through the array so that
 // one routine serves every item type.
-void *Slot_Get(void *Arr, size_t PtrSize, int Slot) {
+void *Slot_Get(void *Arr, size_t PtrSize, int Slot)
+{
     void *P = nullptr;
-    std::memcpy(&P, static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize,
-                sizeof P);
+    std::memcpy(&P, static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize, sizeof P);
     return P;
 }
 
-void Slot_Put(void *Arr, size_t PtrSize, int Slot, void *P) {
-    std::memcpy(static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize, &P,
-                sizeof P);
+void Slot_Put(void *Arr, size_t PtrSize, int Slot, void *P)
+{
+    std::memcpy(static_cast<unsigned char *>(Arr) + static_cast<size_t>(Slot) * PtrSize, &P, sizeof P);
 }
 
 // The two leading cursor fields of a window's data, selected by number.
@@ -31,7 +31,8 @@ struct CurLast {
     int16_t *Last;
 };
 
-CurLast Cur_Last_Of(AllData_T &AllData, uint8_t WindowNo) {
+CurLast Cur_Last_Of(AllData_T &AllData, uint8_t WindowNo)
+{
     CurLast R{};
     if (!Visit_Window_Data(AllData, WindowNo, [&](auto &D) { R = {&D.CurItem, &D.LastItem}; }))
         Abortm("Get_Cur_Last", 'L', "switch", "WindowNo");
@@ -40,14 +41,16 @@ CurLast Cur_Last_Of(AllData_T &AllData, uint8_t WindowNo) {
 
 // Calls Fn with the window's typed pointer array and its slot count.
 template <typename Fn>
-void With_Buffer(AllData_T &AllData, uint8_t WindowNo, const char *Func, Fn &&F) {
+void With_Buffer(AllData_T &AllData, uint8_t WindowNo, const char *Func, Fn &&F)
+{
     if (!Visit_Window_Data(AllData, WindowNo, [&](auto &D) { F(Buffer_Of(D), Window_Items(WindowNo)); }))
         Abortm(Func, 'L', "switch", "WindowNo");
 }
 
 // Resizes one typed buffer through the untyped routine.
 template <typename Item>
-void Resize_One(Item **&Arr, int16_t OldItems, uint8_t NewItems) {
+void Resize_One(Item **&Arr, int16_t OldItems, uint8_t NewItems)
+{
     void *Raw = Arr;
     Resize_Data_Structures_Sub(OldItems, NewItems, &Raw, sizeof(Item *), sizeof(Item));
     Arr = static_cast<Item **>(Raw);
@@ -55,13 +58,15 @@ void Resize_One(Item **&Arr, int16_t OldItems, uint8_t NewItems) {
 
 }  // namespace
 
-void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem) {
+void Get_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t *CurItem, int16_t *LastItem)
+{
     CurLast F = Cur_Last_Of(AllData, WindowNo);
     *CurItem = *F.Cur;
     *LastItem = *F.Last;
 }
 
-void Set_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t CurItem, int16_t LastItem) {
+void Set_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t CurItem, int16_t LastItem)
+{
     CurLast F = Cur_Last_Of(AllData, WindowNo);
     if (CurItem != CUR_LAST_KEEP)
         *F.Cur = CurItem;
@@ -69,7 +74,8 @@ void Set_Cur_Last(AllData_T &AllData, uint8_t WindowNo, int16_t CurItem, int16_t
         *F.Last = LastItem;
 }
 
-void Rotate_Data_Up(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
+void Rotate_Data_Up(AllData_T &AllData, uint8_t WindowNo, int16_t Items)
+{
     With_Buffer(AllData, WindowNo, "Rotate_Data_Up", [Items](auto *Arr, int N) {
         if (Arr == nullptr || N < 1)
             return;
@@ -82,7 +88,8 @@ void Rotate_Data_Up(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
     });
 }
 
-void Rotate_Data_Down(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
+void Rotate_Data_Down(AllData_T &AllData, uint8_t WindowNo, int16_t Items)
+{
     With_Buffer(AllData, WindowNo, "Rotate_Data_Down", [Items](auto *Arr, int N) {
         if (Arr == nullptr || N < 1)
             return;
@@ -95,7 +102,8 @@ void Rotate_Data_Down(AllData_T &AllData, uint8_t WindowNo, int16_t Items) {
     });
 }
 
-void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldItems) {
+void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldItems)
+{
     for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W) {
         if (WindowNo != W && WindowNo != WIN_ALL)
             continue;
@@ -103,8 +111,8 @@ void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldIte
     }
 }
 
-void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr,
-                                size_t PtrSize, size_t ElementSize) {
+void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr, size_t PtrSize, size_t ElementSize)
+{
     if (OldItems < 0)
         OldItems = 0;
     // A buffer of no slots is never wanted; treat it like a failed allocation.
@@ -135,7 +143,8 @@ void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemA
     *ItemArr = NewArr;
 }
 
-void Free_Data_Structures(AllData_T &AllData) {
+void Free_Data_Structures(AllData_T &AllData)
+{
     for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W)
         With_Buffer(AllData, W, "Free_Data_Structures", [](auto *&Arr, int N) {
             if (Arr == nullptr)

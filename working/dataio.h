@@ -41,8 +41,7 @@ void Resize_Data_Structures(AllData_T &AllData, uint8_t WindowNo, int16_t OldIte
 // an item of ElementSize bytes.  Items of vanishing slots are freed, kept
 // slots stay in order, new slots get fresh items.  A failed allocation, or a
 // NewItems below 1, is a fatal error.
-void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr,
-                                size_t PtrSize, size_t ElementSize);
+void Resize_Data_Structures_Sub(int16_t OldItems, int16_t NewItems, void **ItemArr, size_t PtrSize, size_t ElementSize);
 
 // Gives back every window's buffer and its items, at the sizes the slot count
 // variables now hold, and leaves the pointer arrays null.  The program keeps

@@ -13,8 +13,9 @@ extern bool bj_idle;
 int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len);
 // Before len bytes at pos of bp's file change: journals what is needed
 // (0, or -1 with errno when the journal cannot be written).
-inline int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len) {
-  return bj_idle ? 0 : bj_prewritej(bp, pos, len);
+inline int bj_prewrite(BLKFILE *bp, off_t pos, std::size_t len)
+{
+    return bj_idle ? 0 : bj_prewritej(bp, pos, len);
 }
 // bp was opened under filename with mode; attaches it to the open journal
 // when the mode is "r+".

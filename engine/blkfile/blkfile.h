@@ -21,11 +21,11 @@
 typedef std::uint32_t bpos_t;
 
 // Lock types, shared by every layer of the engine.
-constexpr int B_UNLCK = 0;   // unlock
-constexpr int B_RDLCK = 1;   // read lock
-constexpr int B_WRLCK = 2;   // write lock
-constexpr int B_RDLKW = 3;   // read lock (as 1)
-constexpr int B_WRLKW = 4;   // write lock (as 2)
+constexpr int B_UNLCK = 0;  // unlock
+constexpr int B_RDLCK = 1;  // read lock
+constexpr int B_WRLCK = 2;  // write lock
+constexpr int B_RDLKW = 3;  // read lock (as 1)
+constexpr int B_WRLKW = 4;  // write lock (as 2)
 
 // BLKFILE.flags bits.
 constexpr std::int16_t BREAD = 1;    // open for reading
@@ -41,32 +41,32 @@ constexpr int BOPEN_MAX = 60;
 
 // Operating-system file handle.
 union fd_t {
-  signed char c;
-  short s;
-  int i;
+    signed char c;
+    short s;
+    int i;
 };
 
 // One buffer descriptor.  Entry 0 of BLKFILE.blockp describes the header
 // buffer, entries 1..bufcnt the block buffers.
 struct block_t {
-  bpos_t bn;             // block held (0 for the header entry)
-  std::int16_t flags;    // BKVALID, BKDIRTY
-  std::uint16_t more;    // next more recently used buffer, 0 at the MRU end
-  std::uint16_t less;    // next less recently used buffer, 0 at the LRU end
+    bpos_t bn;           // block held (0 for the header entry)
+    std::int16_t flags;  // BKVALID, BKDIRTY
+    std::uint16_t more;  // next more recently used buffer, 0 at the MRU end
+    std::uint16_t less;  // next less recently used buffer, 0 at the LRU end
 };
 
 // One open block file; a handle is a pointer to a slot of biob.
 struct BLKFILE {
-  fd_t fd;                // file descriptor
-  std::int16_t flags;     // BREAD, BWRITE, BUSRBUF; low bits 0: slot free
-  std::uint16_t hdrsize;  // header size in bytes
-  std::uint16_t blksize;  // block size in bytes, never 0
-  std::uint16_t bufcnt;   // number of block buffers, 0 = unbuffered
-  bpos_t endblk;          // number the next appended block receives
-  std::uint16_t most;     // most recently used block buffer
-  std::uint16_t least;    // least recently used block buffer
-  block_t *blockp;        // bufcnt + 1 descriptors
-  void *blkbuf;           // header buffer, then the block buffers
+    fd_t fd;                // file descriptor
+    std::int16_t flags;     // BREAD, BWRITE, BUSRBUF; low bits 0: slot free
+    std::uint16_t hdrsize;  // header size in bytes
+    std::uint16_t blksize;  // block size in bytes, never 0
+    std::uint16_t bufcnt;   // number of block buffers, 0 = unbuffered
+    bpos_t endblk;          // number the next appended block receives
+    std::uint16_t most;     // most recently used block buffer
+    std::uint16_t least;    // least recently used block buffer
+    block_t *blockp;        // bufcnt + 1 descriptors
+    void *blkbuf;           // header buffer, then the block buffers
 };
 
 // The table of open block files.
@@ -74,8 +74,8 @@ extern BLKFILE biob[BOPEN_MAX];
 
 // Opens a block file.  mode: "r" existing read-only, "r+" existing
 // read-write, "c" new file (fails if it exists), "w+" created or truncated.
-BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize,
-               std::uint16_t blksize, std::uint16_t bufcnt);
+BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, std::uint16_t blksize,
+               std::uint16_t bufcnt);
 // Makes the entries of directory dir durable (every directory sync of the
 // engine goes through it): 0, or -1 with errno.  A file created by bopen has
 // its directory synced; a failure there fails the open.
@@ -90,15 +90,12 @@ int bclose(BLKFILE *bp);
 int bgeth(BLKFILE *bp, void *buf);
 int bgethf(BLKFILE *bp, std::uint16_t offset, void *buf, std::uint16_t len);
 int bputh(BLKFILE *bp, const void *buf);
-int bputhf(BLKFILE *bp, std::uint16_t offset, const void *buf,
-           std::uint16_t len);
+int bputhf(BLKFILE *bp, std::uint16_t offset, const void *buf, std::uint16_t len);
 
 int bgetb(BLKFILE *bp, bpos_t bn, void *buf);
-int bgetbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf,
-           std::uint16_t len);
+int bgetbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf, std::uint16_t len);
 int bputb(BLKFILE *bp, bpos_t bn, const void *buf);
-int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf,
-           std::uint16_t len);
+int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf, std::uint16_t len);
 
 // The same reads and whole-block writes without a copy, for the layers
 // above that work on a block in place.  bgetbp makes block bn current as
@@ -122,8 +119,7 @@ int bsync(BLKFILE *bp);
 int bflush(BLKFILE *bp);
 // Changes block size and buffering; buf (may be null) is a caller-owned area
 // of at least hdrsize + bufcnt * blksize bytes.
-int bsetvbuf(BLKFILE *bp, void *buf, std::uint16_t blksize,
-             std::uint16_t bufcnt);
+int bsetvbuf(BLKFILE *bp, void *buf, std::uint16_t blksize, std::uint16_t bufcnt);
 // Lock type 0: bflush.  Types 1-4: endblk recomputed from the file length.
 // start and len are accepted and ignored (callers pass 0).
 int lockb(BLKFILE *bp, int ltype, std::int32_t start, std::int32_t len);

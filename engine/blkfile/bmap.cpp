@@ -17,9 +17,12 @@ bmap_t bmv[BOPEN_MAX];
 
 namespace {
 
-constexpr std::uint64_t BM_MIN = 1u << 24;   // smallest mapping
+constexpr std::uint64_t BM_MIN = 1u << 24;  // smallest mapping
 
-bool bm_ok(int slot) { return slot >= 0 && slot < BOPEN_MAX; }
+bool bm_ok(int slot)
+{
+    return slot >= 0 && slot < BOPEN_MAX;
+}
 
 std::uint64_t bm_pageup(std::uint64_t n)
 {
@@ -110,7 +113,7 @@ int bm_decline(bmap_t &m, int fd)
     return m.size > m.disk && bm_flushm(m, fd) != 0 ? -1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 int bm_readx(int slot, int fd, off_t pos, void *buf, std::size_t len)
 {

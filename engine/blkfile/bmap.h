@@ -26,19 +26,19 @@
 
 // What one slot's handle has of its file.
 struct bmap_t {
-    unsigned char *base;  // mapping, null when none
-    std::uint64_t maplen; // bytes mapped (may run past the file's end)
-    std::uint64_t disk;   // bytes the file itself holds
-    std::uint64_t size;   // disk plus the bytes staged after it
-    unsigned char *stage; // staging area, null until used
-    std::uint64_t limit;  // file size limit, read as staging starts
-    bool dirty;           // written through since the last bm_sync
-    bool written;         // written to since the last bm_startwb
+    unsigned char *base;   // mapping, null when none
+    std::uint64_t maplen;  // bytes mapped (may run past the file's end)
+    std::uint64_t disk;    // bytes the file itself holds
+    std::uint64_t size;    // disk plus the bytes staged after it
+    unsigned char *stage;  // staging area, null until used
+    std::uint64_t limit;   // file size limit, read as staging starts
+    bool dirty;            // written through since the last bm_sync
+    bool written;          // written to since the last bm_startwb
 };
 
 extern bmap_t bmv[BOPEN_MAX];
 
-constexpr std::size_t BM_STAGE = 1u << 16;   // bytes of the staging area
+constexpr std::size_t BM_STAGE = 1u << 16;  // bytes of the staging area
 
 int bm_readx(int slot, int fd, off_t pos, void *buf, std::size_t len);
 int bm_writex(int slot, int fd, off_t pos, const void *buf, std::size_t len, bool grow);
@@ -76,8 +76,7 @@ inline int bm_write(int slot, int fd, off_t pos, const void *buf, std::size_t le
             return 1;
         }
         // Most appends land within or right after what is staged already.
-        if (grow && m.size > m.disk && a >= m.disk && a <= m.size &&
-            end - m.disk <= BM_STAGE && end <= m.limit) {
+        if (grow && m.size > m.disk && a >= m.disk && a <= m.size && end - m.disk <= BM_STAGE && end <= m.limit) {
             std::memcpy(m.stage + (a - m.disk), buf, len);
             if (end > m.size)
                 m.size = end;

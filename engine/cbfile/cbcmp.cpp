@@ -10,32 +10,51 @@
 
 namespace {
 
-const unsigned char *ub(const void *p) { return static_cast<const unsigned char *>(p); }
+const unsigned char *ub(const void *p)
+{
+    return static_cast<const unsigned char *>(p);
+}
 
-uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t get16(const unsigned char *p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint64_t get64(const unsigned char *p)
 {
     return static_cast<uint64_t>(cb_get32(p)) | (static_cast<uint64_t>(cb_get32(p + 4)) << 32);
 }
 
-template <typename T> int sign3(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+template <typename T>
+int sign3(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 int c_schar(const unsigned char *a, const unsigned char *b)
 {
     return sign3(static_cast<int8_t>(a[0]), static_cast<int8_t>(b[0]));
 }
-int c_uchar(const unsigned char *a, const unsigned char *b) { return sign3(a[0], b[0]); }
+int c_uchar(const unsigned char *a, const unsigned char *b)
+{
+    return sign3(a[0], b[0]);
+}
 int c_short(const unsigned char *a, const unsigned char *b)
 {
     return sign3(static_cast<int16_t>(get16(a)), static_cast<int16_t>(get16(b)));
 }
-int c_ushort(const unsigned char *a, const unsigned char *b) { return sign3(get16(a), get16(b)); }
+int c_ushort(const unsigned char *a, const unsigned char *b)
+{
+    return sign3(get16(a), get16(b));
+}
 int c_long(const unsigned char *a, const unsigned char *b)
 {
     return sign3(static_cast<int32_t>(cb_get32(a)), static_cast<int32_t>(cb_get32(b)));
 }
-int c_ulong(const unsigned char *a, const unsigned char *b) { return sign3(cb_get32(a), cb_get32(b)); }
+int c_ulong(const unsigned char *a, const unsigned char *b)
+{
+    return sign3(cb_get32(a), cb_get32(b));
+}
 
 float getf(const unsigned char *p)
 {
@@ -67,12 +86,28 @@ long double getx(const unsigned char *p)
 }
 // Numeric comparison of floating values: -1 if less, 1 if greater, else 0
 // (so values that cannot be ordered compare equal).
-template <typename T> int fcmp(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int c_float(const unsigned char *a, const unsigned char *b) { return fcmp(getf(a), getf(b)); }
-int c_double(const unsigned char *a, const unsigned char *b) { return fcmp(getd(a), getd(b)); }
-int c_ldouble(const unsigned char *a, const unsigned char *b) { return fcmp(getx(a), getx(b)); }
+template <typename T>
+int fcmp(T a, T b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+int c_float(const unsigned char *a, const unsigned char *b)
+{
+    return fcmp(getf(a), getf(b));
+}
+int c_double(const unsigned char *a, const unsigned char *b)
+{
+    return fcmp(getd(a), getd(b));
+}
+int c_ldouble(const unsigned char *a, const unsigned char *b)
+{
+    return fcmp(getx(a), getx(b));
+}
 // An address value compares by its low-order 16-bit word only.
-int c_pointer(const unsigned char *a, const unsigned char *b) { return sign3(get16(a), get16(b)); }
+int c_pointer(const unsigned char *a, const unsigned char *b)
+{
+    return sign3(get16(a), get16(b));
+}
 
 template <int (*E)(const unsigned char *, const unsigned char *), unsigned W>
 int scalar(const void *p1, const void *p2, uint16_t)
@@ -137,20 +172,34 @@ int c_binary(const void *p1, const void *p2, uint16_t len)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const cbcmp_t cbcmpv[CB_TYPECNT] = {
-    scalar<c_schar, 1>,   array<c_schar, 1>,   // 0, 1
-    scalar<c_uchar, 1>,   array<c_uchar, 1>,   // 2, 3
-    scalar<c_short, 2>,   array<c_short, 2>,   // 4, 5
-    scalar<c_ushort, 2>,  array<c_ushort, 2>,  // 6, 7
-    scalar<c_short, 2>,   array<c_short, 2>,   // 8, 9
-    scalar<c_ushort, 2>,  array<c_ushort, 2>,  // 10, 11
-    btcmps32,             array<c_long, 4>,    // 12, 13
-    btcmpu32,             array<c_ulong, 4>,   // 14, 15
-    scalar<c_float, 4>,   array<c_float, 4>,   // 16, 17
-    scalar<c_double, 8>,  array<c_double, 8>,  // 18, 19
-    scalar<c_ldouble, 10>, array<c_ldouble, 10>, // 20, 21
-    scalar<c_pointer, 4>, array<c_pointer, 4>, // 22, 23
-    c_string, c_cistring, c_binary,            // 24, 25, 26
+    scalar<c_schar, 1>,
+    array<c_schar, 1>,  // 0, 1
+    scalar<c_uchar, 1>,
+    array<c_uchar, 1>,  // 2, 3
+    scalar<c_short, 2>,
+    array<c_short, 2>,  // 4, 5
+    scalar<c_ushort, 2>,
+    array<c_ushort, 2>,  // 6, 7
+    scalar<c_short, 2>,
+    array<c_short, 2>,  // 8, 9
+    scalar<c_ushort, 2>,
+    array<c_ushort, 2>,  // 10, 11
+    btcmps32,
+    array<c_long, 4>,  // 12, 13
+    btcmpu32,
+    array<c_ulong, 4>,  // 14, 15
+    scalar<c_float, 4>,
+    array<c_float, 4>,  // 16, 17
+    scalar<c_double, 8>,
+    array<c_double, 8>,  // 18, 19
+    scalar<c_ldouble, 10>,
+    array<c_ldouble, 10>,  // 20, 21
+    scalar<c_pointer, 4>,
+    array<c_pointer, 4>,  // 22, 23
+    c_string,
+    c_cistring,
+    c_binary,  // 24, 25, 26
 };

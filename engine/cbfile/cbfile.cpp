@@ -24,10 +24,10 @@ bool cb_valid(const cbfile_t *cbp)
 
 namespace {
 
-constexpr int16_t CB_ORDER = 11;        // order of every index
-constexpr uint16_t CB_POSLEN = 4;       // record position at the end of a key
-constexpr uint32_t CB_MAXREC = 65535;   // largest record length
-constexpr int CB_TPOS = t_ulong;        // type of the position part of a key
+constexpr int16_t CB_ORDER = 11;       // order of every index
+constexpr uint16_t CB_POSLEN = 4;      // record position at the end of a key
+constexpr uint32_t CB_MAXREC = 65535;  // largest record length
+constexpr int CB_TPOS = t_ulong;       // type of the position part of a key
 
 int fail(int code)
 {
@@ -35,15 +35,27 @@ int fail(int code)
     return -1;
 }
 
-bool cb_open(const cbfile_t *cbp) { return (cbp->flags & (CBREAD | CBWRITE)) != 0; }
-bool cb_locked(const cbfile_t *cbp) { return (cbp->flags & CBLOCK) != 0; }
-bool cb_wlocked(const cbfile_t *cbp) { return (cbp->flags & CBWRLCK) != 0; }
-bool cb_keyed(const cbfield_t &f) { return (f.flags & CB_FKEY) != 0; }
+bool cb_open(const cbfile_t *cbp)
+{
+    return (cbp->flags & (CBREAD | CBWRITE)) != 0;
+}
+bool cb_locked(const cbfile_t *cbp)
+{
+    return (cbp->flags & CBLOCK) != 0;
+}
+bool cb_wlocked(const cbfile_t *cbp)
+{
+    return (cbp->flags & CBWRLCK) != 0;
+}
+bool cb_keyed(const cbfield_t &f)
+{
+    return (f.flags & CB_FKEY) != 0;
+}
 
 // Width of a scalar type's value, 0 for arrays, strings and raw bytes.
 unsigned cb_scalarwidth(int type)
 {
-    static const unsigned w[CB_TYPECNT] = {1, 0, 1, 0, 2, 0, 2, 0, 2, 0, 2, 0, 4, 0,
+    static const unsigned w[CB_TYPECNT] = {1, 0, 1, 0, 2, 0, 2,  0, 2, 0, 2, 0, 4, 0,
                                            4, 0, 4, 0, 8, 0, 10, 0, 4, 0, 0, 0, 0};
     return (type >= 0 && type < CB_TYPECNT) ? w[type] : 0;
 }
@@ -121,8 +133,7 @@ struct keybuf {
 // key buffers sized for the field: every entry point refuses it first.
 bool cb_keysizeok(const cbfile_t *cbp, int field)
 {
-    return cbp->btpv[field]->bthdr.keysize ==
-           static_cast<uint32_t>(cbp->fldv[field].len) + CB_POSLEN;
+    return cbp->btpv[field]->bthdr.keysize == static_cast<uint32_t>(cbp->fldv[field].len) + CB_POSLEN;
 }
 
 // The key size of every index, for the operations that touch them all.
@@ -235,7 +246,7 @@ int cb_uniqsrch(cbfile_t *cbp, int field, const void *rec, cbrpos_t *holder)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int cbcreate(const char *filename, uint16_t recsize, int fldc, const cbfield_t fldv[])
 {
@@ -248,8 +259,7 @@ int cbcreate(const char *filename, uint16_t recsize, int fldc, const cbfield_t f
             continue;
         btfield_t kf[2];
         cb_keyflds(fldv[i], kf);
-        if (btcreate(fldv[i].filename, CB_ORDER,
-                     static_cast<uint16_t>(fldv[i].len + CB_POSLEN), 2, kf) == -1) {
+        if (btcreate(fldv[i].filename, CB_ORDER, static_cast<uint16_t>(fldv[i].len + CB_POSLEN), 2, kf) == -1) {
             // Remove what this call created: the earlier indexes, last
             // first, then the data file.
             int e = errno;

@@ -18,8 +18,8 @@ typedef uint32_t cbrpos_t;
 typedef btcmp_t cbcmp_t;
 
 // Field flag bits.
-constexpr int CB_FKEY = 1;   // the field has an index file
-constexpr int CB_FUNQ = 2;   // its values are unique (with CB_FKEY)
+constexpr int CB_FKEY = 1;  // the field has an index file
+constexpr int CB_FUNQ = 2;  // its values are unique (with CB_FKEY)
 
 // Number of field types (0 to 26) and the type numbers.
 constexpr int CB_TYPECNT = 27;
@@ -33,20 +33,20 @@ constexpr int t_string = 24, t_cistring = 25, t_binary = 26;
 
 // One field of the record.
 struct cbfield_t {
-    uint16_t offset;        // byte offset of the field in the record
-    uint16_t len;           // field length in bytes, at least 1
-    int16_t type;           // field type, 0 to 26
-    int16_t flags;          // CB_FKEY, CB_FUNQ
-    const char *filename;   // index file name (keyed), "" otherwise
+    uint16_t offset;       // byte offset of the field in the record
+    uint16_t len;          // field length in bytes, at least 1
+    int16_t type;          // field type, 0 to 26
+    int16_t flags;         // CB_FKEY, CB_FUNQ
+    const char *filename;  // index file name (keyed), "" otherwise
 };
 
 // One open multi-index file; points at a slot of the table cbb.
 struct cbfile_t {
-    lseq_t *lsp;            // the data file
-    int16_t flags;          // 1 read, 2 write, 8 locked, 16 write-locked
-    int16_t fldc;           // number of fields
-    cbfield_t *fldv;        // own copy of the field table
-    btree_t **btpv;         // index of each keyed field, null for the others
+    lseq_t *lsp;      // the data file
+    int16_t flags;    // 1 read, 2 write, 8 locked, 16 write-locked
+    int16_t fldc;     // number of fields
+    cbfield_t *fldv;  // own copy of the field table
+    btree_t **btpv;   // index of each keyed field, null for the others
 };
 
 constexpr int CBOPENMAX = 60;
@@ -62,26 +62,26 @@ constexpr int CBREAD = 1, CBWRITE = 2, CBLOCK = 8, CBWRLCK = 16;
 // lock types (B_UNLCK ... B_WRLKW) are those of engine/blkfile.
 
 // Inconsistencies reported by cbverify (in errno and in cbvfy_t.code).
-constexpr int CBVHDR = -80;     // data file header unusable (record length)
-constexpr int CBVLINK = -81;    // a record link points outside the file
-constexpr int CBVCHAIN = -82;   // forward and backward chains disagree
-constexpr int CBVLOOP = -83;    // the record chain loops
-constexpr int CBVRECCNT = -84;  // record count differs from the chain
-constexpr int CBVFREE = -85;    // free list broken: out of range, loop, not zeroed
-constexpr int CBVSHARED = -86;  // a free block is also in use
-constexpr int CBVTREE = -87;    // index structure broken (order, fill, balance, chains)
-constexpr int CBVKEYCNT = -88;  // index key count differs from its keys or the records
-constexpr int CBVKEYREC = -89;  // an index key points at no live record
-constexpr int CBVKEYVAL = -90;  // an index key's value differs from the record's field
-constexpr int CBVUNIQUE = -91;  // two records share a value of a unique field
-constexpr int CBVKEYSIZE = -92; // an index's key size differs from the field's len + 4
+constexpr int CBVHDR = -80;      // data file header unusable (record length)
+constexpr int CBVLINK = -81;     // a record link points outside the file
+constexpr int CBVCHAIN = -82;    // forward and backward chains disagree
+constexpr int CBVLOOP = -83;     // the record chain loops
+constexpr int CBVRECCNT = -84;   // record count differs from the chain
+constexpr int CBVFREE = -85;     // free list broken: out of range, loop, not zeroed
+constexpr int CBVSHARED = -86;   // a free block is also in use
+constexpr int CBVTREE = -87;     // index structure broken (order, fill, balance, chains)
+constexpr int CBVKEYCNT = -88;   // index key count differs from its keys or the records
+constexpr int CBVKEYREC = -89;   // an index key points at no live record
+constexpr int CBVKEYVAL = -90;   // an index key's value differs from the record's field
+constexpr int CBVUNIQUE = -91;   // two records share a value of a unique field
+constexpr int CBVKEYSIZE = -92;  // an index's key size differs from the field's len + 4
 
 // Where cbverify found the first inconsistency.
 struct cbvfy_t {
-    int code;       // one of the CBV codes above, 0 when consistent
-    int field;      // field whose index is concerned, -1 for the data file
-    uint32_t block; // block concerned (record position or index node), 0 if none
-    int detail;     // for index faults found by btverify: its btvfault_t, else 0
+    int code;        // one of the CBV codes above, 0 when consistent
+    int field;       // field whose index is concerned, -1 for the data file
+    uint32_t block;  // block concerned (record position or index node), 0 if none
+    int detail;      // for index faults found by btverify: its btvfault_t, else 0
 };
 
 int cbcreate(const char *filename, uint16_t recsize, int fldc, const cbfield_t fldv[]);

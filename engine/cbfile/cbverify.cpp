@@ -13,8 +13,7 @@ namespace {
 struct bitmap {
     unsigned char *bits;
     uint32_t size;
-    explicit bitmap(uint32_t n)
-        : bits(static_cast<unsigned char *>(xcalloc(n / 8 + 1, 1))), size(n) {}
+    explicit bitmap(uint32_t n) : bits(static_cast<unsigned char *>(xcalloc(n / 8 + 1, 1))), size(n) {}
     ~bitmap() { xfree(bits); }
     bitmap(const bitmap &) = delete;
     bitmap &operator=(const bitmap &) = delete;
@@ -173,8 +172,7 @@ struct verifier {
     {
         lseq_t *ls = cbp->lsp;
         const uint16_t recsize = ls->lshdr.recsize;
-        if (recsize < 4 || ls->bp == nullptr ||
-            ls->bp->blksize != static_cast<uint32_t>(recsize) + 8)
+        if (recsize < 4 || ls->bp == nullptr || ls->bp->blksize != static_cast<uint32_t>(recsize) + 8)
             return fault(CBVHDR, -1, 0);
         for (int i = 0; i < cbp->fldc; i++)
             if (static_cast<uint32_t>(cbp->fldv[i].offset) + cbp->fldv[i].len > recsize)
@@ -193,7 +191,7 @@ struct verifier {
     }
 };
 
-} // namespace
+}  // namespace
 
 int cbverify(cbfile_t *cbp, cbvfy_t *vfyp)
 {

@@ -30,41 +30,41 @@ constexpr std::uint16_t LSRECMAX = 6543;
 constexpr std::int16_t LSHMOD = 1;
 
 // lseq_t.flags bits.
-constexpr std::int16_t LSREAD = 1;    // open for reading
-constexpr std::int16_t LSWRITE = 2;   // open for writing
-constexpr std::int16_t LSMOD = 4;     // header bore the mark when locked
-constexpr std::int16_t LSLOCK = 8;    // locked
-constexpr std::int16_t LSWRLOCK = 16; // write-locked
+constexpr std::int16_t LSREAD = 1;     // open for reading
+constexpr std::int16_t LSWRITE = 2;    // open for writing
+constexpr std::int16_t LSMOD = 4;      // header bore the mark when locked
+constexpr std::int16_t LSLOCK = 8;     // locked
+constexpr std::int16_t LSWRLOCK = 16;  // write-locked
 
 // Number of slots in the table of open files.
 constexpr int LSOPEN_MAX = 60;
 
 // The header in memory.
 struct lshdr_t {
-  bpos_t flh;             // free-list head (kept by the block file)
-  std::uint16_t recsize;  // record length, at least 4
-  std::int16_t flags;     // LSHMOD
-  lspos_t first;          // first record, 0 when empty
-  lspos_t last;           // last record, 0 when empty
-  std::uint32_t reccnt;   // number of records
+    bpos_t flh;             // free-list head (kept by the block file)
+    std::uint16_t recsize;  // record length, at least 4
+    std::int16_t flags;     // LSHMOD
+    lspos_t first;          // first record, 0 when empty
+    lspos_t last;           // last record, 0 when empty
+    std::uint32_t reccnt;   // number of records
 };
 
 // A record in memory.
 struct lsrec_t {
-  lspos_t next;           // following record, 0 at the end
-  lspos_t prev;           // preceding record, 0 at the start
-  void *recbuf;           // recsize bytes of data
+    lspos_t next;  // following record, 0 at the end
+    lspos_t prev;  // preceding record, 0 at the start
+    void *recbuf;  // recsize bytes of data
 };
 
 // One open file; a handle is a pointer to a slot of lsb.
 struct lseq_t {
-  lshdr_t lshdr;          // header as read at the last lock, with changes
-  BLKFILE *bp;            // the block file
-  std::int16_t flags;     // LSREAD ... LSWRLOCK; low bits 0: slot free
-  lspos_t clspos;         // current record, 0 = none
-  lsrec_t *clsrp;         // the current record in memory
-  unsigned char *blkp;    // scratch block of recsize + 8 bytes
-  std::int64_t lswalk;    // steps of the present walk in one direction
+    lshdr_t lshdr;        // header as read at the last lock, with changes
+    BLKFILE *bp;          // the block file
+    std::int16_t flags;   // LSREAD ... LSWRLOCK; low bits 0: slot free
+    lspos_t clspos;       // current record, 0 = none
+    lsrec_t *clsrp;       // the current record in memory
+    unsigned char *blkp;  // scratch block of recsize + 8 bytes
+    std::int64_t lswalk;  // steps of the present walk in one direction
                           // (> 0 forwards, < 0 backwards), to catch loops
 };
 

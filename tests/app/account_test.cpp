@@ -11,7 +11,8 @@ using appfix::TempDir;
 
 // Two checking accounts, two expense accounts and two asset accounts, each
 // with entries of its own.
-void Seed_Accounts() {
+void Seed_Accounts()
+{
     Seeder S;
     S.Numbered(WIN_WD, 3, 0);
     S.Check("101", "010193", "1.00", "N", 0);
@@ -41,7 +42,8 @@ void Seed_Accounts() {
 
 // Highlights the account in the accounts window's buffer, as the user does
 // before choosing it.
-void Choose(Session &Sh, uint8_t Acct, char Type) {
+void Choose(Session &Sh, uint8_t Acct, char Type)
+{
     for (int16_t I = 0; I <= Sh.AD.WAData.LastItem; ++I) {
         const WADataItem_T &A = *Sh.AD.WAData.WADataItem[I];
         if (A.Account == Acct && A.AccountType[0] == Type) {
@@ -53,7 +55,8 @@ void Choose(Session &Sh, uint8_t Acct, char Type) {
     ADD_FAILURE() << "no account " << int(Acct) << Type;
 }
 
-TEST(ChangeAccount, ACheckingAccountChangesTheFourCheckingRegistersTogether) {
+TEST(ChangeAccount, ACheckingAccountChangesTheFourCheckingRegistersTogether)
+{
     TempDir Dir;
     Seed_Accounts();
     {
@@ -90,7 +93,8 @@ TEST(ChangeAccount, ACheckingAccountChangesTheFourCheckingRegistersTogether) {
     EXPECT_EQ(Again.Status_Value("Checking Balance"), "5.00");
 }
 
-TEST(ChangeAccount, AnExpenseAccountIsRecomputedForTheDateRangeBeforeItIsShown) {
+TEST(ChangeAccount, AnExpenseAccountIsRecomputedForTheDateRangeBeforeItIsShown)
+{
     TempDir Dir;
     Seed_Accounts();
     Session Sh(25, WIN_WE);
@@ -111,7 +115,8 @@ TEST(ChangeAccount, AnExpenseAccountIsRecomputedForTheDateRangeBeforeItIsShown) 
     EXPECT_EQ(Sh.Highlighted(WIN_WE), 0);
 }
 
-TEST(ChangeAccount, AnAssetAccountChangesOnlyItsRegister) {
+TEST(ChangeAccount, AnAssetAccountChangesOnlyItsRegister)
+{
     TempDir Dir;
     Seed_Accounts();
     Session Sh(25, WIN_WAL);

@@ -33,7 +33,8 @@ namespace appfix {
 
 using testdir::TempDir;
 
-inline std::vector<std::string> Split(const std::string &S) {
+inline std::vector<std::string> Split(const std::string &S)
+{
     std::istringstream In(S);
     std::vector<std::string> V;
     std::string T;
@@ -43,7 +44,8 @@ inline std::vector<std::string> Split(const std::string &S) {
 }
 
 // Appends Word to the blank-separated list S.
-inline void Add_Word(std::string &S, const std::string &Word) {
+inline void Add_Word(std::string &S, const std::string &Word)
+{
     if (!S.empty())
         S += ' ';
     S += Word;
@@ -53,7 +55,8 @@ inline void Add_Word(std::string &S, const std::string &Word) {
 // the working directory (created when missing), before a session starts.
 class Seeder {
 public:
-    explicit Seeder(int Rows = 25) {
+    explicit Seeder(int Rows = 25)
+    {
         ui_use_headless(Rows, 0);
         UIINIT();
         if (!Master_Exists())
@@ -63,7 +66,8 @@ public:
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
     }
-    ~Seeder() {
+    ~Seeder()
+    {
         Make_Current(0, 'C');
         Make_Current(0, 'E');
         Make_Current(0, 'A');
@@ -75,7 +79,8 @@ public:
     // Makes the account current for its kind, as the program has it while
     // its registers show it, so that the totals of the entries written go
     // to it.
-    void Make_Current(uint8_t Acct, char Type) {
+    void Make_Current(uint8_t Acct, char Type)
+    {
         SettingsFileRec_T &S = CurSettingsRecord;
         if (Type == 'C') {
             S.DefChkAcct = Acct;
@@ -92,8 +97,9 @@ public:
 
     // An entry of register 1 to 4 (account Acct, type 'C' or, for window 1,
     // 'A'), dated MMDDYY, with an amount such as "12.50".
-    void Other(int16_t W, const char *Date, const char *Amount, const char *Cleared = "N",
-               const char *Desc = "", uint8_t Acct = 0) {
+    void Other(int16_t W, const char *Date, const char *Amount, const char *Cleared = "N", const char *Desc = "",
+               uint8_t Acct = 0)
+    {
         WOData_T &O = testentries::Other_Data(AD, W);
         O.Account = Acct;
         O.AccountType = W == WIN_WAL ? 'A' : 'C';
@@ -101,8 +107,8 @@ public:
         testentries::Write_Other(AD, AF, W, Date, Amount, Cleared, Desc);
     }
 
-    void Check(const char *CheckNo, const char *Date, const char *Amount, const char *Cleared = "N",
-               uint8_t Acct = 0) {
+    void Check(const char *CheckNo, const char *Date, const char *Amount, const char *Cleared = "N", uint8_t Acct = 0)
+    {
         AD.WCData.Account = Acct;
         AD.WCData.AccountType = 'C';
         Make_Current(Acct, 'C');
@@ -111,7 +117,8 @@ public:
         testentries::Write_Check(AD, AF, CheckNo, Date, Amount, "G", Payee, Cleared, "");
     }
 
-    void Expense(const char *Date, const char *Amount, const char *Paid = "N", uint8_t Acct = 0) {
+    void Expense(const char *Date, const char *Amount, const char *Paid = "N", uint8_t Acct = 0)
+    {
         AD.WEData.Account = Acct;
         AD.WEData.AccountType = 'E';
         Make_Current(Acct, 'E');
@@ -122,7 +129,8 @@ public:
     // k-th, from 1, on day 2k - 1 of its fortnight: 01/01, 01/03 ... 01/27,
     // 02/01 ...), with the amount k.00, so the amount names the entry; the
     // even days are free for entries that go between them.
-    void Numbered(int16_t W, int N, uint8_t Acct = 0) {
+    void Numbered(int16_t W, int N, uint8_t Acct = 0)
+    {
         for (int K = 1; K <= N; ++K) {
             char Date[16], Amount[16];
             std::snprintf(Date, sizeof Date, "%02d%02d93", 1 + (K - 1) / 14, 1 + 2 * ((K - 1) % 14));
@@ -151,7 +159,8 @@ public:
 
     // Runs the key reader on the active window with the keys; the key it
     // returned, or 0 when the keys ran out first.
-    unsigned Keys(const std::vector<unsigned> &K) {
+    unsigned Keys(const std::vector<unsigned> &K)
+    {
         ui_script_keys(K);
         try {
             return Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
@@ -161,7 +170,8 @@ public:
     }
 
     // The window (1 to 8) becomes the active one, as the main loop does it.
-    void Activate(int16_t W) {
+    void Activate(int16_t W)
+    {
         Unhighlight_CurItem(Act);
         Make_Active(AD, AW, Act, W);
         Highlight_CurItem(Act);
@@ -171,7 +181,8 @@ public:
     struct Area {
         int Top, Left, Rows, Cols;
     };
-    Area Text_Area(int16_t W) {
+    Area Text_Area(int16_t W)
+    {
         ActiveWindow_T B{};
         const int Remembered = WHANDLE();
         Make_Active(AD, AW, B, W);
@@ -180,12 +191,12 @@ public:
         // Normal register windows have no border, expanded ones and the
         // lists have one.
         int Border = (C.WSize == WSIZE_EXPANDED || W >= WIN_WA) ? 1 : 0;
-        return {C.Top + Border, C.Left + Border, C.Bottom - C.Top + 1 - 2 * Border,
-                C.Right - C.Left + 1 - 2 * Border};
+        return {C.Top + Border, C.Left + Border, C.Bottom - C.Top + 1 - 2 * Border, C.Right - C.Left + 1 - 2 * Border};
     }
 
     // The text of screen row R from column L, N cells (ASCII as shown).
-    static std::string Cells(int R, int L, int N) {
+    static std::string Cells(int R, int L, int N)
+    {
         std::string S;
         for (int C = L; C < L + N; ++C)
             S += static_cast<char>(ui_screen_char(R, C));
@@ -194,7 +205,8 @@ public:
 
     // What each item line of window W shows (first line of each item),
     // from the top; the list ends at the first blank line.
-    std::vector<std::string> Lines(int16_t W, int ItemHeight = 1) {
+    std::vector<std::string> Lines(int16_t W, int ItemHeight = 1)
+    {
         Area A = Text_Area(W);
         std::vector<std::string> V;
         for (int R = 0; R + ItemHeight <= A.Rows; R += ItemHeight) {
@@ -208,7 +220,8 @@ public:
 
     // The amounts shown in a register window of form 31 to 34 or in the
     // expenses window (second word of each line), joined by blanks.
-    std::string Amounts(int16_t W) {
+    std::string Amounts(int16_t W)
+    {
         std::string S;
         for (const std::string &L : Lines(W)) {
             std::vector<std::string> T = Split(L);
@@ -218,7 +231,8 @@ public:
     }
 
     // The check numbers shown in the checks window (first word of each item).
-    std::string CheckNos(int ItemHeight = 1) {
+    std::string CheckNos(int ItemHeight = 1)
+    {
         std::string S;
         for (const std::string &L : Lines(WIN_WC, ItemHeight)) {
             std::vector<std::string> T = Split(L);
@@ -229,7 +243,8 @@ public:
 
     // The item slot whose line carries the highlight in window W; -1 when
     // none does, -2 when more than one does.
-    int Highlighted(int16_t W, int ItemHeight = 1) {
+    int Highlighted(int16_t W, int ItemHeight = 1)
+    {
         Area A = Text_Area(W);
         int Found = -1;
         for (int R = 0; R < A.Rows; R += ItemHeight) {
@@ -243,13 +258,12 @@ public:
     }
 
     // The two lines of the status window.
-    std::string Status() {
-        return Cells(AW.WSTc.Top, 0, 80) + "\n" + Cells(AW.WSTc.Top + 1, 0, 80);
-    }
+    std::string Status() { return Cells(AW.WSTc.Top, 0, 80) + "\n" + Cells(AW.WSTc.Top + 1, 0, 80); }
 
     // The amount the status window shows after Label ("Checking Balance",
     // "Cleared", "Ass/Lib", "Total Expenses", "Paid", "Unpaid").
-    std::string Status_Value(const std::string &Label) {
+    std::string Status_Value(const std::string &Label)
+    {
         const std::string S = Status();
         size_t P = S.find(Label + " ");
         if (P == std::string::npos)
@@ -261,21 +275,21 @@ public:
     }
 
     // Whether the screen shows the text anywhere.
-    static bool Shows(const std::string &Text) {
-        return ui_screen_text().find(Text) != std::string::npos;
-    }
+    static bool Shows(const std::string &Text) { return ui_screen_text().find(Text) != std::string::npos; }
 };
 
 // Numbers 1 to N (or From to To) joined by blanks with ".00" each, the way
 // Amounts() reports a window of numbered entries.
-inline std::string Range(int From, int To) {
+inline std::string Range(int From, int To)
+{
     std::string S;
     for (int K = From; K <= To; ++K)
         Add_Word(S, std::to_string(K) + ".00");
     return S;
 }
 
-inline std::string CheckRange(int From, int To) {
+inline std::string CheckRange(int From, int To)
+{
     std::string S;
     for (int K = From; K <= To; ++K)
         Add_Word(S, std::to_string(100 + K));

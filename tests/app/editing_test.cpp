@@ -11,14 +11,16 @@ using appfix::Seeder;
 using appfix::Session;
 using appfix::TempDir;
 
-std::vector<unsigned> Keys(std::initializer_list<unsigned> Head, const char *Typed = "") {
+std::vector<unsigned> Keys(std::initializer_list<unsigned> Head, const char *Typed = "")
+{
     std::vector<unsigned> K(Head);
     std::vector<unsigned> T = ui_text_keys(Typed);
     K.insert(K.end(), T.begin(), T.end());
     return K;
 }
 
-std::vector<unsigned> operator+(std::vector<unsigned> A, const std::vector<unsigned> &B) {
+std::vector<unsigned> operator+(std::vector<unsigned> A, const std::vector<unsigned> &B)
+{
     A.insert(A.end(), B.begin(), B.end());
     return A;
 }
@@ -31,18 +33,19 @@ const std::vector<unsigned> ChooseDelete = {KC_DOWN, KC_ENTER};
 
 // The text of the deposits register and the checking balance and cleared
 // balance after a restart of the program.
-std::string Deposits_After_Restart() {
+std::string Deposits_After_Restart()
+{
     Session Again(25, WIN_WD);
-    return Again.Amounts(WIN_WD) + " | " + Again.Status_Value("Checking Balance") + " " +
-           Again.Status_Value("Cleared");
+    return Again.Amounts(WIN_WD) + " | " + Again.Status_Value("Checking Balance") + " " + Again.Status_Value("Cleared");
 }
 
 // Every file of the data set, to show that nothing was written.
-std::string Data_Set_Bytes() {
+std::string Data_Set_Bytes()
+{
     std::string All;
-    for (const char *Name : {"DATA.DIR/MASTER.DAT", "DATA.DIR/QZRCKF.DAT", "DATA.DIR/QZROTF.DAT",
-                             "DATA.DIR/QZREXF.DAT", "DATA.DIR/QZRDESC.DAT", "DATA.DIR/QZRCKI1.NDX",
-                             "DATA.DIR/QZROTI1.NDX", "DATA.DIR/QZREXI1.NDX", "DATA.DIR/QZREXI2.NDX"}) {
+    for (const char *Name : {"DATA.DIR/MASTER.DAT", "DATA.DIR/QZRCKF.DAT", "DATA.DIR/QZROTF.DAT", "DATA.DIR/QZREXF.DAT",
+                             "DATA.DIR/QZRDESC.DAT", "DATA.DIR/QZRCKI1.NDX", "DATA.DIR/QZROTI1.NDX",
+                             "DATA.DIR/QZREXI1.NDX", "DATA.DIR/QZREXI2.NDX"}) {
         std::FILE *F = std::fopen(Name, "rb");
         if (F == nullptr)
             return "missing " + std::string(Name);
@@ -57,7 +60,8 @@ std::string Data_Set_Bytes() {
 
 // ---- Ins ------------------------------------------------------------------------------
 
-TEST(Insert, IntoAnEmptyRegisterShowsTheEntryOnTheTopLine) {
+TEST(Insert, IntoAnEmptyRegisterShowsTheEntryOnTheTopLine)
+{
     {
         // While the entry is typed the record form is up.
         TempDir Dir;
@@ -82,7 +86,8 @@ TEST(Insert, IntoAnEmptyRegisterShowsTheEntryOnTheTopLine) {
     EXPECT_EQ(Deposits_After_Restart(), "100.00 | 100.00 0.00");
 }
 
-TEST(Insert, CancelledInAnEmptyRegisterLeavesItEmptyAndHidesTheForm) {
+TEST(Insert, CancelledInAnEmptyRegisterLeavesItEmptyAndHidesTheForm)
+{
     TempDir Dir;
     {
         Session Sh(25, WIN_WD);
@@ -99,7 +104,8 @@ TEST(Insert, CancelledInAnEmptyRegisterLeavesItEmptyAndHidesTheForm) {
     EXPECT_EQ(Deposits_After_Restart(), " | 0.00 0.00");
 }
 
-TEST(Insert, IntoAFullWindowShowsTheEntryOnTheBottomLineAfterThoseBeforeIt) {
+TEST(Insert, IntoAFullWindowShowsTheEntryOnTheBottomLineAfterThoseBeforeIt)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -121,7 +127,8 @@ TEST(Insert, IntoAFullWindowShowsTheEntryOnTheBottomLineAfterThoseBeforeIt) {
     EXPECT_EQ(Again.Status_Value("Checking Balance"), "542.00");
 }
 
-TEST(Insert, NearTheFirstEntriesTheNewEntryIsHighlightedWhereItLands) {
+TEST(Insert, NearTheFirstEntriesTheNewEntryIsHighlightedWhereItLands)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -134,7 +141,8 @@ TEST(Insert, NearTheFirstEntriesTheNewEntryIsHighlightedWhereItLands) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 1);
 }
 
-TEST(Insert, IntoARegisterWithFewEntriesHighlightsTheNewOne) {
+TEST(Insert, IntoARegisterWithFewEntriesHighlightsTheNewOne)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -146,7 +154,8 @@ TEST(Insert, IntoARegisterWithFewEntriesHighlightsTheNewOne) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 2);
 }
 
-TEST(Insert, ACheckIntoAnExpandedWindow) {
+TEST(Insert, ACheckIntoAnExpandedWindow)
+{
     {
         // The record form comes up over the expanded window for the entry.
         TempDir Dir;
@@ -184,7 +193,8 @@ TEST(Insert, ACheckIntoAnExpandedWindow) {
     EXPECT_EQ(Again.Status_Value("Checking Balance"), "-48.10");
 }
 
-TEST(Insert, EscInAFullWindowLeavesEverythingAsItWas) {
+TEST(Insert, EscInAFullWindowLeavesEverythingAsItWas)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -207,7 +217,8 @@ TEST(Insert, EscInAFullWindowLeavesEverythingAsItWas) {
 
 // ---- Enter --------------------------------------------------------------------------
 
-TEST(Modify, ADateChangeMovesTheEntryAndTheHighlightStaysOnItsLine) {
+TEST(Modify, ADateChangeMovesTheEntryAndTheHighlightStaysOnItsLine)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -228,7 +239,8 @@ TEST(Modify, ADateChangeMovesTheEntryAndTheHighlightStaysOnItsLine) {
     EXPECT_EQ(Again.Amounts(WIN_WD), "1.00 2.00 3.00 4.00 5.00 " + Range(7, 12) + " 6.00");
 }
 
-TEST(Modify, AnEntryMovedTowardsTheEndIsFollowedByTheHighlight) {
+TEST(Modify, AnEntryMovedTowardsTheEndIsFollowedByTheHighlight)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -242,7 +254,8 @@ TEST(Modify, AnEntryMovedTowardsTheEndIsFollowedByTheHighlight) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 10);
 }
 
-TEST(Modify, AnAmountChangeRedrawsTheLineInPlace) {
+TEST(Modify, AnAmountChangeRedrawsTheLineInPlace)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -260,7 +273,8 @@ TEST(Modify, AnAmountChangeRedrawsTheLineInPlace) {
     EXPECT_EQ(Deposits_After_Restart(), Range(19, 20) + " 123.45 " + Range(22, 30) + " | 567.45 0.00");
 }
 
-TEST(Modify, EscLeavesEverythingAsItWas) {
+TEST(Modify, EscLeavesEverythingAsItWas)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -283,7 +297,8 @@ TEST(Modify, EscLeavesEverythingAsItWas) {
     EXPECT_EQ(Deposits_After_Restart(), Range(19, 30) + " | 465.00 0.00");
 }
 
-TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList) {
+TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -302,7 +317,8 @@ TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList) {
 // The expenses window is refilled after every change: an expense given a
 // later date and marked paid moves to its place, keeps the highlight, and
 // the paid and unpaid totals follow; a new expense starts unpaid.
-TEST(Modify, AnExpenseMovedByItsDateAndMarkedPaid) {
+TEST(Modify, AnExpenseMovedByItsDateAndMarkedPaid)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -340,7 +356,8 @@ TEST(Modify, AnExpenseMovedByItsDateAndMarkedPaid) {
     EXPECT_EQ(Again.Status_Value("Unpaid"), "21.50");
 }
 
-TEST(Modify, InAnExpandedWindowTheFormComesUpAndGoesAgain) {
+TEST(Modify, InAnExpandedWindowTheFormComesUpAndGoesAgain)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -355,7 +372,8 @@ TEST(Modify, InAnExpandedWindowTheFormComesUpAndGoesAgain) {
     EXPECT_EQ(Sh.Status_Value("Checking Balance"), "15.99");
 }
 
-TEST(Modify, EnterInAnEmptyWindowDoesNothing) {
+TEST(Modify, EnterInAnEmptyWindowDoesNothing)
+{
     TempDir Dir;
     Session Sh(25, WIN_WD);
     const std::string Files = Data_Set_Bytes();
@@ -366,7 +384,8 @@ TEST(Modify, EnterInAnEmptyWindowDoesNothing) {
 
 // ---- F4 in reconcile mode ------------------------------------------------------------------
 
-TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm) {
+TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -396,7 +415,8 @@ TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm) {
     EXPECT_STREQ(Again.AD.WDData.WODataItem[1]->Cleared, "Y");
 }
 
-TEST(MarkCleared, TheNextEntryMovesUnderTheHighlight) {
+TEST(MarkCleared, TheNextEntryMovesUnderTheHighlight)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -421,7 +441,8 @@ TEST(MarkCleared, TheNextEntryMovesUnderTheHighlight) {
 
 // ---- Del -------------------------------------------------------------------------------
 
-TEST(Delete, TheOnlyEntryEmptiesAndClearsTheWindow) {
+TEST(Delete, TheOnlyEntryEmptiesAndClearsTheWindow)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -446,7 +467,8 @@ TEST(Delete, TheOnlyEntryEmptiesAndClearsTheWindow) {
     EXPECT_EQ(Deposits_After_Restart(), "5.00 | 5.00 0.00");
 }
 
-TEST(Delete, TheTopEntryOfAScrolledWindowStartsItWithTheFollowingEntry) {
+TEST(Delete, TheTopEntryOfAScrolledWindowStartsItWithTheFollowingEntry)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -467,7 +489,8 @@ TEST(Delete, TheTopEntryOfAScrolledWindowStartsItWithTheFollowingEntry) {
     EXPECT_EQ(Again.Status_Value("Checking Balance"), "453.00");
 }
 
-TEST(Delete, AnEntryInsideTheWindowKeepsTheHighlightLine) {
+TEST(Delete, AnEntryInsideTheWindowKeepsTheHighlightLine)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -485,7 +508,8 @@ TEST(Delete, AnEntryInsideTheWindowKeepsTheHighlightLine) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
 }
 
-TEST(Delete, KeepOrEscInTheConfirmationChangesNothing) {
+TEST(Delete, KeepOrEscInTheConfirmationChangesNothing)
+{
     for (const std::vector<unsigned> &Answer : {std::vector<unsigned>{KC_ESC}, std::vector<unsigned>{KC_ENTER}}) {
         TempDir Dir;
         {
@@ -518,7 +542,8 @@ struct AccountEntriesCase {
 
 class DeleteAccount : public testing::TestWithParam<AccountEntriesCase> {};
 
-TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed) {
+TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed)
+{
     const AccountEntriesCase &C = GetParam();
     TempDir Dir;
     {
@@ -547,14 +572,12 @@ TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed) {
 INSTANTIATE_TEST_SUITE_P(
     Accounts, DeleteAccount,
     testing::Values(
-        AccountEntriesCase{"CheckingWithACheck", 3, [](Seeder &S) { S.Check("555", "010593", "10.00", "Y", 1); },
+        AccountEntriesCase{"CheckingWithACheck", 3, [](Seeder &S) { S.Check("555", "010593", "10.00", "Y", 1); }, true},
+        AccountEntriesCase{"CheckingWithADeposit", 3, [](Seeder &S) { S.Other(WIN_WD, "010593", "10.00", "N", "", 1); },
                            true},
-        AccountEntriesCase{"CheckingWithADeposit", 3,
-                           [](Seeder &S) { S.Other(WIN_WD, "010593", "10.00", "N", "", 1); }, true},
-        AccountEntriesCase{"SavingsWithAnEntry", 1,
-                           [](Seeder &S) { S.Other(WIN_WAL, "010593", "10.00", "N", "", 1); }, true},
-        AccountEntriesCase{"ExpensesOutsideTheRange", 5, [](Seeder &S) { S.Expense("010593", "7.00", "Y", 1); },
+        AccountEntriesCase{"SavingsWithAnEntry", 1, [](Seeder &S) { S.Other(WIN_WAL, "010593", "10.00", "N", "", 1); },
                            true},
+        AccountEntriesCase{"ExpensesOutsideTheRange", 5, [](Seeder &S) { S.Expense("010593", "7.00", "Y", 1); }, true},
         AccountEntriesCase{"CheckingWhoseEntriesAreAnothers", 3,
                            [](Seeder &S) { S.Check("555", "010593", "10.00", "N", 0); }, false},
         AccountEntriesCase{"EmptyExpenses", 5, [](Seeder &) {}, false}),
@@ -562,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The search sees cleared entries in reconcile mode too, and leaves the
 // range and the mode as they were.
-TEST(AccountHasEntries, IgnoresReconcileModeAndTheDateRange) {
+TEST(AccountHasEntries, IgnoresReconcileModeAndTheDateRange)
+{
     TempDir Dir;
     {
         Seeder S;

@@ -15,20 +15,23 @@ using appfix::Seeder;
 using appfix::Session;
 using appfix::TempDir;
 
-std::vector<unsigned> Keys(std::initializer_list<unsigned> Head, const char *Typed = "") {
+std::vector<unsigned> Keys(std::initializer_list<unsigned> Head, const char *Typed = "")
+{
     std::vector<unsigned> K(Head);
     std::vector<unsigned> T = ui_text_keys(Typed);
     K.insert(K.end(), T.begin(), T.end());
     return K;
 }
 
-std::vector<unsigned> operator+(std::vector<unsigned> A, const std::vector<unsigned> &B) {
+std::vector<unsigned> operator+(std::vector<unsigned> A, const std::vector<unsigned> &B)
+{
     A.insert(A.end(), B.begin(), B.end());
     return A;
 }
 
 // Runs the main menu with the keys; false when they ran out first.
-bool Menu(Session &Sh, const std::vector<unsigned> &K) {
+bool Menu(Session &Sh, const std::vector<unsigned> &K)
+{
     uint8_t Done = 0;
     ui_script_keys(K);
     try {
@@ -41,7 +44,8 @@ bool Menu(Session &Sh, const std::vector<unsigned> &K) {
 
 // Reconcile mode on through the menu, with the statement's date and
 // balance typed over what the form offers (End, then backspaces).
-std::vector<unsigned> Reconcile_On(const char *Date, const char *Balance) {
+std::vector<unsigned> Reconcile_On(const char *Date, const char *Balance)
+{
     std::vector<unsigned> Erase(12, KC_BACKSPACE);
     std::vector<unsigned> K = ui_text_keys("OM");
     K.push_back(KC_END);
@@ -50,13 +54,15 @@ std::vector<unsigned> Reconcile_On(const char *Date, const char *Balance) {
     return K;
 }
 
-std::string Line2(Session &Sh) {
+std::string Line2(Session &Sh)
+{
     std::string S = Sh.Status();
     return S.substr(S.find('\n') + 1);
 }
 
 // The words of a text joined by single blanks.
-std::string Squeezed(const std::string &S) {
+std::string Squeezed(const std::string &S)
+{
     std::string J;
     for (const std::string &W : appfix::Split(S))
         appfix::Add_Word(J, W);
@@ -65,7 +71,8 @@ std::string Squeezed(const std::string &S) {
 
 // Deposits 500.00 (02/01/93) and 75.00 (02/20/93) and checks 101 25.50
 // (02/02/93), 102 30.00 (02/10/93) and 103 12.34 (03/01/93), none cleared.
-void Seed_Month() {
+void Seed_Month()
+{
     Seeder S;
     S.Other(WIN_WD, "020193", "500.00");
     S.Other(WIN_WD, "022093", "75.00");
@@ -76,7 +83,8 @@ void Seed_Month() {
 
 // ---- Reconcile ------------------------------------------------------------------------------
 
-TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance) {
+TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
+{
     struct Case {
         const char *Name;
         const char *Date, *Balance;
@@ -84,14 +92,25 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance) {
         const char *Line;             // the status window's second line, blanks squeezed
         const char *Deposits;         // what the deposits register lists
     } Cases[] = {
-        {"difference positive", "", "500", {}, "Statement 500.00, Cleared 0.00, Difference 500.00",
-         "500.00 75.00"},
-        {"difference negative", "", "-20", {KC_HOME, KC_F4}, "Statement -20.00, Cleared 500.00, Difference -520.00",
+        {"difference positive", "", "500", {}, "Statement 500.00, Cleared 0.00, Difference 500.00", "500.00 75.00"},
+        {"difference negative",
+         "",
+         "-20",
+         {KC_HOME, KC_F4},
+         "Statement -20.00, Cleared 500.00, Difference -520.00",
          "75.00"},
-        {"difference zero", "", "575", {KC_HOME, KC_F4, KC_F4},
-         "Statement 575.00, Cleared 575.00, Difference 0.00 In Balance", ""},
-        {"a statement date leaves later entries out", "021593", "500", {KC_HOME, KC_F4},
-         "Statement 500.00, Cleared 500.00, Difference 0.00 In Balance", ""},
+        {"difference zero",
+         "",
+         "575",
+         {KC_HOME, KC_F4, KC_F4},
+         "Statement 575.00, Cleared 575.00, Difference 0.00 In Balance",
+         ""},
+        {"a statement date leaves later entries out",
+         "021593",
+         "500",
+         {KC_HOME, KC_F4},
+         "Statement 500.00, Cleared 500.00, Difference 0.00 In Balance",
+         ""},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -106,7 +125,8 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance) {
     }
 }
 
-TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList) {
+TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList)
+{
     TempDir Dir;
     Seed_Month();
     Session Sh(25, WIN_WC);
@@ -120,7 +140,8 @@ TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList) {
     EXPECT_EQ(Sh.CheckNos(), "101 102 103");
 }
 
-TEST(Reconcile, EscAtTheStatementFormReconcilesAsBefore) {
+TEST(Reconcile, EscAtTheStatementFormReconcilesAsBefore)
+{
     TempDir Dir;
     Seed_Month();
     Session Sh(25, WIN_WD);
@@ -132,7 +153,8 @@ TEST(Reconcile, EscAtTheStatementFormReconcilesAsBefore) {
     EXPECT_TRUE(Leave_Reconcile(Sh.AD));
 }
 
-TEST(Reconcile, TheStatementIsRememberedForTheNextTime) {
+TEST(Reconcile, TheStatementIsRememberedForTheNextTime)
+{
     TempDir Dir;
     Seed_Month();
     {
@@ -153,7 +175,8 @@ TEST(Reconcile, TheStatementIsRememberedForTheNextTime) {
     EXPECT_EQ(S.Balance, -1250);
 }
 
-TEST(Reconcile, ADamagedStatementFileIsRefusedWithAMessageAndTheDataStayAsTheyWere) {
+TEST(Reconcile, ADamagedStatementFileIsRefusedWithAMessageAndTheDataStayAsTheyWere)
+{
     TempDir Dir;
     Seed_Month();
     {
@@ -182,7 +205,8 @@ TEST(Reconcile, ADamagedStatementFileIsRefusedWithAMessageAndTheDataStayAsTheyWe
         EXPECT_EQ(Bytes(Files[I]), Before[I]) << Files[I];
 }
 
-TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages) {
+TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages)
+{
     struct Case {
         const char *Date, *Balance, *Message;
     } Cases[] = {
@@ -205,7 +229,8 @@ TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages) {
     }
 }
 
-TEST(Reconcile, LeavingWhileNotBalancedAsksOnce) {
+TEST(Reconcile, LeavingWhileNotBalancedAsksOnce)
+{
     TempDir Dir;
     Seed_Month();
     Session Sh(25, WIN_WD);
@@ -239,7 +264,8 @@ namespace {
 
 // The check number the form of a new check starts with (Ins, then the keys
 // run out), and the form left with Esc.
-std::string Proposed_Check_No(Session &Sh) {
+std::string Proposed_Check_No(Session &Sh)
+{
     Sh.Keys({KC_INS});
     const std::string No = Sh.AD.WCData.WCDataItem[WC_ITEMS - 1]->CheckNo;
     const WCords_T &F = *Sh.Act.WEMDWCords;
@@ -248,7 +274,8 @@ std::string Proposed_Check_No(Session &Sh) {
     return appfix::Split(Row).size() == 3 ? appfix::Split(Row)[2] : "";
 }
 
-TEST(NextCheckNo, TheFormStartsWithTheNumberAfterTheAccountsHighest) {
+TEST(NextCheckNo, TheFormStartsWithTheNumberAfterTheAccountsHighest)
+{
     struct Case {
         const char *Name;
         std::vector<const char *> Numbers;  // checks of account 0
@@ -274,7 +301,8 @@ TEST(NextCheckNo, TheFormStartsWithTheNumberAfterTheAccountsHighest) {
     }
 }
 
-TEST(NextCheckNo, TheProposedNumberIsTypedOver) {
+TEST(NextCheckNo, TheProposedNumberIsTypedOver)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -288,7 +316,8 @@ TEST(NextCheckNo, TheProposedNumberIsTypedOver) {
     EXPECT_EQ(Sh.CheckNos(), "77 1024 1025");
 }
 
-TEST(Completion, APayeeUsedBeforeCompletesAndFillsTheBlankAmountAndCodes) {
+TEST(Completion, APayeeUsedBeforeCompletesAndFillsTheBlankAmountAndCodes)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -338,7 +367,8 @@ TEST(Completion, APayeeUsedBeforeCompletesAndFillsTheBlankAmountAndCodes) {
     }
 }
 
-TEST(Completion, DescriptionsCompleteInEveryRegisterAndNewOnesJoinTheList) {
+TEST(Completion, DescriptionsCompleteInEveryRegisterAndNewOnesJoinTheList)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -361,7 +391,8 @@ namespace {
 
 // ---- Find and go to a date -----------------------------------------------------------------
 
-std::vector<unsigned> Find(const char *Text, bool Again = false) {
+std::vector<unsigned> Find(const char *Text, bool Again = false)
+{
     if (Again)
         return {KEY_FIND_AGAIN};
     std::vector<unsigned> K = {KEY_FIND};
@@ -372,7 +403,8 @@ std::vector<unsigned> Find(const char *Text, bool Again = false) {
 }
 
 // The first word of the highlighted line of the checks register.
-std::string Highlighted_Check(Session &Sh, int ItemHeight = 1) {
+std::string Highlighted_Check(Session &Sh, int ItemHeight = 1)
+{
     const int Slot = Sh.Highlighted(WIN_WC, ItemHeight);
     std::vector<std::string> L = Sh.Lines(WIN_WC, ItemHeight);
     if (Slot < 0 || size_t(Slot) >= L.size())
@@ -380,22 +412,24 @@ std::string Highlighted_Check(Session &Sh, int ItemHeight = 1) {
     return appfix::Split(L[size_t(Slot)])[0];
 }
 
-void Seed_Checks() {
+void Seed_Checks()
+{
     Seeder S;
     S.Numbered(WIN_WC, 25);  // 101 to 125, 1.00 to 25.00, payees "Payee 1xx"
     S.AD.WCData.Account = 0;
     testentries::Write_Check(S.AD, S.AF, "130", "013093", "77.70", "G", "Corner Shop", "N", "Birthday present");
 }
 
-TEST(Find, TheHighlightGoesToTheNextEntryWithTheText) {
+TEST(Find, TheHighlightGoesToTheNextEntryWithTheText)
+{
     TempDir Dir;
     Seed_Checks();
     struct Case {
         const char *Name;
         std::vector<unsigned> Before;  // keys before the find
         const char *Text;
-        const char *Found;             // check highlighted afterwards
-        const char *Shown;             // first check the window shows
+        const char *Found;  // check highlighted afterwards
+        const char *Shown;  // first check the window shows
     } Cases[] = {
         {"payee, shown already", {}, "payee 108", "108", "107"},
         {"payee in another case", {}, "CORNER", "130", "107"},
@@ -418,7 +452,8 @@ TEST(Find, TheHighlightGoesToTheNextEntryWithTheText) {
     }
 }
 
-TEST(Find, FindAgainRepeatsTheLastTextFromTheHighlightedEntry) {
+TEST(Find, FindAgainRepeatsTheLastTextFromTheHighlightedEntry)
+{
     TempDir Dir;
     Seed_Checks();
     Session Sh(25, WIN_WC);
@@ -430,7 +465,8 @@ TEST(Find, FindAgainRepeatsTheLastTextFromTheHighlightedEntry) {
     EXPECT_EQ(Highlighted_Check(Sh), "113");
 }
 
-TEST(Find, NothingFoundSaysSoAndNothingMoves) {
+TEST(Find, NothingFoundSaysSoAndNothingMoves)
+{
     TempDir Dir;
     Seed_Checks();
     const char *Texts[] = {"no such payee", "%s%n%d\\", "''''''''''''''''''''''''''''''", "12/31/93"};
@@ -451,7 +487,8 @@ TEST(Find, NothingFoundSaysSoAndNothingMoves) {
     }
 }
 
-TEST(Find, ADateGoesToTheFirstEntryOnOrAfterItInNormalAndExpandedSize) {
+TEST(Find, ADateGoesToTheFirstEntryOnOrAfterItInNormalAndExpandedSize)
+{
     TempDir Dir;
     Seed_Checks();
     struct Case {
@@ -474,7 +511,8 @@ TEST(Find, ADateGoesToTheFirstEntryOnOrAfterItInNormalAndExpandedSize) {
     }
 }
 
-TEST(Find, ListsAndOtherRegistersAreSearchedToo) {
+TEST(Find, ListsAndOtherRegistersAreSearchedToo)
+{
     TempDir Dir;
     {
         Seeder S;

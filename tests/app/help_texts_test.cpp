@@ -31,7 +31,8 @@ namespace {
 using appfix::Session;
 using appfix::TempDir;
 
-std::string Shipped_Text() {
+std::string Shipped_Text()
+{
     std::ifstream In(PENWICK_HELP_SOURCE, std::ios::binary);
     std::ostringstream S;
     S << In.rdbuf();
@@ -39,7 +40,8 @@ std::string Shipped_Text() {
 }
 
 // The shipped file as the kit reads it.
-const ui_help &Shipped() {
+const ui_help &Shipped()
+{
     static ui_help H = [] {
         ui_help R;
         ui_help_load(R, Shipped_Text());
@@ -55,12 +57,13 @@ const int StartUpCategories[] = {0, 24, 22};
 
 // Every field of every layout of the form table, display positions
 // included, in definition order per layout.
-std::vector<std::vector<const Fmt_T *>> Form_Layouts() {
+std::vector<std::vector<const Fmt_T *>> Form_Layouts()
+{
     const AllFmts_T &F = *Get_All_Formats();
     return {
         {&F.WEMDO_Fmt.Date, &F.WEMDO_Fmt.Amount, &F.WEMDO_Fmt.Cleared, &F.WEMDO_Fmt.Desc1},
-        {&F.WEMDC_Fmt.CheckNo, &F.WEMDC_Fmt.Date, &F.WEMDC_Fmt.Amount, &F.WEMDC_Fmt.ExpCodes,
-         &F.WEMDC_Fmt.Payee, &F.WEMDC_Fmt.Cleared, &F.WEMDC_Fmt.Desc1},
+        {&F.WEMDC_Fmt.CheckNo, &F.WEMDC_Fmt.Date, &F.WEMDC_Fmt.Amount, &F.WEMDC_Fmt.ExpCodes, &F.WEMDC_Fmt.Payee,
+         &F.WEMDC_Fmt.Cleared, &F.WEMDC_Fmt.Desc1},
         {&F.WEMDE_Fmt.Date, &F.WEMDE_Fmt.Amount, &F.WEMDE_Fmt.Paid, &F.WEMDE_Fmt.CheckNo, &F.WEMDE_Fmt.Desc1},
         {&F.WEMDA_Fmt.AccountType, &F.WEMDA_Fmt.Owner, &F.WEMDA_Fmt.ShortDesc, &F.WEMDA_Fmt.LongDesc,
          &F.WEMDA_Fmt.ExpCode, &F.WEMDA_Fmt.Total1, &F.WEMDA_Fmt.Total2},
@@ -74,12 +77,14 @@ std::vector<std::vector<const Fmt_T *>> Form_Layouts() {
 
 std::vector<int> Opened;
 
-void Record_Open() {
+void Record_Open()
+{
     Opened.push_back(HLPCUR());
 }
 
 // Defines help on the shipped file, recording each opening.
-void Define_Recording_Help() {
+void Define_Recording_Help()
+{
     Opened.clear();
     ASSERT_EQ(HLPDEF(PENWICK_HELP_SOURCE, KC_F1, 0x07, 0x0F, 0x07, 0x0F, 0x70, BOX_DOUBLE, Record_Open), 0);
 }
@@ -87,19 +92,29 @@ void Define_Recording_Help() {
 // Shows the help window of the current category and closes it again.
 const std::vector<unsigned> Help_And_Close = {KC_F1, KC_ESC};
 
-void Append(std::vector<unsigned> &Keys, const std::vector<unsigned> &More) {
+void Append(std::vector<unsigned> &Keys, const std::vector<unsigned> &More)
+{
     Keys.insert(Keys.end(), More.begin(), More.end());
 }
 
 // What a person types into the form fields of the walk below: a value the
 // field's check accepts (nothing where a blank or the starting text passes).
-const char *Valid_Text(int16_t Tag) {
+const char *Valid_Text(int16_t Tag)
+{
     switch (Tag) {
-    case 0: case 21: case 40: case 80: case 81: return "010193";
-    case 1: case 22: case 41: return "5";
+    case 0:
+    case 21:
+    case 40:
+    case 80:
+    case 81: return "010193";
+    case 1:
+    case 22:
+    case 41: return "5";
     case 20: return "4242";
     case 60: return "C";
-    case 61: case 62: case 71: return "x";
+    case 61:
+    case 62:
+    case 71: return "x";
     case 70: return "Z";
     default: return "";
     }
@@ -107,7 +122,8 @@ const char *Valid_Text(int16_t Tag) {
 
 // Keys that press F1 on every field of a form in turn, typing a valid value
 // into each before moving on, and cancel the form at the end.
-std::vector<unsigned> Form_Walk(const std::vector<const Fmt_T *> &Fields) {
+std::vector<unsigned> Form_Walk(const std::vector<const Fmt_T *> &Fields)
+{
     std::vector<unsigned> Keys;
     for (size_t I = 0; I < Fields.size(); ++I) {
         Append(Keys, Help_And_Close);
@@ -119,7 +135,8 @@ std::vector<unsigned> Form_Walk(const std::vector<const Fmt_T *> &Fields) {
     return Keys;
 }
 
-std::vector<int> Help_Tags(const std::vector<const Fmt_T *> &Fields) {
+std::vector<int> Help_Tags(const std::vector<const Fmt_T *> &Fields)
+{
     std::vector<int> V;
     for (const Fmt_T *F : Fields)
         V.push_back(F->HelpTag);
@@ -128,12 +145,14 @@ std::vector<int> Help_Tags(const std::vector<const Fmt_T *> &Fields) {
 
 // ---- The file itself ------------------------------------------------------------------
 
-TEST(HelpFile, TheKitReadsTheShippedFile) {
+TEST(HelpFile, TheKitReadsTheShippedFile)
+{
     EXPECT_EQ(Shipped().status, HELP_OK) << Shipped().problem;
 }
 
 // A longer line would be broken by the help window and spoil the key tables.
-TEST(HelpFile, NoTextLineIsBrokenByTheHelpWindow) {
+TEST(HelpFile, NoTextLineIsBrokenByTheHelpWindow)
+{
     std::istringstream In(Shipped_Text());
     std::string Line;
     int No = 0;
@@ -149,37 +168,43 @@ TEST(HelpFile, NoTextLineIsBrokenByTheHelpWindow) {
 }
 
 // Every category the program uses has a title and a text.
-void Expect_Text(int Cat, const std::string &Where) {
+void Expect_Text(int Cat, const std::string &Where)
+{
     auto It = Shipped().topics.find(Cat);
     ASSERT_NE(It, Shipped().topics.end()) << "no help category " << Cat << " (" << Where << ")";
     EXPECT_FALSE(It->second.title.empty()) << "category " << Cat << " has no title (" << Where << ")";
     EXPECT_FALSE(It->second.lines.empty()) << "category " << Cat << " has no text (" << Where << ")";
 }
 
-TEST(HelpFile, EveryListWindowHasItsText) {
+TEST(HelpFile, EveryListWindowHasItsText)
+{
     for (uint8_t W = WIN_WAL; W <= WIN_WEC; ++W)
         Expect_Text(Window_Help_Category(W), "window " + std::to_string(W));
 }
 
-TEST(HelpFile, EveryFieldOfTheFormTableHasItsText) {
+TEST(HelpFile, EveryFieldOfTheFormTableHasItsText)
+{
     for (const auto &Layout : Form_Layouts())
         for (const Fmt_T *F : Layout)
             Expect_Text(F->HelpTag, "field tag " + std::to_string(F->TagId));
 }
 
-TEST(HelpFile, TheStatementAndFindFormsHaveTheirTexts) {
+TEST(HelpFile, TheStatementAndFindFormsHaveTheirTexts)
+{
     for (int Cat : {300, 301, 302})
         Expect_Text(Cat, "statement or find form");
 }
 
-TEST(HelpFile, TheStartUpCategoriesHaveTheirTexts) {
+TEST(HelpFile, TheStartUpCategoriesHaveTheirTexts)
+{
     for (int Cat : StartUpCategories)
         Expect_Text(Cat, "start-up");
 }
 
 // ---- F1 where the program pushes its categories ----------------------------------------
 
-TEST(HelpKey, EachListWindowShowsItsOwnCategory) {
+TEST(HelpKey, EachListWindowShowsItsOwnCategory)
+{
     TempDir Dir;
     Session S;
     Define_Recording_Help();
@@ -195,7 +220,8 @@ TEST(HelpKey, EachListWindowShowsItsOwnCategory) {
     }
 }
 
-TEST(HelpKey, EveryFieldOfEveryRecordFormShowsItsCategory) {
+TEST(HelpKey, EveryFieldOfEveryRecordFormShowsItsCategory)
+{
     TempDir Dir;
     Session S;
     Define_Recording_Help();
@@ -206,8 +232,12 @@ TEST(HelpKey, EveryFieldOfEveryRecordFormShowsItsCategory) {
         uint8_t Window;
         std::vector<const Fmt_T *> Fields;
     } Cases[] = {
-        {WIN_WAL, Layouts[0]}, {WIN_WOE, Layouts[0]}, {WIN_WD, Layouts[0]}, {WIN_WOW, Layouts[0]},
-        {WIN_WC, Layouts[1]},  {WIN_WE, Layouts[2]},
+        {WIN_WAL, Layouts[0]},
+        {WIN_WOE, Layouts[0]},
+        {WIN_WD, Layouts[0]},
+        {WIN_WOW, Layouts[0]},
+        {WIN_WC, Layouts[1]},
+        {WIN_WE, Layouts[2]},
         {WIN_WA, {Layouts[3].begin(), Layouts[3].begin() + Get_All_Formats()->WEMDA_Fmt.Fields}},
         {WIN_WEC, Layouts[4]},
     };
@@ -229,7 +259,8 @@ TEST(HelpKey, EveryFieldOfEveryRecordFormShowsItsCategory) {
     }
 }
 
-TEST(HelpKey, BothFieldsOfTheDateRangeFormShowTheirCategory) {
+TEST(HelpKey, BothFieldsOfTheDateRangeFormShowTheirCategory)
+{
     TempDir Dir;
     Session S;
     Define_Recording_Help();
@@ -255,32 +286,64 @@ struct MenuStop {
     int Help;
 };
 const MenuStop MenuStops[] = {
-    {"Terminate", 100}, {"Continue", 201}, {"Exit Now", 200},
-    {"Backups", 101}, {"Create New Backup", 180}, {"Freshen Existing Backup", 181},
+    {"Terminate", 100},
+    {"Continue", 201},
+    {"Exit Now", 200},
+    {"Backups", 101},
+    {"Create New Backup", 180},
+    {"Freshen Existing Backup", 181},
     {"Restore From Backup", 182},
-    {"Options", 102}, {"Select Date Range For Expenses", 170},
-    {"Add One Month To Selected Expenses", 102}, {"Set Colors For Windows/Menus/Fields", 172},
-    {"Status Window Color", 206}, {"Border Color", 207}, {"Main Window Color", 208},
-    {"Title Color", 209}, {"Highlight Color", 210}, {"Input Field Color", 211},
-    {"Shadow Color", 212}, {"Current Item Color", 213}, {"Selection Bar Color", 214},
-    {"Select Window Color", 215}, {"Select Window Border", 216}, {"Prompt Message Color", 217},
-    {"Error Message Color", 218}, {"Key Defination Color", 219}, {"Menu Border Color", 220},
-    {"Menu Window Color", 221}, {"Menu Text Color", 222}, {"Menu Select Character Color", 223},
-    {"Menu No Select Color", 224}, {"Menu Bar Color", 225},
-    {"Restore Colors To Sane Defaults", 173}, {"Set Lines On Screen", 175},
-    {"25 Lines On Screen", 202}, {"43/50 Lines On Screen", 203},
-    {"Reconsile Mode On", 174}, {"Verify Account Totals", 176},
-    {"Reports", 104}, {"List Accounts", 140}, {"List Expense Codes", 141},
-    {"Checking Report", 142}, {"Expenses Report", 143}, {"Assets/Liabilities Report", 144},
-    {"Uncleared Checking Report", 145}, {"Unpaid Expenses Report", 146},
-    {"Uncleared Ass/Lib Report", 147}, {"Send Reports To Screen", 151},
-    {"Import Bank Statement", 148}, {"Export To CSV", 149}, {"Export Journal", 150},
-    {"Accounts", 105}, {"Expense Codes", 106},
+    {"Options", 102},
+    {"Select Date Range For Expenses", 170},
+    {"Add One Month To Selected Expenses", 102},
+    {"Set Colors For Windows/Menus/Fields", 172},
+    {"Status Window Color", 206},
+    {"Border Color", 207},
+    {"Main Window Color", 208},
+    {"Title Color", 209},
+    {"Highlight Color", 210},
+    {"Input Field Color", 211},
+    {"Shadow Color", 212},
+    {"Current Item Color", 213},
+    {"Selection Bar Color", 214},
+    {"Select Window Color", 215},
+    {"Select Window Border", 216},
+    {"Prompt Message Color", 217},
+    {"Error Message Color", 218},
+    {"Key Defination Color", 219},
+    {"Menu Border Color", 220},
+    {"Menu Window Color", 221},
+    {"Menu Text Color", 222},
+    {"Menu Select Character Color", 223},
+    {"Menu No Select Color", 224},
+    {"Menu Bar Color", 225},
+    {"Restore Colors To Sane Defaults", 173},
+    {"Set Lines On Screen", 175},
+    {"25 Lines On Screen", 202},
+    {"43/50 Lines On Screen", 203},
+    {"Reconsile Mode On", 174},
+    {"Verify Account Totals", 176},
+    {"Reports", 104},
+    {"List Accounts", 140},
+    {"List Expense Codes", 141},
+    {"Checking Report", 142},
+    {"Expenses Report", 143},
+    {"Assets/Liabilities Report", 144},
+    {"Uncleared Checking Report", 145},
+    {"Unpaid Expenses Report", 146},
+    {"Uncleared Ass/Lib Report", 147},
+    {"Send Reports To Screen", 151},
+    {"Import Bank Statement", 148},
+    {"Export To CSV", 149},
+    {"Export Journal", 150},
+    {"Accounts", 105},
+    {"Expense Codes", 106},
 };
 
 // Keys that press F1 on every item of the menu tree, in the order of
 // MenuStops, without choosing anything, and leave the menu with Esc.
-std::vector<unsigned> Menu_Walk() {
+std::vector<unsigned> Menu_Walk()
+{
     std::vector<unsigned> K;
     auto Help = [&K] { Append(K, Help_And_Close); };
     // Items of a pull-down from its first one: help on each, Down between.
@@ -297,43 +360,44 @@ std::vector<unsigned> Menu_Walk() {
     Down_Through(2);
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
-    Help();                // Backups
+    Help();  // Backups
     K.push_back(KC_DOWN);
     Down_Through(3);
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
-    Help();                // Options
+    Help();  // Options
     K.push_back(KC_DOWN);
-    Down_Through(3);       // date range, month copy, colours
+    Down_Through(3);  // date range, month copy, colours
     K.push_back(KC_ENTER);
-    Down_Through(20);      // the colour components
+    Down_Through(20);  // the colour components
     K.push_back(KC_ESC);
     K.push_back(KC_DOWN);
-    Help();                // restore colours
+    Help();  // restore colours
     K.push_back(KC_DOWN);
-    Help();                // screen lines
+    Help();  // screen lines
     K.push_back(KC_ENTER);
     Down_Through(2);
     K.push_back(KC_ESC);
     K.push_back(KC_DOWN);
-    Help();                // reconcile mode
+    Help();  // reconcile mode
     K.push_back(KC_DOWN);
-    Help();                // verify totals
+    Help();  // verify totals
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
-    Help();                // Reports
+    Help();  // Reports
     K.push_back(KC_DOWN);
     Down_Through(12);
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
-    Help();                // Accounts
+    Help();  // Accounts
     K.push_back(KC_RIGHT);
-    Help();                // Expense Codes
+    Help();  // Expense Codes
     K.push_back(KC_ESC);
     return K;
 }
 
-TEST(HelpKey, EveryItemOfTheMenuTreeShowsItsCategory) {
+TEST(HelpKey, EveryItemOfTheMenuTreeShowsItsCategory)
+{
     ui_use_headless(25, 0);
     UIINIT();
     Define_Recording_Help();

@@ -8,7 +8,8 @@ namespace {
 using appfix::Session;
 using appfix::TempDir;
 
-std::string Codes(const AllFiles_T &AF) {
+std::string Codes(const AllFiles_T &AF)
+{
     std::string S;
     for (int I = 0; I < AF.NumExpCodes; ++I)
         S += static_cast<char>(AF.AllExpCodes[I]->ExpCode);
@@ -18,7 +19,8 @@ std::string Codes(const AllFiles_T &AF) {
 // Changing the letter of an expense code ended the program with a fatal
 // error: the table was searched for the new letter.  The code now takes its
 // new letter and its place in the sorted table, keeping its description.
-TEST(RandomFaults, ChangingTheLetterOfAnExpenseCodeMovesItInItsTable) {
+TEST(RandomFaults, ChangingTheLetterOfAnExpenseCodeMovesItInItsTable)
+{
     TempDir Dir;
     {
         Session S(25, WIN_WEC);
@@ -53,7 +55,8 @@ TEST(RandomFaults, ChangingTheLetterOfAnExpenseCodeMovesItInItsTable) {
 // expense-code window ended the program with a fatal error: the cancelled
 // form had emptied that line's item, by whose texts the entry is found again
 // for the refill.  The window is now as it was.
-TEST(RandomFaults, CancellingANewListEntryOnTheLastLineLeavesTheListAsItWas) {
+TEST(RandomFaults, CancellingANewListEntryOnTheLastLineLeavesTheListAsItWas)
+{
     struct Case {
         int16_t W;
         uint8_t *Items;
@@ -88,7 +91,8 @@ TEST(RandomFaults, CancellingANewListEntryOnTheLastLineLeavesTheListAsItWas) {
 // program with a fatal error: the delete takes every code of that letter,
 // and the refill looked for the other one.  A letter on file is now refused
 // in the form, so two codes never share one.
-TEST(RandomFaults, ASecondExpenseCodeWithALetterOnFileIsRefused) {
+TEST(RandomFaults, ASecondExpenseCodeWithALetterOnFileIsRefused)
+{
     TempDir Dir;
     Session S(25, WIN_WEC);
     ASSERT_EQ(Codes(S.AF), "CGILSW");
@@ -107,10 +111,14 @@ TEST(RandomFaults, ASecondExpenseCodeWithALetterOnFileIsRefused) {
 // the highlight of the register was removed in whatever window the menu
 // left active, where its line lay outside.  The registers now come back
 // with the highlight where it was.
-TEST(RandomFaults, AColourOrScreenLinesChosenLaterInTheMenuReopenTheRegisters) {
+TEST(RandomFaults, AColourOrScreenLinesChosenLaterInTheMenuReopenTheRegisters)
+{
     for (const char *Choice : {"OC\r\r", "OL5", "OL2"}) {
         TempDir Dir;
-        { appfix::Seeder Seed(50); Seed.Numbered(WIN_WOE, 3); }
+        {
+            appfix::Seeder Seed(50);
+            Seed.Numbered(WIN_WOE, 3);
+        }
         Session S(50, WIN_WOE);
         S.Keys({KC_END});
         ASSERT_EQ(*S.Act.CurItem, 2);

@@ -45,7 +45,8 @@ struct Ev {
     int Row = -1, Col = -1;
 };
 
-std::string Key_Name(const Ev &E) {
+std::string Key_Name(const Ev &E)
+{
     char B[48];
     if (E.Row >= 0) {
         std::snprintf(B, sizeof B, "mouse %04X@%d,%d", E.Code, E.Row, E.Col);
@@ -56,12 +57,13 @@ std::string Key_Name(const Ev &E) {
         const char *Name;
     };
     static const Named Names[] = {
-        {KC_ESC, "Esc"},       {KC_BACKSPACE, "BkSp"}, {KC_TAB, "Tab"},     {KC_SHIFT_TAB, "S-Tab"},
-        {KC_ENTER, "Enter"},   {KC_KP_ENTER, "KpEnter"}, {KC_SPACE, "Space"}, {KC_F1, "F1"},
-        {KC_F2, "F2"},         {KC_F3, "F3"},         {KC_F4, "F4"},       {KC_HOME, "Home"},
-        {KC_UP, "Up"},         {KC_PGUP, "PgUp"},     {KC_LEFT, "Left"},   {KC_RIGHT, "Right"},
-        {KC_END, "End"},       {KC_DOWN, "Down"},     {KC_PGDN, "PgDn"},   {KC_INS, "Ins"},
-        {KC_DEL, "Del"},
+        {KC_ESC, "Esc"},         {KC_BACKSPACE, "BkSp"}, {KC_TAB, "Tab"},
+        {KC_SHIFT_TAB, "S-Tab"}, {KC_ENTER, "Enter"},    {KC_KP_ENTER, "KpEnter"},
+        {KC_SPACE, "Space"},     {KC_F1, "F1"},          {KC_F2, "F2"},
+        {KC_F3, "F3"},           {KC_F4, "F4"},          {KC_HOME, "Home"},
+        {KC_UP, "Up"},           {KC_PGUP, "PgUp"},      {KC_LEFT, "Left"},
+        {KC_RIGHT, "Right"},     {KC_END, "End"},        {KC_DOWN, "Down"},
+        {KC_PGDN, "PgDn"},       {KC_INS, "Ins"},        {KC_DEL, "Del"},
     };
     for (const Named &N : Names)
         if (N.Code == E.Code)
@@ -75,7 +77,8 @@ std::string Key_Name(const Ev &E) {
     return B;
 }
 
-std::string Keys_Text(const std::vector<Ev> &V, size_t From, size_t To) {
+std::string Keys_Text(const std::vector<Ev> &V, size_t From, size_t To)
+{
     std::string S;
     for (size_t I = From; I < To && I < V.size(); ++I) {
         if (!S.empty())
@@ -93,7 +96,8 @@ class Generator {
 public:
     explicit Generator(unsigned Seed) : R(Seed) {}
 
-    std::vector<Ev> Make(size_t Count) {
+    std::vector<Ev> Make(size_t Count)
+    {
         while (Out.size() < Count)
             Step();
         Out.resize(Count);
@@ -110,7 +114,8 @@ private:
     // costs some refused entries.
     int Win = WIN_WC;
 
-    void Switch_Key(unsigned K) {
+    void Switch_Key(unsigned K)
+    {
         const unsigned Plain = K & 0xFF00;
         if (K == KC_TAB || Plain == (KC_RIGHT & 0xFF00))
             Win = Next_Register_Window(uint8_t(Win));
@@ -122,56 +127,105 @@ private:
     int Num(int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(R); }
     bool Chance(int Percent) { return Num(1, 100) <= Percent; }
     template <typename T>
-    const T &Pick(const std::vector<T> &V) { return V[size_t(Num(0, int(V.size()) - 1))]; }
+    const T &Pick(const std::vector<T> &V)
+    {
+        return V[size_t(Num(0, int(V.size()) - 1))];
+    }
 
     // Terminate then Exit Now would end the session early; the pair is
     // left out so that runs stay long (other roads to it stay possible and
     // simply start the program again).
-    void Key(unsigned K) {
+    void Key(unsigned K)
+    {
         if (K == Key_E && !Out.empty() && Out.back().Row < 0 && Out.back().Code == Key_T)
             return;
         Out.push_back({K});
     }
-    void Text(const std::string &S) {
+    void Text(const std::string &S)
+    {
         for (unsigned K : ui_text_keys(S.c_str()))
             Key(K);
     }
-    void Mouse() {
-        static const std::vector<unsigned> Codes = {MOU_LCLICK,  MOU_RCLICK,     MOU_MCLICK,      MOU_LDOUBLE,
-                                                    MOU_RDOUBLE, MOU_LTRIPLE,    MOU_RTRIPLE,     MOU_WHEEL_UP,
+    void Mouse()
+    {
+        static const std::vector<unsigned> Codes = {MOU_LCLICK,     MOU_RCLICK,     MOU_MCLICK,     MOU_LDOUBLE,
+                                                    MOU_RDOUBLE,    MOU_LTRIPLE,    MOU_RTRIPLE,    MOU_WHEEL_UP,
                                                     MOU_WHEEL_DOWN, MOU_WHEEL_LEFT, MOU_WHEEL_RIGHT};
         Out.push_back({Pick(Codes), Num(0, 49), Num(0, 79)});
     }
 
-    static const std::vector<unsigned> &Nav() {
-        static const std::vector<unsigned> V = {
-            KC_UP, KC_DOWN, KC_PGUP, KC_PGDN, KC_HOME, KC_END, KC_UP, KC_DOWN, KC_DOWN, KC_UP,
-            KC_UP | KC_GREY, KC_DOWN | KC_GREY, KC_PGUP | KC_GREY, KC_PGDN | KC_GREY,
-            KC_HOME | KC_GREY, KC_END | KC_GREY};
+    static const std::vector<unsigned> &Nav()
+    {
+        static const std::vector<unsigned> V = {KC_UP,
+                                                KC_DOWN,
+                                                KC_PGUP,
+                                                KC_PGDN,
+                                                KC_HOME,
+                                                KC_END,
+                                                KC_UP,
+                                                KC_DOWN,
+                                                KC_DOWN,
+                                                KC_UP,
+                                                KC_UP | KC_GREY,
+                                                KC_DOWN | KC_GREY,
+                                                KC_PGUP | KC_GREY,
+                                                KC_PGDN | KC_GREY,
+                                                KC_HOME | KC_GREY,
+                                                KC_END | KC_GREY};
         return V;
     }
-    static const std::vector<unsigned> &Switch() {
-        static const std::vector<unsigned> V = {KC_TAB, KC_SHIFT_TAB, KC_LEFT, KC_RIGHT,
-                                                KC_LEFT | KC_GREY, KC_RIGHT | KC_GREY};
+    static const std::vector<unsigned> &Switch()
+    {
+        static const std::vector<unsigned> V = {KC_TAB,   KC_SHIFT_TAB,      KC_LEFT,
+                                                KC_RIGHT, KC_LEFT | KC_GREY, KC_RIGHT | KC_GREY};
         return V;
     }
-    static const std::vector<unsigned> &Odd() {
-        static const std::vector<unsigned> V = {
-            KC_F5, KC_F6, KC_F7, KC_F8, KC_F9, KC_F10, KC_F11, KC_F12, KC_SHIFT_F1, KC_CTRL_F1 + 0x100,
-            KC_ALT_F1 + 0x300, KC_CENTER, KC_CTRL_LEFT, KC_CTRL_RIGHT, KC_CTRL_END, KC_CTRL_PGDN,
-            KC_CTRL_HOME, KC_CTRL_PGUP, KC_CTRL_UP, KC_CTRL_DOWN, KC_BACKSPACE, KC_SPACE,
-            KC_INS | KC_GREY, KC_DEL | KC_GREY, 0x0000, 0xFFFF, 0x00FF, 0x0001, 0x1F13,
-            0x2106, 0x2207, 0x1205};
+    static const std::vector<unsigned> &Odd()
+    {
+        static const std::vector<unsigned> V = {KC_F5,
+                                                KC_F6,
+                                                KC_F7,
+                                                KC_F8,
+                                                KC_F9,
+                                                KC_F10,
+                                                KC_F11,
+                                                KC_F12,
+                                                KC_SHIFT_F1,
+                                                KC_CTRL_F1 + 0x100,
+                                                KC_ALT_F1 + 0x300,
+                                                KC_CENTER,
+                                                KC_CTRL_LEFT,
+                                                KC_CTRL_RIGHT,
+                                                KC_CTRL_END,
+                                                KC_CTRL_PGDN,
+                                                KC_CTRL_HOME,
+                                                KC_CTRL_PGUP,
+                                                KC_CTRL_UP,
+                                                KC_CTRL_DOWN,
+                                                KC_BACKSPACE,
+                                                KC_SPACE,
+                                                KC_INS | KC_GREY,
+                                                KC_DEL | KC_GREY,
+                                                0x0000,
+                                                0xFFFF,
+                                                0x00FF,
+                                                0x0001,
+                                                0x1F13,
+                                                0x2106,
+                                                0x2207,
+                                                0x1205};
         return V;
     }
 
-    std::string Digits(int N) {
+    std::string Digits(int N)
+    {
         std::string S;
         for (int I = 0; I < N; ++I)
             S += char('0' + Num(0, 9));
         return S;
     }
-    std::string Word(int Max) {
+    std::string Word(int Max)
+    {
         static const std::string Chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,-/&'";
         std::string S;
         int N = Num(0, Max);
@@ -179,29 +233,34 @@ private:
             S += Chars[size_t(Num(0, int(Chars.size()) - 1))];
         return S;
     }
-    std::string Date() {
+    std::string Date()
+    {
         if (Chance(10))
             return Digits(Num(0, 6));
         static const std::vector<int> Years = {92, 93, 93, 94, 95, 99, 0, 5};
         char B[16];
-        std::snprintf(B, sizeof B, "%02d%02d%02d", Num(1, 12), Chance(90) ? Num(1, 28) : Num(29, 31),
-                      Pick(Years));
+        std::snprintf(B, sizeof B, "%02d%02d%02d", Num(1, 12), Chance(90) ? Num(1, 28) : Num(29, 31), Pick(Years));
         return B;
     }
-    std::string Amount() {
+    std::string Amount()
+    {
         switch (Num(0, 9)) {
         case 0: return "VOID";
         case 1: return Digits(Num(1, 8));
         case 2: return "-" + std::to_string(Num(1, 500)) + "." + Digits(2);
-        case 3: return Pick(std::vector<std::string>{"99999.99", "100000", "0", "0.00", ".5", "1.234", "abc",
-                                                      "void", "21474836", "-99999.99"});
+        case 3:
+            return Pick(std::vector<std::string>{"99999.99", "100000", "0", "0.00", ".5", "1.234", "abc", "void",
+                                                 "21474836", "-99999.99"});
         default: return std::to_string(Num(0, 2000)) + "." + Digits(2);
         }
     }
-    std::string Value() {
+    std::string Value()
+    {
         switch (Num(0, 8)) {
-        case 0: case 1: return Date();
-        case 2: case 3: return Amount();
+        case 0:
+        case 1: return Date();
+        case 2:
+        case 3: return Amount();
         case 4: return Chance(50) ? "Y" : "N";
         case 5: return std::to_string(Num(1, 400));
         case 6: return Pick(std::vector<std::string>{"G", "AB", "CDEF", "Z", "C", "E", "A", "L"});
@@ -211,7 +270,8 @@ private:
 
     // Fields of a form: a value per field, each left with a key that moves
     // on (mostly Enter), sometimes a field left untouched or edited first.
-    void Fill(int Fields) {
+    void Fill(int Fields)
+    {
         for (int F = 0; F < Fields; ++F) {
             if (Chance(15)) {
                 int N = Num(1, 8);
@@ -224,8 +284,8 @@ private:
                 Key(KC_F1), Key(KC_ESC);
             if (Chance(4))
                 Mouse();
-            static const std::vector<unsigned> Leave = {KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_TAB,
-                                                        KC_DOWN, KC_UP, KC_SHIFT_TAB, KC_KP_ENTER};
+            static const std::vector<unsigned> Leave = {KC_ENTER, KC_ENTER, KC_ENTER,     KC_ENTER,   KC_TAB,
+                                                        KC_DOWN,  KC_UP,    KC_SHIFT_TAB, KC_KP_ENTER};
             Key(Pick(Leave));
         }
         int Tail = Num(0, 3);
@@ -239,36 +299,39 @@ private:
     // register accepts: a check, an expense or another entry.  In a window of
     // another kind the form refuses some field; the closing Esc then cancels
     // it (after a completed form it only leaves the record form alone).
-    std::string Valid_Date() {
+    std::string Valid_Date()
+    {
         static const std::vector<int> Years = {92, 93, 93, 94, 95, 99, 0, 5};
         char B[16];
         std::snprintf(B, sizeof B, "%02d%02d%02d", Num(1, 12), Num(1, 28), Pick(Years));
         return B;
     }
-    std::string Valid_Amount(bool Check) {
+    std::string Valid_Amount(bool Check)
+    {
         if (Check && Chance(8))
             return "VOID";
         if (Chance(10))
             return "-" + std::to_string(Num(1, 900)) + "." + Digits(2);
         return std::to_string(Num(0, Chance(10) ? 99999 : 2000)) + "." + Digits(2);
     }
-    void Plausible_Entry() {
+    void Plausible_Entry()
+    {
         std::vector<std::string> Fields;
         int Kind = Num(0, 3);
         if (Chance(80))
             Kind = Win == WIN_WC ? 0 : Win == WIN_WE ? 1 : 2;
         switch (Kind) {
         case 0:
-            Fields = {std::to_string(Num(1, 9999)), Valid_Date(), Valid_Amount(true),
-                      Pick(std::vector<std::string>{"G", "", "CI", "S", "LW"}), Word(20),
-                      Chance(50) ? "Y" : "N", Word(25)};
+            Fields = {std::to_string(Num(1, 9999)),
+                      Valid_Date(),
+                      Valid_Amount(true),
+                      Pick(std::vector<std::string>{"G", "", "CI", "S", "LW"}),
+                      Word(20),
+                      Chance(50) ? "Y" : "N",
+                      Word(25)};
             break;
-        case 1:
-            Fields = {Valid_Date(), Valid_Amount(false), Chance(50) ? "Y" : "N", "", Word(25)};
-            break;
-        default:
-            Fields = {Valid_Date(), Valid_Amount(false), Chance(50) ? "Y" : "N", Word(25)};
-            break;
+        case 1: Fields = {Valid_Date(), Valid_Amount(false), Chance(50) ? "Y" : "N", "", Word(25)}; break;
+        default: Fields = {Valid_Date(), Valid_Amount(false), Chance(50) ? "Y" : "N", Word(25)}; break;
         }
         for (const std::string &F : Fields) {
             Text(F);
@@ -278,10 +341,12 @@ private:
         Key(KC_ESC);
     }
 
-    void Menu_Action() {
+    void Menu_Action()
+    {
         Key(KC_F2);
         switch (Num(0, 16)) {
-        case 0: case 1:  // reconcile mode on (with a statement, or Esc) or off
+        case 0:
+        case 1:  // reconcile mode on (with a statement, or Esc) or off
             Text("OM");
             if (Chance(50))
                 Fill(2);
@@ -290,9 +355,12 @@ private:
             break;
         case 2:  // expense date range
             Text("OS");
-            Text(Date()); Key(KC_ENTER);
-            Text(Date()); Key(KC_ENTER);
-            if (Chance(20)) Key(KC_ESC);
+            Text(Date());
+            Key(KC_ENTER);
+            Text(Date());
+            Key(KC_ENTER);
+            if (Chance(20))
+                Key(KC_ESC);
             break;
         case 3:  // month copy
             Text("OA");
@@ -304,36 +372,59 @@ private:
             Text(Pick(L));
             break;
         }
-        case 5: case 6: {  // account maintenance
+        case 5:
+        case 6: {  // account maintenance
             Text("A");
             int N = Num(1, 4);
             for (int I = 0; I < N; ++I) {
                 switch (Num(0, 5)) {
-                case 0: Key(KC_INS);
-                    Text(Pick(std::vector<std::string>{"C", "E", "A", "L", "X"})); Key(KC_ENTER);
+                case 0:
+                    Key(KC_INS);
+                    Text(Pick(std::vector<std::string>{"C", "E", "A", "L", "X"}));
+                    Key(KC_ENTER);
                     Fill(4);
                     break;
-                case 1: Key(KC_DEL); Key(Chance(60) ? KC_DOWN : KC_UP); Key(KC_ENTER); break;
-                case 2: Key(KC_ENTER); Fill(Num(1, 5)); break;
+                case 1:
+                    Key(KC_DEL);
+                    Key(Chance(60) ? KC_DOWN : KC_UP);
+                    Key(KC_ENTER);
+                    break;
+                case 2:
+                    Key(KC_ENTER);
+                    Fill(Num(1, 5));
+                    break;
                 case 3: Key(KC_F2); break;
                 default: Key(Pick(Nav())); break;
                 }
             }
-            if (Chance(60)) Key(KC_ESC);
+            if (Chance(60))
+                Key(KC_ESC);
             break;
         }
-        case 7: case 8: {  // expense code maintenance
+        case 7:
+        case 8: {  // expense code maintenance
             Text("E");
             int N = Num(1, 4);
             for (int I = 0; I < N; ++I) {
                 switch (Num(0, 4)) {
-                case 0: Key(KC_INS); Fill(2); break;
-                case 1: Key(KC_DEL); Key(Chance(60) ? KC_DOWN : KC_UP); Key(KC_ENTER); break;
-                case 2: Key(KC_ENTER); Fill(2); break;
+                case 0:
+                    Key(KC_INS);
+                    Fill(2);
+                    break;
+                case 1:
+                    Key(KC_DEL);
+                    Key(Chance(60) ? KC_DOWN : KC_UP);
+                    Key(KC_ENTER);
+                    break;
+                case 2:
+                    Key(KC_ENTER);
+                    Fill(2);
+                    break;
                 default: Key(Pick(Nav())); break;
                 }
             }
-            if (Chance(60)) Key(KC_ESC);
+            if (Chance(60))
+                Key(KC_ESC);
             break;
         }
         case 9: {  // a colour
@@ -344,18 +435,30 @@ private:
             for (int I = 0; I < N; ++I)
                 Key(Pick(std::vector<unsigned>{KC_UP, KC_DOWN, KC_LEFT, KC_RIGHT, KC_PGUP, KC_PGDN}));
             Key(Chance(70) ? KC_ENTER : KC_ESC);
-            if (Chance(50)) Key(KC_ESC);
+            if (Chance(50))
+                Key(KC_ESC);
             break;
         }
         case 10: Text("OR"); break;
-        case 11: Text("OL"); Text(Chance(50) ? "2" : "5"); break;
-        case 12: Text("OV"); Key(KC_SPACE); break;
+        case 11:
+            Text("OL");
+            Text(Chance(50) ? "2" : "5");
+            break;
+        case 12:
+            Text("OV");
+            Key(KC_SPACE);
+            break;
         case 13: Text("TC"); break;
-        case 14: Text("B"); Key(KC_DOWN); Key(KC_ENTER); Key(KC_ESC); break;
+        case 14:
+            Text("B");
+            Key(KC_DOWN);
+            Key(KC_ENTER);
+            Key(KC_ESC);
+            break;
         default: {  // wandering in the menu
             int N = Num(1, 6);
             static const std::vector<unsigned> W = {KC_LEFT, KC_RIGHT, KC_UP, KC_DOWN, KC_ENTER, KC_ESC,
-                                                    KC_HOME, KC_END, KC_F1, KC_F2, KC_TAB};
+                                                    KC_HOME, KC_END,   KC_F1, KC_F2,   KC_TAB};
             for (int I = 0; I < N; ++I) {
                 if (Chance(30))
                     Text(std::string(1, "TBORAECSLMV25pUnc"[Num(0, 16)]));
@@ -364,7 +467,8 @@ private:
                 else
                     Key(Pick(W));
             }
-            if (Chance(70)) Key(KC_ESC);
+            if (Chance(70))
+                Key(KC_ESC);
             break;
         }
         }
@@ -372,15 +476,18 @@ private:
             Key(KC_ESC);
     }
 
-    void Step() {
+    void Step()
+    {
         int W = Num(0, 99);
         if (W < 22) {  // any single key
             switch (Num(0, 5)) {
             case 0: Key(Pick(Nav())); break;
             case 1: Switch_Key(Pick(Switch())); break;
             case 2: Key(Pick(Odd())); break;
-            case 3: Key(Pick(std::vector<unsigned>{KC_ENTER, KC_KP_ENTER, KC_INS, KC_DEL, KC_F3, KC_F4,
-                                                   KC_ESC, KC_F1, KC_F2})); break;
+            case 3:
+                Key(Pick(
+                    std::vector<unsigned>{KC_ENTER, KC_KP_ENTER, KC_INS, KC_DEL, KC_F3, KC_F4, KC_ESC, KC_F1, KC_F2}));
+                break;
             case 4: Text(Value().substr(0, 1)); break;
             default: Key(unsigned(Num(0, 0xFFFF))); break;
             }
@@ -390,7 +497,10 @@ private:
                 Key(Pick(Nav()));
         } else if (W < 44) {  // a new entry
             Key(Chance(90) ? KC_INS : (KC_INS | KC_GREY));
-            if (Chance(75)) Plausible_Entry(); else Fill(Num(1, 8));
+            if (Chance(75))
+                Plausible_Entry();
+            else
+                Fill(Num(1, 8));
         } else if (W < 51) {  // a changed entry
             Key(Chance(90) ? KC_ENTER : KC_KP_ENTER);
             Fill(Num(1, 8));
@@ -399,7 +509,10 @@ private:
             switch (Num(0, 3)) {
             case 0: Key(KC_ENTER); break;
             case 1: Key(KC_ESC); break;
-            default: Key(KC_DOWN); Key(KC_ENTER); break;
+            default:
+                Key(KC_DOWN);
+                Key(KC_ENTER);
+                break;
             }
         } else if (W < 60) {  // expanded and back
             Key(KC_F3);
@@ -417,7 +530,8 @@ private:
             int N = Num(1, 8);
             for (int I = 0; I < N; ++I) {
                 Key(KC_F4);
-                if (Chance(70)) Key(KC_DOWN);
+                if (Chance(70))
+                    Key(KC_DOWN);
             }
         } else if (W < 89) {  // help, scrolled
             Key(KC_F1);
@@ -439,7 +553,8 @@ private:
 // statement is not balanced) or opens the menu, Esc closes that menu, and
 // the next F2 opens it for Terminate / Exit Now.  Given twice, in case a
 // window took one key too many.
-std::vector<Ev> Quit_Keys() {
+std::vector<Ev> Quit_Keys()
+{
     std::vector<Ev> V;
     for (int Round = 0; Round < 2; ++Round) {
         for (int I = 0; I < 10; ++I)
@@ -456,7 +571,8 @@ std::vector<Ev> Quit_Keys() {
 // it left.  The kit is started first, so that the report at the exit
 // (registered after the kit's own ending) sees the screen of a fatal error.
 // The program's own exit ends it, as a real run ends.
-childrun::Outcome Run_Session(const std::vector<Ev> &V, size_t From, size_t To) {
+childrun::Outcome Run_Session(const std::vector<Ev> &V, size_t From, size_t To)
+{
     return childrun::Run_In_Child([&]() -> int {
         ui_use_headless(50, 0);
         UIINIT();
@@ -472,7 +588,8 @@ childrun::Outcome Run_Session(const std::vector<Ev> &V, size_t From, size_t To) 
 }
 
 // The events a session read.
-size_t Used(const childrun::Outcome &S, size_t Scripted) {
+size_t Used(const childrun::Outcome &S, size_t Scripted)
+{
     return S.Reported ? Scripted - S.KeysLeft : 0;
 }
 
@@ -480,12 +597,13 @@ size_t Used(const childrun::Outcome &S, size_t Scripted) {
 // started again whenever it ends before the random part is used up.
 struct Run_Result {
     bool Ok = true;
-    std::string Fault;   // what went wrong
-    size_t At = 0;       // events read in all when it went wrong
+    std::string Fault;  // what went wrong
+    size_t At = 0;      // events read in all when it went wrong
     int Sessions = 0;
 };
 
-Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true) {
+Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true)
+{
     const size_t RandomEnd = V.size();
     std::vector<Ev> Quit = WithQuit ? Quit_Keys() : std::vector<Ev>{};
     Run_Result Res;
@@ -513,8 +631,8 @@ Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true) {
             else
                 F << "the program ended with status " << S.Status;
             F << " in session " << Res.Sessions << " started at event " << Pos << ", after " << N
-              << " events\nlast events: " << Keys_Text(Script, N > 60 ? N - 60 : 0, N)
-              << "\nscreen:\n" << S.Screen;
+              << " events\nlast events: " << Keys_Text(Script, N > 60 ? N - 60 : 0, N) << "\nscreen:\n"
+              << S.Screen;
             Res.Fault = F.str();
             return Res;
         }
@@ -525,7 +643,8 @@ Run_Result Run_All(std::vector<Ev> V, bool WithQuit = true) {
 }
 
 // What penwick-check says about the data set of the working directory.
-int Run_Check(std::string *Output) {
+int Run_Check(std::string *Output)
+{
     std::string Cmd = std::string("'") + PENWICK_CHECK_TOOL + "' . 2>&1";
     std::fflush(nullptr);
     std::FILE *P = popen(Cmd.c_str(), "r");
@@ -540,7 +659,8 @@ int Run_Check(std::string *Output) {
 
 // Starts the program once more and runs "Verify Account Totals" from the
 // menu (past the two notices, the menu is open); the screen it leaves.
-std::string Verify_Totals_Screen() {
+std::string Verify_Totals_Screen()
+{
     std::vector<Ev> V;
     for (unsigned K : ui_text_keys("  OV"))
         V.push_back({K});
@@ -548,7 +668,8 @@ std::string Verify_Totals_Screen() {
 }
 
 // The number of records in a data file, or -1 when it cannot be read.
-long Records(const char *Name) {
+long Records(const char *Name)
+{
     lseq_t *L = lsopen(Name, "r");
     if (L == nullptr)
         return -1;
@@ -562,7 +683,8 @@ long Records(const char *Name) {
 }
 
 // How far a run got: the records its data set holds.
-std::string Data_Figures() {
+std::string Data_Figures()
+{
     std::ostringstream S;
     S << "checks " << Records(CHECKS_FNAME) << ", expenses " << Records(EXPENSES_FNAME) << ", other entries "
       << Records(OTHER_FNAME) << ", descriptions " << Records(DESC_FNAME);
@@ -573,19 +695,22 @@ std::string Data_Figures() {
 
 const char AllRight[] = " All accounts verifyed and totals correct. ";
 
-size_t Key_Count() {
+size_t Key_Count()
+{
     if (const char *E = std::getenv("PENWICK_RANDOM_KEYS"))
         return size_t(std::strtoul(E, nullptr, 10));
     return PENWICK_RANDOM_KEYS;
 }
 
-void Install_Help() {
+void Install_Help()
+{
     std::error_code Ec;
     std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX", Ec);
 }
 
 // Events of a text typed.
-std::vector<Ev> Typed(const char *Text) {
+std::vector<Ev> Typed(const char *Text)
+{
     std::vector<Ev> V;
     for (unsigned K : ui_text_keys(Text))
         V.push_back({K});
@@ -593,7 +718,8 @@ std::vector<Ev> Typed(const char *Text) {
 }
 
 // The first start creates the data set (Enter in the first-time window).
-std::vector<Ev> With_Setup(const std::vector<Ev> &Random) {
+std::vector<Ev> With_Setup(const std::vector<Ev> &Random)
+{
     std::vector<Ev> V;
     if (!std::filesystem::exists("DATA.DIR/MASTER.DAT"))
         V.push_back({KC_ENTER});
@@ -603,7 +729,8 @@ std::vector<Ev> With_Setup(const std::vector<Ev> &Random) {
 
 class RandomKeys : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(RandomKeys, TheProgramSurvivesAndItsDataStaySound) {
+TEST_P(RandomKeys, TheProgramSurvivesAndItsDataStaySound)
+{
     const unsigned Seed = GetParam();
     TempDir Dir;
     Install_Help();
@@ -623,14 +750,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 4u, 5u
 // The checks of the run itself: the quit keys end the program from its
 // main screen, from a form and from reconcile mode, and a sound data set
 // passes both checks.
-TEST(RandomKeysHarness, QuitKeysEndTheProgramFromAnyState) {
+TEST(RandomKeysHarness, QuitKeysEndTheProgramFromAnyState)
+{
     const std::vector<std::vector<Ev>> Starts = {
         {},
-        {{KC_ESC}, {KC_INS}, {0x0231}},   // a check form, "1" typed
-        Typed("OM"),                      // reconcile mode on
-        Typed("E"),                       // the expense codes window
-        Typed("OCS"),                     // the colour picker
-        {{KC_ESC}, {KC_F1}},              // the help window
+        {{KC_ESC}, {KC_INS}, {0x0231}},  // a check form, "1" typed
+        Typed("OM"),                     // reconcile mode on
+        Typed("E"),                      // the expense codes window
+        Typed("OCS"),                    // the colour picker
+        {{KC_ESC}, {KC_F1}},             // the help window
     };
     TempDir Dir;
     Install_Help();
@@ -659,7 +787,8 @@ TEST(RandomKeysHarness, QuitKeysEndTheProgramFromAnyState) {
 // screen), then prints the shortest sequence it found.
 // Everything a run is checked for: its fault, or else what penwick-check
 // or the verification of the totals found; empty when all is well.
-std::string Full_Check(const std::vector<Ev> &V, Run_Result *Res = nullptr) {
+std::string Full_Check(const std::vector<Ev> &V, Run_Result *Res = nullptr)
+{
     Run_Result R = Run_All(V);
     if (Res != nullptr)
         *Res = R;
@@ -674,14 +803,16 @@ std::string Full_Check(const std::vector<Ev> &V, Run_Result *Res = nullptr) {
     return "";
 }
 
-bool Still_Fails(const std::vector<Ev> &V, const std::string &Match) {
+bool Still_Fails(const std::vector<Ev> &V, const std::string &Match)
+{
     TempDir Dir;
     Install_Help();
     std::string F = Full_Check(V);
     return !F.empty() && F.find(Match) != std::string::npos;
 }
 
-TEST(RandomKeysMinimise, DISABLED_Seed) {
+TEST(RandomKeysMinimise, DISABLED_Seed)
+{
     const char *SeedText = std::getenv("PENWICK_MIN_SEED");
     const char *MatchText = std::getenv("PENWICK_MIN_MATCH");
     if (SeedText == nullptr || MatchText == nullptr)
@@ -747,7 +878,8 @@ TEST(RandomKeysMinimise, DISABLED_Seed) {
 // "Enter Esc F2 'E' 4DE0 mouse D453@7,25") and shows the screen after each
 // of its last PENWICK_REPLAY_LAST events (default 10), for finding where a
 // minimised run goes wrong.
-std::vector<Ev> Parse_Keys(const std::string &Text) {
+std::vector<Ev> Parse_Keys(const std::string &Text)
+{
     std::vector<Ev> V;
     std::istringstream In(Text);
     std::string W;
@@ -776,7 +908,8 @@ std::vector<Ev> Parse_Keys(const std::string &Text) {
     return V;
 }
 
-TEST(RandomKeysReplay, DISABLED_Sequence) {
+TEST(RandomKeysReplay, DISABLED_Sequence)
+{
     // PENWICK_REPLAY_SEED instead replays that seed's run.
     const char *Text = std::getenv("PENWICK_REPLAY");
     const char *SeedText = std::getenv("PENWICK_REPLAY_SEED");
@@ -802,7 +935,8 @@ TEST(RandomKeysReplay, DISABLED_Sequence) {
 
 // Runs the seeds PENWICK_SCAN_FROM to PENWICK_SCAN_TO and prints the first
 // line of each fault, for finding seeds worth minimising.
-TEST(RandomKeysScan, DISABLED_Seeds) {
+TEST(RandomKeysScan, DISABLED_Seeds)
+{
     const char *From = std::getenv("PENWICK_SCAN_FROM"), *To = std::getenv("PENWICK_SCAN_TO");
     if (From == nullptr || To == nullptr)
         GTEST_SKIP() << "PENWICK_SCAN_FROM and PENWICK_SCAN_TO name the seeds";

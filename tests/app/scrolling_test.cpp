@@ -20,15 +20,16 @@ constexpr int WD_SLOTS = 12;
 
 struct ScrollCase {
     const char *Name;
-    int Entries;                  // numbered deposits in the register
-    std::vector<unsigned> Keys;   // after start-up (the window then shows its last page)
-    int From, To;                 // entries shown, top to bottom (0, 0: none)
-    int HighlightSlot;            // -1: none
+    int Entries;                 // numbered deposits in the register
+    std::vector<unsigned> Keys;  // after start-up (the window then shows its last page)
+    int From, To;                // entries shown, top to bottom (0, 0: none)
+    int HighlightSlot;           // -1: none
 };
 
 class Scrolling : public testing::TestWithParam<ScrollCase> {};
 
-TEST_P(Scrolling, ShowsTheEntriesAndHighlight) {
+TEST_P(Scrolling, ShowsTheEntriesAndHighlight)
+{
     const ScrollCase &C = GetParam();
     TempDir Dir;
     {
@@ -57,8 +58,7 @@ const ScrollCase ScrollCases[] = {
     {"down on the bottom line of a window that is not full moves nothing", 5, {END, DOWN, DOWN}, 1, 5, 4},
     {"page down from the top line moves the highlight to the bottom", 30, {HOME, PGDN}, 1, 12, 11},
     {"a second page down scrolls by one less than the slots", 30, {HOME, PGDN, PGDN | G}, 12, 23, 11},
-    {"page down near the end scrolls only as far as there are records", 30, {HOME, PGDN, PGDN, PGDN}, 19, 30,
-     11},
+    {"page down near the end scrolls only as far as there are records", 30, {HOME, PGDN, PGDN, PGDN}, 19, 30, 11},
     {"down on the bottom line scrolls in one record", 30, {HOME, PGDN, DOWN}, 2, 13, 11},
     {"page down in a window that is not full goes to its last entry", 5, {HOME, PGDN, PGDN}, 1, 5, 4},
     {"up moves the highlight one line", 30, {END, UP, UP | G}, 19, 30, 9},
@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Deposits, Scrolling, testing::ValuesIn(ScrollCases),
 
 // A long walk down and up again keeps the buffer, the screen and the data
 // file in step: every step shows consecutive records.
-TEST(ScrollingWalk, LineByLineThroughTheWholeRegisterAndBack) {
+TEST(ScrollingWalk, LineByLineThroughTheWholeRegisterAndBack)
+{
     TempDir Dir;
     const int N = 40;
     {
@@ -106,12 +107,13 @@ TEST(ScrollingWalk, LineByLineThroughTheWholeRegisterAndBack) {
 
 // The checks window (20 slots) scrolls the same way, and only the check
 // numbers of the account shown appear.
-TEST(ScrollingChecks, PagesThroughOneAccountOnly) {
+TEST(ScrollingChecks, PagesThroughOneAccountOnly)
+{
     TempDir Dir;
     {
         Seeder S;
         S.Numbered(WIN_WC, 45, 0);
-        S.Check("7", "010193", "1.00", "N", 1);   // another account's checks
+        S.Check("7", "010193", "1.00", "N", 1);  // another account's checks
         S.Check("999", "010193", "1.00", "N", 1);
     }
     Session Sh(25, WIN_WC);
@@ -128,7 +130,8 @@ TEST(ScrollingChecks, PagesThroughOneAccountOnly) {
 
 // In reconcile mode a register lists only the entries not yet cleared, and
 // scrolling skips the cleared ones.
-TEST(ScrollingReconcile, ClearedEntriesAreSkipped) {
+TEST(ScrollingReconcile, ClearedEntriesAreSkipped)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -155,7 +158,8 @@ TEST(ScrollingReconcile, ClearedEntriesAreSkipped) {
 
 // ---- Refill ------------------------------------------------------------------------
 
-TEST(Refill, EveryRegisterKeepsItsEntriesAndHighlightOrShowsItsLastPageFromTheEnd) {
+TEST(Refill, EveryRegisterKeepsItsEntriesAndHighlightOrShowsItsLastPageFromTheEnd)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -170,8 +174,8 @@ TEST(Refill, EveryRegisterKeepsItsEntriesAndHighlightOrShowsItsLastPageFromTheEn
     // The deposits on their first page, the second entry highlighted; the
     // checks scrolled up by three.
     Sh.Activate(WIN_WC);
-    Sh.Keys({HOME, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN,
-             DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN});
+    Sh.Keys({HOME, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN,
+             DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN});
     Sh.Activate(WIN_WD);
     Sh.Keys({HOME, DOWN});
     const std::string Checks = Sh.CheckNos();
@@ -209,7 +213,8 @@ TEST(Refill, EveryRegisterKeepsItsEntriesAndHighlightOrShowsItsLastPageFromTheEn
     EXPECT_EQ(Sh.Highlighted(WIN_WC), 19);
 }
 
-TEST(Refill, AReportOrTheCancelledDateRangeFormLeavesEveryRegisterWhereItWas) {
+TEST(Refill, AReportOrTheCancelledDateRangeFormLeavesEveryRegisterWhereItWas)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -246,7 +251,8 @@ TEST(Refill, AReportOrTheCancelledDateRangeFormLeavesEveryRegisterWhereItWas) {
     }
 }
 
-TEST(Refill, AnEmptyActiveWindowThatGetsEntriesShowsItsRecordForm) {
+TEST(Refill, AnEmptyActiveWindowThatGetsEntriesShowsItsRecordForm)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -277,7 +283,8 @@ TEST(Refill, AnEmptyActiveWindowThatGetsEntriesShowsItsRecordForm) {
 
 // ---- Window switching ------------------------------------------------------------------
 
-TEST(Switching, AnEmptyWindowShowsNoRecordForm) {
+TEST(Switching, AnEmptyWindowShowsNoRecordForm)
+{
     TempDir Dir;
     {
         Seeder S;

@@ -33,7 +33,8 @@ using childrun::Outcome;
 using childrun::Run_Program;
 
 // A data file set in the working directory, as the first run leaves it.
-void Make_Data_Set() {
+void Make_Data_Set()
+{
     ui_use_headless(25, 0);
     UIINIT();
     Create_Data_Files();
@@ -49,7 +50,8 @@ const Cell RegisterTopLeft[] = {{0, 0}, {4, 1}, {11, 1}, {4, 21}, {4, 41}, {4, 6
 // The register window whose top line carries the highlight, 0 when none
 // does, -1 when more than one does.
 template <typename AttrFn>
-int Highlighted_Register(AttrFn Attr, int CurItemAttr) {
+int Highlighted_Register(AttrFn Attr, int CurItemAttr)
+{
     int Found = 0;
     for (int W = 1; W <= 6; ++W) {
         if (Attr(RegisterTopLeft[W].Row, RegisterTopLeft[W].Col) == CurItemAttr) {
@@ -62,12 +64,13 @@ int Highlighted_Register(AttrFn Attr, int CurItemAttr) {
 }
 
 // The same on the live headless screen of this process.
-int Highlighted_Register() {
-    return Highlighted_Register([](int R, int C) { return ui_screen_attr(R, C); },
-                                CurSettingsRecord.CurItemAttr);
+int Highlighted_Register()
+{
+    return Highlighted_Register([](int R, int C) { return ui_screen_attr(R, C); }, CurSettingsRecord.CurItemAttr);
 }
 
-int Highlighted_Register(const Outcome &O) {
+int Highlighted_Register(const Outcome &O)
+{
     return Highlighted_Register([&O](int R, int C) { return O.Attr(R, C); }, O.CurItemAttr);
 }
 
@@ -82,7 +85,8 @@ public:
     AllFmts_T *AllFmts = nullptr;
     int16_t WasClosedOk = 0;
 
-    ShellSession() {
+    ShellSession()
+    {
         ui_use_headless(25, 0);
         UIINIT();
         Create_Data_Files();
@@ -93,14 +97,16 @@ public:
         Initialize_Data_Structures(AllData, AllFiles);
         Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
     }
-    ~ShellSession() {
+    ~ShellSession()
+    {
         Close_Data_Files(AllData, AllFiles);
         Free_Data_Structures(AllData);
         UIEND();
     }
 
     // Main_Loop until it returns (true) or the keys run out (false).
-    bool Main_Loop_With(const std::vector<unsigned> &Keys) {
+    bool Main_Loop_With(const std::vector<unsigned> &Keys)
+    {
         ui_script_keys(Keys);
         try {
             Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
@@ -112,7 +118,8 @@ public:
 
     // Maintain_File on window WindowNo; the key it returned, or 0 when the
     // keys ran out first.
-    unsigned Maintain_With(int16_t WindowNo, const std::vector<unsigned> &Keys) {
+    unsigned Maintain_With(int16_t WindowNo, const std::vector<unsigned> &Keys)
+    {
         ActiveWindow_T Act{};
         Make_Active(AllData, AllWindows, Act, WindowNo);
         uint8_t DispWEMD = 1;
@@ -135,14 +142,16 @@ const unsigned Key_y = 0x1579;  // "y"
 const unsigned Leave_Menu = KC_ESC;
 const std::vector<unsigned> Exit_Now = {Key_T, Key_E};
 
-std::vector<unsigned> Keys_Then(std::vector<unsigned> Keys, const std::vector<unsigned> &More) {
+std::vector<unsigned> Keys_Then(std::vector<unsigned> Keys, const std::vector<unsigned> &More)
+{
     Keys.insert(Keys.end(), More.begin(), More.end());
     return Keys;
 }
 
 // ---- First-time setup --------------------------------------------------------
 
-TEST(FirstTime, ShowsTheSetupWindowWhenNoDataFilesExist) {
+TEST(FirstTime, ShowsTheSetupWindowWhenNoDataFilesExist)
+{
     TempDir Dir;
     Outcome O = Run_Program({});
     EXPECT_EQ(O.Status, -1);
@@ -156,7 +165,8 @@ TEST(FirstTime, ShowsTheSetupWindowWhenNoDataFilesExist) {
     EXPECT_EQ(Master_Exists(), 0);
 }
 
-TEST(FirstTime, EitherEnterKeyCreatesTheDataFilesAndGoesOn) {
+TEST(FirstTime, EitherEnterKeyCreatesTheDataFilesAndGoesOn)
+{
     for (unsigned Key : {unsigned(KC_ENTER), unsigned(KC_KP_ENTER)}) {
         TempDir Dir;
         Outcome O = Run_Program({Key});
@@ -169,7 +179,8 @@ TEST(FirstTime, EitherEnterKeyCreatesTheDataFilesAndGoesOn) {
     }
 }
 
-TEST(FirstTime, AnyOtherKeyEndsWithStatusOneAndCreatesNothing) {
+TEST(FirstTime, AnyOtherKeyEndsWithStatusOneAndCreatesNothing)
+{
     for (unsigned Key : {unsigned(KC_ESC), Key_y, Key_e, unsigned(KC_F2), unsigned(KC_SPACE), 0xD411u}) {
         TempDir Dir;
         Outcome O = Run_Program({Key});
@@ -179,7 +190,8 @@ TEST(FirstTime, AnyOtherKeyEndsWithStatusOneAndCreatesNothing) {
     }
 }
 
-TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist) {
+TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist)
+{
     TempDir Dir;
     Make_Data_Set();
     Outcome O = Run_Program({});
@@ -190,7 +202,8 @@ TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist) {
 
 // ---- Notices and the first menu ------------------------------------------------
 
-TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
+TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen)
+{
     TempDir Dir;
     Make_Data_Set();
 
@@ -210,8 +223,8 @@ TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
     ASSERT_EQ(Main.Rows.size(), 25u);
     EXPECT_TRUE(Has(Main.Rows[24], "Enter=Select")) << Main.Text();
     EXPECT_TRUE(Has(Main.Rows[24], "ESC=Back")) << Main.Text();
-    for (const char *Title : {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
-                              " Checks ", " Expenses for "})
+    for (const char *Title :
+         {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ", " Checks ", " Expenses for "})
         EXPECT_TRUE(Has(Main.Text(), Title)) << Title << "\n" << Main.Text();
     // Leaving the menu shows the checks window's highlight that it covered.
     Outcome Behind = Run_Program({KC_SPACE, KC_SPACE, Leave_Menu});
@@ -219,7 +232,8 @@ TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen) {
     EXPECT_EQ(Highlighted_Register(Behind), WIN_WC);
 }
 
-TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
+TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack)
+{
     TempDir Dir;
     Outcome O = Run_Program(Keys_Then({KC_ENTER, KC_SPACE, KC_SPACE}, Exit_Now));
     EXPECT_EQ(O.Status, 0);
@@ -231,7 +245,8 @@ TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack) {
 }
 
 // Stores a number of screen lines in the settings of the data set.
-void Store_Screen_Lines(uint8_t Lines) {
+void Store_Screen_Lines(uint8_t Lines)
+{
     ui_use_headless(25, 0);
     UIINIT();
     AllFiles_T AllFiles{};
@@ -243,7 +258,8 @@ void Store_Screen_Lines(uint8_t Lines) {
     UIEND();
 }
 
-TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem) {
+TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem)
+{
     struct Case {
         int DisplayRows;
         uint8_t Stored;
@@ -271,7 +287,8 @@ TEST(StartUp, TheStoredScreenLinesAreUsedWhenTheDisplayHasThem) {
     }
 }
 
-TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne) {
+TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne)
+{
     TempDir Dir;
     Make_Data_Set();
     // The checks file says the set exists, but the master file is gone.
@@ -288,11 +305,13 @@ TEST(StartUp, AFatalErrorShowsItsWindowAndEndsWithStatusOne) {
 }
 
 // Puts the shipped help file into the working directory as HELP.NDX.
-void Install_Help() {
+void Install_Help()
+{
     std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX");
 }
 
-TEST(Help, F1OnTheNoticesShowsTheirTextsAndTheNoticeStillWaits) {
+TEST(Help, F1OnTheNoticesShowsTheirTextsAndTheNoticeStillWaits)
+{
     TempDir Dir;
     Make_Data_Set();
     Install_Help();
@@ -309,7 +328,8 @@ TEST(Help, F1OnTheNoticesShowsTheirTextsAndTheNoticeStillWaits) {
     EXPECT_TRUE(Has(Second.Text(), "This notice lists the keys")) << Second.Text();
 }
 
-TEST(Help, EveryWindowOfTheMainScreenHasItsText) {
+TEST(Help, EveryWindowOfTheMainScreenHasItsText)
+{
     struct Case {
         std::vector<unsigned> Keys;
         const char *Text;
@@ -334,9 +354,10 @@ TEST(Help, EveryWindowOfTheMainScreenHasItsText) {
     }
 }
 
-TEST(Help, AMissingOrDamagedHelpFileOnlyMeansNoHelp) {
-    for (const char *Content : {static_cast<const char *>(nullptr), "not a help file\n\x01\x02",
-                                "@penwick-help 1\n@category x\n"}) {
+TEST(Help, AMissingOrDamagedHelpFileOnlyMeansNoHelp)
+{
+    for (const char *Content :
+         {static_cast<const char *>(nullptr), "not a help file\n\x01\x02", "@penwick-help 1\n@category x\n"}) {
         TempDir Dir;
         Make_Data_Set();
         if (Content != nullptr) {
@@ -357,7 +378,8 @@ TEST(Help, AMissingOrDamagedHelpFileOnlyMeansNoHelp) {
 
 // ---- Window switching ------------------------------------------------------------
 
-TEST(MainLoop, TabShiftTabAndArrowsCycleThroughTheRegisters) {
+TEST(MainLoop, TabShiftTabAndArrowsCycleThroughTheRegisters)
+{
     const unsigned T = KC_TAB, ST = KC_SHIFT_TAB;
     struct Case {
         std::vector<unsigned> Keys;
@@ -398,7 +420,8 @@ TEST(MainLoop, TabShiftTabAndArrowsCycleThroughTheRegisters) {
     }
 }
 
-TEST(MainLoop, SwitchingOrderTable) {
+TEST(MainLoop, SwitchingOrderTable)
+{
     const uint8_t Next[] = {0, 3, 1, 4, 5, 6, 2};
     const uint8_t Prev[] = {0, 2, 6, 1, 3, 4, 5};
     for (uint8_t W = 1; W <= 6; ++W) {
@@ -409,7 +432,8 @@ TEST(MainLoop, SwitchingOrderTable) {
     EXPECT_EQ(Prev_Register_Window(8), 8);
 }
 
-TEST(MainLoop, HelpCategoryOfEachWindow) {
+TEST(MainLoop, HelpCategoryOfEachWindow)
+{
     const int16_t Want[] = {0, 3, 4, 5, 6, 1, 2, 7, 8};
     for (uint8_t W = 1; W <= 8; ++W)
         EXPECT_EQ(Window_Help_Category(W), Want[W]) << int(W);
@@ -417,7 +441,8 @@ TEST(MainLoop, HelpCategoryOfEachWindow) {
 
 // ---- F2 and the menu ---------------------------------------------------------------
 
-TEST(MainLoop, F2OpensTheMenuAndTheMenuCanEndTheLoop) {
+TEST(MainLoop, F2OpensTheMenuAndTheMenuCanEndTheLoop)
+{
     ShellSession Sh;
     EXPECT_FALSE(Sh.Main_Loop_With({Leave_Menu, KC_TAB, KC_F2}));
     EXPECT_TRUE(Has(ui_screen_row(24), "Enter=Select")) << ui_screen_text();
@@ -427,7 +452,8 @@ TEST(MainLoop, F2OpensTheMenuAndTheMenuCanEndTheLoop) {
     EXPECT_TRUE(Sh2.Main_Loop_With(Keys_Then({Leave_Menu, KC_TAB, KC_F2}, Exit_Now)));
 }
 
-TEST(MainLoop, LeavingTheMenuRestoresTheRegisterKeyLine) {
+TEST(MainLoop, LeavingTheMenuRestoresTheRegisterKeyLine)
+{
     ShellSession Sh;
     EXPECT_FALSE(Sh.Main_Loop_With({Leave_Menu}));
     std::string Line = ui_screen_row(24);
@@ -436,7 +462,8 @@ TEST(MainLoop, LeavingTheMenuRestoresTheRegisterKeyLine) {
     EXPECT_FALSE(Has(Line, "Enter=Select")) << Line;
 }
 
-TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu) {
+TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu)
+{
     {
         ShellSession Sh;
         Sh.AllFiles.ReconsileMode = 1;
@@ -461,20 +488,21 @@ TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu) {
 
 // ---- The key reader -------------------------------------------------------------------
 
-TEST(MaintainFile, ReturnsOnTheKeysThatLeaveTheWindow) {
-    const unsigned Leave[] = {KC_ESC, KC_TAB, KC_SHIFT_TAB, KC_F2, KC_LEFT, KC_LEFT | GREY, KC_RIGHT,
-                              KC_RIGHT | GREY};
+TEST(MaintainFile, ReturnsOnTheKeysThatLeaveTheWindow)
+{
+    const unsigned Leave[] = {KC_ESC, KC_TAB, KC_SHIFT_TAB, KC_F2, KC_LEFT, KC_LEFT | GREY, KC_RIGHT, KC_RIGHT | GREY};
     for (unsigned K : Leave) {
         ShellSession Sh;
         // Keys that act in an empty window (or are ignored) come first.
-        EXPECT_EQ(Sh.Maintain_With(WIN_WC, {KC_UP, KC_DOWN, KC_PGUP, KC_PGDN, KC_HOME | GREY, KC_END,
-                                            KC_F4, KC_DEL, KC_ENTER, 0x1E61, K}),
+        EXPECT_EQ(Sh.Maintain_With(WIN_WC, {KC_UP, KC_DOWN, KC_PGUP, KC_PGDN, KC_HOME | GREY, KC_END, KC_F4, KC_DEL,
+                                            KC_ENTER, 0x1E61, K}),
                   K)
             << std::hex << K;
     }
 }
 
-TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode) {
+TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode)
+{
     // A register, and the accounts and expense-code windows, which refuse
     // them the same way and keep their tables.
     for (int16_t W : {int16_t(WIN_WD), int16_t(WIN_WA), int16_t(WIN_WEC)}) {
@@ -495,7 +523,8 @@ TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode) {
     }
 }
 
-TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally) {
+TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally)
+{
     ShellSession Sh;
     Sh.AllFiles.ReconsileMode = 1;
     // The message takes one key; the help category is pushed again for the
@@ -510,7 +539,8 @@ TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally) {
     EXPECT_EQ(Sh2.AllFiles.ReconsileMode, 1);
 }
 
-TEST(MaintainFile, InsAndDelAreNotRefusedOutsideReconcileMode) {
+TEST(MaintainFile, InsAndDelAreNotRefusedOutsideReconcileMode)
+{
     for (unsigned K : {unsigned(KC_INS), unsigned(KC_DEL)}) {
         ShellSession Sh;
         Sh.Maintain_With(WIN_WC, {K});
@@ -518,9 +548,10 @@ TEST(MaintainFile, InsAndDelAreNotRefusedOutsideReconcileMode) {
     }
 }
 
-TEST(MaintainFile, AnExpandedWindowReturnsToNormalSizeWhenLeft) {
-    for (unsigned K : {unsigned(KC_TAB), unsigned(KC_SHIFT_TAB), unsigned(KC_LEFT), unsigned(KC_RIGHT),
-                       unsigned(KC_F2), unsigned(KC_ESC)}) {
+TEST(MaintainFile, AnExpandedWindowReturnsToNormalSizeWhenLeft)
+{
+    for (unsigned K : {unsigned(KC_TAB), unsigned(KC_SHIFT_TAB), unsigned(KC_LEFT), unsigned(KC_RIGHT), unsigned(KC_F2),
+                       unsigned(KC_ESC)}) {
         ShellSession Sh;
         EXPECT_EQ(Sh.Maintain_With(WIN_WD, {KC_F3}), 0u);
         EXPECT_EQ(Sh.AllWindows.WDc.WSize, WSIZE_EXPANDED);
@@ -535,20 +566,32 @@ TEST(MaintainFile, AnExpandedWindowReturnsToNormalSizeWhenLeft) {
 
 // ---- Mouse codes ------------------------------------------------------------------------
 
-TEST(Mouse, KitCodesBecomeKeys) {
+TEST(Mouse, KitCodesBecomeKeys)
+{
     struct Case {
         unsigned Mouse, Key;
     } Cases[] = {
-        {0xD450, KC_UP},    {0xD451, KC_DOWN},  {0xD452, KC_LEFT},  {0xD453, KC_RIGHT},
-        {0xD412, KC_ESC},   {0xD422, KC_ESC},   {0xD442, KC_ESC},   {0xD411, KC_ENTER},
-        {0xD421, KC_ENTER}, {0xD441, KC_ENTER}, {0xD414, 0xD414},   {KC_TAB, KC_TAB},
-        {0, 0},             {0xD400, 0xD400},
+        {0xD450, KC_UP},
+        {0xD451, KC_DOWN},
+        {0xD452, KC_LEFT},
+        {0xD453, KC_RIGHT},
+        {0xD412, KC_ESC},
+        {0xD422, KC_ESC},
+        {0xD442, KC_ESC},
+        {0xD411, KC_ENTER},
+        {0xD421, KC_ENTER},
+        {0xD441, KC_ENTER},
+        {0xD414, 0xD414},
+        {KC_TAB, KC_TAB},
+        {0, 0},
+        {0xD400, 0xD400},
     };
     for (const Case &C : Cases)
         EXPECT_EQ(Translate_Mouse_Key(uint16_t(C.Mouse)), C.Key) << std::hex << C.Mouse;
 }
 
-TEST(Mouse, ClicksActAsEscAndEnterInTheRegister) {
+TEST(Mouse, ClicksActAsEscAndEnterInTheRegister)
+{
     for (unsigned Code : {0xD412u, 0xD422u, 0xD442u}) {
         ShellSession Sh;
         ui_script_mouse(Code, 5, 65);

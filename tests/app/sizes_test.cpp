@@ -11,7 +11,8 @@ using appfix::Seeder;
 using appfix::Session;
 using appfix::TempDir;
 
-TEST(Expand, KeepsTheMiddleEntryInTheMiddleSlotAndTheHighlightLine) {
+TEST(Expand, KeepsTheMiddleEntryInTheMiddleSlotAndTheHighlightLine)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -42,7 +43,8 @@ TEST(Expand, KeepsTheMiddleEntryInTheMiddleSlotAndTheHighlightLine) {
     EXPECT_TRUE(Session::Shows("Deposits - John's Checking")) << ui_screen_text();
 }
 
-TEST(Expand, TheHighlightBelowTheNewSlotsDropsToTheLastEntry) {
+TEST(Expand, TheHighlightBelowTheNewSlotsDropsToTheLastEntry)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -59,7 +61,8 @@ TEST(Expand, TheHighlightBelowTheNewSlotsDropsToTheLastEntry) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
 }
 
-TEST(Expand, ARegisterWithFewEntriesKeepsThemAll) {
+TEST(Expand, ARegisterWithFewEntriesKeepsThemAll)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -76,7 +79,8 @@ TEST(Expand, ARegisterWithFewEntriesKeepsThemAll) {
     EXPECT_EQ(Sh.Highlighted(WIN_WC), 6);
 }
 
-TEST(Expand, AnEmptyWindowStaysEmptyBothWays) {
+TEST(Expand, AnEmptyWindowStaysEmptyBothWays)
+{
     TempDir Dir;
     Session Sh(25, WIN_WOW);
     Sh.Keys({KC_F3});
@@ -91,7 +95,8 @@ TEST(Expand, AnEmptyWindowStaysEmptyBothWays) {
     EXPECT_FALSE(Session::Shows("Withdrawles - ")) << ui_screen_text();
 }
 
-TEST(Expand, ScrollingWorksInTheExpandedWindow) {
+TEST(Expand, ScrollingWorksInTheExpandedWindow)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -105,7 +110,8 @@ TEST(Expand, ScrollingWorksInTheExpandedWindow) {
     EXPECT_FALSE(Session::Shows("Deposits - John's Checking")) << ui_screen_text();
 }
 
-TEST(Expand, BackToNormalTheRecordFormShowsTheHighlightedEntry) {
+TEST(Expand, BackToNormalTheRecordFormShowsTheHighlightedEntry)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -136,7 +142,8 @@ struct LinesCase {
 
 class ScreenLines : public testing::TestWithParam<LinesCase> {};
 
-TEST_P(ScreenLines, TheDisplayDecidesAndTheSettingsRecordIt) {
+TEST_P(ScreenLines, TheDisplayDecidesAndTheSettingsRecordIt)
+{
     const LinesCase &C = GetParam();
     TempDir Dir;
     {
@@ -163,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Display, ScreenLines,
                                     std::to_string(I.param.Asked);
                          });
 
-TEST(ScreenLinesPlace, EveryRegisterShowsMoreAroundTheSameMiddleEntry) {
+TEST(ScreenLinesPlace, EveryRegisterShowsMoreAroundTheSameMiddleEntry)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -204,7 +212,8 @@ TEST(ScreenLinesPlace, EveryRegisterShowsMoreAroundTheSameMiddleEntry) {
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
 }
 
-TEST(Reopen, TheWindowsAreDrawnAgainWithTheirBuffersUntouched) {
+TEST(Reopen, TheWindowsAreDrawnAgainWithTheirBuffersUntouched)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -230,7 +239,8 @@ namespace {
 // The record form beside a register always shows the highlighted entry:
 // after F3 and Esc, after F3, F2 and Esc, and in the next window after F3
 // and Tab, with the main loop reading the keys as it does in the program.
-TEST(Expand, TheRecordFormShowsTheHighlightedEntryAfterLeavingTheExpandedWindow) {
+TEST(Expand, TheRecordFormShowsTheHighlightedEntryAfterLeavingTheExpandedWindow)
+{
     struct Case_T {
         const char *Name;
         std::vector<unsigned> Keys;  // after the menu is closed

@@ -19,7 +19,8 @@ struct Armed : Session {
     ~Armed() { Undo_Arm(nullptr, nullptr); }
 };
 
-TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo) {
+TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -64,7 +65,8 @@ TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo) {
 // An added entry taken back while it is the register's top line (the
 // register refilled after the undo must not start from the record that is
 // gone): alone in the register, and before the others.
-TEST(UndoKeys, AnAddedCheckOnTheTopLineIsTakenBack) {
+TEST(UndoKeys, AnAddedCheckOnTheTopLineIsTakenBack)
+{
     struct Case {
         const char *Name;
         bool Seeded;
@@ -87,8 +89,8 @@ TEST(UndoKeys, AnAddedCheckOnTheTopLineIsTakenBack) {
         std::vector<unsigned> Add = {KC_INS};
         for (const char *P = C.Number; *P; ++P)
             Add.push_back(static_cast<unsigned char>(*P));
-        const std::vector<unsigned> Rest = {KC_ENTER, '0', '1', '0', '1', '9', '3', KC_ENTER, '5', KC_ENTER,
-                                            KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER};
+        const std::vector<unsigned> Rest = {KC_ENTER, '0', '1',      '0',      '1',      '9',      '3',
+                                            KC_ENTER, '5', KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER};
         Add.insert(Add.end(), Rest.begin(), Rest.end());
         Sh.Keys(Add);
         ASSERT_NE(Sh.Amounts(WIN_WC).find("5.00"), std::string::npos) << ui_screen_text();
@@ -100,7 +102,8 @@ TEST(UndoKeys, AnAddedCheckOnTheTopLineIsTakenBack) {
     }
 }
 
-TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack) {
+TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -123,7 +126,8 @@ TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack) {
     EXPECT_EQ(Sh.Status_Value("Checking Balance"), "30.00");
 }
 
-TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace) {
+TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace)
+{
     TempDir Dir;
     {
         Seeder S;
@@ -138,7 +142,8 @@ TEST(UndoKeys, AnEntryPutBackComesUnderTheHighlightInItsPlace) {
     EXPECT_EQ(Sh.Status_Value("Checking Balance"), "465.00");
 }
 
-TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow) {
+TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow)
+{
     TempDir Dir;
     Armed Sh(WIN_WC);
     Sh.Activate(WIN_WEC);
@@ -157,7 +162,8 @@ TEST(UndoKeys, ADeletedExpenseCodeComesBackInItsWindow) {
     EXPECT_FALSE(Session::Shows("Jane's Car Loan")) << ui_screen_text();
 }
 
-TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle) {
+TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
+{
     TempDir Dir;
     {
         Seeder S;

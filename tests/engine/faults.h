@@ -14,32 +14,38 @@ namespace enginefaults {
 inline long TrapIn = 0;   // steps left up to the kill, 0: none
 inline long FailIn = -1;  // allocations that still succeed, negative: none pending
 
-inline void Step() {
-  if (TrapIn > 0 && --TrapIn == 0) raise(SIGKILL);
+inline void Step()
+{
+    if (TrapIn > 0 && --TrapIn == 0)
+        raise(SIGKILL);
 }
 
-inline bool No_Memory() {
-  if (FailIn < 0) return false;
-  if (FailIn == 0) {
-    FailIn = -1;
-    return true;
-  }
-  --FailIn;
-  return false;
+inline bool No_Memory()
+{
+    if (FailIn < 0)
+        return false;
+    if (FailIn == 0) {
+        FailIn = -1;
+        return true;
+    }
+    --FailIn;
+    return false;
 }
 
 }  // namespace enginefaults
 
 // After n more steps that change files (see bjsetstep), the process kills
 // itself with SIGKILL.  0 turns it off.
-inline void bjtrap(long n) {
-  enginefaults::TrapIn = n > 0 ? n : 0;
-  bjsetstep(enginefaults::TrapIn > 0 ? enginefaults::Step : nullptr);
+inline void bjtrap(long n)
+{
+    enginefaults::TrapIn = n > 0 ? n : 0;
+    bjsetstep(enginefaults::TrapIn > 0 ? enginefaults::Step : nullptr);
 }
 
 // After `countdown` more successful allocations the next one fails (once).
 // A negative value switches the injected failure off.
-inline void xsetfail(long countdown) {
-  enginefaults::FailIn = countdown < 0 ? -1 : countdown;
-  xsetnomem(enginefaults::FailIn >= 0 ? enginefaults::No_Memory : nullptr);
+inline void xsetfail(long countdown)
+{
+    enginefaults::FailIn = countdown < 0 ? -1 : countdown;
+    xsetnomem(enginefaults::FailIn >= 0 ? enginefaults::No_Memory : nullptr);
 }

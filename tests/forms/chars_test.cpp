@@ -6,7 +6,10 @@
 
 namespace {
 
-unsigned Typed(unsigned CodePoint) { return ui_translate_key(0, CodePoint, nullptr); }
+unsigned Typed(unsigned CodePoint)
+{
+    return ui_translate_key(0, CodePoint, nullptr);
+}
 
 class Chars : public FormsTest {};
 
@@ -19,8 +22,7 @@ TEST_F(Chars, AccentedTextIsStoredAndShownAgainAndTheEuroShowsAsRefused)
     };
     const Case_T Cases[] = {
         {{Typed(0xE9), Typed(0xE9)}, "\x82\x82", "\xC3\xA9\xC3\xA9"},
-        {{Typed('C'), Typed('a'), Typed('f'), Typed(0xE9), Typed(' '), Typed(0x20AC)}, "Caf\x82 ?",
-         "Caf\xC3\xA9 ?"},
+        {{Typed('C'), Typed('a'), Typed('f'), Typed(0xE9), Typed(' '), Typed(0x20AC)}, "Caf\x82 ?", "Caf\xC3\xA9 ?"},
         {{Typed(0xC4), Typed(0xDF), Typed(0xF1)}, "\x8E\xE1\xA4", "\xC3\x84\xC3\x9F\xC3\xB1"},
     };
     for (const Case_T &C : Cases) {

@@ -27,7 +27,8 @@ protected:
 
     // Runs a form until the script runs out, leaving the screen as it was
     // at that key.
-    template <typename F> void Run_Until_Keys_End(F Form)
+    template <typename F>
+    void Run_Until_Keys_End(F Form)
     {
         EXPECT_THROW(Form(), ui_script_end);
     }
@@ -115,8 +116,20 @@ TEST_F(Interact, ARejectedFieldKeepsTheCursorOnItsFirstPosition)
     const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
     // "12a" is refused; the cursor is back on the first position, so the
     // next digits overwrite it.
-    Script({Keys("12a"), {TAB}, Keys("777"), {TAB}, Keys("031593"), {TAB}, Keys("5"), {TAB}, Keys("g"), {TAB},
-            Keys("Gas Company"), {TAB, TAB}, Keys("Bill"), {ENTER}});
+    Script({Keys("12a"),
+            {TAB},
+            Keys("777"),
+            {TAB},
+            Keys("031593"),
+            {TAB},
+            Keys("5"),
+            {TAB},
+            Keys("g"),
+            {TAB},
+            Keys("Gas Company"),
+            {TAB, TAB},
+            Keys("Bill"),
+            {ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     EXPECT_STREQ(Check(Slot)->CheckNo, "777");
@@ -179,8 +192,14 @@ TEST_F(Interact, AddingACheckWithANumberOnFileIsRefused)
     Store_Check(0, "101", "010593", "10.00");
     ActiveWindow_T B = Bind(WIN_WC);
     const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
-    Script({Keys("101"), {ENTER}, Keys("102"), {ENTER}, Keys("010693"), {ENTER}, Keys(" void "), {ENTER, ENTER, ENTER,
-            ENTER, ENTER}});
+    Script({Keys("101"),
+            {ENTER},
+            Keys("102"),
+            {ENTER},
+            Keys("010693"),
+            {ENTER},
+            Keys(" void "),
+            {ENTER, ENTER, ENTER, ENTER, ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     EXPECT_STREQ(Check(Slot)->CheckNo, "102");
@@ -210,8 +229,19 @@ TEST_F(Interact, AnExpenseOutsideTheRangeOrWithAnUnknownCheckIsRefused)
     const int16_t Slot = static_cast<int16_t>(WE_ITEMS - 1);
     // 01/01/94 is after the range; check 999 is not on file and is blanked
     // out with Del.
-    Script({Keys("010194"), {ENTER}, Keys("123193"), {ENTER}, Keys("25"), {ENTER}, Keys("y"), {ENTER},
-            Keys("999"), {ENTER}, {KC_HOME, KC_DEL, KC_DEL, KC_DEL}, {ENTER}, {ENTER}});
+    Script({Keys("010194"),
+            {ENTER},
+            Keys("123193"),
+            {ENTER},
+            Keys("25"),
+            {ENTER},
+            Keys("y"),
+            {ENTER},
+            Keys("999"),
+            {ENTER},
+            {KC_HOME, KC_DEL, KC_DEL, KC_DEL},
+            {ENTER},
+            {ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     WEDataItem_T *E = AD.WEData.WEDataItem[Slot];
@@ -227,7 +257,14 @@ TEST_F(Interact, ABlankRequiredFieldKeepsTheFormOpen)
     const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
     // Enter on the empty date is refused; the cleared mark is blanked with
     // Del, and completing the form goes back to it.
-    Script({{ENTER}, Keys("031593"), {ENTER}, Keys("5"), {ENTER, KC_DEL, ENTER}, Keys("d"), {ENTER}, Keys("y"),
+    Script({{ENTER},
+            Keys("031593"),
+            {ENTER},
+            Keys("5"),
+            {ENTER, KC_DEL, ENTER},
+            Keys("d"),
+            {ENTER},
+            Keys("y"),
             {ENTER, ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
@@ -260,8 +297,7 @@ TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
     ui_script_keys(Keys("0315939999"));
     ui_script_keys({KC_F5, KC_F9, KC_ALT_F1, KC_CTRL_HOME, 0x0001, 0x0E7F, KC_ENTER});
     ui_script_mouse(MOU_LCLICK, 0, 0);
-    Script({Keys("1234567890123"), {ENTER}, {KC_HOME}, Keys("1.5     "), {ENTER, ENTER}, Keys(Long.c_str()),
-            {ENTER}});
+    Script({Keys("1234567890123"), {ENTER}, {KC_HOME}, Keys("1.5     "), {ENTER, ENTER}, Keys(Long.c_str()), {ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     EXPECT_STREQ(Deposit(Slot)->Date, "031593");
@@ -274,8 +310,7 @@ TEST_F(Interact, AddingAnAccountTakesTheLowestFreeNumber)
 {
     ActiveWindow_T B = Bind(WIN_WA);
     const int16_t Slot = static_cast<int16_t>(WA_ITEMS - 1);
-    Script({Keys("a"), {ENTER}, Keys("  Jim Doe"), {ENTER}, Keys("Jim's Savings"), {ENTER, ENTER}, Keys("s"),
-            {ENTER}});
+    Script({Keys("a"), {ENTER}, Keys("  Jim Doe"), {ENTER}, Keys("Jim's Savings"), {ENTER, ENTER}, Keys("s"), {ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     WADataItem_T *A = AD.WAData.WADataItem[Slot];

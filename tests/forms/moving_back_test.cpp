@@ -27,8 +27,14 @@ TEST_F(MovingBack, ARefusedFieldCanBeLeftBackwardsAndStillHoldsTheFormOpen)
         WACTIV(*B.WindowHandle);
 
         B = Bind(WIN_WD);
-        Script({Keys("031593"), {KC_ENTER}, Keys("12x"), {Back}, Keys("04"), {KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER},
-                Keys("12.5 "), {KC_ENTER, KC_ENTER, KC_ENTER}});
+        Script({Keys("031593"),
+                {KC_ENTER},
+                Keys("12x"),
+                {Back},
+                Keys("04"),
+                {KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER},
+                Keys("12.5 "),
+                {KC_ENTER, KC_ENTER, KC_ENTER}});
         Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
         EXPECT_EQ(Canceled, 0);
         EXPECT_STREQ(AD.WDData.WODataItem[Slot]->Date, "041593");

@@ -9,11 +9,11 @@
 namespace {
 
 struct Case_T {
-    int16_t WindowNo;  // window whose form holds the field
-    int16_t Tag;       // the field
-    const char *Typed; // the work buffer as the user left it (padded to the width)
-    const char *Mesg;  // nullptr: accepted
-    const char *Kept;  // accepted: the text the buffer holds afterwards (trailing blanks dropped)
+    int16_t WindowNo;   // window whose form holds the field
+    int16_t Tag;        // the field
+    const char *Typed;  // the work buffer as the user left it (padded to the width)
+    const char *Mesg;   // nullptr: accepted
+    const char *Kept;   // accepted: the text the buffer holds afterwards (trailing blanks dropped)
 };
 
 std::ostream &operator<<(std::ostream &Os, const Case_T &C)
@@ -180,9 +180,9 @@ protected:
             EXPECT_EQ(ErrRow.rfind(C.Mesg, 0), 0u) << ErrRow;
             EXPECT_EQ(ui_screen_attr(Form_Row(B, Lines + Below), Form_Col(B, 2)), CurSettingsRecord.ErrMsgAttr);
             // Its own message only, not the remains of an earlier one.
-            EXPECT_EQ(Screen_Text(Form_Row(B, Lines + Below), Form_Col(B, 2),
-                                  B.WEMDWCords->Right - B.WEMDWCords->Left - 3),
-                      C.Mesg);
+            EXPECT_EQ(
+                Screen_Text(Form_Row(B, Lines + Below), Form_Col(B, 2), B.WEMDWCords->Right - B.WEMDWCords->Left - 3),
+                C.Mesg);
         }
         // Leaving the field takes the error row away again.
         After_Fun();
@@ -214,12 +214,9 @@ TEST_F(Validators, AmountsKeepTheirPointInACommaLocale)
     if (!Loc.Ok)
         GTEST_SKIP() << Loc.Why;
     const Case_T Amounts[] = {
-        {WIN_WD, 1, "12.50", nullptr, "12.50"},
-        {WIN_WD, 1, "12", nullptr, "12.00"},
-        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},
-        {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
-        {WIN_WD, 1, "12,50", BadAmount, nullptr},
-        {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "12.50", nullptr, "12.50"},   {WIN_WD, 1, "12", nullptr, "12.00"},
+        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},    {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
+        {WIN_WD, 1, "12,50", BadAmount, nullptr}, {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
     };
     for (const Case_T &C : Amounts)
         Run(C);
@@ -229,7 +226,8 @@ TEST_F(Validators, AmountsKeepTheirPointInACommaLocale)
     EXPECT_STREQ(AD.WDData.WODataItem[0]->Amount, "12.00");
     Display_Status_Window(AD, Fmts, AW);
     std::string Status = Screen_Text(0, 0) + Screen_Text(1, 0);
-    EXPECT_TRUE(std::regex_search(Status, std::regex("Balance +-?[0-9]+\\.[0-9][0-9],  Cleared +-?[0-9]+\\.[0-9][0-9],")))
+    EXPECT_TRUE(
+        std::regex_search(Status, std::regex("Balance +-?[0-9]+\\.[0-9][0-9],  Cleared +-?[0-9]+\\.[0-9][0-9],")))
         << Status;
     char Text[16];
     Cents_To_Text(-1250, Text, sizeof Text);
@@ -304,20 +302,34 @@ TEST_F(Validators, ThePromptOfTheFieldStandsBelowTheForm)
         int16_t Tag;
         const char *Text;
     } const Prompts[] = {
-        {0, "Enter the Transaction Date"},     {1, "Enter the Amount"},
-        {2, "Has it Cleared the Bank"},        {3, "Description of Transaction"},
-        {20, "Enter Check Number"},            {21, "Enter Date Check Was Written"},
-        {22, "Enter Amount of Check or 'VOID'"}, {23, "Expense Codes"},
-        {24, "Who Was Check to"},              {25, "Has Check Cleared Bank Yet"},
-        {26, "Descripton of Transaction"},     {40, "Date of the Expense or Income"},
-        {41, "Amount of the Expense or Income"}, {42, "Expense Paid or Income received"},
-        {43, "Check Number Used to Pay Expense"}, {44, "Descripton of Expense or Income"},
-        {60, "A-Asset, L-Lib, E-Exp, C-Checking"}, {61, "Name Account is In"},
-        {62, "Short Description of Account"},  {63, "Long Descripition of Account"},
-        {64, "Expense Code for Account"},      {80, "Low Date For Expenses"},
-        {81, "High Date For Expenses"},        {85, "Low Date For Expenses"},
-        {86, "High Date For Expenses"},        {87, "New Start Date"},
-        {65, "Prompt Needed"},                 {99, "Prompt Needed"},
+        {0, "Enter the Transaction Date"},
+        {1, "Enter the Amount"},
+        {2, "Has it Cleared the Bank"},
+        {3, "Description of Transaction"},
+        {20, "Enter Check Number"},
+        {21, "Enter Date Check Was Written"},
+        {22, "Enter Amount of Check or 'VOID'"},
+        {23, "Expense Codes"},
+        {24, "Who Was Check to"},
+        {25, "Has Check Cleared Bank Yet"},
+        {26, "Descripton of Transaction"},
+        {40, "Date of the Expense or Income"},
+        {41, "Amount of the Expense or Income"},
+        {42, "Expense Paid or Income received"},
+        {43, "Check Number Used to Pay Expense"},
+        {44, "Descripton of Expense or Income"},
+        {60, "A-Asset, L-Lib, E-Exp, C-Checking"},
+        {61, "Name Account is In"},
+        {62, "Short Description of Account"},
+        {63, "Long Descripition of Account"},
+        {64, "Expense Code for Account"},
+        {80, "Low Date For Expenses"},
+        {81, "High Date For Expenses"},
+        {85, "Low Date For Expenses"},
+        {86, "High Date For Expenses"},
+        {87, "New Start Date"},
+        {65, "Prompt Needed"},
+        {99, "Prompt Needed"},
     };
     for (const P_T &P : Prompts)
         EXPECT_STREQ(Prompt_Text(P.Tag), P.Text) << P.Tag;

@@ -22,11 +22,13 @@ using namespace rptfix;
 
 namespace {
 
-bool Same(const FileDate_T &A, const FileDate_T &B) {
+bool Same(const FileDate_T &A, const FileDate_T &B)
+{
     return A.Day == B.Day && A.Month == B.Month && A.Year == B.Year;
 }
 
-std::string Trim(std::string S) {
+std::string Trim(std::string S)
+{
     while (!S.empty() && S.back() == ' ')
         S.pop_back();
     return S;
@@ -34,7 +36,8 @@ std::string Trim(std::string S) {
 
 // Every expense of the account in key order, as "MMDDYY amount paid check
 // description", whatever the range; the registers are filled again after.
-std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0) {
+std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0)
+{
     const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
     const uint8_t Shown = S.AD.WEData.Account;
     CurSettingsRecord.MinExpDate = MIN_DT;
@@ -53,18 +56,21 @@ std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0) {
     return V;
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> V) {
+std::vector<std::string> Sorted(std::vector<std::string> V)
+{
     std::sort(V.begin(), V.end());
     return V;
 }
 
-FileDate_T Date(const char *Text) {
+FileDate_T Date(const char *Text)
+{
     FileDate_T D;
     CXL_To_Date(&D, Text);
     return D;
 }
 
-void Set_Range(Session &S, const char *Lo, const char *Hi) {
+void Set_Range(Session &S, const char *Lo, const char *Hi)
+{
     CurSettingsRecord.MinExpDate = Date(Lo);
     CurSettingsRecord.MaxExpDate = Date(Hi);
     Write_Settings(S.AF, &CurSettingsRecord);
@@ -76,18 +82,16 @@ void Set_Range(Session &S, const char *Lo, const char *Hi) {
 
 // ---- Dates ----------------------------------------------------------------------------
 
-TEST(MonthStep, NextMonthKeepsTheDay) {
+TEST(MonthStep, NextMonthKeepsTheDay)
+{
     struct Case {
         const char *From, *To;
         int Moved;
     };
     const Case Cases[] = {
-        {"031593", "041593", 1},
-        {"013193", "023193", 1},  // no real day: sorts after 28 February
-        {"121593", "011594", 1},  // into the next year
-        {"123100", "013101", 1},
-        {"061599", "071599", 1},
-        {"121599", "121599", 0},  // year 99 cannot go on
+        {"031593", "041593", 1}, {"013193", "023193", 1},  // no real day: sorts after 28 February
+        {"121593", "011594", 1},                           // into the next year
+        {"123100", "013101", 1}, {"061599", "071599", 1}, {"121599", "121599", 0},  // year 99 cannot go on
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.From);
@@ -97,7 +101,8 @@ TEST(MonthStep, NextMonthKeepsTheDay) {
     }
 }
 
-TEST(MonthStep, DatesOrderByYearMonthDay) {
+TEST(MonthStep, DatesOrderByYearMonthDay)
+{
     EXPECT_LT(Date_Order(Date("022893")), Date_Order(Date("023193")));
     EXPECT_LT(Date_Order(Date("023193")), Date_Order(Date("030193")));
     EXPECT_LT(Date_Order(Date("123192")), Date_Order(Date("010193")));
@@ -110,7 +115,8 @@ TEST(MonthStep, DatesOrderByYearMonthDay) {
 
 class DateRange : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Add_Expense(S.AD, S.AF, "011593", "10.00", "N", "", "January");
         Add_Expense(S.AD, S.AF, "021093", "20.00", "Y", "", "February");
         Add_Expense(S.AD, S.AF, "031093", "40.00", "N", "", "March");
@@ -122,11 +128,13 @@ protected:
     // the date form.
     bool Ask(const char *Keys) { return S.Menu(rptfix::Keys({Text("OS"), Text(Keys)})); }
 
-    static std::string Stored_Settings() {
+    static std::string Stored_Settings()
+    {
         return File_Bytes("DATA.DIR/MASTER.DAT").substr(size_t(SETTINGS_OFFSET), size_t(SETTINGS_LEN));
     }
 
-    std::vector<std::string> Shown_Dates() {
+    std::vector<std::string> Shown_Dates()
+    {
         std::vector<std::string> V;
         for (int I = 0; I <= S.AD.WEData.LastItem; ++I)
             V.push_back(S.AD.WEData.WEDataItem[I]->Date);
@@ -137,7 +145,8 @@ protected:
     Session S;
 };
 
-TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled) {
+TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled)
+{
     ASSERT_TRUE(Ask("020193\r033193\r"));
     EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("020193")));
     EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Date("033193")));
@@ -159,7 +168,8 @@ TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled) {
 // The expense accounts not shown are totalled over the new range as well
 // and written at once (the table is read back from the master file), so a
 // verification afterwards finds every total right.
-TEST_F(DateRange, EveryExpenseAccountIsTotalledOverTheNewRange) {
+TEST_F(DateRange, EveryExpenseAccountIsTotalledOverTheNewRange)
+{
     const struct {
         const char *Keys;
         int32_t Other;  // total and unpaid of expense account 1
@@ -177,7 +187,8 @@ TEST_F(DateRange, EveryExpenseAccountIsTotalledOverTheNewRange) {
     }
 }
 
-TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister) {
+TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister)
+{
     ASSERT_TRUE(Ask("063093\r010193\r"));
     EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("063093")));
     EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Date("010193")));
@@ -189,7 +200,8 @@ TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister) {
 
 // Esc in the form, before or after an invalid date was refused: range,
 // master file, title, totals and register as they were.
-TEST_F(DateRange, CancelledOrInvalidChangesNothing) {
+TEST_F(DateRange, CancelledOrInvalidChangesNothing)
+{
     const char *const Inputs[] = {
         "\x1b",
         "0201\x1b",
@@ -214,7 +226,8 @@ TEST_F(DateRange, CancelledOrInvalidChangesNothing) {
     }
 }
 
-TEST_F(DateRange, AnInvalidDateIsRefusedInTheForm) {
+TEST_F(DateRange, AnInvalidDateIsRefusedInTheForm)
+{
     // The keys run out while the form waits in the refused field.
     const SettingsFileRec_T Before = CurSettingsRecord;
     EXPECT_FALSE(Ask("133193\r"));
@@ -232,24 +245,27 @@ struct Expense {
 
 struct CopyCase {
     const char *Name;
-    const char *Lo, *Hi;                 // the range
-    std::vector<Expense> Seeded;         // expenses of account 0
-    int Runs;                            // month copies in a row
-    std::vector<std::string> Expected;   // every expense of account 0 afterwards
+    const char *Lo, *Hi;                // the range
+    std::vector<Expense> Seeded;        // expenses of account 0
+    int Runs;                           // month copies in a row
+    std::vector<std::string> Expected;  // every expense of account 0 afterwards
 };
 
-std::string Row(const Expense &E) {
+std::string Row(const Expense &E)
+{
     return std::string(E.Date) + " " + E.Amount + " " + E.Paid + " " + E.CheckNo + " " + E.Desc;
 }
 
-std::vector<std::string> Rows(const std::vector<Expense> &V) {
+std::vector<std::string> Rows(const std::vector<Expense> &V)
+{
     std::vector<std::string> R;
     for (const Expense &E : V)
         R.push_back(Row(E));
     return R;
 }
 
-std::vector<std::string> Plus(std::vector<std::string> A, const std::vector<std::string> &B) {
+std::vector<std::string> Plus(std::vector<std::string> A, const std::vector<std::string> &B)
+{
     A.insert(A.end(), B.begin(), B.end());
     return A;
 }
@@ -263,12 +279,13 @@ const std::vector<Expense> March = {
     {"031593", "6.00", "Y", "102", "Ides too"},
     {"031793", "7.00", "N", "", "Beyond the range"},
 };
-const std::vector<std::string> MarchCopies = {
-    "031693 3.00 N 101 Sixteenth", "040193 4.00 N  First", "041593 5.00 N  Ides", "041593 6.00 N 102 Ides too"};
+const std::vector<std::string> MarchCopies = {"031693 3.00 N 101 Sixteenth", "040193 4.00 N  First",
+                                              "041593 5.00 N  Ides", "041593 6.00 N 102 Ides too"};
 
 class MonthCopy : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(MonthCopy, CopiesTheLastMonthForward) {
+TEST_P(MonthCopy, CopiesTheLastMonthForward)
+{
     const CopyCase &C = GetParam();
     TempDir D;
     Session S;
@@ -299,8 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"TwiceOutsideTheRange", "010193", "031593", March, 2,
                  Plus(Plus(Rows(March), MarchCopies), MarchCopies)},
         // Copies inside the range are the latest expenses next time.
-        CopyCase{"TwiceInsideTheRange", "010193", "123193",
-                 {{"031093", "1.00", "N", "", "Tenth"}, {"032093", "2.00", "N", "", "Twentieth"}}, 2,
+        CopyCase{"TwiceInsideTheRange",
+                 "010193",
+                 "123193",
+                 {{"031093", "1.00", "N", "", "Tenth"}, {"032093", "2.00", "N", "", "Twentieth"}},
+                 2,
                  {"031093 1.00 N  Tenth", "032093 2.00 N  Twentieth", "041093 1.00 N  Tenth",
                   "042093 2.00 N  Twentieth", "051093 1.00 N  Tenth", "052093 2.00 N  Twentieth"}},
         // December to January of the next year.
@@ -321,13 +341,20 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"011593 2.00 N  Middle", "013193 1.00 N  Last", "021593 2.00 N  Middle", "023193 1.00 N  Last"}},
         // Nothing inside the range: nothing copied.
-        CopyCase{"NothingInRange", "010194", "123194", {{"061093", "3.00", "N", "", "Earlier"}}, 1,
+        CopyCase{"NothingInRange",
+                 "010194",
+                 "123194",
+                 {{"061093", "3.00", "N", "", "Earlier"}},
+                 1,
                  {"061093 3.00 N  Earlier"}},
         // A latest expense of year 00.
-        CopyCase{"YearZero", "010100", "063000",
-                 {{"011000", "1.00", "N", "", "Tenth"}, {"011500", "2.00", "N", "", "Fifteenth"}}, 1,
-                 {"011000 1.00 N  Tenth", "011500 2.00 N  Fifteenth", "021000 1.00 N  Tenth",
-                  "021500 2.00 N  Fifteenth"}},
+        CopyCase{
+            "YearZero",
+            "010100",
+            "063000",
+            {{"011000", "1.00", "N", "", "Tenth"}, {"011500", "2.00", "N", "", "Fifteenth"}},
+            1,
+            {"011000 1.00 N  Tenth", "011500 2.00 N  Fifteenth", "021000 1.00 N  Tenth", "021500 2.00 N  Fifteenth"}},
         // December of year 99 has no next month: those expenses stay alone,
         // the rest of the last month is copied.
         CopyCase{"December99",
@@ -342,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "122099 3.00 N  Twentieth", "122599 1.00 N  Late November"}}),
     [](const ::testing::TestParamInfo<CopyCase> &I) { return std::string(I.param.Name); });
 
-TEST(MonthCopyOrder, CopiesSortByTheirBytes) {
+TEST(MonthCopyOrder, CopiesSortByTheirBytes)
+{
     TempDir D;
     Session S;
     Add_Expense(S.AD, S.AF, "013193", "1.00", "N", "", "Last");
@@ -355,7 +383,8 @@ TEST(MonthCopyOrder, CopiesSortByTheirBytes) {
                                                          "023193 1.00 N  Last", "030193 3.00 N  March"}));
 }
 
-TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly) {
+TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly)
+{
     TempDir D;
     Session S;
     for (const Expense &E : March)
@@ -380,7 +409,8 @@ TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly) {
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 3400);
 }
 
-TEST(MonthCopyMenu, TheMenuItemCopiesAndTheRegisterShowsTheCopies) {
+TEST(MonthCopyMenu, TheMenuItemCopiesAndTheRegisterShowsTheCopies)
+{
     TempDir D;
     Session S;
     Add_Expense(S.AD, S.AF, "031093", "1.00", "N", "", "Tenth");
@@ -403,7 +433,9 @@ namespace {
 // Runs Body in a child on the set in the working directory, killed at the
 // N-th step that changes a file (see bjtrap); true when it was killed there,
 // false when Body ran to its end first.
-template <typename F> bool Killed_At(long N, F Body) {
+template <typename F>
+bool Killed_At(long N, F Body)
+{
     pid_t Pid = fork();
     if (Pid == 0) {
         {
@@ -423,7 +455,9 @@ template <typename F> bool Killed_At(long N, F Body) {
 // put back, Body is killed at that step, and Check must find the set with
 // the operation wholly done or not at all; ends at the first step Body
 // finishes before.
-template <typename F, typename G> void Kill_At_Every_Step(F Body, G Check) {
+template <typename F, typename G>
+void Kill_At_Every_Step(F Body, G Check)
+{
     std::filesystem::copy("DATA.DIR", "SAVED.DIR");
     long N = 1;
     for (; N < 2000; ++N) {
@@ -442,7 +476,8 @@ template <typename F, typename G> void Kill_At_Every_Step(F Body, G Check) {
 // The new range and the totals of every expense account it changes are
 // one: the account not shown holds the old range's total under the old
 // range and the new one's under the new.
-TEST(DateRangeCrash, AKillAtEveryStepLeavesTheOldRangeAndTotalsOrTheNew) {
+TEST(DateRangeCrash, AKillAtEveryStepLeavesTheOldRangeAndTotalsOrTheNew)
+{
     TempDir D;
     {
         Session S;
@@ -452,20 +487,24 @@ TEST(DateRangeCrash, AKillAtEveryStepLeavesTheOldRangeAndTotalsOrTheNew) {
         S.Reload();
         ASSERT_TRUE(S.Menu(rptfix::Keys({Text("OS"), Text("010193\r123193\r")})));
     }
-    Kill_At_Every_Step([](Session &S) { S.Menu(rptfix::Keys({Text("OS"), Text("030193\r033193\r")})); },
-                       [] {
-                           Session S;
-                           const bool New = Same(CurSettingsRecord.MinExpDate, Date("030193"));
-                           EXPECT_TRUE(New || Same(CurSettingsRecord.MinExpDate, Date("010193")));
-                           const int I = Locate_Account(S.AF, 1, 'E');
-                           ASSERT_GE(I, 0);
-                           EXPECT_EQ(S.AF.AllAccounts[I]->Total1, New ? 0 : 8000) << (New ? "new" : "old");
-                       });
+    Kill_At_Every_Step(
+        [](Session &S) {
+            S.Menu(rptfix::Keys({Text("OS"), Text("030193\r033193\r")}));
+        },
+        [] {
+            Session S;
+            const bool New = Same(CurSettingsRecord.MinExpDate, Date("030193"));
+            EXPECT_TRUE(New || Same(CurSettingsRecord.MinExpDate, Date("010193")));
+            const int I = Locate_Account(S.AF, 1, 'E');
+            ASSERT_GE(I, 0);
+            EXPECT_EQ(S.AF.AllAccounts[I]->Total1, New ? 0 : 8000) << (New ? "new" : "old");
+        });
 }
 
 // The month copy is one transaction: a kill part way leaves no copy at all,
 // so that running it again copies every expense once.
-TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone) {
+TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone)
+{
     TempDir D;
     {
         Session S;
@@ -478,8 +517,8 @@ TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone) {
                        [] {
                            Session S;
                            const std::vector<std::string> Now = Sorted(All_Expenses(S));
-                           EXPECT_EQ(Now, Sorted(Now.size() == March.size() ? Rows(March)
-                                                                            : Plus(Rows(March), MarchCopies)));
+                           EXPECT_EQ(Now,
+                                     Sorted(Now.size() == March.size() ? Rows(March) : Plus(Rows(March), MarchCopies)));
                        });
 }
 

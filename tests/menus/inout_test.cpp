@@ -18,20 +18,28 @@ using childrun::Has;
 // account's default mapping (date 1, amount 2, payee 3).
 std::vector<unsigned> Csv_Form_First()
 {
-    return Keys({{KC_ENTER},                         // date column 1
-                 {KC_DEL, KC_ENTER},                 // no signed amount
-                 Text("4"), {KC_ENTER},              // debit
-                 Text("5"), {KC_ENTER},              // credit
-                 Text("2"), {KC_ENTER},              // check number
-                 {KC_ENTER},                         // payee 3
-                 Text("6"), {KC_ENTER},              // description
-                 {KC_ENTER},                         // one header row
-                 Text("D"), {KC_ENTER},              // day/month/year
-                 {KC_ENTER}});                       // the point
+    return Keys({{KC_ENTER},          // date column 1
+                 {KC_DEL, KC_ENTER},  // no signed amount
+                 Text("4"),
+                 {KC_ENTER},  // debit
+                 Text("5"),
+                 {KC_ENTER},  // credit
+                 Text("2"),
+                 {KC_ENTER},  // check number
+                 {KC_ENTER},  // payee 3
+                 Text("6"),
+                 {KC_ENTER},  // description
+                 {KC_ENTER},  // one header row
+                 Text("D"),
+                 {KC_ENTER},    // day/month/year
+                 {KC_ENTER}});  // the point
 }
 
 // The form again, with the mapping kept for the account: Enter on each field.
-std::vector<unsigned> Csv_Form_Again() { return std::vector<unsigned>(10, KC_ENTER); }
+std::vector<unsigned> Csv_Form_Again()
+{
+    return std::vector<unsigned>(10, KC_ENTER);
+}
 
 class InOut : public ::testing::Test {
 protected:
@@ -58,7 +66,8 @@ protected:
         return childrun::Run_In_Child([this, &K] {
                    S.Menu(K);
                    return 0;
-               }).Screen;
+               })
+            .Screen;
     }
     std::string Peek_Import(const std::string &Name, const std::vector<unsigned> &Then)
     {
@@ -168,7 +177,10 @@ TEST_F(InOut, ACancelOrABadFileWritesNothing)
 TEST_F(InOut, ImportedTextCannotDriveTheScreen)
 {
     // An escape sequence and control characters in a payee.
-    impfix::Write("esc.qif", "!Type:Bank\nD02/05/2026\nT-1.00\nPA\x1b[2J\x1b" "A\x07" "B\x01" "C\n^\n");
+    impfix::Write("esc.qif", "!Type:Bank\nD02/05/2026\nT-1.00\nPA\x1b[2J\x1b"
+                             "A\x07"
+                             "B\x01"
+                             "C\n^\n");
     ASSERT_TRUE(Import("esc.qif", {KC_ENTER, KC_SPACE}));
     S.Refill();
     ASSERT_TRUE(Move_File(S.AD, S.AF, WIN_WOW, DIR_FIRST));
@@ -182,8 +194,13 @@ TEST_F(InOut, ExportsFromTheMenu)
     Add_Other(S.AD, S.AF, WIN_WD, "021026", "1000.00", "Y", "Salary");
     S.Reload();
     // CSV of the whole data set: the third choice, a file name of our own.
-    ASSERT_TRUE(S.Menu(Keys({Text("Rx"), {KC_DOWN, KC_DOWN, KC_ENTER}, std::vector<unsigned>(15, KC_BACKSPACE),
-                             {KC_HOME}, std::vector<unsigned>(20, KC_DEL), Text("all.csv"), {KC_ENTER, KC_SPACE}})));
+    ASSERT_TRUE(S.Menu(Keys({Text("Rx"),
+                             {KC_DOWN, KC_DOWN, KC_ENTER},
+                             std::vector<unsigned>(15, KC_BACKSPACE),
+                             {KC_HOME},
+                             std::vector<unsigned>(20, KC_DEL),
+                             Text("all.csv"),
+                             {KC_ENTER, KC_SPACE}})));
     EXPECT_EQ(File_Bytes("all.csv"),
               "register,account,number,date,amount,cleared,codes,payee,description\r\n"
               "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\"\",\r\n"
@@ -248,13 +265,19 @@ TEST_F(InOut, TheReportViewerScrollsTheReportText)
 
 TEST_F(InOut, ThePrinterReceivesUtf8UnlessThePcSetIsAskedFor)
 {
-    EXPECT_EQ(Printer_Text("\xc9\xcd\xbb Caf\x82 \x9c\r\n\f"), "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Caf\xc3\xa9 \xc2\xa3\r\n\f");
-    Add_Check(S.AD, S.AF, "101", "010593", "12.50", "G", "Caf\x82 \xc4\xc4", "N", "Cr\x88me br\x81l\x82" "e");
+    EXPECT_EQ(Printer_Text("\xc9\xcd\xbb Caf\x82 \x9c\r\n\f"),
+              "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 Caf\xc3\xa9 \xc2\xa3\r\n\f");
+    Add_Check(S.AD, S.AF, "101", "010593", "12.50", "G", "Caf\x82 \xc4\xc4", "N",
+              "Cr\x88me br\x81l\x82"
+              "e");
     S.Reload();
     ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_SPACE}})));
     const std::string P = File_Bytes("prn");
-    EXPECT_NE(P.find(" 101     01/05/93     12.50  G     Caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80"), std::string::npos) << P;
-    EXPECT_NE(P.find("Cr\xc3\xaame br\xc3\xbcl\xc3\xa9" "e"), std::string::npos);
+    EXPECT_NE(P.find(" 101     01/05/93     12.50  G     Caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80"), std::string::npos)
+        << P;
+    EXPECT_NE(P.find("Cr\xc3\xaame br\xc3\xbcl\xc3\xa9"
+                     "e"),
+              std::string::npos);
     EXPECT_EQ(P.substr(0, 11), "Checks...\r\n");
     EXPECT_EQ(P.back(), '\f');
     setenv(PRINTER_CP437_ENV, "1", 1);

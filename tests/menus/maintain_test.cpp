@@ -22,7 +22,8 @@ struct Tables_T {
     std::vector<AccountFileRec_T> Accounts;
     std::vector<ExpCodeFileRec_T> ExpCodes;
     SettingsFileRec_T Settings{};
-    int Find(char Type, const char *Short) const {
+    int Find(char Type, const char *Short) const
+    {
         for (size_t I = 0; I < Accounts.size(); ++I)
             if (Accounts[I].AccountType == uint8_t(Type) && std::strcmp(Accounts[I].ShortDesc, Short) == 0)
                 return int(I);
@@ -30,7 +31,8 @@ struct Tables_T {
     }
 };
 
-Tables_T Stored_Tables() {
+Tables_T Stored_Tables()
+{
     Tables_T T;
     Change_Data_Set([&T](AllData_T &, AllFiles_T &F) {
         for (int I = 0; I < F.NumAccounts; ++I)
@@ -42,7 +44,8 @@ Tables_T Stored_Tables() {
     return T;
 }
 
-AccountFileRec_T Account(uint8_t No, char Type, const char *Short) {
+AccountFileRec_T Account(uint8_t No, char Type, const char *Short)
+{
     AccountFileRec_T A{};
     A.Account = No;
     A.AccountType = uint8_t(Type);
@@ -64,7 +67,8 @@ protected:
 // The seed tables: A0 John's Savings, A1 Jane's Savings, C0 John's Checking,
 // C1 Jane's Checking, E0 Main Expenses, E1 Entertainment; codes C G I L S W.
 
-TEST_F(Maintenance, AnAddedAccountTakesTheLowestFreeNumberOfItsType) {
+TEST_F(Maintenance, AnAddedAccountTakesTheLowestFreeNumberOfItsType)
+{
     struct Case {
         const char *Type;
         uint8_t WantNo;
@@ -73,8 +77,15 @@ TEST_F(Maintenance, AnAddedAccountTakesTheLowestFreeNumberOfItsType) {
         TempDir Own;
         Make_Data_Set();
         std::string Short = std::string("New ") + C.Type;
-        Outcome O = Run_Program(Keys({Notices, Text("A"), {KC_INS}, Text(C.Type), {KC_ENTER}, Text("Tess Owner\r"),
-                                      Text((Short + "\r").c_str()), Text("\r\r"), Leave_And_Exit}));
+        Outcome O = Run_Program(Keys({Notices,
+                                      Text("A"),
+                                      {KC_INS},
+                                      Text(C.Type),
+                                      {KC_ENTER},
+                                      Text("Tess Owner\r"),
+                                      Text((Short + "\r").c_str()),
+                                      Text("\r\r"),
+                                      Leave_And_Exit}));
         EXPECT_EQ(O.Status, 0) << C.Type << "\n" << O.Text();
         Tables_T T = Stored_Tables();
         EXPECT_EQ(T.Accounts.size(), 7u) << C.Type;
@@ -87,7 +98,8 @@ TEST_F(Maintenance, AnAddedAccountTakesTheLowestFreeNumberOfItsType) {
     }
 }
 
-TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing) {
+TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing)
+{
     // Checking accounts 0 to 31: the range is full.
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         for (uint8_t No = 2; No <= 31; ++No) {
@@ -96,8 +108,14 @@ TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing) {
         }
     });
     ASSERT_EQ(Stored_Tables().Accounts.size(), 36u);
-    std::vector<unsigned> Add = Keys({Notices, Text("A"), {KC_INS}, Text("C"), {KC_ENTER}, Text("Tess Owner\r"),
-                                      Text("One Too Many\r"), Text("\r\r")});
+    std::vector<unsigned> Add = Keys({Notices,
+                                      Text("A"),
+                                      {KC_INS},
+                                      Text("C"),
+                                      {KC_ENTER},
+                                      Text("Tess Owner\r"),
+                                      Text("One Too Many\r"),
+                                      Text("\r\r")});
     Outcome Shown = Run_Program(Add);
     EXPECT_EQ(Shown.Status, -1);
     EXPECT_TRUE(Has(Shown.Text(), " Account Limit Reached ")) << Shown.Text();
@@ -109,7 +127,8 @@ TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing) {
     EXPECT_EQ(T.Find('C', "One Too Many"), -1);
 }
 
-TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage) {
+TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage)
+{
     // 255 accounts: the seed six and expense accounts 2 to 250; 255 codes.
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         for (int No = 2; No <= 250; ++No) {
@@ -127,8 +146,14 @@ TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage) {
     ASSERT_EQ(Before.Accounts.size(), 255u);
     ASSERT_EQ(Before.ExpCodes.size(), 255u);
 
-    std::vector<unsigned> AddAcct = Keys({Notices, Text("A"), {KC_INS}, Text("E"), {KC_ENTER},
-                                          Text("Tess Owner\r"), Text("One Too Many\r"), Text("\r\r")});
+    std::vector<unsigned> AddAcct = Keys({Notices,
+                                          Text("A"),
+                                          {KC_INS},
+                                          Text("E"),
+                                          {KC_ENTER},
+                                          Text("Tess Owner\r"),
+                                          Text("One Too Many\r"),
+                                          Text("\r\r")});
     Outcome Acct = Run_Program(AddAcct);
     EXPECT_TRUE(Has(Acct.Text(), " Account Limit Reached ")) << Acct.Text();
     std::vector<unsigned> AddCode = Keys({Notices, Text("E"), {KC_INS}, Text("Z\r"), Text("One Too Many\r")});
@@ -146,7 +171,8 @@ TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage) {
         EXPECT_NE(E.ExpCode, 'Z');
 }
 
-TEST_F(Maintenance, DeletingAnExpenseCodeRemovesItFromTheTable) {
+TEST_F(Maintenance, DeletingAnExpenseCodeRemovesItFromTheTable)
+{
     // The first code, C, is highlighted; Delete is the second choice.
     Outcome Asked = Run_Program(Keys({Notices, Text("E"), {KC_DEL}}));
     EXPECT_TRUE(Has(Asked.Text(), " Delete ")) << Asked.Text();
@@ -163,7 +189,8 @@ TEST_F(Maintenance, DeletingAnExpenseCodeRemovesItFromTheTable) {
         EXPECT_NE(E.ExpCode, 'C');
 }
 
-TEST_F(Maintenance, AnAccountTheRegistersShowIsNotDeleted) {
+TEST_F(Maintenance, AnAccountTheRegistersShowIsNotDeleted)
+{
     // John's Checking (C0) is the checking account shown.
     Outcome Refused = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DEL}}));
     EXPECT_EQ(Refused.Status, -1);
@@ -181,10 +208,11 @@ TEST_F(Maintenance, AnAccountTheRegistersShowIsNotDeleted) {
     }
 }
 
-TEST_F(Maintenance, AnyOtherAccountIsDeletedFromTheTable) {
+TEST_F(Maintenance, AnyOtherAccountIsDeletedFromTheTable)
+{
     // Jane's Checking (C1) is not shown.
-    Outcome O = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_DEL, KC_DOWN, KC_ENTER},
-                                  Leave_And_Exit}));
+    Outcome O =
+        Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_DEL, KC_DOWN, KC_ENTER}, Leave_And_Exit}));
     EXPECT_EQ(O.Status, 0) << O.Text();
     Tables_T T = Stored_Tables();
     EXPECT_EQ(T.Accounts.size(), 5u);
@@ -192,11 +220,17 @@ TEST_F(Maintenance, AnyOtherAccountIsDeletedFromTheTable) {
     EXPECT_GE(T.Find('C', "John's Checking"), 0);
 }
 
-TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
+TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace)
+{
     // John's Checking: the owner "John Doe" becomes "Jim Roe".
     std::vector<unsigned> Erase(8, KC_BACKSPACE);
-    Outcome Acct = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_ENTER, KC_END}, Erase,
-                                     Text("Jim Roe"), Text("\r\r\r\r"), Leave_And_Exit}));
+    Outcome Acct = Run_Program(Keys({Notices,
+                                     Text("A"),
+                                     {KC_DOWN, KC_DOWN, KC_ENTER, KC_END},
+                                     Erase,
+                                     Text("Jim Roe"),
+                                     Text("\r\r\r\r"),
+                                     Leave_And_Exit}));
     EXPECT_EQ(Acct.Status, 0) << Acct.Text();
     Tables_T T = Stored_Tables();
     ASSERT_EQ(T.Accounts.size(), 6u);
@@ -207,8 +241,8 @@ TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
 
     // The expense code G: its description is replaced.
     std::vector<unsigned> EraseDesc(15, KC_BACKSPACE);
-    Outcome Code = Run_Program(Keys({Notices, Text("E"), {KC_DOWN, KC_ENTER, KC_ENTER, KC_END}, EraseDesc,
-                                     Text("Food\r"), Leave_And_Exit}));
+    Outcome Code = Run_Program(
+        Keys({Notices, Text("E"), {KC_DOWN, KC_ENTER, KC_ENTER, KC_END}, EraseDesc, Text("Food\r"), Leave_And_Exit}));
     EXPECT_EQ(Code.Status, 0) << Code.Text();
     T = Stored_Tables();
     ASSERT_EQ(T.ExpCodes.size(), 6u);
@@ -216,20 +250,28 @@ TEST_F(Maintenance, ChangingAnAccountOrAnExpenseCodeRewritesItInPlace) {
     EXPECT_STREQ(T.ExpCodes[1].ExpCodeDesc, "Food");
 }
 
-TEST_F(Maintenance, RenamingTheShownAccountRenamesItsRecordFormAtOnce) {
+TEST_F(Maintenance, RenamingTheShownAccountRenamesItsRecordFormAtOnce)
+{
     // A check so that the checks register shows its record form, then John's
     // Checking gets the short name "Main Chk" and the menu is left.
     std::vector<unsigned> Erase(15, KC_BACKSPACE);
-    Outcome O = Run_Program(Keys({Notices, {KC_ESC, KC_INS}, Text("101\r010193\r5\r\rBob\r\r\r"), {KC_F2},
-                                  Text("A"), {KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER, KC_END}, Erase,
-                                  Text("Main Chk\r\r\r"), {KC_ESC, KC_ESC}}));
+    Outcome O = Run_Program(Keys({Notices,
+                                  {KC_ESC, KC_INS},
+                                  Text("101\r010193\r5\r\rBob\r\r\r"),
+                                  {KC_F2},
+                                  Text("A"),
+                                  {KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER, KC_END},
+                                  Erase,
+                                  Text("Main Chk\r\r\r"),
+                                  {KC_ESC, KC_ESC}}));
     EXPECT_EQ(O.Status, -1);
     EXPECT_TRUE(Has(O.Text(), "F2=Menu")) << O.Text();
     EXPECT_TRUE(Has(O.Text(), " Checks | Main Chk ")) << O.Text();
     EXPECT_FALSE(Has(O.Text(), "John's Checking")) << O.Text();
 }
 
-TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegisters) {
+TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegisters)
+{
     // Jane's Checking, then the menu ends; F2 opens it again to exit.
     Outcome Chosen = Run_Program(Keys({Notices, Text("A"), {KC_DOWN, KC_DOWN, KC_DOWN, KC_F2}}));
     EXPECT_EQ(Chosen.Status, -1);
@@ -246,7 +288,8 @@ TEST_F(Maintenance, F2InTheAccountsWindowShowsTheHighlightedAccountInTheRegister
     EXPECT_EQ(T.Settings.DefExpAcct, 0);
 }
 
-TEST_F(Maintenance, F2InAnEmptyAccountsWindowChoosesNothing) {
+TEST_F(Maintenance, F2InAnEmptyAccountsWindowChoosesNothing)
+{
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumAccounts > 0) {
             AccountFileRec_T A = *F.AllAccounts[0];
@@ -266,7 +309,8 @@ TEST_F(Maintenance, F2InAnEmptyAccountsWindowChoosesNothing) {
     EXPECT_EQ(S.DefChkAcctType, 'C');
 }
 
-TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstCode) {
+TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstCode)
+{
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumExpCodes > 0) {
             ExpCodeFileRec_T E = *F.AllExpCodes[0];
@@ -279,8 +323,8 @@ TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstC
     EXPECT_TRUE(Has(Empty.Text(), " Expense Codes ")) << Empty.Text();
     EXPECT_FALSE(Has(Empty.Text(), "Curent Expense Code")) << Empty.Text();
 
-    Outcome Added = Run_Program(Keys({Notices, Text("E"), {KC_INS}, Text("Q\r"), Text("Quarterly Taxes\r"),
-                                      Leave_And_Exit}));
+    Outcome Added =
+        Run_Program(Keys({Notices, Text("E"), {KC_INS}, Text("Q\r"), Text("Quarterly Taxes\r"), Leave_And_Exit}));
     EXPECT_EQ(Added.Status, 0) << Added.Text();
     Tables_T T = Stored_Tables();
     ASSERT_EQ(T.ExpCodes.size(), 1u);
@@ -290,7 +334,8 @@ TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstC
 
 // Leaving the window hides its record form whether the window was empty
 // when it was shown or became empty while it was in use.
-TEST_F(Maintenance, TheRecordFormGoesWithTheWindowWhenItsEmptinessChanged) {
+TEST_F(Maintenance, TheRecordFormGoesWithTheWindowWhenItsEmptinessChanged)
+{
     EXPECT_TRUE(Has(Run_Program(Keys({Notices, Text("E")})).Text(), "Curent Expense Code"));
     std::vector<unsigned> DeleteAll;
     for (int I = 0; I < 6; ++I)
@@ -301,8 +346,8 @@ TEST_F(Maintenance, TheRecordFormGoesWithTheWindowWhenItsEmptinessChanged) {
     EXPECT_TRUE(Has(Emptied.Text(), "F2=Menu")) << Emptied.Text();
     EXPECT_FALSE(Has(Emptied.Text(), "Curent Expense Code")) << Emptied.Text();
 
-    Outcome Filled = Run_Program(Keys({Notices, Text("E"), {KC_INS}, Text("Q\r"), Text("Quarterly Taxes\r"),
-                                       {KC_ESC, KC_ESC}}));
+    Outcome Filled =
+        Run_Program(Keys({Notices, Text("E"), {KC_INS}, Text("Q\r"), Text("Quarterly Taxes\r"), {KC_ESC, KC_ESC}}));
     EXPECT_EQ(Filled.Status, -1);
     EXPECT_EQ(Stored_Tables().ExpCodes.size(), 1u);
     EXPECT_TRUE(Has(Filled.Text(), "F2=Menu")) << Filled.Text();

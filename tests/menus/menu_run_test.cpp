@@ -21,7 +21,8 @@ constexpr int BAR_ROW = 5;
 constexpr int BAR_TEXT_ROW = 7;
 
 // The bar item whose text carries the bar attribute.
-std::string Current_Bar_Item(const Outcome &O) {
+std::string Current_Bar_Item(const Outcome &O)
+{
     for (const char *Item : {"Terminate", "Backups", "Options", "Reports", "Accounts", "Expense Codes"}) {
         size_t P = O.Row(BAR_ROW).find(Item);
         if (P == std::string::npos)
@@ -39,7 +40,8 @@ std::string Current_Bar_Item(const Outcome &O) {
 class MenuRun : public testing::Test {
 protected:
     TempDir Dir;
-    void SetUp() override {
+    void SetUp() override
+    {
         Make_Data_Set();
         CurSettingsRecord = ColorDefaultSettings;
     }
@@ -47,7 +49,8 @@ protected:
 
 // ---- The bar and Terminate ---------------------------------------------------------------
 
-TEST_F(MenuRun, TheMenuOpensFirstWithItsBarAndLeavingItWithEscGoesBackToTheRegisters) {
+TEST_F(MenuRun, TheMenuOpensFirstWithItsBarAndLeavingItWithEscGoesBackToTheRegisters)
+{
     Outcome Open = Run_Program(Notices);
     EXPECT_EQ(Open.Status, -1);
     for (const char *Item : {"Terminate", "Backups", "Options", "Reports", "Accounts", "Expense Codes"})
@@ -64,7 +67,8 @@ TEST_F(MenuRun, TheMenuOpensFirstWithItsBarAndLeavingItWithEscGoesBackToTheRegis
     EXPECT_TRUE(Has(Again.Row(BAR_ROW), "Expense Codes")) << Again.Text();
 }
 
-TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly) {
+TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly)
+{
     // Continue, by its letter or with Enter, leaves the Terminate pull-down open.
     for (const std::vector<unsigned> &Choose : {Text("C"), std::vector<unsigned>{KC_ENTER}}) {
         Outcome O = Run_Program(Keys({Notices, Text("T"), Choose}));
@@ -83,7 +87,8 @@ TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly) {
     EXPECT_EQ(Arrows.Text().find_first_not_of(" \n"), std::string::npos) << Arrows.Text();
 }
 
-TEST_F(MenuRun, SelectLettersAreCaseSensitive) {
+TEST_F(MenuRun, SelectLettersAreCaseSensitive)
+{
     // "t" and "e" are no letters of the bar or of the Terminate pull-down.
     Outcome O = Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e")}));
     EXPECT_EQ(O.Status, -1);
@@ -91,7 +96,8 @@ TEST_F(MenuRun, SelectLettersAreCaseSensitive) {
     EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e"), Text("E")})).Status, 0);
 }
 
-TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing) {
+TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing)
+{
     const std::string Before = Stored_Settings_Bytes();
     std::vector<unsigned> Noise = {KC_F11, KC_F4, 0x1E01, KC_INS, KC_DEL, 0x0000};
     Outcome O = Run_Program(Keys({Notices, Noise}));
@@ -100,7 +106,8 @@ TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing) {
     EXPECT_EQ(Stored_Settings_Bytes(), Before);
 }
 
-TEST_F(MenuRun, AClickOnABarItemChoosesItAndAClickOutsideTheMenuIsIgnored) {
+TEST_F(MenuRun, AClickOnABarItemChoosesItAndAClickOutsideTheMenuIsIgnored)
+{
     // "Options" begins at column 23 of the bar's text area (screen column 28).
     Outcome Hit = Run_Program(Notices, 25, 0, [] { ui_script_mouse(MOU_LCLICK, BAR_ROW, 29); });
     EXPECT_EQ(Hit.Status, -1);
@@ -119,7 +126,8 @@ TEST_F(MenuRun, AClickOnABarItemChoosesItAndAClickOutsideTheMenuIsIgnored) {
     EXPECT_EQ(Stored_Settings_Bytes(), Before);
 }
 
-TEST_F(MenuRun, TheBackupItemsRunTheirActions) {
+TEST_F(MenuRun, TheBackupItemsRunTheirActions)
+{
     // Create, then Freshen: each says what it did and leaves one backup.
     Outcome Made = Run_Program(Keys({Notices, Text("B"), {KC_ENTER}}));
     EXPECT_TRUE(Has(Made.Text(), " Backup Created ")) << Made.Text();
@@ -139,7 +147,8 @@ TEST_F(MenuRun, TheBackupItemsRunTheirActions) {
 
 // ---- Options: reconcile mode and the colour items --------------------------------------
 
-TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
+TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff)
+{
     Outcome Options = Run_Program(Keys({Notices, Text("O")}));
     EXPECT_TRUE(Has(Options.Text(), " Reconsile Mode On ")) << Options.Text();
     EXPECT_FALSE(Has(Options.Text(), " Reconsile Mode Off ")) << Options.Text();
@@ -159,7 +168,8 @@ TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff) {
     EXPECT_FALSE(Has(Off.Text(), "F2=RecOff")) << Off.Text();
 }
 
-TEST_F(MenuRun, TheScreenLinesItemsSwitchBetween25And50Lines) {
+TEST_F(MenuRun, TheScreenLinesItemsSwitchBetween25And50Lines)
+{
     // On a display of 50 rows the program starts with the stored 25.
     Outcome Start = Run_Program(Notices, 50);
     EXPECT_EQ(Start.Rows.size(), 25u);
@@ -179,7 +189,8 @@ TEST_F(MenuRun, TheScreenLinesItemsSwitchBetween25And50Lines) {
     EXPECT_EQ(To43.Rows.size(), 43u);
 }
 
-TEST_F(MenuRun, VerifyAccountTotalsChecksEveryAccountAndRepairsAWrongTotal) {
+TEST_F(MenuRun, VerifyAccountTotalsChecksEveryAccountAndRepairsAWrongTotal)
+{
     Outcome Good = Run_Program(Keys({Notices, Text("O"), Text("V")}));
     EXPECT_EQ(Good.Status, -1);
     EXPECT_TRUE(Has(Good.Text(), " Verification Completed ")) << Good.Text();
@@ -195,13 +206,12 @@ TEST_F(MenuRun, VerifyAccountTotalsChecksEveryAccountAndRepairsAWrongTotal) {
     Outcome Fixed = Run_Program(Keys({Notices, Text("O"), Text("V"), {KC_SPACE, KC_SPACE, KC_SPACE}}));
     EXPECT_TRUE(Has(Fixed.Text(), "F2=Menu")) << Fixed.Text();
     int32_t Total = -1;
-    Change_Data_Set([&Total](AllData_T &, AllFiles_T &F) {
-        Total = F.AllAccounts[Locate_Account(F, 1, 'C')]->Total1;
-    });
+    Change_Data_Set([&Total](AllData_T &, AllFiles_T &F) { Total = F.AllAccounts[Locate_Account(F, 1, 'C')]->Total1; });
     EXPECT_EQ(Total, 0);
 }
 
-TEST_F(MenuRun, TheColourItemsCannotBeChosenOnAMonochromeDisplay) {
+TEST_F(MenuRun, TheColourItemsCannotBeChosenOnAMonochromeDisplay)
+{
     TempDir MonoDir;
     Make_Data_Set(1);
     const std::string Before = Stored_Settings_Bytes();
@@ -223,7 +233,8 @@ TEST_F(MenuRun, TheColourItemsCannotBeChosenOnAMonochromeDisplay) {
     EXPECT_EQ(Stored_Settings_Bytes(), Before);
 }
 
-TEST_F(MenuRun, OnAColourDisplayTheColourComponentsOpen) {
+TEST_F(MenuRun, OnAColourDisplayTheColourComponentsOpen)
+{
     Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C")}));
     EXPECT_EQ(O.Status, -1);
     for (const char *Item : {"Status Window Color", "Key Defination Color", "Menu No Select Color", "Menu Bar Color"})
@@ -232,7 +243,8 @@ TEST_F(MenuRun, OnAColourDisplayTheColourComponentsOpen) {
 
 // ---- Colours --------------------------------------------------------------------------------
 
-TEST_F(MenuRun, ThePickerTitleNamesTheComponent) {
+TEST_F(MenuRun, ThePickerTitleNamesTheComponent)
+{
     struct Case {
         const char *Letter;
         const char *Title;
@@ -254,7 +266,8 @@ TEST_F(MenuRun, ThePickerTitleNamesTheComponent) {
     EXPECT_TRUE(Has(NoSel.Text(), " Select Color For Menu Non Selectable Item ")) << NoSel.Text();
 }
 
-TEST_F(MenuRun, LeftAndRightInTheColourPullDownMoveAlongTheBar) {
+TEST_F(MenuRun, LeftAndRightInTheColourPullDownMoveAlongTheBar)
+{
     struct Case {
         unsigned Key;
         const char *Bar;    // the bar item reached
@@ -274,7 +287,8 @@ TEST_F(MenuRun, LeftAndRightInTheColourPullDownMoveAlongTheBar) {
     }
 }
 
-TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing) {
+TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing)
+{
     const std::string Before = Stored_Settings_Bytes();
     Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text("S"), {KC_LEFT, KC_ESC}}));
     EXPECT_EQ(O.Status, -1);
@@ -284,7 +298,8 @@ TEST_F(MenuRun, EscInThePickerChangesNothingAndWritesNothing) {
     EXPECT_EQ(O.Attr(0, 10), ColorDefaultSettings.StatusAttr);
 }
 
-TEST_F(MenuRun, AChosenColourIsUsedAfterTheMenuClosesAndAfterARestart) {
+TEST_F(MenuRun, AChosenColourIsUsedAfterTheMenuClosesAndAfterARestart)
+{
     // The picker starts on the status window's colour; Left picks its
     // neighbour in the row.
     Outcome O = Run_Program(Keys({Notices, Text("O"), Text("C"), Text("S"), {KC_LEFT, KC_ENTER}}));
@@ -310,7 +325,8 @@ TEST_F(MenuRun, AChosenColourIsUsedAfterTheMenuClosesAndAfterARestart) {
     EXPECT_EQ(Stored_Settings().StatusAttr, Chosen);
 }
 
-TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs) {
+TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs)
+{
     // The component, its settings field, what to do after the menu closed to
     // see it, and a screen cell that shows it then.
     struct Case {
@@ -319,10 +335,10 @@ TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs) {
         std::vector<unsigned> Then;
         int Row, Col;
     } Cases[] = {
-        {"W", &SettingsFileRec_T::WindowAttr, {}, 6, 30},          // a register's text area
-        {"B", &SettingsFileRec_T::BorderAttr, {}, 2, 0},           // the main frame
-        {"u", &SettingsFileRec_T::MenuWinAttr, {KC_F2}, 6, 30},    // inside the next menu
-        {"x", &SettingsFileRec_T::MenuTextAttr, {KC_F2}, 5, 29},   // "Options" on the bar
+        {"W", &SettingsFileRec_T::WindowAttr, {}, 6, 30},         // a register's text area
+        {"B", &SettingsFileRec_T::BorderAttr, {}, 2, 0},          // the main frame
+        {"u", &SettingsFileRec_T::MenuWinAttr, {KC_F2}, 6, 30},   // inside the next menu
+        {"x", &SettingsFileRec_T::MenuTextAttr, {KC_F2}, 5, 29},  // "Options" on the bar
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Letter);
@@ -336,7 +352,8 @@ TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs) {
     }
 }
 
-TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLines) {
+TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLines)
+{
     Change_Data_Set([](AllData_T &, AllFiles_T &) {
         CurSettingsRecord.StatusAttr = 0x2E;
         CurSettingsRecord.MenuBarAttr = 0x35;
@@ -369,7 +386,8 @@ TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLi
 
 // ---- Account and expense-code maintenance ------------------------------------------------
 
-TEST_F(MenuRun, EscInTheAccountsWindowGoesBackToTheBarOnAccounts) {
+TEST_F(MenuRun, EscInTheAccountsWindowGoesBackToTheBarOnAccounts)
+{
     Outcome In = Run_Program(Keys({Notices, Text("A")}));
     EXPECT_EQ(In.Status, -1);
     EXPECT_TRUE(Has(In.Text(), " Accounts ")) << In.Text();
@@ -384,14 +402,15 @@ TEST_F(MenuRun, EscInTheAccountsWindowGoesBackToTheBarOnAccounts) {
     EXPECT_TRUE(Has(Out.Text(), "Enter=Select")) << Out.Text();
 }
 
-TEST_F(MenuRun, LeftAndRightInTheMaintenanceWindowsMoveAlongTheBar) {
+TEST_F(MenuRun, LeftAndRightInTheMaintenanceWindowsMoveAlongTheBar)
+{
     struct Case {
         const char *Start;
         unsigned Key;
-        const char *Bar;    // the bar item reached
-        const char *Shows;  // what its pull-down or window shows
-        const char *Hidden; // the window left behind
-        const char *Help;   // on the key-help line
+        const char *Bar;     // the bar item reached
+        const char *Shows;   // what its pull-down or window shows
+        const char *Hidden;  // the window left behind
+        const char *Help;    // on the key-help line
     } Cases[] = {
         {"A", KC_RIGHT, "Expense Codes", "Family Grocries", "John's Checking", "Enter=Mod"},
         {"A", KC_TAB, "Expense Codes", "Family Grocries", "John's Checking", "Enter=Mod"},
@@ -412,7 +431,8 @@ TEST_F(MenuRun, LeftAndRightInTheMaintenanceWindowsMoveAlongTheBar) {
     }
 }
 
-TEST_F(MenuRun, F2InTheExpenseCodeWindowDoesNothing) {
+TEST_F(MenuRun, F2InTheExpenseCodeWindowDoesNothing)
+{
     Outcome O = Run_Program(Keys({Notices, Text("E"), {KC_F2, KC_F2}}));
     EXPECT_EQ(O.Status, -1);
     EXPECT_TRUE(Has(O.Text(), "Family Grocries")) << O.Text();

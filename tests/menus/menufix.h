@@ -27,7 +27,8 @@ using childrun::Outcome;
 using childrun::Run_Program;
 
 // A data set as the first run leaves it (colour or monochrome defaults).
-inline void Make_Data_Set(int Mono = 0) {
+inline void Make_Data_Set(int Mono = 0)
+{
     ui_use_headless(25, Mono);
     UIINIT();
     Create_Data_Files();
@@ -37,7 +38,8 @@ inline void Make_Data_Set(int Mono = 0) {
 // Opens the data set, lets Change alter the settings and the tables, and
 // closes it properly.
 template <typename Fn>
-void Change_Data_Set(Fn Change) {
+void Change_Data_Set(Fn Change)
+{
     ui_use_headless(25, 0);
     UIINIT();
     AllFiles_T AllFiles{};
@@ -49,13 +51,15 @@ void Change_Data_Set(Fn Change) {
     UIEND();
 }
 
-inline std::string File_Bytes(const char *Name) {
+inline std::string File_Bytes(const char *Name)
+{
     std::ifstream In(Name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
 // The settings record as stored in the master file.
-inline SettingsFileRec_T Stored_Settings() {
+inline SettingsFileRec_T Stored_Settings()
+{
     std::string B = File_Bytes("DATA.DIR/MASTER.DAT");
     SettingsFileRec_T S{};
     if (B.size() >= size_t(SETTINGS_OFFSET + SETTINGS_LEN))
@@ -63,18 +67,23 @@ inline SettingsFileRec_T Stored_Settings() {
     return S;
 }
 
-inline std::string Stored_Settings_Bytes() {
+inline std::string Stored_Settings_Bytes()
+{
     return File_Bytes("DATA.DIR/MASTER.DAT").substr(size_t(SETTINGS_OFFSET), size_t(SETTINGS_LEN));
 }
 
 // Keys: the two start-up notices, letters with their scan codes.
-inline std::vector<unsigned> Keys(std::initializer_list<std::vector<unsigned>> Parts) {
+inline std::vector<unsigned> Keys(std::initializer_list<std::vector<unsigned>> Parts)
+{
     std::vector<unsigned> K;
     for (const auto &P : Parts)
         K.insert(K.end(), P.begin(), P.end());
     return K;
 }
-inline std::vector<unsigned> Text(const char *T) { return ui_text_keys(T); }
+inline std::vector<unsigned> Text(const char *T)
+{
+    return ui_text_keys(T);
+}
 inline const std::vector<unsigned> Notices = {KC_SPACE, KC_SPACE};
 
 }  // namespace menufix

@@ -22,35 +22,41 @@ namespace {
 
 // Columns of the line layouts: right- and left-justified in a width, the
 // text kept whole when it is longer.
-std::string R(const std::string &S, size_t W) {
+std::string R(const std::string &S, size_t W)
+{
     return S.size() >= W ? S : std::string(W - S.size(), ' ') + S;
 }
-std::string L(const std::string &S, size_t W) {
+std::string L(const std::string &S, size_t W)
+{
     return S.size() >= W ? S : S + std::string(W - S.size(), ' ');
 }
 // MMDDYY as MM/DD/YY.
-std::string Dt(const std::string &D) {
+std::string Dt(const std::string &D)
+{
     return D.substr(0, 2) + "/" + D.substr(2, 2) + "/" + D.substr(4, 2);
 }
 
 // Lines of windows 1 to 4, 5 and 6.
-std::string Other_Line(const char *Date, const char *Amount, const char *Cleared, const char *Desc) {
+std::string Other_Line(const char *Date, const char *Amount, const char *Cleared, const char *Desc)
+{
     return " " + Dt(Date) + "  " + R(Amount, 8) + "  " + L(Cleared, 1) + "  " + L(Desc, 30) + "\n";
 }
 std::string Check_Line(const char *No, const char *Date, const char *Amount, const char *Codes, const char *Payee,
-                       const char *Cleared, const char *Desc) {
+                       const char *Cleared, const char *Desc)
+{
     // The check number is kept left-justified in six places.
     return " " + R(L(No, 6), 6) + "  " + Dt(Date) + "  " + R(Amount, 8) + "  " + L(Codes, 4) + "  " + L(Payee, 25) +
            "  " + L(Cleared, 1) + "\n" + "    " + L(Desc, 30) + "\n";
 }
-std::string Expense_Line(const char *Date, const char *Amount, const char *Paid, const char *CheckNo,
-                         const char *Desc) {
+std::string Expense_Line(const char *Date, const char *Amount, const char *Paid, const char *CheckNo, const char *Desc)
+{
     std::string No = CheckNo[0] ? L(CheckNo, 6) : std::string();
     return " " + Dt(Date) + "  " + R(Amount, 8) + "  " + R(Paid, 1) + "  " + R(No, 6) + "  " + L(Desc, 30) + "\n";
 }
 
 // What the printer receives: every line feed as CR LF, then a form feed.
-std::string Printed(const std::string &Text) {
+std::string Printed(const std::string &Text)
+{
     std::string S;
     for (char C : Text) {
         if (C == '\n')
@@ -63,7 +69,8 @@ std::string Printed(const std::string &Text) {
 // Runs the report of the Reports item with this tag.
 // Runs the report of the item with that tag; the key given closes the
 // message window that follows it.
-void Run_Report(int Tag, unsigned Key = KC_SPACE) {
+void Run_Report(int Tag, unsigned Key = KC_SPACE)
+{
     _MnuCtl.tag = Tag;
     ui_script_keys({Key});
     PRT_RPTS();
@@ -74,7 +81,8 @@ void Run_Report(int Tag, unsigned Key = KC_SPACE) {
 // may show.
 class Reports : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         unsetenv(PRINTER_ENV);
         AllData_T &AD = S.AD;
         AllFiles_T &AF = S.AF;
@@ -98,7 +106,8 @@ protected:
 
     // The account list and the expense-code list as the layouts print them
     // from the tables in memory.
-    std::string Accounts_Text() {
+    std::string Accounts_Text()
+    {
         std::string T = "Accounts...\n";
         for (int I = 0; I < S.AF.NumAccounts; ++I) {
             const AccountFileRec_T &A = *S.AF.AllAccounts[I];
@@ -113,7 +122,8 @@ protected:
         }
         return T;
     }
-    std::string ExpCodes_Text() {
+    std::string ExpCodes_Text()
+    {
         std::string T = "Expense Codes...\n";
         for (int I = 0; I < S.AF.NumExpCodes; ++I) {
             const ExpCodeFileRec_T &E = *S.AF.AllExpCodes[I];
@@ -138,7 +148,8 @@ const std::string As2 = Other_Line("020193", "10.00", "Y", "");
 const std::string Exp1 = Expense_Line("010593", "12.50", "Y", "101", "Food");
 const std::string Exp2 = Expense_Line("011293", "40.00", "N", "", "Phone");
 
-TEST_F(Reports, EachReportPrintsItsSectionsInTheirLayouts) {
+TEST_F(Reports, EachReportPrintsItsSectionsInTheirLayouts)
+{
     struct Case {
         int Tag;
         std::string Text;
@@ -164,7 +175,8 @@ TEST_F(Reports, EachReportPrintsItsSectionsInTheirLayouts) {
     }
 }
 
-TEST_F(Reports, LinesAreExactlyAsLaidOut) {
+TEST_F(Reports, LinesAreExactlyAsLaidOut)
+{
     // A few lines spelt out in full, independent of the column helpers.
     Run_Report(42);
     const std::string P = File_Bytes("prn");
@@ -172,9 +184,11 @@ TEST_F(Reports, LinesAreExactlyAsLaidOut) {
                      "    Weekly food                   \r\n"),
               std::string::npos);
     // A void check: VOID right-justified in the amount column.
-    EXPECT_NE(P.find(" 102     01/07/93      VOID" + std::string(2 + 4 + 2 + 25 + 2, ' ') + "N\r\n"), std::string::npos);
-    EXPECT_NE(P.find("Other Widthdrawles...\r\nDeposits...\r\n 01/02/93    500.00  Y  Salary                        \r\n"),
+    EXPECT_NE(P.find(" 102     01/07/93      VOID" + std::string(2 + 4 + 2 + 25 + 2, ' ') + "N\r\n"),
               std::string::npos);
+    EXPECT_NE(
+        P.find("Other Widthdrawles...\r\nDeposits...\r\n 01/02/93    500.00  Y  Salary                        \r\n"),
+        std::string::npos);
 
     Run_Report(43);
     // An expense without a check: six blanks in the check-number column.
@@ -184,7 +198,8 @@ TEST_F(Reports, LinesAreExactlyAsLaidOut) {
                                  "\f");
 }
 
-TEST_F(Reports, ReconcileModeReportsOnlyWhatTheRegistersShow) {
+TEST_F(Reports, ReconcileModeReportsOnlyWhatTheRegistersShow)
+{
     // The file cursor leaves out cleared entries while reconcile mode is on,
     // so the full report prints what the uncleared one prints.
     S.AF.ReconsileMode = 1;
@@ -194,7 +209,8 @@ TEST_F(Reports, ReconcileModeReportsOnlyWhatTheRegistersShow) {
     S.AF.ReconsileMode = 0;
 }
 
-TEST_F(Reports, TheAccountShownIsTheOneReported) {
+TEST_F(Reports, TheAccountShownIsTheOneReported)
+{
     // With account 1 in the checking windows the report shows its entries.
     S.AD.WCData.Account = S.AD.WDData.Account = S.AD.WOEData.Account = S.AD.WOWData.Account = 1;
     Run_Report(42);
@@ -205,14 +221,16 @@ TEST_F(Reports, TheAccountShownIsTheOneReported) {
     S.AD.WCData.Account = S.AD.WDData.Account = S.AD.WOEData.Account = S.AD.WOWData.Account = 0;
 }
 
-TEST_F(Reports, ExpensesOutsideTheDateRangeAreLeftOut) {
+TEST_F(Reports, ExpensesOutsideTheDateRangeAreLeftOut)
+{
     CurSettingsRecord.MinExpDate = {6, 1, 93};
     CurSettingsRecord.MaxExpDate = {31, 12, 93};
     Run_Report(43);
     EXPECT_EQ(File_Bytes("prn"), Printed("Expenses...\n" + Exp2));
 }
 
-TEST_F(Reports, TheListWindowsKeepTheirItemAndCursor) {
+TEST_F(Reports, TheListWindowsKeepTheirItemAndCursor)
+{
     // The accounts and expense-code lists are not refilled after a report:
     // their first item and table cursor are as they were.
     const WADataItem_T Acct = *S.AD.WAData.WADataItem[0];
@@ -227,20 +245,23 @@ TEST_F(Reports, TheListWindowsKeepTheirItemAndCursor) {
     EXPECT_EQ(S.AF.CurExpCode, 2);
 }
 
-TEST_F(Reports, EachReportRewritesThePrinterFile) {
+TEST_F(Reports, EachReportRewritesThePrinterFile)
+{
     Run_Report(44);
     Run_Report(47);
     EXPECT_EQ(File_Bytes("prn"), Printed("Assets & Libalities Not Cleared...\n" + As1));
 }
 
-TEST_F(Reports, TheEnvironmentNamesAnotherPrinterFile) {
+TEST_F(Reports, TheEnvironmentNamesAnotherPrinterFile)
+{
     setenv(PRINTER_ENV, "printer.out", 1);
     Run_Report(46);
     EXPECT_EQ(File_Bytes("printer.out"), Printed("Expenses Not Paid...\n" + Exp2));
     EXPECT_FALSE(File_Exists("prn"));
 }
 
-TEST_F(Reports, APrinterCommandReceivesTheReport) {
+TEST_F(Reports, APrinterCommandReceivesTheReport)
+{
     // The command's own output goes nowhere near the screen.
     const std::string Before = ui_screen_text();
     // It starts with the signals this program ignores, SIGPIPE not among
@@ -250,7 +271,8 @@ TEST_F(Reports, APrinterCommandReceivesTheReport) {
     EXPECT_EQ(File_Bytes("piped.out"), Printed("Assets & Libalities...\n" + As1 + As2));
     auto Ignores_Pipe = [](const std::string &Status) {
         size_t P = Status.find("SigIgn:");
-        return P != std::string::npos && (std::stoull(Status.substr(P + 7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+        return P != std::string::npos &&
+               (std::stoull(Status.substr(P + 7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
     };
     EXPECT_EQ(Ignores_Pipe(File_Bytes("sigign.out")), Ignores_Pipe(File_Bytes("/proc/self/status")));
     EXPECT_EQ(GblStatus, 6);
@@ -261,14 +283,15 @@ TEST_F(Reports, APrinterCommandReceivesTheReport) {
 // A printer that cannot be used: the message window names it, and nothing
 // is printed or changed.
 struct Unusable {
-    const char *Setting;   // PENWICK_PRINTER, or null for "prn"
-    const char *Line;      // first line of the message
-    uint8_t Status;        // menu status afterwards
+    const char *Setting;  // PENWICK_PRINTER, or null for "prn"
+    const char *Line;     // first line of the message
+    uint8_t Status;       // menu status afterwards
 };
 
 class BadPrinter : public Reports, public ::testing::WithParamInterface<Unusable> {};
 
-TEST_P(BadPrinter, AMessageWindowAndTheReportSkipped) {
+TEST_P(BadPrinter, AMessageWindowAndTheReportSkipped)
+{
     const Unusable &U = GetParam();
     if (U.Setting != nullptr)
         setenv(PRINTER_ENV, U.Setting, 1);
@@ -286,21 +309,22 @@ TEST_P(BadPrinter, AMessageWindowAndTheReportSkipped) {
     EXPECT_EQ(GblStatus, U.Status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printers, BadPrinter,
-    ::testing::Values(Unusable{nullptr, "The printer could not be opened:", 2},
-                      Unusable{"no-such-dir/printer", "The printer could not be opened:", 2},
-                      Unusable{"|", "The printer could not be opened:", 2},
-                      Unusable{"|cat >/dev/null; exit 3", "The report could not be written to", 6}),
-    // The printer setting's words; a command starts with "Pipe".
-    [](const ::testing::TestParamInfo<Unusable> &I) {
-        const char *S = I.param.Setting;
-        if (S == nullptr)
-            return std::string("DefaultPrn");
-        return (*S == '|' ? std::string("Pipe") : std::string()) + paramname::Words(S);
-    });
+INSTANTIATE_TEST_SUITE_P(Printers, BadPrinter,
+                         ::testing::Values(Unusable{nullptr, "The printer could not be opened:", 2},
+                                           Unusable{"no-such-dir/printer", "The printer could not be opened:", 2},
+                                           Unusable{"|", "The printer could not be opened:", 2},
+                                           Unusable{"|cat >/dev/null; exit 3", "The report could not be written to",
+                                                    6}),
+                         // The printer setting's words; a command starts with "Pipe".
+                         [](const ::testing::TestParamInfo<Unusable> &I) {
+                             const char *S = I.param.Setting;
+                             if (S == nullptr)
+                                 return std::string("DefaultPrn");
+                             return (*S == '|' ? std::string("Pipe") : std::string()) + paramname::Words(S);
+                         });
 
-TEST_F(Reports, TheMessageWindowClosesOnAKey) {
+TEST_F(Reports, TheMessageWindowClosesOnAKey)
+{
     setenv(PRINTER_ENV, "no-such-dir/printer", 1);
     const std::string Before = Session::Screen();
     Run_Report(40, KC_SPACE);
@@ -308,7 +332,8 @@ TEST_F(Reports, TheMessageWindowClosesOnAKey) {
     EXPECT_EQ(ui_script_left(), 0u);
 }
 
-TEST_F(Reports, AWrongTagIsFatal) {
+TEST_F(Reports, AWrongTagIsFatal)
+{
     EXPECT_EXIT(
         {
             ui_script_keys({KC_ESC});
@@ -318,7 +343,8 @@ TEST_F(Reports, AWrongTagIsFatal) {
     EXPECT_FALSE(File_Exists("prn"));
 }
 
-TEST_F(Reports, AFilterOnAListWindowIsFatal) {
+TEST_F(Reports, AFilterOnAListWindowIsFatal)
+{
     EXPECT_EXIT(
         {
             ui_script_keys({KC_ESC});
@@ -329,7 +355,8 @@ TEST_F(Reports, AFilterOnAListWindowIsFatal) {
 
 // ---- Empty registers and long ones ------------------------------------------------------
 
-TEST(ReportsEmpty, HeadingsAndTheFormFeedOnly) {
+TEST(ReportsEmpty, HeadingsAndTheFormFeedOnly)
+{
     unsetenv(PRINTER_ENV);
     TempDir D;
     Session S;
@@ -341,7 +368,8 @@ TEST(ReportsEmpty, HeadingsAndTheFormFeedOnly) {
 
 // Thousands of checks, printed from the menu: the report is complete and the
 // screen is as it was before the menu opened.
-TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas) {
+TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas)
+{
     unsetenv(PRINTER_ENV);
     TempDir D;
     constexpr int N = 2000;
@@ -393,7 +421,8 @@ TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     return RUN_ALL_TESTS();

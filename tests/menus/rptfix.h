@@ -35,12 +35,14 @@ namespace rptfix {
 
 using testdir::TempDir;
 
-inline std::string File_Bytes(const std::string &Name) {
+inline std::string File_Bytes(const std::string &Name)
+{
     std::ifstream In(Name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-inline bool File_Exists(const std::string &Name) {
+inline bool File_Exists(const std::string &Name)
+{
     return access(Name.c_str(), F_OK) == 0;
 }
 
@@ -50,7 +52,8 @@ inline bool File_Exists(const std::string &Name) {
 
 // An entry of register 1 to 4 of account Acct (type 'A' for window 1, else 'C').
 inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date, const char *Amount,
-                      const char *Cleared, const char *Desc, uint8_t Acct = 0) {
+                      const char *Cleared, const char *Desc, uint8_t Acct = 0)
+{
     WOData_T &O = testentries::Other_Data(AD, W);
     const uint8_t SaveAcct = O.Account;
     const char SaveTp = O.AccountType;
@@ -62,8 +65,8 @@ inline void Add_Other(AllData_T &AD, AllFiles_T &AF, int16_t W, const char *Date
 }
 
 inline void Add_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const char *Date, const char *Amount,
-                      const char *Codes, const char *Payee, const char *Cleared, const char *Desc,
-                      uint8_t Acct = 0) {
+                      const char *Codes, const char *Payee, const char *Cleared, const char *Desc, uint8_t Acct = 0)
+{
     const uint8_t SaveAcct = AD.WCData.Account;
     AD.WCData.Account = Acct;
     AD.WCData.AccountType = 'C';
@@ -72,7 +75,8 @@ inline void Add_Check(AllData_T &AD, AllFiles_T &AF, const char *CheckNo, const 
 }
 
 inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const char *Amount, const char *Paid,
-                        const char *CheckNo, const char *Desc, uint8_t Acct = 0) {
+                        const char *CheckNo, const char *Desc, uint8_t Acct = 0)
+{
     const uint8_t SaveAcct = AD.WEData.Account;
     AD.WEData.Account = Acct;
     AD.WEData.AccountType = 'E';
@@ -84,7 +88,8 @@ inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const c
 // tests/session.h) with the menu's global pointers set.
 class Session : public testsession::Started {
 public:
-    explicit Session(int Rows = 25, int16_t Active = WIN_WC) : Started(Rows, Active) {
+    explicit Session(int Rows = 25, int16_t Active = WIN_WC) : Started(Rows, Active)
+    {
         // What Present_Main_Menu does before it runs the menu.
         GblAllData = &AD;
         GblAllFiles = &AF;
@@ -96,7 +101,8 @@ public:
     // After entries were written straight through the record store: the
     // totals computed again, every window filled from its last entries and
     // the main screen drawn, as at start-up.
-    void Reload() {
+    void Reload()
+    {
         Compute_All_Totals(AD, AF);
         Initialize_Data_Structures(AD, AF);
         Display_Main_Windows(AD, AF, *Fmts, AW);
@@ -109,7 +115,8 @@ public:
 
     // Opens the main menu with the keys (as F2 in the main loop does) and
     // carries out its status; false when the keys ran out first.
-    bool Menu(const std::vector<unsigned> &Keys, uint8_t *Done = nullptr) {
+    bool Menu(const std::vector<unsigned> &Keys, uint8_t *Done = nullptr)
+    {
         uint8_t D = 0;
         ui_script_keys(Keys);
         try {
@@ -123,7 +130,8 @@ public:
     // Runs the key reader of the active window with the keys, as the main
     // loop does; the key it returned, or 0 when the keys ran out and it is
     // waiting for the next one.
-    unsigned Wait(const std::vector<unsigned> &Keys) {
+    unsigned Wait(const std::vector<unsigned> &Keys)
+    {
         ui_script_keys(Keys);
         try {
             return Maintain_File(AD, AF, *Fmts, AW, Act, &DispWEMD);
@@ -133,23 +141,24 @@ public:
     }
 
     // Screen text and attributes of every cell.
-    static std::string Screen() {
+    static std::string Screen()
+    {
         std::string S = ui_screen_text();
         for (int R = 0; R < _VidCtl.vdep; ++R)
             for (int C = 0; C < 80; ++C)
                 S += static_cast<char>(ui_screen_attr(R, C));
         return S;
     }
-    static bool Shows(const std::string &Text) {
-        return ui_screen_text().find(Text) != std::string::npos;
-    }
+    static bool Shows(const std::string &Text) { return ui_screen_text().find(Text) != std::string::npos; }
 };
 
 // Keys that typing the text gives.
-inline std::vector<unsigned> Text(const char *T) {
+inline std::vector<unsigned> Text(const char *T)
+{
     return ui_text_keys(T);
 }
-inline std::vector<unsigned> Keys(std::initializer_list<std::vector<unsigned>> Parts) {
+inline std::vector<unsigned> Keys(std::initializer_list<std::vector<unsigned>> Parts)
+{
     std::vector<unsigned> K;
     for (const auto &P : Parts)
         K.insert(K.end(), P.begin(), P.end());

@@ -26,21 +26,22 @@
 namespace {
 
 struct Call_T {
-    std::string Kind;   // "DEF", "TXT", "ITM", "ITX", "END"
-    int A[8];           // the numeric arguments in order
+    std::string Kind;  // "DEF", "TXT", "ITM", "ITX", "END"
+    int A[8];          // the numeric arguments in order
     std::string Text;
     unsigned Mask;
     mnufun_t Select;
 };
 
 std::vector<Call_T> Calls;
-int GetResult = 0;          // what MNUGET returns
+int GetResult = 0;              // what MNUGET returns
 void (*DuringRun)() = nullptr;  // a menu action run while the menu runs
-const char *FailOn = "";    // "DEF", "TXT", "ITM", "ITX", "END": fail that call ...
-int FailAt = -1;            // ... the FailAt-th time it is made (0 first)
+const char *FailOn = "";        // "DEF", "TXT", "ITM", "ITX", "END": fail that call ...
+int FailAt = -1;                // ... the FailAt-th time it is made (0 first)
 int Seen[5];
 
-int Kind_Index(const std::string &Kind) {
+int Kind_Index(const std::string &Kind)
+{
     static const char *const Kinds[] = {"DEF", "TXT", "ITM", "ITX", "END"};
     for (int I = 0; I < 5; ++I)
         if (Kind == Kinds[I])
@@ -48,7 +49,8 @@ int Kind_Index(const std::string &Kind) {
     return 0;
 }
 
-int Record(Call_T C) {
+int Record(Call_T C)
+{
     int &N = Seen[Kind_Index(C.Kind)];
     bool Fail = C.Kind == FailOn && N == FailAt;
     ++N;
@@ -56,7 +58,8 @@ int Record(Call_T C) {
     return Fail ? -1 : 0;
 }
 
-void Reset_Kit() {
+void Reset_Kit()
+{
     Calls.clear();
     GetResult = 0;
     DuringRun = nullptr;
@@ -69,29 +72,34 @@ void Reset_Kit() {
 
 mnuctl_t _MnuCtl;
 
-int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr, mnufun_t open,
-           int nitems) {
+int MNUDEF(int top, int left, int bottom, int right, int btype, int battr, int wattr, mnufun_t open, int nitems)
+{
     return Record({"DEF", {top, left, bottom, right, btype, battr, wattr, nitems}, "", 0, open});
 }
 
-int MNUTXT(int row, int col, int attr) {
+int MNUTXT(int row, int col, int attr)
+{
     return Record({"TXT", {row, col, attr, 0, 0, 0, 0, 0}, "", 0, nullptr});
 }
 
-int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask, mnufun_t select,
-           unsigned hotkey, int help) {
+int MNUITM(int row, int col, const char *text, int selchar, int tag, unsigned fmask, mnufun_t select, unsigned hotkey,
+           int help)
+{
     return Record({"ITM", {row, col, selchar, tag, int(hotkey), help, 0, 0}, text, fmask, select});
 }
 
-int ITMTXT(const char *text) {
+int ITMTXT(const char *text)
+{
     return Record({"ITX", {0, 0, 0, 0, 0, 0, 0, 0}, text, 0, nullptr});
 }
 
-int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr) {
+int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr)
+{
     return Record({"END", {itag, mtype, barwidth, textofs, tattr, scattr, nsattr, barattr}, "", 0, nullptr});
 }
 
-int MNUGET(void) {
+int MNUGET(void)
+{
     if (DuringRun != nullptr)
         DuringRun();
     return GetResult;
@@ -112,14 +120,25 @@ struct Want_T {
     mnufun_t Select;
 };
 
-Want_T Def(int T, int L, int B, int R, int Box, int N) { return {"DEF", {T, L, B, R, Box, 0, 0, N}, "", 0, nullptr}; }
-Want_T Itm(int Row, int Col, const char *Text, int Letter, int Tag, unsigned Mask, mnufun_t Sel, int Help) {
+Want_T Def(int T, int L, int B, int R, int Box, int N)
+{
+    return {"DEF", {T, L, B, R, Box, 0, 0, N}, "", 0, nullptr};
+}
+Want_T Itm(int Row, int Col, const char *Text, int Letter, int Tag, unsigned Mask, mnufun_t Sel, int Help)
+{
     return {"ITM", {Row, Col, Letter, Tag, 0, Help, 0, 0}, Text, Mask, Sel};
 }
-Want_T Desc(const char *Text) { return {"ITX", {}, Text, 0, nullptr}; }
-Want_T End(int ITag, int Type) { return {"END", {ITag, Type, 0, 0, 0, 0, 0, 0}, "", 0, nullptr}; }
+Want_T Desc(const char *Text)
+{
+    return {"ITX", {}, Text, 0, nullptr};
+}
+Want_T End(int ITag, int Type)
+{
+    return {"END", {ITag, Type, 0, 0, 0, 0, 0, 0}, "", 0, nullptr};
+}
 
-std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
+std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
+{
     std::vector<Want_T> W = {
         Def(4, 4, 8, 74, 0x81, 6),
         {"TXT", {2, 1, 0, 0, 0, 0, 0, 0}, "", 0, nullptr},
@@ -148,12 +167,12 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
         const char *Text;
         int Letter;
     } Colors[] = {
-        {"Status Window Color", 'S'}, {"Border Color", 'B'}, {"Main Window Color", 'W'},
-        {"Title Color", 'T'}, {"Highlight Color", 'H'}, {"Input Field Color", 'I'},
-        {"Shadow Color", 'a'}, {"Current Item Color", 'C'}, {"Selection Bar Color", 'e'},
+        {"Status Window Color", 'S'}, {"Border Color", 'B'},         {"Main Window Color", 'W'},
+        {"Title Color", 'T'},         {"Highlight Color", 'H'},      {"Input Field Color", 'I'},
+        {"Shadow Color", 'a'},        {"Current Item Color", 'C'},   {"Selection Bar Color", 'e'},
         {"Select Window Color", 'l'}, {"Select Window Border", 'n'}, {"Prompt Message Color", 'P'},
         {"Error Message Color", 'r'}, {"Key Defination Color", 'K'}, {"Menu Border Color", 'M'},
-        {"Menu Window Color", 'u'}, {"Menu Text Color", 'x'}, {"Menu Select Character Color", 'o'},
+        {"Menu Window Color", 'u'},   {"Menu Text Color", 'x'},      {"Menu Select Character Color", 'o'},
         {"Menu No Select Color ", 0}, {"Menu Bar Color", 0},
     };
     for (int I = 0; I < 20; ++I)
@@ -196,7 +215,8 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile) {
 }
 
 // Distinct attributes, so that each one passed can be told apart.
-void Distinct_Menu_Attributes() {
+void Distinct_Menu_Attributes()
+{
     CurSettingsRecord.MenuBorderAttr = 0x21;
     CurSettingsRecord.MenuWinAttr = 0x22;
     CurSettingsRecord.MenuTextAttr = 0x23;
@@ -205,7 +225,8 @@ void Distinct_Menu_Attributes() {
     CurSettingsRecord.MenuBarAttr = 0x26;
 }
 
-void Expect_Tree(const std::vector<Want_T> &Want) {
+void Expect_Tree(const std::vector<Want_T> &Want)
+{
     ASSERT_EQ(Calls.size(), Want.size());
     for (size_t I = 0; I < Want.size(); ++I) {
         const Call_T &C = Calls[I];
@@ -215,8 +236,8 @@ void Expect_Tree(const std::vector<Want_T> &Want) {
         if (C.Kind == "DEF") {
             for (int K : {0, 1, 2, 3, 4, 7})
                 EXPECT_EQ(C.A[K], W.A[K]) << "argument " << K;
-            EXPECT_EQ(C.A[5], 0x21);  // MenuBorderAttr
-            EXPECT_EQ(C.A[6], 0x22);  // MenuWinAttr
+            EXPECT_EQ(C.A[5], 0x21);       // MenuBorderAttr
+            EXPECT_EQ(C.A[6], 0x22);       // MenuWinAttr
             EXPECT_EQ(C.Select, nullptr);  // no open routine
         } else if (C.Kind == "TXT") {
             EXPECT_EQ(C.A[0], W.A[0]);
@@ -258,7 +279,8 @@ protected:
     int16_t WasClosedOk = 0;
     bool Opened = false;
 
-    void Start(int Mono) {
+    void Start(int Mono)
+    {
         Dir.emplace();
         ui_use_headless(25, Mono);
         UIINIT();
@@ -268,7 +290,8 @@ protected:
         Opened = true;
         Reset_Kit();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (Opened)
             Close_Data_Files(AllData, AllFiles);
         UIEND();
@@ -283,7 +306,8 @@ protected:
 
 // ---- The tree ------------------------------------------------------------------------------
 
-TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem) {
+TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem)
+{
     struct Case {
         int Mono;
         uint8_t Reconcile;
@@ -307,22 +331,23 @@ TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem
     }
 }
 
-TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus) {
+TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus)
+{
     Start(0);
     struct Case {
         int Tag;
         uint8_t Status;
     } Cases[] = {
-        {0, 2},     // Esc
-        {70, 6},    // date range
-        {76, 7},    // verify totals
-        {100, 0},   // Exit Now
-        {102, 3},   // 25 lines
-        {103, 4},   // 43/50 lines
-        {2, 2},     // month copy: its routine sets the status
-        {40, 2},    // a report: likewise
-        {106, 2},   // a colour: likewise
-        {73, 2},    // restore colours: likewise
+        {0, 2},    // Esc
+        {70, 6},   // date range
+        {76, 7},   // verify totals
+        {100, 0},  // Exit Now
+        {102, 3},  // 25 lines
+        {103, 4},  // 43/50 lines
+        {2, 2},    // month copy: its routine sets the status
+        {40, 2},   // a report: likewise
+        {106, 2},  // a colour: likewise
+        {73, 2},   // restore colours: likewise
     };
     for (const Case &C : Cases) {
         Reset_Kit();
@@ -332,7 +357,8 @@ TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus) {
     }
 }
 
-TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame) {
+TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame)
+{
     Start(0);
     std::string Screen[2];  // the frame as drawn with the mode off and on
     for (uint8_t From : {1, 0, 1, 0, 7}) {
@@ -351,18 +377,19 @@ TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame) {
     EXPECT_NE(Screen[0], Screen[1]);
 }
 
-TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides) {
+TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides)
+{
     Start(0);
     struct Case {
         void (*Action)();
         int Tag;
         uint8_t Status;
     } Cases[] = {
-        {[] { GblStatus = 1; }, 0, 1},     // F2 in the accounts window, then Esc
-        {[] { GblStatus = 5; }, 106, 5},   // a colour chosen
-        {[] { GblStatus = 6; }, 40, 6},    // a report printed
-        {[] {}, 106, 2},                   // the picker left with Esc
-        {[] { GblStatus = 1; }, 100, 0},   // Exit Now decides
+        {[] { GblStatus = 1; }, 0, 1},    // F2 in the accounts window, then Esc
+        {[] { GblStatus = 5; }, 106, 5},  // a colour chosen
+        {[] { GblStatus = 6; }, 40, 6},   // a report printed
+        {[] {}, 106, 2},                  // the picker left with Esc
+        {[] { GblStatus = 1; }, 100, 0},  // Exit Now decides
     };
     for (const Case &C : Cases) {
         Reset_Kit();
@@ -380,7 +407,8 @@ TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides) {
 // Runs Body in a death test's child on a headless kit.  A fatal error shows
 // its window and waits for a key; the script has none, so the child writes
 // the screen with the fatal error window to standard error and ends with 1.
-void Run_Until_Fatal(void (*Body)()) {
+void Run_Until_Fatal(void (*Body)())
+{
     ui_use_headless(25, 0);
     UIINIT();
     try {
@@ -395,7 +423,8 @@ void Run_Until_Fatal(void (*Body)()) {
 
 // The fatal error window's lines: the operation, the kit's message, the
 // failing call and the identifier of the menu or item.
-std::string Fatal_Pattern(const char *Func, const char *Call, const char *Id) {
+std::string Fatal_Pattern(const char *Func, const char *Call, const char *Id)
+{
     return std::string(Func) + ".*\n[^\n]* " + Call + " [^\n]*\n[^\n]* " + Id + " ";
 }
 
@@ -406,7 +435,8 @@ struct Failure_T {
     const char *Id;
 } CurFailure;
 
-TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
+TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
+{
     const Failure_T Cases[] = {
         {"DEF", 0, "MnuDef", "MM"},      {"TXT", 0, "MnuTxt", "MM"},      {"ITM", 0, "MnuItm", "MM_1"},
         {"ITX", 0, "ItmTxt", "MM_1"},    {"DEF", 1, "MnuDef", "TRM1"},    {"ITM", 1, "MnuItm", "TRM1Y"},
@@ -418,7 +448,8 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
         {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
         {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"END", 4, "MnuEnd", "QZR1"},
         {"ITM", 37, "MnuItm", "MM_4"},   {"ITM", 38, "MnuItm", "RS1_1"},  {"ITM", 45, "MnuItm", "RS1_8"},
-        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "MM_5"},
+        {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;
@@ -434,7 +465,8 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem) {
     }
 }
 
-TEST(MenuBuildFailure, ANegativeResultOfTheMenuRunIsFatal) {
+TEST(MenuBuildFailure, ANegativeResultOfTheMenuRunIsFatal)
+{
     EXPECT_EXIT(Run_Until_Fatal([] {
                     Reset_Kit();
                     GetResult = -1;

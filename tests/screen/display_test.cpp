@@ -73,7 +73,7 @@ struct LineCase {
     const char *Name;
     int WNo;
     bool Expanded;
-    std::vector<std::string> Rows;        // the entry's screen rows, full width
+    std::vector<std::string> Rows;  // the entry's screen rows, full width
 };
 
 class Lines : public Display {
@@ -89,18 +89,32 @@ TEST_F(Lines, EveryWindowInNormalAndExpandedSize)
 {
     const std::string Desc30(30, 'D');
     const LineCase Cases[] = {
-        {"assets, negative amount", 1, false,
-         {L(" 12/31/92" + std::string(" ") + R("-3.25", 8), 19)}},
+        {"assets, negative amount", 1, false, {L(" 12/31/92" + std::string(" ") + R("-3.25", 8), 19)}},
         {"other entries, amount filling its field", 2, false, {L(" 01/01/93 99999.99", 19)}},
         {"deposits expanded, empty description", 3, true, {L(" 02/02/93  " + R("12.50", 8) + "  Y", 55)}},
-        {"withdrawals expanded, negative, description", 4, true, {L(" 02/03/93  " + R("-1234.56", 8) + "  N  Rent", 55)}},
+        {"withdrawals expanded, negative, description",
+         4,
+         true,
+         {L(" 02/03/93  " + R("-1234.56", 8) + "  N  Rent", 55)}},
         {"checks, VOID", 5, false, {L(" 100   " + std::string(" ") + R("VOID", 8), 18)}},
-        {"checks expanded, two rows", 5, true, {L(" 100     01/02/93  " + R("VOID", 8) + "  FG    " + L("Grocer", 25) + "  N", 64),
+        {"checks expanded, two rows",
+         5,
+         true,
+         {L(" 100     01/02/93  " + R("VOID", 8) + "  FG    " + L("Grocer", 25) + "  N", 64),
           L("    Milk and bread", 64)}},
-        {"expenses, not paid, no check number", 6, false, {L(" 02/01/93" + std::string(" ") + R("-5.00", 8) + "   " + R("", 6) + " Bread", 58)}},
-        {"expenses expanded, paid mark N", 6, true, {L(" 02/01/93  " + R("-5.00", 8) + "  N  " + R("", 6) + "  Bread", 63)}},
+        {"expenses, not paid, no check number",
+         6,
+         false,
+         {L(" 02/01/93" + std::string(" ") + R("-5.00", 8) + "   " + R("", 6) + " Bread", 58)}},
+        {"expenses expanded, paid mark N",
+         6,
+         true,
+         {L(" 02/01/93  " + R("-5.00", 8) + "  N  " + R("", 6) + "  Bread", 63)}},
         {"accounts", 7, false, {L(" House ", 19)}},
-        {"accounts expanded, overflowed and negative totals", 7, true, {L(" A  " + L("Pat Owner", 25) + "  House", 65),
+        {"accounts expanded, overflowed and negative totals",
+         7,
+         true,
+         {L(" A  " + L("Pat Owner", 25) + "  House", 65),
           "    " + L("House on the hill", 34) + "  H  " + "**********" + "  " + L("-1234.56", 10)}},
         {"expense codes", 8, false, {L(" F Food", 49)}},
         {"expense codes expanded", 8, true, {L(" F  Food", 50)}},
@@ -254,11 +268,16 @@ TEST_F(Lines, ControlCharactersInATextShowAsBlanks)
     Set(OItems[3][0].Date, "010193");
     Set(OItems[3][0].Amount, "1.00");
     Set(OItems[3][0].Cleared, "N");
-    Set(OItems[3][0].Desc1, "A\x1bR\x05" "B\nC\tD\x1b" "A\x70" "E");
+    Set(OItems[3][0].Desc1, "A\x1bR\x05"
+                            "B\nC\tD\x1b"
+                            "A\x70"
+                            "E");
     AD.WOWData.LastItem = 0;
     Scribble(B);
     Display_Line_Item(AD, B, 0);
-    EXPECT_EQ(Row(B, 0), L(" 01/01/93      1.00  N  A R B C D Ap" "E", 55));
+    EXPECT_EQ(Row(B, 0), L(" 01/01/93      1.00  N  A R B C D Ap"
+                           "E",
+                           55));
     EXPECT_EQ(Row(B, 1), std::string(55, 'X'));
     for (int col = 0; col < 55; ++col)
         EXPECT_EQ(ui_screen_attr(4, 13 + col), CurSettingsRecord.WindowAttr);
@@ -328,8 +347,7 @@ TEST_F(Records, EveryFormShowsTheCurrentEntryAtItsFields)
     Set(ECItems[1].ExpCode, "F");
     Set(ECItems[1].ExpCodeDesc, "Food and drink");
 
-    const std::vector<FieldAt> Other = {
-        {0, 17, "07/04/93"}, {1, 17, "-20.00"}, {2, 17, "Y"}, {4, 4, "Fireworks"}};
+    const std::vector<FieldAt> Other = {{0, 17, "07/04/93"}, {1, 17, "-20.00"}, {2, 17, "Y"}, {4, 4, "Fireworks"}};
     const struct {
         int WNo;
         std::vector<FieldAt> Fields;
@@ -339,12 +357,22 @@ TEST_F(Records, EveryFormShowsTheCurrentEntryAtItsFields)
         {3, Other},
         {4, Other},
         {5,
-         {{0, 17, "1234"}, {1, 17, "12/31/99"}, {2, 17, "VOID"}, {3, 17, "ABCD"}, {5, 4, "Town Hall"},
-          {6, 17, "N"}, {8, 4, "Dog licence"}}},
+         {{0, 17, "1234"},
+          {1, 17, "12/31/99"},
+          {2, 17, "VOID"},
+          {3, 17, "ABCD"},
+          {5, 4, "Town Hall"},
+          {6, 17, "N"},
+          {8, 4, "Dog licence"}}},
         {6, {{0, 17, "01/05/93"}, {1, 17, "7.25"}, {2, 17, "N"}, {3, 17, ""}, {5, 4, "Stamps"}}},
         {7,
-         {{0, 14, "E"}, {1, 14, "Pat"}, {3, 4, "Household"}, {5, 4, "Household expenses"}, {6, 14, "H"},
-          {7, 27, "**********"}, {8, 27, "-0.50"}}},
+         {{0, 14, "E"},
+          {1, 14, "Pat"},
+          {3, 4, "Household"},
+          {5, 4, "Household expenses"},
+          {6, 14, "H"},
+          {7, 27, "**********"},
+          {8, 27, "-0.50"}}},
         {8, {{0, 17, "F"}, {2, 4, "Food and drink"}}},
     };
     for (const auto &c : Cases) {
@@ -411,8 +439,7 @@ TEST_F(Records, ValuesComeInTheWindowAttributeWhateverWasSetBefore)
     WACTIV(AW.WEMDE);
     WSETTXT(CurSettingsRecord.PromptAttr);
     Display_WEMD_Record(AD, AF, Fmts(), B);
-    Expect_Fields(AW.WEMDEc,
-                  {{0, 17, "03/03/93"}, {1, 17, "3.00"}, {2, 17, "Y"}, {3, 17, "55"}, {5, 4, "Soap"}});
+    Expect_Fields(AW.WEMDEc, {{0, 17, "03/03/93"}, {1, 17, "3.00"}, {2, 17, "Y"}, {3, 17, "55"}, {5, 4, "Soap"}});
     // The labels keep the window attribute too.
     EXPECT_EQ(ui_screen_attr(AW.WEMDEc.Top + 1, AW.WEMDEc.Left + 3), CurSettingsRecord.WindowAttr);
 }
@@ -422,7 +449,10 @@ TEST_F(Records, ControlCharactersAndMissingEndsStayInTheField)
     ActiveWindow_T B{};
     Make_Active(AD, AW, B, WIN_WEC);
     std::memset(&ECItems[0], 'Z', sizeof ECItems[0]);
-    std::memcpy(ECItems[0].ExpCodeDesc, "x\x1b" "R\x01y", 5);
+    std::memcpy(ECItems[0].ExpCodeDesc,
+                "x\x1b"
+                "R\x01y",
+                5);
     AD.WECData.LastItem = 0;
     Display_WEMD_Record(AD, AF, Fmts(), B);
     const WCords_T &F = AW.WEMDECc;  // 51 columns
@@ -489,19 +519,19 @@ TEST_F(Display, StatusWindowTotals)
         int32_t Bal, Clr, AL, Tot, Unpaid;
         std::string B, C, A, T, P, U;
     } Cases[] = {
-        {"positive", 123456, 0, 99, 250000, 50000, "   1234.56", "      0.00", "      0.99", "   2500.00",
-         "   2000.00", "    500.00"},
+        {"positive", 123456, 0, 99, 250000, 50000, "   1234.56", "      0.00", "      0.99", "   2500.00", "   2000.00",
+         "    500.00"},
         {"negative", -123456, -1, -99999999, -1000, 0, "  -1234.56", "     -0.01", "-999999.99", "    -10.00",
          "    -10.00", "      0.00"},
-        {"unpaid beyond the total", 0, 0, 0, 1000, 2550, "      0.00", "      0.00", "      0.00",
-         "     10.00", "    -15.50", "     25.50"},
-        {"largest that fit", 999999999, 999999999, -99999999, 999999999, 0, "9999999.99", "9999999.99",
-         "-999999.99", "9999999.99", "9999999.99", "      0.00"},
-        {"overflowing", 1000000000, -100000000, INT32_MIN, 1000000000, 1, Stars, Stars, Stars, Stars,
-         "9999999.99", "      0.01"},
+        {"unpaid beyond the total", 0, 0, 0, 1000, 2550, "      0.00", "      0.00", "      0.00", "     10.00",
+         "    -15.50", "     25.50"},
+        {"largest that fit", 999999999, 999999999, -99999999, 999999999, 0, "9999999.99", "9999999.99", "-999999.99",
+         "9999999.99", "9999999.99", "      0.00"},
+        {"overflowing", 1000000000, -100000000, INT32_MIN, 1000000000, 1, Stars, Stars, Stars, Stars, "9999999.99",
+         "      0.01"},
         // The 32-bit difference would wrap to -0.01; the true one does not fit.
-        {"paid beyond 32 bits", 0, 0, 0, INT32_MAX, INT32_MIN, "      0.00", "      0.00", "      0.00", Stars,
-         Stars, Stars},
+        {"paid beyond 32 bits", 0, 0, 0, INT32_MAX, INT32_MIN, "      0.00", "      0.00", "      0.00", Stars, Stars,
+         Stars},
     };
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -527,8 +557,7 @@ TEST_F(Display, StatusWindowWithoutTotalsShowsZeros)
     AD.Totals = {};
     WACTIV(AW.WE);
     Display_Status_Window(AD, Fmts(), AW);
-    EXPECT_EQ(Bytes(0, 0, 80),
-              Centred("Checking Balance       0.00,  Cleared       0.00,  Ass/Lib       0.00", 80));
+    EXPECT_EQ(Bytes(0, 0, 80), Centred("Checking Balance       0.00,  Cleared       0.00,  Ass/Lib       0.00", 80));
     EXPECT_EQ(Bytes(1, 0, 80), Centred("Total Expenses       0.00,  Paid       0.00,  Unpaid       0.00", 80));
     EXPECT_EQ(WHANDLE(), AW.WE);
 }

@@ -32,11 +32,10 @@ TEST_F(MainScreen, FrameLinesJoinWithJunctions)
         unsigned char Ch;
     };
     const Cell Cells[] = {
-        {2, 0, BOX_TL},  {2, 20, BOX_TT},  {2, 40, BOX_TT}, {2, 60, BOX_TT},  {2, 79, BOX_TR},
-        {2, 10, BOX_H},  {5, 0, BOX_V},    {5, 20, BOX_V},  {5, 40, BOX_V},   {5, 60, BOX_V},
-        {5, 79, BOX_V},  {9, 0, BOX_LT},   {9, 10, BOX_H},  {9, 20, BOX_RT},  {16, 0, BOX_LT},
-        {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H}, {16, 59, BOX_H}, {16, 60, BOX_RT}, {20, 60, BOX_V},
-        {24, 0, BOX_BL}, {24, 79, BOX_BR},
+        {2, 0, BOX_TL},  {2, 20, BOX_TT},  {2, 40, BOX_TT}, {2, 60, BOX_TT},  {2, 79, BOX_TR},  {2, 10, BOX_H},
+        {5, 0, BOX_V},   {5, 20, BOX_V},   {5, 40, BOX_V},  {5, 60, BOX_V},   {5, 79, BOX_V},   {9, 0, BOX_LT},
+        {9, 10, BOX_H},  {9, 20, BOX_RT},  {16, 0, BOX_LT}, {16, 20, BOX_BT}, {16, 40, BOX_BT}, {16, 50, BOX_H},
+        {16, 59, BOX_H}, {16, 60, BOX_RT}, {20, 60, BOX_V}, {24, 0, BOX_BL},  {24, 79, BOX_BR},
     };
     for (const Cell &c : Cells)
         EXPECT_EQ(ui_screen_char(c.Row, c.Col), c.Ch) << "row " << c.Row << " col " << c.Col;
@@ -103,17 +102,38 @@ struct KeyLineCase {
 };
 
 const KeyLineCase KeyLines[] = {
-    {"registers", WIN_WC, 0,
-     {{7, "F1=Help"}, {15, "F2=Menu"}, {23, "F3=WSize"}, {32, "Ins"}, {36, "Del"}, {40, "Home"},
-      {45, "End"}, {49, "PgUp"}, {54, "PgDn"}, {59, "Enter=Mod"}, {69, Arrows}},
+    {"registers",
+     WIN_WC,
+     0,
+     {{7, "F1=Help"},
+      {15, "F2=Menu"},
+      {23, "F3=WSize"},
+      {32, "Ins"},
+      {36, "Del"},
+      {40, "Home"},
+      {45, "End"},
+      {49, "PgUp"},
+      {54, "PgDn"},
+      {59, "Enter=Mod"},
+      {69, Arrows}},
      {}},
-    {"reconcile", WIN_WD, 1,
-     {{4, "F1=Help"}, {12, "F2=RecOff"}, {22, "F3=WSize"}, {31, "F4=Cleared"}, {42, "Home"},
-      {56, "PgDn"}, {61, "Enter=Mod"}, {71, Arrows}},
+    {"reconcile",
+     WIN_WD,
+     1,
+     {{4, "F1=Help"},
+      {12, "F2=RecOff"},
+      {22, "F3=WSize"},
+      {31, "F4=Cleared"},
+      {42, "Home"},
+      {56, "PgDn"},
+      {61, "Enter=Mod"},
+      {71, Arrows}},
      {"Del", "Ins", "F2=Menu"}},
     {"accounts", WIN_WA, 0, {{6, "F1=Help"}, {14, "F2=Select"}, {24, "F3=WSize"}}, {"F2=Menu"}},
     {"expense codes", WIN_WEC, 0, {{6, "F1=Help"}, {15, "F3=WSize"}}, {"F2"}},
-    {"selection", WIN_SELECT, 0,
+    {"selection",
+     WIN_SELECT,
+     0,
      {{6, "F1=Help"}, {19, "Enter=Select"}, {37, "Home"}, {47, "End"}, {56, "ESC=Back"}, {70, Arrows}},
      {"Ins", "F3"}},
 };
@@ -144,8 +164,8 @@ TEST_F(MainScreen, ReconcileNoticeDownTheRightEdge)
         int Rows;
         const char *Notice;
         int First;
-    } Cases[] = {{25, " Reconsile Mode ", 5}, {43, " R e c o n s i l e  M o d e ", 8},
-                 {50, " R e c o n s i l e  M o d e ", 12}};
+    } Cases[] = {
+        {25, " Reconsile Mode ", 5}, {43, " R e c o n s i l e  M o d e ", 8}, {50, " R e c o n s i l e  M o d e ", 12}};
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.Rows);
         Start(c.Rows < 43 ? 25 : 50, c.Rows);
@@ -223,20 +243,20 @@ TEST_F(MainScreen, MakeActiveBindsEveryWindow)
     } Cases[] = {
         {1, &CurSettingsRecord.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS, &AD.WALData.CurItem, &AW.WAL,
          &AW.WEMDAL, &AW.WALc, &AW.WEMDALc, true},
-        {2, &WOE_HEIGHT, &WOE_WIDTH, &WOE_ITEM_HEIGHT, &WOE_ITEMS, &AD.WOEData.CurItem, &AW.WOE, &AW.WEMDOE,
-         &AW.WOEc, &AW.WEMDOEc, true},
+        {2, &WOE_HEIGHT, &WOE_WIDTH, &WOE_ITEM_HEIGHT, &WOE_ITEMS, &AD.WOEData.CurItem, &AW.WOE, &AW.WEMDOE, &AW.WOEc,
+         &AW.WEMDOEc, true},
         {3, &WD_HEIGHT, &WD_WIDTH, &WD_ITEM_HEIGHT, &WD_ITEMS, &AD.WDData.CurItem, &AW.WD, &AW.WEMDD, &AW.WDc,
          &AW.WEMDDc, true},
-        {4, &WOW_HEIGHT, &WOW_WIDTH, &WOW_ITEM_HEIGHT, &WOW_ITEMS, &AD.WOWData.CurItem, &AW.WOW, &AW.WEMDOW,
-         &AW.WOWc, &AW.WEMDOWc, true},
+        {4, &WOW_HEIGHT, &WOW_WIDTH, &WOW_ITEM_HEIGHT, &WOW_ITEMS, &AD.WOWData.CurItem, &AW.WOW, &AW.WEMDOW, &AW.WOWc,
+         &AW.WEMDOWc, true},
         {5, &WC_HEIGHT, &WC_WIDTH, &WC_ITEM_HEIGHT, &WC_ITEMS, &AD.WCData.CurItem, &AW.WC, &AW.WEMDC, &AW.WCc,
          &AW.WEMDCc, true},
-        {6, &CurSettingsRecord.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS, &AD.WEData.CurItem, &AW.WE,
-         &AW.WEMDE, &AW.WEc, &AW.WEMDEc, true},
+        {6, &CurSettingsRecord.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS, &AD.WEData.CurItem, &AW.WE, &AW.WEMDE,
+         &AW.WEc, &AW.WEMDEc, true},
         {7, &WA_HEIGHT, &WA_WIDTH, &WA_ITEM_HEIGHT, &WA_ITEMS, &AD.WAData.CurItem, &AW.WA, &AW.WEMDA, &AW.WAc,
          &AW.WEMDAc, false},
-        {8, &WEC_HEIGHT, &WEC_WIDTH, &WEC_ITEM_HEIGHT, &WEC_ITEMS, &AD.WECData.CurItem, &AW.WEC, &AW.WEMDEC,
-         &AW.WECc, &AW.WEMDECc, false},
+        {8, &WEC_HEIGHT, &WEC_WIDTH, &WEC_ITEM_HEIGHT, &WEC_ITEMS, &AD.WECData.CurItem, &AW.WEC, &AW.WEMDEC, &AW.WECc,
+         &AW.WEMDECc, false},
     };
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.WNo);
@@ -422,10 +442,10 @@ TEST_F(Registers, RecordFormTitlesAndLabels)
         const char *Title;
         const char *FirstLabel;
     } Cases[] = {
-        {1, " Ass / Lib - House ", "  Date"},          {2, " Other Entrys - First Bank ", "  Date"},
-        {3, " Deposits - First Bank ", "  Date"},      {4, " Withdrawles - First Bank ", "  Date"},
+        {1, " Ass / Lib - House ", "  Date"},           {2, " Other Entrys - First Bank ", "  Date"},
+        {3, " Deposits - First Bank ", "  Date"},       {4, " Withdrawles - First Bank ", "  Date"},
         {5, " Checks - First Bank ", "  Check Number"}, {6, " Expenses - Household ", "  Date"},
-        {7, " Current Account ", "  Acct Type"},       {8, " Curent Expense Code ", "  Exp Code"},
+        {7, " Current Account ", "  Acct Type"},        {8, " Curent Expense Code ", "  Exp Code"},
     };
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.WNo);
@@ -483,9 +503,9 @@ TEST_F(Registers, CloseIfOpen)
     WHIDE_(0, 1);
     Close_If_Open(AW.WEMDC, &AW.WEMDCc);
     EXPECT_EQ(AW.WEMDCc.WIsOpen, 0);
-    EXPECT_EQ(WACTIV(AW.WEMDC), -1);  // the handle is gone
+    EXPECT_EQ(WACTIV(AW.WEMDC), -1);      // the handle is gone
     Close_If_Open(AW.WEMDC, &AW.WEMDCc);  // closed already: nothing happens
-    EXPECT_EQ(WHANDLE(), AW.WC);  // the register below is active again
+    EXPECT_EQ(WHANDLE(), AW.WC);          // the register below is active again
 }
 
 TEST(SetLines, SucceedsExactlyForAvailableModes)
@@ -498,7 +518,7 @@ TEST(SetLines, SucceedsExactlyForAvailableModes)
     EXPECT_EQ(_MouCtl.mopt, 0);
     EXPECT_EQ(Set_Lines(50), 0);
     EXPECT_EQ(_VidCtl.vdep, 50);
-    EXPECT_NE(Set_Lines(30), 0);   // not a mode of the display
+    EXPECT_NE(Set_Lines(30), 0);  // not a mode of the display
     EXPECT_NE(Set_Lines(0), 0);
     EXPECT_EQ(_VidCtl.vdep, 50);
     EXPECT_EQ(Set_Lines(25), 0);

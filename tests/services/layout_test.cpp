@@ -25,7 +25,10 @@ std::ostream &operator<<(std::ostream &os, const Rect &r)
     return os << "(" << r.Top << ", " << r.Bottom << ", " << r.Left << ", " << r.Right << ")";
 }
 
-Rect Of(const WCords_T &c) { return {c.Top, c.Bottom, c.Left, c.Right}; }
+Rect Of(const WCords_T &c)
+{
+    return {c.Top, c.Bottom, c.Left, c.Right};
+}
 
 AllWindows_T Layout(uint8_t Rows)
 {
@@ -40,8 +43,7 @@ AllWindows_T Layout(uint8_t Rows)
 
 uint8_t Items(int WNo)
 {
-    const uint8_t *v[] = {&WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
-                          &WC_ITEMS,  &WE_ITEMS,  &WA_ITEMS, &WEC_ITEMS};
+    const uint8_t *v[] = {&WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
     return *v[WNo - 1];
 }
 
@@ -54,16 +56,37 @@ struct NormalCase {
 // The reference layout of the normal arrangement.
 const NormalCase NormalCases[] = {
     {25,
-     {{0, 1, 0, 79}, {4, 8, 1, 19}, {11, 15, 1, 19}, {4, 15, 21, 39}, {4, 15, 41, 59},
-      {4, 23, 61, 78}, {18, 23, 1, 58}, {9, 23, 9, 29}, {9, 16, 9, 59}},
+     {{0, 1, 0, 79},
+      {4, 8, 1, 19},
+      {11, 15, 1, 19},
+      {4, 15, 21, 39},
+      {4, 15, 41, 59},
+      {4, 23, 61, 78},
+      {18, 23, 1, 58},
+      {9, 23, 9, 29},
+      {9, 16, 9, 59}},
      {5, 5, 12, 12, 20, 6, 13, 6}},
     {43,
-     {{0, 1, 0, 79}, {4, 14, 1, 19}, {17, 27, 1, 19}, {4, 27, 21, 39}, {4, 27, 41, 59},
-      {4, 41, 61, 78}, {30, 41, 1, 58}, {9, 41, 9, 29}, {9, 34, 9, 59}},
+     {{0, 1, 0, 79},
+      {4, 14, 1, 19},
+      {17, 27, 1, 19},
+      {4, 27, 21, 39},
+      {4, 27, 41, 59},
+      {4, 41, 61, 78},
+      {30, 41, 1, 58},
+      {9, 41, 9, 29},
+      {9, 34, 9, 59}},
      {11, 11, 24, 24, 38, 12, 31, 24}},
     {50,
-     {{0, 1, 0, 79}, {4, 16, 1, 19}, {19, 32, 1, 19}, {4, 32, 21, 39}, {4, 32, 41, 59},
-      {4, 48, 61, 78}, {35, 48, 1, 58}, {9, 48, 9, 29}, {9, 41, 9, 59}},
+     {{0, 1, 0, 79},
+      {4, 16, 1, 19},
+      {19, 32, 1, 19},
+      {4, 32, 21, 39},
+      {4, 32, 41, 59},
+      {4, 48, 61, 78},
+      {35, 48, 1, 58},
+      {9, 48, 9, 29},
+      {9, 41, 9, 59}},
      {13, 14, 29, 29, 45, 14, 38, 31}},
 };
 
@@ -101,8 +124,10 @@ TEST(Layout, FixedSizesAndExtraRowsShare)
     EXPECT_EQ(CurSettingsRecord.WalHgt, 13);
     EXPECT_EQ(WOE_HEIGHT, 14);
     EXPECT_EQ(CurSettingsRecord.WeHgt, 14);
-    const int Sizes[][2] = {{WEMDO_WIDTH, WEMDO_HEIGHT}, {WEMDC_WIDTH, WEMDC_HEIGHT},
-                            {WEMDE_WIDTH, WEMDE_HEIGHT}, {WEMDA_WIDTH, WEMDA_HEIGHT},
+    const int Sizes[][2] = {{WEMDO_WIDTH, WEMDO_HEIGHT},
+                            {WEMDC_WIDTH, WEMDC_HEIGHT},
+                            {WEMDE_WIDTH, WEMDE_HEIGHT},
+                            {WEMDA_WIDTH, WEMDA_HEIGHT},
                             {WEMDEC_WIDTH, WEMDEC_HEIGHT}};
     const int Want[][2] = {{36, 5}, {36, 9}, {36, 6}, {40, 9}, {51, 3}};
     for (int i = 0; i < 5; ++i) {
@@ -170,14 +195,21 @@ struct ExpandedCase {
 
 const ExpandedCase ExpandedCases[] = {
     // Reference values for 25 rows.
-    {25, 1, {3, 23, 12, 68}, 1, 19}, {25, 2, {3, 23, 12, 68}, 1, 19},
-    {25, 3, {3, 23, 12, 68}, 1, 19}, {25, 4, {3, 23, 12, 68}, 1, 19},
-    {25, 5, {3, 22, 8, 73}, 2, 9},   {25, 6, {3, 23, 8, 72}, 1, 19},
-    {25, 7, {3, 22, 7, 73}, 2, 9},   {25, 8, {3, 23, 15, 66}, 1, 19},
+    {25, 1, {3, 23, 12, 68}, 1, 19},
+    {25, 2, {3, 23, 12, 68}, 1, 19},
+    {25, 3, {3, 23, 12, 68}, 1, 19},
+    {25, 4, {3, 23, 12, 68}, 1, 19},
+    {25, 5, {3, 22, 8, 73}, 2, 9},
+    {25, 6, {3, 23, 8, 72}, 1, 19},
+    {25, 7, {3, 22, 7, 73}, 2, 9},
+    {25, 8, {3, 23, 15, 66}, 1, 19},
     // Taller screens: height rows - 6, two-line windows keep whole entries.
-    {43, 1, {3, 41, 12, 68}, 1, 37}, {43, 5, {3, 40, 8, 73}, 2, 18},
-    {43, 6, {3, 41, 8, 72}, 1, 37},  {43, 7, {3, 40, 7, 73}, 2, 18},
-    {50, 4, {3, 48, 12, 68}, 1, 44}, {50, 5, {3, 48, 8, 73}, 2, 22},
+    {43, 1, {3, 41, 12, 68}, 1, 37},
+    {43, 5, {3, 40, 8, 73}, 2, 18},
+    {43, 6, {3, 41, 8, 72}, 1, 37},
+    {43, 7, {3, 40, 7, 73}, 2, 18},
+    {50, 4, {3, 48, 12, 68}, 1, 44},
+    {50, 5, {3, 48, 8, 73}, 2, 22},
     {50, 8, {3, 48, 15, 66}, 1, 44},
 };
 
@@ -231,7 +263,7 @@ TEST(Layout, SingleWindowChangesOnlyItsOwnSizes)
     Set_WSizes(WIN_WA, 0);
     EXPECT_EQ(WA_HEIGHT, 13);
     EXPECT_EQ(WA_ITEMS, 13);
-    EXPECT_EQ(WEMDA_WIDTH, 1);   // record forms change only with 20
+    EXPECT_EQ(WEMDA_WIDTH, 1);  // record forms change only with 20
     EXPECT_EQ(WEC_HEIGHT, 99);
 }
 
@@ -261,8 +293,8 @@ const char Arrows[] = {0x1B, 0x19, 0x1A, 0x18, 0};
 
 TEST(FigureSpacing, Examples)
 {
-    const char *Reg[] = {"F1=Help", "F2=Menu", "F3=WSize", "Ins", "Del", "Home", "End",
-                         "PgUp", "PgDn", "Enter=Mod", Arrows, nullptr};
+    const char *Reg[] = {"F1=Help", "F2=Menu", "F3=WSize", "Ins",       "Del",  "Home",
+                         "End",     "PgUp",    "PgDn",     "Enter=Mod", Arrows, nullptr};
     EXPECT_EQ(Spacing(Reg, 2, 78), (std::vector<int>{7, 15, 23, 32, 36, 40, 45, 49, 54, 59, 69}));
 
     const char *Hints[] = {" ESC=Cancel ", " F1=Help ", nullptr};
@@ -272,8 +304,8 @@ TEST(FigureSpacing, Examples)
     EXPECT_EQ(Spacing(Sel, 2, 78), (std::vector<int>{6, 19, 37, 47, 56, 70}));
 
     // The register keys in reconcile mode: Del is empty and takes no room.
-    const char *Rec[] = {"F1=Help", "F2=RecOff", "F3=WSize", "F4=Cleared", "", "Home", "End",
-                         "PgUp", "PgDn", "Enter=Mod", Arrows, nullptr};
+    const char *Rec[] = {"F1=Help", "F2=RecOff", "F3=WSize", "F4=Cleared", "",     "Home",
+                         "End",     "PgUp",      "PgDn",     "Enter=Mod",  Arrows, nullptr};
     EXPECT_EQ(Spacing(Rec, 2, 78), (std::vector<int>{4, 12, 22, 31, 42, 42, 47, 51, 56, 61, 71}));
 }
 

@@ -360,7 +360,8 @@ TEST(AbortmDeathTest, TheCommonCausesAreNamedInWordsWithTheFile)
         // The fields keep their places: operation, error, the two texts,
         // a blank line; the free memory and ESC Quit close the window.
         const std::string ErrText = (C.ErrTp == 'C' || C.ErrTp == 'D' || C.ErrTp == 'O') ? std::to_string(C.Err)
-                                    : C.ErrTp == 'T' ? Got[2] : "Unknown Error Type Sent";
+                                    : C.ErrTp == 'T'                                     ? Got[2]
+                                                                                         : "Unknown Error Type Sent";
         std::vector<std::string> Want = {"Some_Function", ErrText, C.Msg1, C.Msg2, ""};
         if (C.Words[0] != '\0') {
             Want.push_back(C.Words);

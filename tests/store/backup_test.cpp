@@ -143,8 +143,7 @@ const Damage_T Damages[] = {
          F.put('\x5a');
      },
      "MASTER.DAT has the wrong checksum"},
-    {"a file missing", [](const std::string &B) { fs::remove(B + "/DATA.DIR/QZRDESC.DAT"); },
-     "QZRDESC.DAT is missing"},
+    {"a file missing", [](const std::string &B) { fs::remove(B + "/DATA.DIR/QZRDESC.DAT"); }, "QZRDESC.DAT is missing"},
     {"the manifest changed",
      [](const std::string &B) {
          std::fstream F(B + "/MANIFEST.PNW", std::ios::in | std::ios::out);

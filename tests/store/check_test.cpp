@@ -34,7 +34,10 @@ Result Run_Check(const std::string &Args)
     return R;
 }
 
-bool Has(const std::string &S, const std::string &T) { return S.find(T) != std::string::npos; }
+bool Has(const std::string &S, const std::string &T)
+{
+    return S.find(T) != std::string::npos;
+}
 
 // Overwrites bytes of record Pos (block Pos) of a data file with RecLen.
 void Patch_Record(const char *File, cbrpos_t Pos, int RecLen, int Off, const std::string &Bytes)
@@ -106,13 +109,15 @@ TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
          "DATA.DIR/QZRCKF.DAT: "},
         {"missing index", [](cbrpos_t, cbrpos_t) { std::filesystem::remove(EXPENSES_I2_FNAME); },
          "DATA.DIR/QZREXI2.NDX: missing"},
-        {"master count", [](cbrpos_t, cbrpos_t) {
+        {"master count",
+         [](cbrpos_t, cbrpos_t) {
              std::fstream S(MASTER_FNAME, std::ios::in | std::ios::out | std::ios::binary);
              S.seekp(448);
              S.put(12);
          },
          "DATA.DIR/MASTER.DAT: account count 12 promises more"},
-        {"trailing bytes", [](cbrpos_t, cbrpos_t) {
+        {"trailing bytes",
+         [](cbrpos_t, cbrpos_t) {
              std::ofstream S(MASTER_FNAME, std::ios::binary | std::ios::app);
              S << "zz";
          },

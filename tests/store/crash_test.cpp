@@ -128,7 +128,7 @@ typedef std::map<int, Entry> Model;
 struct Op {
     char Kind;  // 'I' insert, 'R' replace, 'D' delete
     int Id;
-    Entry E;    // the entry after an insert or replace
+    Entry E;  // the entry after an insert or replace
 };
 
 void Apply(Model &M, const Op &O)
@@ -329,8 +329,8 @@ protected:
             std::ostringstream Out;
             Out << N << "\n";
             for (auto &E : S)
-                Out << E.first << " " << E.second.Window << " " << int(E.second.Acct) << " " << E.second.Cents
-                    << " [" << E.second.Desc << "]\n";
+                Out << E.first << " " << E.second.Window << " " << int(E.second.Acct) << " " << E.second.Cents << " ["
+                    << E.second.Desc << "]\n";
             std::string T = Out.str();
             if (!childrun::Write_All(Fd, T.data(), T.size()))
                 return 3;

@@ -52,7 +52,7 @@ protected:
         if (On_Fnull(AF, WindowNo))
             return "";
         Read_Record(AD, AF, WindowNo, 0);
-        return WindowNo == WIN_WC ? AD.WCData.WCDataItem[0]->Amount
+        return WindowNo == WIN_WC   ? AD.WCData.WCDataItem[0]->Amount
                : WindowNo == WIN_WE ? AD.WEData.WEDataItem[0]->Amount
                                     : OItem(WindowNo, 0)->Amount;
     }

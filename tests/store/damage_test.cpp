@@ -37,7 +37,10 @@ Checked Run_Check()
 
 // Where a data file keeps a record's fields: block Pos after the 20-byte
 // header, 8 bytes of links, then the record.
-long Field_At(int RecLen, cbrpos_t Pos, int Off) { return 20 + static_cast<long>(Pos - 1) * (RecLen + 8) + 8 + Off; }
+long Field_At(int RecLen, cbrpos_t Pos, int Off)
+{
+    return 20 + static_cast<long>(Pos - 1) * (RecLen + 8) + 8 + Off;
+}
 
 void Put_Bytes(const char *File, long At, const std::string &Bytes)
 {
@@ -81,7 +84,10 @@ struct Entry {
 };
 
 // Marks the set as left open by a run that was cut short.
-void Mark_Interrupted() { Put_Bytes(MASTER_FNAME, 9, std::string(1, '\0')); }
+void Mark_Interrupted()
+{
+    Put_Bytes(MASTER_FNAME, 9, std::string(1, '\0'));
+}
 
 class Links : public StoreTest {
 public:
@@ -145,8 +151,8 @@ TEST_F(Links, TheStartAfterAnInterruptedRunRefusesWhatPenwickCheckRefuses)
     struct Case {
         const char *Name;
         void (*Apply)(Links &T);
-        const char *File;  // the file the window names; null: the start goes on
-        const char *Check; // what penwick-check says
+        const char *File;   // the file the window names; null: the start goes on
+        const char *Check;  // what penwick-check says
     };
     const Case Cases[] = {
         {"expense naming no live description", [](Links &T) { T.E1.Set_Desc(99); }, "DATA.DIR/QZREXF.DAT",
@@ -155,12 +161,11 @@ TEST_F(Links, TheStartAfterAnInterruptedRunRefusesWhatPenwickCheckRefuses)
          "which is no live record"},
         {"description bit with pointer 0", [](Links &T) { T.E2.Set_Desc(0); }, "DATA.DIR/QZREXF.DAT",
          "names description 0"},
-        {"expense sharing a check's description", [](Links &T) { T.E2.Set_Desc(T.C1.Desc()); },
-         "DATA.DIR/QZREXF.DAT", "share description"},
+        {"expense sharing a check's description", [](Links &T) { T.E2.Set_Desc(T.C1.Desc()); }, "DATA.DIR/QZREXF.DAT",
+         "share description"},
         {"two other entries sharing one", [](Links &T) { T.O2.Set_Desc(T.O1.Desc()); }, "DATA.DIR/QZROTF.DAT",
          "share description"},
-        {"a description no entry names", [](Links &T) { T.C2.Clear_Desc_Bit(); }, nullptr,
-         "is named by no entry"},
+        {"a description no entry names", [](Links &T) { T.C2.Clear_Desc_Bit(); }, nullptr, "is named by no entry"},
     };
     UIEND();
     std::string Saved = TmpDir + "/saved";
@@ -236,9 +241,9 @@ TEST_F(Links, AChangeNeverLetsGoOfADescriptionAnotherEntryNames)
 {
     struct Case {
         const char *Name;
-        bool Shared;      // E2 shares C1's description, else E1 names no live one
-        const char *Op;   // "delete", or "change" to Text
-        bool OnE;         // the change is made on the expense, else on the check
+        bool Shared;     // E2 shares C1's description, else E1 names no live one
+        const char *Op;  // "delete", or "change" to Text
+        bool OnE;        // the change is made on the expense, else on the check
         const char *Text;
         const char *WantE;  // the expense's description afterwards (E2 or E1)
     };

@@ -57,17 +57,16 @@ protected:
 TEST_F(Export, CsvOfTheDataSet)
 {
     const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_ALL, 0));
-    EXPECT_EQ(Csv,
-              "register,account,number,date,amount,cleared,codes,payee,description\r\n"
-              "assets,John's Savings,,2026-01-01,500.00,N,,,Opening\r\n"
-              "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\" & Co\","
-              "\"lunch; with \"\"Bob\"\"\"\r\n"
-              "checks,John's Checking,102,2026-02-06,VOID,N,,Spoilt,\r\n"
-              "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n"
-              "withdrawals,John's Checking,,2026-02-12,40.00,N,,,ATM\r\n"
-              "other,John's Checking,,2026-02-28,-4.50,Y,,,Service charge\r\n"
-              "other,John's Checking,,2026-02-29,0.25,N,,,Interest\r\n"
-              "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries\r\n");
+    EXPECT_EQ(Csv, "register,account,number,date,amount,cleared,codes,payee,description\r\n"
+                   "assets,John's Savings,,2026-01-01,500.00,N,,,Opening\r\n"
+                   "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\" & Co\","
+                   "\"lunch; with \"\"Bob\"\"\"\r\n"
+                   "checks,John's Checking,102,2026-02-06,VOID,N,,Spoilt,\r\n"
+                   "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n"
+                   "withdrawals,John's Checking,,2026-02-12,40.00,N,,,ATM\r\n"
+                   "other,John's Checking,,2026-02-28,-4.50,Y,,,Service charge\r\n"
+                   "other,John's Checking,,2026-02-29,0.25,N,,,Interest\r\n"
+                   "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries\r\n");
     // The register shown and the account shown.
     EXPECT_EQ(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WD).size(), 1u);
     EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WD).size(), 6u);
@@ -91,33 +90,32 @@ TEST_F(Export, APayeeWithCommasQuotesAndAccentsRoundTrips)
 TEST_F(Export, JournalOfTheDataSet)
 {
     const std::string J = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
-    EXPECT_EQ(J,
-              "; Penwick registers as a journal: one transaction per entry.\n"
-              "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n"
-              "2026-01-01 Opening\n"
-              "    assets:John's Savings  500.00\n"
-              "    equity:adjustments  -500.00\n\n"
-              "2026-02-05 * (101) M\xc3\xbcller, \"Jr\" & Co | lunch, with \"Bob\"\n"
-              "    assets:checking:John's Checking  -12.50\n"
-              "    expenses:Family Grocries  12.50\n\n"
-              "2026-02-06 (102) Spoilt  ; VOID\n"
-              "    assets:checking:John's Checking  0.00\n"
-              "    expenses:unassigned  0.00\n\n"
-              "2026-02-10 * Salary\n"
-              "    assets:checking:John's Checking  1000.00\n"
-              "    income:deposits  -1000.00\n\n"
-              "2026-02-12 ATM\n"
-              "    assets:checking:John's Checking  -40.00\n"
-              "    expenses:withdrawals  40.00\n\n"
-              "2026-02-28 * Service charge\n"
-              "    assets:checking:John's Checking  -4.50\n"
-              "    expenses:bank charges  4.50\n\n"
-              "2026-02-28 Interest\n"
-              "    assets:checking:John's Checking  0.25\n"
-              "    income:interest  -0.25\n\n"
-              "2026-02-05 * Groceries\n"
-              "    expenses:Main Expenses  12.50\n"
-              "    equity:expense register  -12.50\n\n");
+    EXPECT_EQ(J, "; Penwick registers as a journal: one transaction per entry.\n"
+                 "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n"
+                 "2026-01-01 Opening\n"
+                 "    assets:John's Savings  500.00\n"
+                 "    equity:adjustments  -500.00\n\n"
+                 "2026-02-05 * (101) M\xc3\xbcller, \"Jr\" & Co | lunch, with \"Bob\"\n"
+                 "    assets:checking:John's Checking  -12.50\n"
+                 "    expenses:Family Grocries  12.50\n\n"
+                 "2026-02-06 (102) Spoilt  ; VOID\n"
+                 "    assets:checking:John's Checking  0.00\n"
+                 "    expenses:unassigned  0.00\n\n"
+                 "2026-02-10 * Salary\n"
+                 "    assets:checking:John's Checking  1000.00\n"
+                 "    income:deposits  -1000.00\n\n"
+                 "2026-02-12 ATM\n"
+                 "    assets:checking:John's Checking  -40.00\n"
+                 "    expenses:withdrawals  40.00\n\n"
+                 "2026-02-28 * Service charge\n"
+                 "    assets:checking:John's Checking  -4.50\n"
+                 "    expenses:bank charges  4.50\n\n"
+                 "2026-02-28 Interest\n"
+                 "    assets:checking:John's Checking  0.25\n"
+                 "    income:interest  -0.25\n\n"
+                 "2026-02-05 * Groceries\n"
+                 "    expenses:Main Expenses  12.50\n"
+                 "    equity:expense register  -12.50\n\n");
 }
 
 TEST_F(Export, HledgerReadsTheJournalAndItsBalancesEqualTheTotals)

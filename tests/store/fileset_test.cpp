@@ -13,24 +13,24 @@
 
 namespace {
 
-const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT", "QZRDESC.DAT",
+const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT",  "QZRDESC.DAT",
                                 "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX", "QZRSETID.DAT"};
 
 // Runs Statement in the death-test child; when the program stops at a fatal
 // error (or any other message) waiting for a key, the screen is written to
 // stderr and the child ends with status 1, so the test can match what the
 // user would see.
-#define EXPECT_FATAL_SCREEN(Statement, Regex)                                     \
-    EXPECT_EXIT(                                                                   \
-        {                                                                          \
-            try {                                                                  \
-                Statement;                                                         \
-            } catch (const ui_script_end &) {                                      \
-                std::fprintf(stderr, "%s\n", ui_screen_text().c_str());            \
-                std::exit(1);                                                      \
-            }                                                                      \
-            std::exit(0);                                                          \
-        },                                                                         \
+#define EXPECT_FATAL_SCREEN(Statement, Regex)                                                                          \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            try {                                                                                                      \
+                Statement;                                                                                             \
+            } catch (const ui_script_end &) {                                                                          \
+                std::fprintf(stderr, "%s\n", ui_screen_text().c_str());                                                \
+                std::exit(1);                                                                                          \
+            }                                                                                                          \
+            std::exit(0);                                                                                              \
+        },                                                                                                             \
         testing::ExitedWithCode(1), Regex)
 
 using FileSet = StoreTest;
@@ -326,9 +326,15 @@ struct Damage {
     const char *Screen;  // what the fatal-error window names
 };
 
-void Remove(const char *F) { std::filesystem::remove(F); }
+void Remove(const char *F)
+{
+    std::filesystem::remove(F);
+}
 
-void Truncate(const char *F, long Keep) { std::filesystem::resize_file(F, static_cast<uintmax_t>(Keep)); }
+void Truncate(const char *F, long Keep)
+{
+    std::filesystem::resize_file(F, static_cast<uintmax_t>(Keep));
+}
 
 void Poke(const char *F, long Off, char V)
 {
@@ -338,7 +344,8 @@ void Poke(const char *F, long Off, char V)
 }
 
 const Damage Damages[] = {
-    {"missing expenses file", [] { Remove("DATA.DIR/QZREXF.DAT"); }, "Open_Data_Files.*cbopen.*DATA\\.DIR/QZREXF\\.DAT"},
+    {"missing expenses file", [] { Remove("DATA.DIR/QZREXF.DAT"); },
+     "Open_Data_Files.*cbopen.*DATA\\.DIR/QZREXF\\.DAT"},
     {"missing index", [] { Remove("DATA.DIR/QZROTI1.NDX"); }, "Open_Data_Files.*cbopen.*DATA\\.DIR/QZROTF\\.DAT"},
     {"missing master file", [] { Remove("DATA.DIR/MASTER.DAT"); }, "Open_Data_Files.*DATA\\.DIR/MASTER\\.DAT.*open"},
     {"truncated checks file", [] { Truncate("DATA.DIR/QZRCKF.DAT", 20 + 55 + 10); },
@@ -352,7 +359,8 @@ const Damage Damages[] = {
      "Open_Data_Files.*DATA\\.DIR/MASTER\\.DAT.*length differs"},
     {"master count promises far more accounts", [] { Poke("DATA.DIR/MASTER.DAT", 448, 12); },
      "Read_Accounts_And_Expenses.*read.*Acct Rec"},
-    {"trailing bytes behind the codes", [] {
+    {"trailing bytes behind the codes",
+     [] {
          std::ofstream F("DATA.DIR/MASTER.DAT", std::ios::binary | std::ios::app);
          F << "x";
      },
@@ -548,16 +556,11 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
         const char *Screen;
     };
     const Case Cases[] = {
-        {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"},
-        {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
-        {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},
-        {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
-        {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},
-        {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
-        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},
-        {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
-        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
-        {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
+        {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"}, {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
+        {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},     {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},     {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
+        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},    {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
+        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},    {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
     };
     for (const Case &C : Cases) {
         std::filesystem::remove_all("DATA.DIR");

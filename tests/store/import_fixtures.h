@@ -26,20 +26,18 @@ inline const std::string Ofx =
     "</BANKMSGSRSV1>\r\n</OFX>\r\n";
 
 // QIF, UTF-8 text.
-inline const std::string Qif =
-    "!Type:Bank\n"
-    "D02/05/2026\nT-12.50\nN101\nPCaf\xc3\xa9 Rouge\n^\n"
-    "D02/10/2026\nT1,000.00\nPSalary\nMFebruary\n^\n"
-    "D02/12'26\nT-40.00\nPATM Main St\n^\n"
-    "D2/28/2026\nT-4.50\nPService charge\nLBank Charges\n^\n";
+inline const std::string Qif = "!Type:Bank\n"
+                               "D02/05/2026\nT-12.50\nN101\nPCaf\xc3\xa9 Rouge\n^\n"
+                               "D02/10/2026\nT1,000.00\nPSalary\nMFebruary\n^\n"
+                               "D02/12'26\nT-40.00\nPATM Main St\n^\n"
+                               "D2/28/2026\nT-4.50\nPService charge\nLBank Charges\n^\n";
 
 // CSV with debit and credit columns, day/month/year dates, UTF-8.
-inline const std::string Csv =
-    "Date,Check,Payee,Debit,Credit,Memo\r\n"
-    "05/02/2026,101,\"Caf\xc3\xa9 Rouge\",12.50,,\r\n"
-    "10/02/2026,,Salary,,1000.00,February\r\n"
-    "12/02/2026,,\"ATM Main St\",40.00,,\r\n"
-    "28/02/2026,,\"Service charge\",4.50,,\r\n";
+inline const std::string Csv = "Date,Check,Payee,Debit,Credit,Memo\r\n"
+                               "05/02/2026,101,\"Caf\xc3\xa9 Rouge\",12.50,,\r\n"
+                               "10/02/2026,,Salary,,1000.00,February\r\n"
+                               "12/02/2026,,\"ATM Main St\",40.00,,\r\n"
+                               "28/02/2026,,\"Service charge\",4.50,,\r\n";
 
 inline void Write(const std::string &Name, const std::string &Bytes)
 {

@@ -26,7 +26,7 @@ Imp_CsvMap_T Fixture_Map()
 struct Format_T {
     const char *Name;  // file name in the test directory
     const std::string *Bytes;
-    char FeeKind;      // what the service charge becomes
+    char FeeKind;  // what the service charge becomes
 };
 
 const Format_T Formats[] = {
@@ -97,7 +97,8 @@ TEST_F(ImportFormats, CsvMappingsOfOtherBanks)
 {
     Imp_CsvMap_T M;
     M.DateCol = 1, M.AmountCol = 3, M.PayeeCol = 2, M.DateOrder = 'Y', M.Decimal = ',';
-    Imp_Parsed_T P = Imp_Parse_Csv("Datum;Empf\xe4nger;Betrag\n2026-03-01;M\xfcller;-1.234,56\n2026-03-02;\"A;B\";7,5\n", M);
+    Imp_Parsed_T P =
+        Imp_Parse_Csv("Datum;Empf\xe4nger;Betrag\n2026-03-01;M\xfcller;-1.234,56\n2026-03-02;\"A;B\";7,5\n", M);
     ASSERT_EQ(P.Error, "");
     ASSERT_EQ(P.Txns.size(), 2u);
     EXPECT_EQ(P.Txns[0].Cents, -123456);
@@ -138,10 +139,14 @@ TEST_F(ImportFormats, BadFilesAreRefusedWithTheLine)
         {"cut.ofx", impfix::Ofx.substr(0, 900), "the file ends before </OFX>"},
         {"noofx.ofx", "OFXHEADER:100\n\nhello\n", "not an OFX file"},
         {"amt.ofx",
-         impfix::Ofx.substr(0, impfix::Ofx.find("-40.00")) + "forty" + impfix::Ofx.substr(impfix::Ofx.find("-40.00") + 6),
+         impfix::Ofx.substr(0, impfix::Ofx.find("-40.00")) + "forty" +
+             impfix::Ofx.substr(impfix::Ofx.find("-40.00") + 6),
          "Line 18: the amount \"forty\""},
         {"bin.csv", std::string("Date,Amount\n\x01\x02\0\x03", 16), "Line 2: binary data"},
-        {"utf16.csv", "\xff\xfe" "D\0a\0t\0e\0", "binary data or an unknown encoding"},
+        {"utf16.csv",
+         "\xff\xfe"
+         "D\0a\0t\0e\0",
+         "binary data or an unknown encoding"},
         {"empty.csv", "  \n", "The file is empty."},
         {"missing.csv", "", "cannot be opened"},
     };
@@ -160,11 +165,11 @@ TEST_F(ImportFormats, BadFilesAreRefusedWithTheLine)
 TEST(ImportPlan, MatchesByCheckNumberAndByAmountWithinDays)
 {
     std::vector<Imp_Entry_T> Entries = {
-        {WIN_WC, 1, 101, 2026, 2, 1, -1300, false},     // check 101, another amount: still the check
-        {WIN_WOW, 2, 0, 2026, 2, 8, -4000, false},      // 4 days before the withdrawal
-        {WIN_WOW, 3, 0, 2026, 2, 11, -4000, false},     // 1 day before: the nearer one
-        {WIN_WD, 4, 0, 2026, 2, 20, 100000, false},     // 10 days after the deposit: too far
-        {WIN_WC, 5, 102, 2026, 2, 28, -450, false},     // a check of the fee's amount, another number
+        {WIN_WC, 1, 101, 2026, 2, 1, -1300, false},  // check 101, another amount: still the check
+        {WIN_WOW, 2, 0, 2026, 2, 8, -4000, false},   // 4 days before the withdrawal
+        {WIN_WOW, 3, 0, 2026, 2, 11, -4000, false},  // 1 day before: the nearer one
+        {WIN_WD, 4, 0, 2026, 2, 20, 100000, false},  // 10 days after the deposit: too far
+        {WIN_WC, 5, 102, 2026, 2, 28, -450, false},  // a check of the fee's amount, another number
     };
     std::vector<Imp_Txn_T> T(5);
     auto Set = [](Imp_Txn_T &X, const char *Id, int D, int64_t C, char K, uint32_t No) {

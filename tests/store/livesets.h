@@ -126,7 +126,10 @@ inline void Closed(const AllFiles_T &AllFiles)
 inline const StoreHooks_T Hooks = {Opening, Changed, Closed};
 
 // Keeps the registry from now on, for the whole process.
-inline void Install() { Store_Set_Hooks(&Hooks); }
+inline void Install()
+{
+    Store_Set_Hooks(&Hooks);
+}
 
 }  // namespace livesets
 

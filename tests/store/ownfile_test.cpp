@@ -71,13 +71,13 @@ TEST_F(OwnFile, DamageIsRefused)
     const std::vector<uint8_t> Good = Bytes_Of(Info.Name);
     struct Case {
         const char *Name;
-        size_t At;      // byte changed, or the length cut to when Cut
+        size_t At;  // byte changed, or the length cut to when Cut
         bool Cut;
         OwnResult_T Want;
     } Cases[] = {
-        {"magic", 0, false, OWN_DAMAGED},      {"kind", 4, false, OWN_DAMAGED},
-        {"newer version", 7, false, OWN_NEWER}, {"length", 8, false, OWN_DAMAGED},
-        {"checksum", 12, false, OWN_DAMAGED},  {"payload", 17, false, OWN_DAMAGED},
+        {"magic", 0, false, OWN_DAMAGED},        {"kind", 4, false, OWN_DAMAGED},
+        {"newer version", 7, false, OWN_NEWER},  {"length", 8, false, OWN_DAMAGED},
+        {"checksum", 12, false, OWN_DAMAGED},    {"payload", 17, false, OWN_DAMAGED},
         {"cut in header", 9, true, OWN_DAMAGED}, {"cut in payload", 18, true, OWN_DAMAGED},
     };
     for (const Case &C : Cases) {

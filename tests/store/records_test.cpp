@@ -43,8 +43,8 @@ TEST_F(RecordIO, ChecksRoundTrip)
         {"1001", "031593", "12.34", "N", "", "Grocer", "GS", "1001  ", "12.34", ""},
         {"999999", "123199", "VOID", "Y", "Spoiled", "Nobody", "", "999999", "VOID", "Spoiled"},
         {"7", "010100", "0.05", "Y", "   ", "A", "CGIL", "7     ", "0.05", ""},
-        {"42", "020294", "99999.99", "N", "Thirty characters of text here", "Twenty-five characters!!!", "W",
-         "42    ", "99999.99", "Thirty characters of text here"},
+        {"42", "020294", "99999.99", "N", "Thirty characters of text here", "Twenty-five characters!!!", "W", "42    ",
+         "99999.99", "Thirty characters of text here"},
     };
     for (const Case &C : Cases) {
         cbrpos_t Pos = Add_Check(3, C.CheckNo, C.Date, C.Amount, C.Cleared, C.Desc, C.Payee, C.Codes);

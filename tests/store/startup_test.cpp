@@ -37,7 +37,7 @@ TEST_F(StartUp, TheRegistersShowTheEntriesOfTheCurrentAccounts)
     EXPECT_EQ(R.Status, -1);
     const std::string &S = R.Screen;
     for (const char *Want : {"1001      12.34", "1002      56.78", "03/01/93  1500.00", "03/02/93    42.00",
-                              "03/03/93   777.00", "03/04/93    31.41"})
+                             "03/03/93   777.00", "03/04/93    31.41"})
         EXPECT_TRUE(Has(S, Want)) << Want << "\n" << S;
     EXPECT_FALSE(Has(S, "99.99")) << S;  // a check of another account
     EXPECT_FALSE(Has(S, "2001")) << S;

@@ -87,7 +87,8 @@ protected:
     // Changes a window's slot count and its buffer with it.
     void Set_Items(int16_t WindowNo, uint8_t N)
     {
-        uint8_t *V[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS, &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
+        uint8_t *V[] = {nullptr,   &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
+                        &WC_ITEMS, &WE_ITEMS,  &WA_ITEMS,  &WEC_ITEMS};
         int16_t Old = *V[WindowNo];
         *V[WindowNo] = N;
         Resize_Data_Structures(AD, static_cast<uint8_t>(WindowNo), Old);

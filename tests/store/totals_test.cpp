@@ -146,7 +146,7 @@ struct OneEntry_T {
     int32_t Amount;
     Info_T Info;
     const char *Flag;
-    Five_T Want;   // starting from all zero
+    Five_T Want;  // starting from all zero
 };
 
 const OneEntry_T OneEntryCases[] = {
@@ -204,7 +204,7 @@ TEST_F(Totals, AnEntryTakenOutUndoesItsInsertionEvenPastTheThirtyTwoBitRange)
 // One step: insert a new entry, or replace or delete the entry that the
 // window's last step wrote.
 struct Step_T {
-    char Op;          // 'I', 'R', 'D'
+    char Op;  // 'I', 'R', 'D'
     int16_t WindowNo;
     const char *Amount;  // for 'I' and 'R'
     const char *Mark;    // "Y" cleared / paid, "N" not
@@ -223,9 +223,7 @@ const EntryCase_T EntryCases[] = {
     {"void check inserted", {{'I', WIN_WC, "VOID", "N"}}, {0, 0, 0, 0, 0}},
     {"cleared void check inserted", {{'I', WIN_WC, "VOID", "Y"}}, {0, 0, 0, 0, 0}},
     {"void check replaced by 10.00", {{'I', WIN_WC, "VOID", "N"}, {'R', WIN_WC, "10.00", "N"}}, {-1000, 0, 0, 0, 0}},
-    {"check of 10.00 replaced by VOID",
-     {{'I', WIN_WC, "10.00", "Y"}, {'R', WIN_WC, "VOID", "Y"}},
-     {0, 0, 0, 0, 0}},
+    {"check of 10.00 replaced by VOID", {{'I', WIN_WC, "10.00", "Y"}, {'R', WIN_WC, "VOID", "Y"}}, {0, 0, 0, 0, 0}},
     {"void check marked cleared", {{'I', WIN_WC, "VOID", "N"}, {'R', WIN_WC, "VOID", "Y"}}, {0, 0, 0, 0, 0}},
     {"void check deleted",
      {{'I', WIN_WD, "50.00", "Y"}, {'I', WIN_WC, "VOID", "Y"}, {'D', WIN_WC, nullptr, nullptr}},
@@ -246,9 +244,7 @@ const EntryCase_T EntryCases[] = {
     {"paid expense of 20.00 unmarked",
      {{'I', WIN_WE, "20.00", "Y"}, {'R', WIN_WE, "20.00", "N"}},
      {0, 0, 0, 2000, 2000}},
-    {"unpaid expense of 5.00 marked paid",
-     {{'I', WIN_WE, "5.00", "N"}, {'R', WIN_WE, "5.00", "Y"}},
-     {0, 0, 0, 500, 0}},
+    {"unpaid expense of 5.00 marked paid", {{'I', WIN_WE, "5.00", "N"}, {'R', WIN_WE, "5.00", "Y"}}, {0, 0, 0, 500, 0}},
     {"income and expense", {{'I', WIN_WE, "-50.00", "N"}, {'I', WIN_WE, "80.00", "N"}}, {0, 0, 0, 3000, 3000}},
     {"expense deleted", {{'I', WIN_WE, "80.00", "N"}, {'D', WIN_WE, nullptr, nullptr}}, {0, 0, 0, 0, 0}},
 };
@@ -362,18 +358,18 @@ TEST_F(Totals, ComputeAllTotalsCountsOnlyTheCurrentAccountsAndLeavesTheCursorsNu
 {
     Create_And_Open();
     Add_Other(WIN_WD, 0, "010193", "100.00", "Y");
-    Add_Other(WIN_WD, 1, "010193", "999.00", "Y");    // another checking account
+    Add_Other(WIN_WD, 1, "010193", "999.00", "Y");  // another checking account
     Add_Other(WIN_WOE, 0, "010293", "3.00", "N");
     Add_Other(WIN_WOW, 0, "010393", "1.00", "Y");
     Add_Check(0, "1001", "010493", "10.00", "N");
     Add_Check(0, "1002", "010593", "VOID", "Y");
-    Add_Check(1, "1003", "010593", "7.00", "Y");     // another checking account
+    Add_Check(1, "1003", "010593", "7.00", "Y");  // another checking account
     Add_Other(WIN_WAL, 0, "010693", "250.00", "N");
-    Add_Other(WIN_WAL, 1, "010693", "444.00", "N");   // another asset account
+    Add_Other(WIN_WAL, 1, "010693", "444.00", "N");  // another asset account
     Add_Expense(0, "010793", "40.00", "Y");
     Add_Expense(0, "010893", "2.50", "N");
-    Add_Expense(1, "010893", "88.00", "N");          // another expense account
-    Initialize_Data_Structures(AD, AF);               // the registers show the current accounts
+    Add_Expense(1, "010893", "88.00", "N");  // another expense account
+    Initialize_Data_Structures(AD, AF);      // the registers show the current accounts
 
     // Wrong totals in memory are replaced, not added to.
     *AD.Totals.Balance = 123;
@@ -531,10 +527,10 @@ TEST_F(Totals, VerificationRepairsWrongTotalsAndWritesThem)
     ASSERT_NE(First, nullptr);
     std::string S = Verify_Screen_At_First_Message();
     EXPECT_TRUE(Has(S, " Account Validation Error ")) << S;
-    for (const char *Line : {" Totals for the below account did not verify. ", First->Name, First->Old, First->New,
-                             " This is probiable due to a data file error. ",
-                             " Recommend starting over from last good backup. ", " Account totals will be fixed.  ",
-                             " Press any key to continue... "})
+    for (const char *Line :
+         {" Totals for the below account did not verify. ", First->Name, First->Old, First->New,
+          " This is probiable due to a data file error. ", " Recommend starting over from last good backup. ",
+          " Account totals will be fixed.  ", " Press any key to continue... "})
         EXPECT_TRUE(Has(S, Line)) << Line << "\n" << S;
 
     // Three accounts differ: three messages, no completion message.
@@ -647,7 +643,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         Patch_Master(0, 'C', 1, 2);
         Patch_Master(0, 'A', 3, 0);
         Patch_Master(0, 'E', 4, 5);
-        Patch_Master(1, 'C', 6, 7);   // not current: only verification repairs it
+        Patch_Master(1, 'C', 6, 7);  // not current: only verification repairs it
         Patch_Closed_Properly(C.ClosedProperly);
 
         // A run that is abandoned after the main screen is drawn.

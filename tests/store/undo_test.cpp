@@ -96,7 +96,10 @@ struct Kind_T {
 
 // Access for the table's plain functions.
 struct Undo_Access : Undo {
-    static void Add_Check_(Undo &T) { static_cast<Undo_Access &>(T).Add_Check(0, "1042", "020293", "5.00", "N", "rent"); }
+    static void Add_Check_(Undo &T)
+    {
+        static_cast<Undo_Access &>(T).Add_Check(0, "1042", "020293", "5.00", "N", "rent");
+    }
     static void Change_Check(Undo &T)
     {
         auto &U = static_cast<Undo_Access &>(T);

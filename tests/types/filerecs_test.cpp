@@ -9,7 +9,10 @@
 
 namespace {
 
-std::vector<int> Bytes(const unsigned char *B, int N) { return std::vector<int>(B, B + N); }
+std::vector<int> Bytes(const unsigned char *B, int N)
+{
+    return std::vector<int>(B, B + N);
+}
 
 TEST(Keys, ChecksKeyBytesAndValue)
 {
@@ -144,8 +147,7 @@ TEST(Records, ExpensesOtherAndDescLayouts)
     O.DescPtr = 0x100;
     unsigned char C[OTHER_REC_LEN];
     Pack_Other_Rec(&O, C);
-    EXPECT_EQ(Bytes(C, OTHER_REC_LEN),
-              (std::vector<int>{15, 3, 93, 18, 0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 1, 0, 0}));
+    EXPECT_EQ(Bytes(C, OTHER_REC_LEN), (std::vector<int>{15, 3, 93, 18, 0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 1, 0, 0}));
 
     DescFileRec_T D;
     std::memset(&D, 'x', sizeof D);
@@ -216,7 +218,7 @@ TEST(Texts, AmountTextToCents)
         int32_t Cents;
     };
     const Case Cases[] = {
-        {"12.34", 1234}, {"-0.05", -5}, {"99999.99", 9999999}, {"0.29", 29}, {"2.01", 201},
+        {"12.34", 1234}, {"-0.05", -5}, {"99999.99", 9999999}, {"0.29", 29},     {"2.01", 201},
         {"5", 500},      {"5.5", 550},  {"1.239", 123},        {"-1.239", -123}, {"", 0},
         {"  7.00", 700}, {"0.01", 1},   {"-0.01", -1},
     };
@@ -230,8 +232,8 @@ TEST(Texts, CentsToAmountText)
         int32_t Cents;
         const char *Text;
     };
-    const Case Cases[] = {{5, "0.05"}, {-250, "-2.50"}, {0, "0.00"}, {1234, "12.34"}, {-1, "-0.01"},
-                          {9999999, "99999.99"}, {-5, "-0.05"}};
+    const Case Cases[] = {{5, "0.05"},   {-250, "-2.50"},       {0, "0.00"},  {1234, "12.34"},
+                          {-1, "-0.01"}, {9999999, "99999.99"}, {-5, "-0.05"}};
     for (const Case &C : Cases) {
         char Out[11];
         Cents_To_Text(C.Cents, Out, sizeof Out);

@@ -18,8 +18,8 @@ struct LookCase {
     ui_term_look want;
 };
 
-ui_term_look look(int fg, int bg, int pair, bool bold = false, bool blink = false,
-                  bool reverse = false, bool underline = false)
+ui_term_look look(int fg, int bg, int pair, bool bold = false, bool blink = false, bool reverse = false,
+                  bool underline = false)
 {
     ui_term_look l;
     l.fg = fg;
@@ -49,19 +49,20 @@ TEST_P(LookTest, AttributeShownAs)
 
 // Curses numbers: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
 // 6 cyan, 7 white; +8 bright.  PC numbers have blue and red swapped.
-INSTANTIATE_TEST_SUITE_P(Cases, LookTest, ::testing::Values(
-    LookCase{0x07, 16, 8, true, look(7, 0, 0)},                 // the default pair
-    LookCase{0x1F, 16, 8, true, look(15, 4, (16 + 15) ^ 7)},    // bright white on blue
-    LookCase{0x4E, 16, 8, true, look(11, 1, (64 + 14) ^ 7)},    // yellow on red
-    LookCase{0x31, 16, 8, true, look(4, 6, (48 + 1) ^ 7)},      // blue on cyan
-    LookCase{0x1F, 8, 8, true, look(7, 4, (8 + 7) ^ 7, true)},  // eight colours: bold
-    LookCase{0x8F, 16, 8, true, look(15, 0, 15 ^ 7, false, true)},
-    LookCase{0x9F, 16, 16, false, look(15, 12, (9 * 16 + 15) ^ 7)},   // bright background
-    LookCase{0x8F, 8, 8, false, look(7, 0, 7 ^ 7, true)},       // neither: plain
-    LookCase{0x70, 0, 8, true, look(7, 0, 0, false, false, true)},
-    LookCase{0x0F, 0, 8, true, look(7, 0, 0, true)},
-    LookCase{0x01, 0, 8, true, look(7, 0, 0, false, false, false, true)},
-    LookCase{0x87, 0, 8, true, look(7, 0, 0, false, true)}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookTest,
+    ::testing::Values(LookCase{0x07, 16, 8, true, look(7, 0, 0)},                 // the default pair
+                      LookCase{0x1F, 16, 8, true, look(15, 4, (16 + 15) ^ 7)},    // bright white on blue
+                      LookCase{0x4E, 16, 8, true, look(11, 1, (64 + 14) ^ 7)},    // yellow on red
+                      LookCase{0x31, 16, 8, true, look(4, 6, (48 + 1) ^ 7)},      // blue on cyan
+                      LookCase{0x1F, 8, 8, true, look(7, 4, (8 + 7) ^ 7, true)},  // eight colours: bold
+                      LookCase{0x8F, 16, 8, true, look(15, 0, 15 ^ 7, false, true)},
+                      LookCase{0x9F, 16, 16, false, look(15, 12, (9 * 16 + 15) ^ 7)},  // bright background
+                      LookCase{0x8F, 8, 8, false, look(7, 0, 7 ^ 7, true)},            // neither: plain
+                      LookCase{0x70, 0, 8, true, look(7, 0, 0, false, false, true)},
+                      LookCase{0x0F, 0, 8, true, look(7, 0, 0, true)},
+                      LookCase{0x01, 0, 8, true, look(7, 0, 0, false, false, false, true)},
+                      LookCase{0x87, 0, 8, true, look(7, 0, 0, false, true)}),
     // The attribute, then the colours of the terminal (foreground by
     // background; none: monochrome) and whether it can blink.
     [](const ::testing::TestParamInfo<LookCase> &info) {
@@ -103,4 +104,4 @@ TEST(TermColours, RedAndBlueSwap)
         EXPECT_EQ(ui_curses_color(pc), want[pc]) << pc;
 }
 
-} // namespace
+}  // namespace

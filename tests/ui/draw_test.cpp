@@ -102,7 +102,7 @@ TEST_F(UiTest, EndDrawsWhatIsStillPendingOnly)
 {
     unsigned long before = ui_draw_count();
     UIEND();
-    EXPECT_EQ(ui_draw_count(), before);   // nothing written since UIINIT drew
+    EXPECT_EQ(ui_draw_count(), before);  // nothing written since UIINIT drew
     start(25, 0);
     before = ui_draw_count();
     WOPEN(5, 5, 7, 30, BOX_DOUBLE, 7, 7);
@@ -134,4 +134,4 @@ TEST_F(UiTest, TheHelpWindowDrawsOncePerKeyToo)
     EXPECT_EQ(ui_draw_count(), before + 3);
 }
 
-} // namespace
+}  // namespace

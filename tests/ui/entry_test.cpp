@@ -26,9 +26,18 @@ std::string tag_of_current()
     return _EntCtl.fld ? std::to_string(_EntCtl.fld->tag) : std::string("?");
 }
 // Logs an event of kind K ('B' before, 'A' after, 'V' validate) at the current field.
-void log_at_field(char k) { g_log.push_back(k + tag_of_current()); }
-void log_before() { log_at_field('B'); }
-void log_after() { log_at_field('A'); }
+void log_at_field(char k)
+{
+    g_log.push_back(k + tag_of_current());
+}
+void log_before()
+{
+    log_at_field('B');
+}
+void log_after()
+{
+    log_at_field('A');
+}
 
 // Rejects text starting with 'x' and shows a message on row 8.
 int16_t reject_x(char *buf)
@@ -100,9 +109,9 @@ protected:
 struct PicCase {
     const char *picture;
     unsigned fmask;
-    const char *typed;     // keys, "\r" completes
-    const char *stored;    // the string afterwards
-    const char *shown;     // the field's cells afterwards
+    const char *typed;   // keys, "\r" completes
+    const char *stored;  // the string afterwards
+    const char *shown;   // the field's cells afterwards
 };
 
 TEST_F(EntryTest, PicturesAcceptRefuseAndStore)
@@ -110,21 +119,21 @@ TEST_F(EntryTest, PicturesAcceptRefuseAndStore)
     const PicCase cases[] = {
         // Date: month digit 0/1, day digit 0-3, year 8/9/0; slashes shown and skipped.
         {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "123193\r", "123193", "12/31/93"},
-        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "2011593\r", "011593", "01/15/93"},   // 2 refused
-        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01a3193\r", "013193", "01/31/93"},   // a refused
-        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01317\r", "0131", "01/31/  "},       // 7 refused
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "2011593\r", "011593", "01/15/93"},  // 2 refused
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01a3193\r", "013193", "01/31/93"},  // a refused
+        {"<01>#'/'<0123>#'/'<890>#", 0x2A00, "01317\r", "0131", "01/31/  "},      // 7 refused
         {"********", 0x2A00, "12.5\r", "12.5", "12.5    "},
-        {"********", 0x2A00, "123456789\r", "12345678", "12345678"},               // overlong
+        {"********", 0x2A00, "123456789\r", "12345678", "12345678"},  // overlong
         {"Y", 0x2A04, "xn\r", "N", "N"},
         {"Y", 0x0000, "y\r", "Y", "Y"},
         {"UUUU", 0x0A04, "a1b c\r", "AB C", "AB C"},
         {"UUUU", 0x0000, "ab\r", "AB  ", "AB  "},
         {"<ALCE>", 0x2A04, "xc\r", "C", "C"},
-        {"<ALCE>", 0x2A00, "cL\r", "L", "L"},                                     // no capitals: c refused
+        {"<ALCE>", 0x2A00, "cL\r", "L", "L"},  // no capitals: c refused
         {"*", 0x0A04, "e\r", "E", "E"},
         {"*", 0x0A00, "e\r", "e", "e"},
         {"'('###')'", 0x0800, "12x3\r", "123", "(123)"},
-        {"##-##", 0x0800, "1234\r", "1234", "12-34"},                             // bare literal
+        {"##-##", 0x0800, "1234\r", "1234", "12-34"},  // bare literal
         // Option bits on "*****" with a leading blank typed.
         {"*****", 0x0000, " ab\r", " ab  ", " ab  "},
         {"*****", 0x0800, " ab\r", " ab", " ab  "},
@@ -148,17 +157,17 @@ TEST_F(EntryTest, PicturesAcceptRefuseAndStore)
 TEST_F(EntryTest, BadDefinitionsAreRefused)
 {
     char s[10] = "";
-    EXPECT_EQ(ENTFLD(0, 0, s, "###", 0, 1, 0, nullptr, 0), -1);   // no form begun
+    EXPECT_EQ(ENTFLD(0, 0, s, "###", 0, 1, 0, nullptr, 0), -1);  // no form begun
     EXPECT_EQ(ENTDEF(kFattr, kIattr, 0), -1);
     ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
-    EXPECT_EQ(ENTGET(1), ENT_ERROR);                                 // no fields
-    EXPECT_EQ(FLDFUN(log_before, log_after), -1);                    // no field yet
+    EXPECT_EQ(ENTGET(1), ENT_ERROR);               // no fields
+    EXPECT_EQ(FLDFUN(log_before, log_after), -1);  // no field yet
     for (const char *bad : {"<01", "'ab", "<>##", "''", "'/'"})
         EXPECT_EQ(ENTFLD(0, 0, s, bad, 0, 1, 0, nullptr, 0), -1) << bad;
     EXPECT_EQ(ENTFLD(0, 0, nullptr, "###", 0, 1, 0, nullptr, 0), -1);
     EXPECT_EQ(ENTFLD(0, 0, s, "###", 0, 1, 0, nullptr, 0), 0);
     EXPECT_EQ(ENTFLD(1, 0, s, "###", 0, 2, 0, nullptr, 0), 0);
-    EXPECT_EQ(ENTFLD(2, 0, s, "###", 0, 3, 0, nullptr, 0), -1);     // form full
+    EXPECT_EQ(ENTFLD(2, 0, s, "###", 0, 3, 0, nullptr, 0), -1);  // form full
     EXPECT_EQ(FLDDIS(nullptr), -1);
     EXPECT_EQ(FLDLOC(9), nullptr);
     ASSERT_NE(FLDLOC(2), nullptr);
@@ -265,9 +274,9 @@ TEST_F(EntryTest, MovingBackLeavesAnInvalidFieldAndCompletionStillChecksIt)
         // Up / Shift-Tab go back to the first field at once.
         keys("x");
         key(back);
-        keys("ok\r");     // the first field, then forwards into the second
-        keys("\r");       // completion: the second field still holds "x"
-        keys("y\r");      // mended
+        keys("ok\r");  // the first field, then forwards into the second
+        keys("\r");    // completion: the second field still holds "x"
+        keys("y\r");   // mended
         EXPECT_EQ(ENTGET(2), ENT_DONE);
         EXPECT_EQ(ui_script_left(), 0u);
         EXPECT_EQ(g_log, (std::vector<std::string>{"B2", "A2", "B1", "V1", "A1", "B2", "V2", "V2", "A2"}));
@@ -279,7 +288,10 @@ TEST_F(EntryTest, MovingBackLeavesAnInvalidFieldAndCompletionStillChecksIt)
 }
 
 std::vector<std::string> g_messages;
-void note_message(const char *text) { g_messages.push_back(text + (" at " + tag_of_current())); }
+void note_message(const char *text)
+{
+    g_messages.push_back(text + (" at " + tag_of_current()));
+}
 
 // A blank required field refuses completion and the form's message
 // routine says why, with the cursor in that field.
@@ -383,7 +395,7 @@ TEST_F(EntryTest, RoutineMayRewriteTheWorkBuffer)
     EXPECT_EQ(ENTGET(1), ENT_DONE);
     EXPECT_STREQ(a, "12.50");
     EXPECT_EQ(cells(0, 0, 9), "12.50    ");
-    EXPECT_STREQ(b, "zzz");   // kept to the field's width
+    EXPECT_STREQ(b, "zzz");  // kept to the field's width
     EXPECT_EQ(cells(1, 0, 4), "zzz ");
 }
 
@@ -391,7 +403,11 @@ TEST_F(EntryTest, LeftJustifyHappensBeforeValidation)
 {
     static std::string seen;
     struct V {
-        static int16_t f(char *buf) { seen = buf; return 0; }
+        static int16_t f(char *buf)
+        {
+            seen = buf;
+            return 0;
+        }
     };
     char a[10] = "";
     ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
@@ -445,8 +461,11 @@ TEST_F(EntryTest, EditingKeys)
         {"date: del that can close up", date, "101090", {KC_RIGHT, KC_DEL}, "11090"},
         {"date: insert into full field refused", date, "123193", cat({{KC_INS}, T("0")}), "123193"},
         {"date: right moves over the slash", date, "123193", cat({{KC_RIGHT, KC_RIGHT}, T("0")}), "120193"},
-        {"unknown keys are ignored", "******", "ab",
-         {KC_F5, 0x1E01, 0x2D00, MOU_WHEEL_UP, MOU_RCLICK, KC_PGDN, KC_CTRL_LEFT}, "ab"},
+        {"unknown keys are ignored",
+         "******",
+         "ab",
+         {KC_F5, 0x1E01, 0x2D00, MOU_WHEEL_UP, MOU_RCLICK, KC_PGDN, KC_CTRL_LEFT},
+         "ab"},
     };
     for (const EditCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,7 +510,7 @@ TEST_F(EntryTest, NavigationWrapsAndEnterOnLastCompletes)
     ASSERT_EQ(FLDFUN(log_before, nullptr), 0);
     ASSERT_EQ(ENTFLD(2, 0, c, "*", 0, 3, 0, nullptr, 0), 0);
     ASSERT_EQ(FLDFUN(log_before, nullptr), 0);
-    key(KC_UP);            // first wraps to last
+    key(KC_UP);  // first wraps to last
     keys("c");
     key(KC_SHIFT_TAB);
     keys("b");
@@ -499,10 +518,10 @@ TEST_F(EntryTest, NavigationWrapsAndEnterOnLastCompletes)
     keys("a");
     key(KC_DOWN);
     key(KC_TAB);
-    key(KC_TAB);           // last wraps to first
+    key(KC_TAB);  // last wraps to first
     key(KC_DOWN | KC_GREY);
-    keys("\r");            // on the second field: goes to the third
-    key(KC_KP_ENTER);      // on the last: completes
+    keys("\r");        // on the second field: goes to the third
+    key(KC_KP_ENTER);  // on the last: completes
     EXPECT_EQ(ENTGET(1), ENT_DONE);
     EXPECT_EQ(ui_script_left(), 0u);
     EXPECT_STREQ(a, "a");
@@ -565,10 +584,10 @@ TEST_F(EntryTest, MouseClickOnAFieldMovesThereClicksElsewhereIgnored)
     ASSERT_EQ(ENTFLD(0, 2, a, "****", 0x0800, 1, 0, accept_all, 0), 0);
     ASSERT_EQ(ENTFLD(3, 10, b, "'['***']'", 0x0800, 2, 0, accept_all, 0), 0);
     keys("ab");
-    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1);          // outside any field
+    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1);           // outside any field
     ui_script_mouse(MOU_LCLICK, kTop + 1 + 3, kLeft + 1 + 12);  // field 2, second input position
     keys("q");
-    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1 + 5);      // field 1, position 3
+    ui_script_mouse(MOU_LCLICK, kTop + 1, kLeft + 1 + 5);  // field 1, position 3
     keys("z\r\r");
     EXPECT_EQ(ENTGET(1), ENT_DONE);
     EXPECT_EQ(ui_script_left(), 0u);
@@ -620,7 +639,7 @@ TEST_F(EntryTest, F1ShowsTheFieldsHelp)
     ASSERT_EQ(ENTFLD(1, 0, b, "**", 0, 2, 0, nullptr, 33), 0);
     keys("\t");
     key(KC_F1);
-    key(KC_ESC);    // closes the help window
+    key(KC_ESC);  // closes the help window
     keys("d\r");
     EXPECT_EQ(ENTGET(1), ENT_DONE);
     EXPECT_EQ(shown, std::vector<int>{33});
@@ -666,7 +685,10 @@ void prompt()
     WSETTXT(kFattr);
     WCLREOL();
 }
-void after() { adjust(1); }
+void after()
+{
+    adjust(1);
+}
 int16_t validate(char *buf)
 {
     if (buf[0] != 'x')
@@ -679,12 +701,12 @@ int16_t validate(char *buf)
     WCLREOL();
     return 1;
 }
-} // namespace growing
+}  // namespace growing
 
 TEST_F(EntryTest, FormInAWindowThatGrowsAndShrinks)
 {
     WCLOSE();
-    growing::normal_bottom = kTop + 3;   // two text rows
+    growing::normal_bottom = kTop + 3;  // two text rows
     growing::size = 0;
     ASSERT_GT(WOPEN(kTop, kLeft, growing::normal_bottom, kLeft + 30, BOX_SINGLE, 0x07, kFattr), 0);
     char a[5] = "", b[5] = "";
@@ -708,10 +730,10 @@ TEST_F(EntryTest, FormInAWindowThatGrowsAndShrinks)
     };
     FLDLOC(1)->validate = Probe::f;
     FLDLOC(2)->validate = Probe::f;
-    keys("x\t");                 // refused: error row shown
+    keys("x\t");  // refused: error row shown
     keys("ab\tcd\r");
     EXPECT_EQ(ENTGET(1), ENT_DONE);
-    EXPECT_STREQ(a, "ab");       // the cursor went back to the first position
+    EXPECT_STREQ(a, "ab");  // the cursor went back to the first position
     EXPECT_STREQ(b, "cd");
     // At the prompt size the row below the prompt is the bottom border.
     const std::string border(14, '\xC4');
@@ -744,4 +766,4 @@ TEST_F(EntryTest, RoutineUsingAnotherWindowDoesNotMoveTheForm)
     EXPECT_EQ(WHANDLE(), win);
 }
 
-} // namespace
+}  // namespace

@@ -60,13 +60,15 @@ TEST_P(LinesTest, SetLinesSucceedsExactlyWhenTheDisplayHasTheRows)
     EXPECT_EQ(WOPEN(0, 0, c.rows_after, 79, BOX_SINGLE, 7, 7), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinesTest, ::testing::Values(
-    LinesCase{25, 25, 0, 25}, LinesCase{25, 43, -1, 25}, LinesCase{25, 50, -1, 25},
-    LinesCase{43, 50, -1, 25}, LinesCase{43, 43, 0, 43}, LinesCase{50, 50, 0, 50},
-    LinesCase{60, 50, 0, 50}, LinesCase{50, 24, -1, 25}, LinesCase{50, 51, -1, 25}),
-    [](const ::testing::TestParamInfo<LinesCase> &info) {
-        return "Display" + std::to_string(info.param.display_rows) + "Asked" + std::to_string(info.param.ask);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, LinesTest,
+                         ::testing::Values(LinesCase{25, 25, 0, 25}, LinesCase{25, 43, -1, 25},
+                                           LinesCase{25, 50, -1, 25}, LinesCase{43, 50, -1, 25},
+                                           LinesCase{43, 43, 0, 43}, LinesCase{50, 50, 0, 50}, LinesCase{60, 50, 0, 50},
+                                           LinesCase{50, 24, -1, 25}, LinesCase{50, 51, -1, 25}),
+                         [](const ::testing::TestParamInfo<LinesCase> &info) {
+                             return "Display" + std::to_string(info.param.display_rows) + "Asked" +
+                                    std::to_string(info.param.ask);
+                         });
 
 TEST_F(UiTest, SetLinesBackTo25KeepsTheTopRows)
 {
@@ -88,21 +90,21 @@ TEST_F(UiTest, ResizedDisplayDecidesLaterSetLines)
     EXPECT_EQ(VSETLIN(43), 0);
     ui_headless_resize(24, 80);
     EXPECT_NE(VSETLIN(25), 0);
-    ui_headless_resize(43, 79);   // too narrow: the notice shows, rows still count
+    ui_headless_resize(43, 79);  // too narrow: the notice shows, rows still count
     EXPECT_EQ(VSETLIN(25), 0);
     EXPECT_EQ(ui_display_fits(43, 79, 25), 0);
 }
 
 TEST(UiDisplay, TooSmallDecision)
 {
-    struct { int rows, cols, need, fits; } cases[] = {
-        {25, 80, 25, 1}, {24, 80, 25, 0}, {25, 79, 25, 0}, {60, 200, 25, 1},
-        {43, 80, 50, 0}, {50, 80, 50, 1}, {10, 10, 25, 0}, {30, 80, 20, 1},
-        {20, 80, 20, 0},   // never less than 25 rows
+    struct {
+        int rows, cols, need, fits;
+    } cases[] = {
+        {25, 80, 25, 1}, {24, 80, 25, 0}, {25, 79, 25, 0}, {60, 200, 25, 1}, {43, 80, 50, 0},
+        {50, 80, 50, 1}, {10, 10, 25, 0}, {30, 80, 20, 1}, {20, 80, 20, 0},  // never less than 25 rows
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ui_display_fits(c.rows, c.cols, c.need), c.fits)
-            << c.rows << "x" << c.cols << " need " << c.need;
+        EXPECT_EQ(ui_display_fits(c.rows, c.cols, c.need), c.fits) << c.rows << "x" << c.cols << " need " << c.need;
 }
 
 TEST(UiCharset, Cp437Forms)
@@ -125,4 +127,4 @@ TEST_F(UiTest, InitialisingTwiceKeepsTheWindows)
     EXPECT_EQ(WHANDLE(), h);
 }
 
-} // namespace
+}  // namespace

@@ -12,17 +12,16 @@
 
 namespace {
 
-const char kGood[] =
-    "@penwick-help 1\n"
-    "@# categories used by the tests\n"
-    "@category 1\n"
-    "@title Checks\n"
-    "The checks register lists the checks.\n"
-    "\n"
-    "Press Ins to add one.\n"
-    "@category 24\n"
-    "@@ starts with an at sign\n"
-    "@category 30\n";
+const char kGood[] = "@penwick-help 1\n"
+                     "@# categories used by the tests\n"
+                     "@category 1\n"
+                     "@title Checks\n"
+                     "The checks register lists the checks.\n"
+                     "\n"
+                     "Press Ins to add one.\n"
+                     "@category 24\n"
+                     "@@ starts with an at sign\n"
+                     "@category 30\n";
 
 // Every test runs in a directory of its own below /tmp.
 class HelpTest : public UiTest {
@@ -59,7 +58,7 @@ struct LoadCase {
     const char *name;
     std::string text;
     ui_help_status status;
-    const char *problem;   // part of the problem text, for damaged files
+    const char *problem;  // part of the problem text, for damaged files
 };
 
 class HelpLoadTest : public ::testing::TestWithParam<LoadCase> {};
@@ -75,21 +74,23 @@ TEST_P(HelpLoadTest, ReadsOrRejects)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HelpLoadTest, ::testing::Values(
-    LoadCase{"good", kGood, HELP_OK, nullptr},
-    LoadCase{"crlf", "@penwick-help 1\r\n@category 2\r\ntext\r\n", HELP_OK, nullptr},
-    LoadCase{"bom", "\xEF\xBB\xBF@penwick-help 1\n@category 2\n", HELP_OK, nullptr},
-    LoadCase{"empty", "", HELP_DAMAGED, "first line"},
-    LoadCase{"no_magic", "@category 1\ntext\n", HELP_DAMAGED, "first line"},
-    LoadCase{"wrong_version", "@penwick-help 2\n@category 1\n", HELP_DAMAGED, "first line"},
-    LoadCase{"no_category", "@penwick-help 1\n", HELP_DAMAGED, "no @category"},
-    LoadCase{"text_first", "@penwick-help 1\nstray\n@category 1\n", HELP_DAMAGED, "line 2"},
-    LoadCase{"bad_number", "@penwick-help 1\n@category x1\n", HELP_DAMAGED, "number"},
-    LoadCase{"negative", "@penwick-help 1\n@category -3\n", HELP_DAMAGED, "number"},
-    LoadCase{"twice", "@penwick-help 1\n@category 1\n@category 1\n", HELP_DAMAGED, "twice"},
-    LoadCase{"unknown", "@penwick-help 1\n@category 1\n@colour red\n", HELP_DAMAGED, "line 3: unknown"},
-    LoadCase{"two_titles", "@penwick-help 1\n@category 1\n@title a\n@title b\n", HELP_DAMAGED, "@title"},
-    LoadCase{"binary", std::string("@penwick-help 1\n@category 1\n\0\x01", 30), HELP_DAMAGED, "binary"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpLoadTest,
+    ::testing::Values(
+        LoadCase{"good", kGood, HELP_OK, nullptr},
+        LoadCase{"crlf", "@penwick-help 1\r\n@category 2\r\ntext\r\n", HELP_OK, nullptr},
+        LoadCase{"bom", "\xEF\xBB\xBF@penwick-help 1\n@category 2\n", HELP_OK, nullptr},
+        LoadCase{"empty", "", HELP_DAMAGED, "first line"},
+        LoadCase{"no_magic", "@category 1\ntext\n", HELP_DAMAGED, "first line"},
+        LoadCase{"wrong_version", "@penwick-help 2\n@category 1\n", HELP_DAMAGED, "first line"},
+        LoadCase{"no_category", "@penwick-help 1\n", HELP_DAMAGED, "no @category"},
+        LoadCase{"text_first", "@penwick-help 1\nstray\n@category 1\n", HELP_DAMAGED, "line 2"},
+        LoadCase{"bad_number", "@penwick-help 1\n@category x1\n", HELP_DAMAGED, "number"},
+        LoadCase{"negative", "@penwick-help 1\n@category -3\n", HELP_DAMAGED, "number"},
+        LoadCase{"twice", "@penwick-help 1\n@category 1\n@category 1\n", HELP_DAMAGED, "twice"},
+        LoadCase{"unknown", "@penwick-help 1\n@category 1\n@colour red\n", HELP_DAMAGED, "line 3: unknown"},
+        LoadCase{"two_titles", "@penwick-help 1\n@category 1\n@title a\n@title b\n", HELP_DAMAGED, "@title"},
+        LoadCase{"binary", std::string("@penwick-help 1\n@category 1\n\0\x01", 30), HELP_DAMAGED, "binary"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HelpLoad, TextIsWrappedTrimmedAndConverted)
@@ -214,7 +215,7 @@ TEST_F(HelpTest, LongTextScrolls)
     HLPADD(7);
     std::string screen = help_screen({});
     EXPECT_TRUE(contains(screen, "help line 1 ")) << screen;
-    EXPECT_TRUE(contains(screen, "help line 19 ")) << screen;   // 25 - 6 rows shown
+    EXPECT_TRUE(contains(screen, "help line 19 ")) << screen;  // 25 - 6 rows shown
     EXPECT_FALSE(contains(screen, "help line 20 ")) << screen;
     EXPECT_TRUE(contains(screen, "1-19 of 40")) << screen;
     UIEND();
@@ -255,10 +256,12 @@ TEST_F(HelpTest, OpenRoutineRunsWithTheHelpWindowActive)
 {
     write_help(kGood);
     g_opened = false;
-    ASSERT_EQ(HLPDEF("HELP.NDX", KC_F1, 7, 7, 7, 7, 7, BOX_DOUBLE, [] {
-                  g_opened = true;
-                  WTITLE(" From Open ", TTL_CENTER, 7);
-              }), 0);
+    ASSERT_EQ(HLPDEF("HELP.NDX", KC_F1, 7, 7, 7, 7, 7, BOX_DOUBLE,
+                     [] {
+                         g_opened = true;
+                         WTITLE(" From Open ", TTL_CENTER, 7);
+                     }),
+              0);
     HLPADD(24);
     std::string screen = help_screen({});
     EXPECT_TRUE(g_opened);
@@ -266,4 +269,4 @@ TEST_F(HelpTest, OpenRoutineRunsWithTheHelpWindowActive)
     EXPECT_TRUE(contains(screen, "@ starts with an at sign")) << screen;
 }
 
-} // namespace
+}  // namespace

@@ -29,14 +29,22 @@ std::string key_case_name(const ::testing::TestParamInfo<KeyCase> &info)
         unsigned value;
         const char *name;
     } names[] = {
-        {unsigned(KEY_UP), "Up"},          {unsigned(KEY_DOWN), "Down"},
-        {unsigned(KEY_LEFT), "Left"},      {unsigned(KEY_RIGHT), "Right"},
-        {unsigned(KEY_HOME), "Home"},      {unsigned(KEY_END), "End"},
-        {unsigned(KEY_PPAGE), "PageUp"},   {unsigned(KEY_NPAGE), "PageDown"},
-        {unsigned(KEY_IC), "Ins"},         {unsigned(KEY_DC), "Del"},
-        {unsigned(KEY_BTAB), "BackTab"},   {unsigned(KEY_ENTER), "KeypadEnter"},
-        {unsigned(KEY_BACKSPACE), "Backspace"}, {unsigned(KEY_A1), "KeypadA1"},
-        {unsigned(KEY_C3), "KeypadC3"},    {unsigned(KEY_B2), "KeypadB2"},
+        {unsigned(KEY_UP), "Up"},
+        {unsigned(KEY_DOWN), "Down"},
+        {unsigned(KEY_LEFT), "Left"},
+        {unsigned(KEY_RIGHT), "Right"},
+        {unsigned(KEY_HOME), "Home"},
+        {unsigned(KEY_END), "End"},
+        {unsigned(KEY_PPAGE), "PageUp"},
+        {unsigned(KEY_NPAGE), "PageDown"},
+        {unsigned(KEY_IC), "Ins"},
+        {unsigned(KEY_DC), "Del"},
+        {unsigned(KEY_BTAB), "BackTab"},
+        {unsigned(KEY_ENTER), "KeypadEnter"},
+        {unsigned(KEY_BACKSPACE), "Backspace"},
+        {unsigned(KEY_A1), "KeypadA1"},
+        {unsigned(KEY_C3), "KeypadC3"},
+        {unsigned(KEY_B2), "KeypadB2"},
         {unsigned(KEY_SLEFT), "ShiftLeft"},
     };
     const KeyCase &c = info.param;
@@ -67,53 +75,57 @@ TEST_P(KeyTest, Translates)
         << "is_key " << c.is_key << " value " << c.value << " name " << (c.name ? c.name : "-");
 }
 
-INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyTest, ::testing::Values(
-    KeyCase{1, unsigned(KEY_F(1)), nullptr, 0x3B00}, KeyCase{1, unsigned(KEY_F(2)), nullptr, 0x3C00},
-    KeyCase{1, unsigned(KEY_F(3)), nullptr, 0x3D00}, KeyCase{1, unsigned(KEY_F(4)), nullptr, 0x3E00},
-    KeyCase{1, unsigned(KEY_F(10)), nullptr, 0x4400}, KeyCase{1, unsigned(KEY_F(11)), nullptr, 0x8500},
-    KeyCase{1, unsigned(KEY_F(12)), nullptr, 0x8600}, KeyCase{1, unsigned(KEY_F(13)), nullptr, 0x5400},
-    KeyCase{1, unsigned(KEY_F(22)), nullptr, 0x5D00}, KeyCase{1, unsigned(KEY_F(25)), nullptr, 0x5E00},
-    KeyCase{1, unsigned(KEY_F(49)), nullptr, 0x6800}, KeyCase{1, unsigned(KEY_F(63)), nullptr, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    FunctionKeys, KeyTest,
+    ::testing::Values(
+        KeyCase{1, unsigned(KEY_F(1)), nullptr, 0x3B00}, KeyCase{1, unsigned(KEY_F(2)), nullptr, 0x3C00},
+        KeyCase{1, unsigned(KEY_F(3)), nullptr, 0x3D00}, KeyCase{1, unsigned(KEY_F(4)), nullptr, 0x3E00},
+        KeyCase{1, unsigned(KEY_F(10)), nullptr, 0x4400}, KeyCase{1, unsigned(KEY_F(11)), nullptr, 0x8500},
+        KeyCase{1, unsigned(KEY_F(12)), nullptr, 0x8600}, KeyCase{1, unsigned(KEY_F(13)), nullptr, 0x5400},
+        KeyCase{1, unsigned(KEY_F(22)), nullptr, 0x5D00}, KeyCase{1, unsigned(KEY_F(25)), nullptr, 0x5E00},
+        KeyCase{1, unsigned(KEY_F(49)), nullptr, 0x6800}, KeyCase{1, unsigned(KEY_F(63)), nullptr, 0}),
     key_case_name);
 
-INSTANTIATE_TEST_SUITE_P(CursorKeys, KeyTest, ::testing::Values(
-    KeyCase{1, unsigned(KEY_UP), nullptr, 0x4800}, KeyCase{1, unsigned(KEY_DOWN), nullptr, 0x5000},
-    KeyCase{1, unsigned(KEY_LEFT), nullptr, 0x4B00}, KeyCase{1, unsigned(KEY_RIGHT), nullptr, 0x4D00},
-    KeyCase{1, unsigned(KEY_HOME), nullptr, 0x4700}, KeyCase{1, unsigned(KEY_END), nullptr, 0x4F00},
-    KeyCase{1, unsigned(KEY_PPAGE), nullptr, 0x4900}, KeyCase{1, unsigned(KEY_NPAGE), nullptr, 0x5100},
-    KeyCase{1, unsigned(KEY_IC), nullptr, 0x5200}, KeyCase{1, unsigned(KEY_DC), nullptr, 0x5300},
-    KeyCase{1, unsigned(KEY_BTAB), nullptr, 0x0F00}, KeyCase{1, unsigned(KEY_ENTER), nullptr, 0xE00D},
-    KeyCase{1, unsigned(KEY_BACKSPACE), nullptr, 0x0E08},
-    KeyCase{1, unsigned(KEY_A1), nullptr, 0x4700}, KeyCase{1, unsigned(KEY_C3), nullptr, 0x5100},
-    KeyCase{1, unsigned(KEY_B2), nullptr, 0x4C00}, KeyCase{1, unsigned(KEY_SLEFT), nullptr, 0x4B00},
-    KeyCase{1, 600, "kLFT5", 0x7300}, KeyCase{1, 601, "kRIT5", 0x7400},
-    KeyCase{1, 602, "kHOM5", 0x7700}, KeyCase{1, 603, "kEND5", 0x7500},
-    KeyCase{1, 604, "kPRV5", 0x8400}, KeyCase{1, 605, "kNXT5", 0x7600},
-    KeyCase{1, 606, "kUP5", 0x8D00}, KeyCase{1, 607, "kDN3", 0xA000},
-    KeyCase{1, 608, "kUP2", 0x4800}, KeyCase{1, 609, "kDC", 0},
-    KeyCase{1, 610, "kLFT9", 0}, KeyCase{1, 611, "kfoo5", 0}, KeyCase{1, 612, nullptr, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    CursorKeys, KeyTest,
+    ::testing::Values(
+        KeyCase{1, unsigned(KEY_UP), nullptr, 0x4800}, KeyCase{1, unsigned(KEY_DOWN), nullptr, 0x5000},
+        KeyCase{1, unsigned(KEY_LEFT), nullptr, 0x4B00}, KeyCase{1, unsigned(KEY_RIGHT), nullptr, 0x4D00},
+        KeyCase{1, unsigned(KEY_HOME), nullptr, 0x4700}, KeyCase{1, unsigned(KEY_END), nullptr, 0x4F00},
+        KeyCase{1, unsigned(KEY_PPAGE), nullptr, 0x4900}, KeyCase{1, unsigned(KEY_NPAGE), nullptr, 0x5100},
+        KeyCase{1, unsigned(KEY_IC), nullptr, 0x5200}, KeyCase{1, unsigned(KEY_DC), nullptr, 0x5300},
+        KeyCase{1, unsigned(KEY_BTAB), nullptr, 0x0F00}, KeyCase{1, unsigned(KEY_ENTER), nullptr, 0xE00D},
+        KeyCase{1, unsigned(KEY_BACKSPACE), nullptr, 0x0E08}, KeyCase{1, unsigned(KEY_A1), nullptr, 0x4700},
+        KeyCase{1, unsigned(KEY_C3), nullptr, 0x5100}, KeyCase{1, unsigned(KEY_B2), nullptr, 0x4C00},
+        KeyCase{1, unsigned(KEY_SLEFT), nullptr, 0x4B00}, KeyCase{1, 600, "kLFT5", 0x7300},
+        KeyCase{1, 601, "kRIT5", 0x7400}, KeyCase{1, 602, "kHOM5", 0x7700}, KeyCase{1, 603, "kEND5", 0x7500},
+        KeyCase{1, 604, "kPRV5", 0x8400}, KeyCase{1, 605, "kNXT5", 0x7600}, KeyCase{1, 606, "kUP5", 0x8D00},
+        KeyCase{1, 607, "kDN3", 0xA000}, KeyCase{1, 608, "kUP2", 0x4800}, KeyCase{1, 609, "kDC", 0},
+        KeyCase{1, 610, "kLFT9", 0}, KeyCase{1, 611, "kfoo5", 0}, KeyCase{1, 612, nullptr, 0}),
     key_case_name);
 
-INSTANTIATE_TEST_SUITE_P(Characters, KeyTest, ::testing::Values(
-    KeyCase{0, 13, nullptr, 0x1C0D}, KeyCase{0, 10, nullptr, 0x1C0D}, KeyCase{0, 27, nullptr, 0x011B},
-    KeyCase{0, 9, nullptr, 0x0F09}, KeyCase{0, 127, nullptr, 0x0E08}, KeyCase{0, 8, nullptr, 0x0E08},
-    KeyCase{0, ' ', nullptr, 0x3920}, KeyCase{0, 'a', nullptr, 0x1E61}, KeyCase{0, 'A', nullptr, 0x1E41},
-    KeyCase{0, 'y', nullptr, 0x1579}, KeyCase{0, 'Y', nullptr, 0x1559}, KeyCase{0, 'z', nullptr, 0x2C7A},
-    KeyCase{0, 'm', nullptr, 0x326D}, KeyCase{0, 'q', nullptr, 0x1071}, KeyCase{0, 'p', nullptr, 0x1970},
-    KeyCase{0, '1', nullptr, 0x0231}, KeyCase{0, '0', nullptr, 0x0B30}, KeyCase{0, '9', nullptr, 0x0A39},
-    KeyCase{0, '!', nullptr, 0x0221}, KeyCase{0, '@', nullptr, 0x0340}, KeyCase{0, '-', nullptr, 0x0C2D},
-    KeyCase{0, '=', nullptr, 0x0D3D}, KeyCase{0, '.', nullptr, 0x342E}, KeyCase{0, '/', nullptr, 0x352F},
-    KeyCase{0, ';', nullptr, 0x273B}, KeyCase{0, '\'', nullptr, 0x2827}, KeyCase{0, '`', nullptr, 0x2960},
-    KeyCase{0, '\\', nullptr, 0x2B5C}, KeyCase{0, '[', nullptr, 0x1A5B}, KeyCase{0, '~', nullptr, 0x297E},
-    KeyCase{0, 1, nullptr, 0x1E01}, KeyCase{0, 3, nullptr, 0x2E03}, KeyCase{0, 26, nullptr, 0x2C1A},
-    KeyCase{0, 0, nullptr, 0x0300}, KeyCase{0, 0x1C, nullptr, 0x2B1C},
-    KeyCase{0, 0xE9, nullptr, 0x0082},          // é is CP437 0x82
-    KeyCase{0, 0x2500, nullptr, 0x00C4},        // a box line character
-    KeyCase{0, 0x4E2D, nullptr, 0x353F},        // no CP437 form: a visible '?'
-    KeyCase{0, 0x20AC, nullptr, 0x353F},        // the euro sign is not in CP437 either
-    KeyCase{0, 0xC4, nullptr, 0x008E},          // Ä
-    KeyCase{0, 0xDF, nullptr, 0x00E1}),
-    key_case_name);        // ß
+INSTANTIATE_TEST_SUITE_P(
+    Characters, KeyTest,
+    ::testing::Values(
+        KeyCase{0, 13, nullptr, 0x1C0D}, KeyCase{0, 10, nullptr, 0x1C0D}, KeyCase{0, 27, nullptr, 0x011B},
+        KeyCase{0, 9, nullptr, 0x0F09}, KeyCase{0, 127, nullptr, 0x0E08}, KeyCase{0, 8, nullptr, 0x0E08},
+        KeyCase{0, ' ', nullptr, 0x3920}, KeyCase{0, 'a', nullptr, 0x1E61}, KeyCase{0, 'A', nullptr, 0x1E41},
+        KeyCase{0, 'y', nullptr, 0x1579}, KeyCase{0, 'Y', nullptr, 0x1559}, KeyCase{0, 'z', nullptr, 0x2C7A},
+        KeyCase{0, 'm', nullptr, 0x326D}, KeyCase{0, 'q', nullptr, 0x1071}, KeyCase{0, 'p', nullptr, 0x1970},
+        KeyCase{0, '1', nullptr, 0x0231}, KeyCase{0, '0', nullptr, 0x0B30}, KeyCase{0, '9', nullptr, 0x0A39},
+        KeyCase{0, '!', nullptr, 0x0221}, KeyCase{0, '@', nullptr, 0x0340}, KeyCase{0, '-', nullptr, 0x0C2D},
+        KeyCase{0, '=', nullptr, 0x0D3D}, KeyCase{0, '.', nullptr, 0x342E}, KeyCase{0, '/', nullptr, 0x352F},
+        KeyCase{0, ';', nullptr, 0x273B}, KeyCase{0, '\'', nullptr, 0x2827}, KeyCase{0, '`', nullptr, 0x2960},
+        KeyCase{0, '\\', nullptr, 0x2B5C}, KeyCase{0, '[', nullptr, 0x1A5B}, KeyCase{0, '~', nullptr, 0x297E},
+        KeyCase{0, 1, nullptr, 0x1E01}, KeyCase{0, 3, nullptr, 0x2E03}, KeyCase{0, 26, nullptr, 0x2C1A},
+        KeyCase{0, 0, nullptr, 0x0300}, KeyCase{0, 0x1C, nullptr, 0x2B1C},
+        KeyCase{0, 0xE9, nullptr, 0x0082},    // é is CP437 0x82
+        KeyCase{0, 0x2500, nullptr, 0x00C4},  // a box line character
+        KeyCase{0, 0x4E2D, nullptr, 0x353F},  // no CP437 form: a visible '?'
+        KeyCase{0, 0x20AC, nullptr, 0x353F},  // the euro sign is not in CP437 either
+        KeyCase{0, 0xC4, nullptr, 0x008E},    // Ä
+        KeyCase{0, 0xDF, nullptr, 0x00E1}),
+    key_case_name);  // ß
 
 TEST(KeyTranslation, AltKeys)
 {
@@ -131,16 +143,23 @@ TEST(KeyTranslation, AltKeys)
 // the keys, after the Esc, whatever the terminfo entry knows.
 TEST(KeyTranslation, SequencesOfTheCommonTerminals)
 {
-    struct { const char *seq; unsigned want; } cases[] = {
-        {"[1~", KC_HOME}, {"[4~", KC_END}, {"[7~", KC_HOME}, {"[8~", KC_END},
-        {"[H", KC_HOME}, {"[F", KC_END}, {"OH", KC_HOME}, {"OF", KC_END},
-        {"[2~", KC_INS}, {"[3~", KC_DEL}, {"[5~", KC_PGUP}, {"[6~", KC_PGDN},
-        {"OA", KC_UP}, {"[B", KC_DOWN}, {"OC", KC_RIGHT}, {"[D", KC_LEFT}, {"[Z", KC_SHIFT_TAB},
-        {"OP", KC_F1}, {"OQ", KC_F2}, {"OR", KC_F3}, {"OS", KC_F4},
-        {"[11~", KC_F1}, {"[12~", KC_F2}, {"[13~", KC_F3}, {"[14~", KC_F4},
-        {"[[A", KC_F1}, {"[[B", KC_F2}, {"[[C", KC_F3}, {"[[E", KC_F5},
-        {"[15~", KC_F5}, {"[21~", KC_F10}, {"[24~", KC_F12}, {"OM", KC_KP_ENTER},
-        {"[9~", 0}, {"[1;5Q", 0}, {"x", 0}, {"", 0},
+    struct {
+        const char *seq;
+        unsigned want;
+    } cases[] = {
+        {"[1~", KC_HOME}, {"[4~", KC_END},      {"[7~", KC_HOME},
+        {"[8~", KC_END},  {"[H", KC_HOME},      {"[F", KC_END},
+        {"OH", KC_HOME},  {"OF", KC_END},       {"[2~", KC_INS},
+        {"[3~", KC_DEL},  {"[5~", KC_PGUP},     {"[6~", KC_PGDN},
+        {"OA", KC_UP},    {"[B", KC_DOWN},      {"OC", KC_RIGHT},
+        {"[D", KC_LEFT},  {"[Z", KC_SHIFT_TAB}, {"OP", KC_F1},
+        {"OQ", KC_F2},    {"OR", KC_F3},        {"OS", KC_F4},
+        {"[11~", KC_F1},  {"[12~", KC_F2},      {"[13~", KC_F3},
+        {"[14~", KC_F4},  {"[[A", KC_F1},       {"[[B", KC_F2},
+        {"[[C", KC_F3},   {"[[E", KC_F5},       {"[15~", KC_F5},
+        {"[21~", KC_F10}, {"[24~", KC_F12},     {"OM", KC_KP_ENTER},
+        {"[9~", 0},       {"[1;5Q", 0},         {"x", 0},
+        {"", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ui_translate_sequence(c.seq), c.want) << c.seq;
@@ -201,12 +220,21 @@ TEST(KeyTranslation, MouseOffUnderScreenByDefault)
 
 TEST(KeyTranslation, MouseEvents)
 {
-    struct { mmask_t b; unsigned want; } cases[] = {
-        {BUTTON1_CLICKED, MOU_LCLICK}, {BUTTON1_PRESSED, MOU_LCLICK},
-        {BUTTON3_CLICKED, MOU_RCLICK}, {BUTTON1_DOUBLE_CLICKED, MOU_LDOUBLE},
-        {BUTTON3_DOUBLE_CLICKED, MOU_RDOUBLE}, {BUTTON1_TRIPLE_CLICKED, MOU_LTRIPLE},
-        {BUTTON4_PRESSED, MOU_WHEEL_UP}, {BUTTON5_PRESSED, MOU_WHEEL_DOWN},
-        {BUTTON2_CLICKED, MOU_MCLICK}, {BUTTON1_RELEASED, 0}, {REPORT_MOUSE_POSITION, 0},
+    struct {
+        mmask_t b;
+        unsigned want;
+    } cases[] = {
+        {BUTTON1_CLICKED, MOU_LCLICK},
+        {BUTTON1_PRESSED, MOU_LCLICK},
+        {BUTTON3_CLICKED, MOU_RCLICK},
+        {BUTTON1_DOUBLE_CLICKED, MOU_LDOUBLE},
+        {BUTTON3_DOUBLE_CLICKED, MOU_RDOUBLE},
+        {BUTTON1_TRIPLE_CLICKED, MOU_LTRIPLE},
+        {BUTTON4_PRESSED, MOU_WHEEL_UP},
+        {BUTTON5_PRESSED, MOU_WHEEL_DOWN},
+        {BUTTON2_CLICKED, MOU_MCLICK},
+        {BUTTON1_RELEASED, 0},
+        {REPORT_MOUSE_POSITION, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ui_translate_mouse((unsigned long)c.b), c.want) << std::hex << c.b;
@@ -231,7 +259,7 @@ TEST_F(UiTest, QueuedKeysComeFirstAndClearEmptiesTheQueue)
     KQUECLR();
     EXPECT_EQ(KQUEPUT(0x011B), 0);
     EXPECT_EQ(KEYGETC(), 0x011Bu);
-    EXPECT_EQ(KEYGETC(), 0x1E61u);   // the script is not touched by KQUECLR
+    EXPECT_EQ(KEYGETC(), 0x1E61u);  // the script is not touched by KQUECLR
     for (int i = 0; i < 64; i++)
         ASSERT_EQ(KQUEPUT(0x1E61), 0);
     EXPECT_EQ(KQUEPUT(0x1E61), -1);
@@ -245,4 +273,4 @@ TEST_F(UiTest, MouseEventsCarryTheirPosition)
     EXPECT_EQ(_MouCtl.col, 33);
 }
 
-} // namespace
+}  // namespace

@@ -13,12 +13,11 @@
 
 namespace {
 
-constexpr int kBorder = 0x1E, kWin = 0x1F, kText = 0x17, kSel = 0x1E, kNoSel = 0x18, kBar = 0x70,
-              kDesc = 0x1A;
+constexpr int kBorder = 0x1E, kWin = 0x1F, kText = 0x17, kSel = 0x1E, kNoSel = 0x18, kBar = 0x70, kDesc = 0x1A;
 
 std::vector<std::string> g_log;
-bool g_menu_visible = false;   // the bar was on screen while a routine ran
-int g_tag_seen = -1;           // _MnuCtl.tag while a routine ran
+bool g_menu_visible = false;  // the bar was on screen while a routine ran
+int g_tag_seen = -1;          // _MnuCtl.tag while a routine ran
 
 // What the Accounts / Expense Codes routines put into the keyboard queue.
 std::vector<unsigned> g_acct_queue, g_exp_queue;
@@ -137,10 +136,7 @@ protected:
         return s;
     }
     // Run the menu until the key script runs out, leaving it on screen.
-    static void run_open()
-    {
-        EXPECT_THROW(MNUGET(), ui_script_end);
-    }
+    static void run_open() { EXPECT_THROW(MNUGET(), ui_script_end); }
 };
 
 // Bar: text area from screen row 5, column 5.  Pull-downs at 9,9: text
@@ -154,7 +150,7 @@ TEST_F(MenuTest, BarShowsItemsLettersAndDescription)
     EXPECT_EQ(at(5, 38, 7), "Reports");
     EXPECT_EQ(at(5, 48, 8), "Accounts");
     EXPECT_EQ(at(5, 59, 13), "Expense Codes");
-    EXPECT_EQ(ui_screen_char(4, 4), 0xC9);   // double border
+    EXPECT_EQ(ui_screen_char(4, 4), 0xC9);  // double border
     // The item whose tag is the initial tag (1) is current.
     EXPECT_EQ(_MnuCtl.tag, 1);
     EXPECT_EQ(ui_screen_attr(5, 18), kBar);
@@ -214,17 +210,20 @@ TEST_F(MenuTest, ChoosingAndLeaving)
         {"letters are case-sensitive", T("rtRPp"), 43, {"sel:43"}},
         {"lowercase letter", T("Rc"), 47, {"sel:47"}},
         {"up wraps in the pull-down", cat({T("R"), {KC_UP, KC_ENTER}}), 47, {"sel:47"}},
-        {"end and home in the pull-down", cat({T("R"), {KC_END, KC_HOME, KC_DOWN, KC_KP_ENTER}}), 43,
-         {"sel:43"}},
+        {"end and home in the pull-down", cat({T("R"), {KC_END, KC_HOME, KC_DOWN, KC_KP_ENTER}}), 43, {"sel:43"}},
         {"not selectable: letter ignored", cat({T("BF"), {KC_ESC, KC_ESC}}), 0, {}},
         {"bar routine runs, menu stays", cat({T("A"), {KC_ESC}}), 0, {"acct"}},
         {"nested menu: esc steps back twice", cat({T("OC"), {KC_ESC, KC_ESC, KC_ESC}}), 0, {}},
         {"nested menu item", cat({T("OC"), {KC_DOWN, KC_ENTER}}), 125, {"sel:125"}},
         {"nested menu starts on its initial tag", cat({T("OC"), {KC_ENTER}}), 106, {"sel:106"}},
-        {"right in a menu opened out of a pull-down moves along the bar", cat({T("OC"), {KC_RIGHT}, T("A")}), 40,
+        {"right in a menu opened out of a pull-down moves along the bar",
+         cat({T("OC"), {KC_RIGHT}, T("A")}),
+         40,
          {"sel:40"}},
-        {"left in a menu opened out of a pull-down moves along the bar", cat({T("OC"), {KC_LEFT, KC_LEFT}, T("E")}),
-         100, {}},
+        {"left in a menu opened out of a pull-down moves along the bar",
+         cat({T("OC"), {KC_LEFT, KC_LEFT}, T("E")}),
+         100,
+         {}},
         {"nested pull-down", T("OL5"), 103, {}},
         {"end item without routine", T("OV"), 76, {}},
     };
@@ -236,7 +235,7 @@ TEST_F(MenuTest, ChoosingAndLeaving)
         EXPECT_EQ(MNUGET(), c.result);
         EXPECT_EQ(ui_script_left(), 0u);
         EXPECT_EQ(g_log, c.log);
-        EXPECT_EQ(WHANDLE(), 0);   // every menu window closed
+        EXPECT_EQ(WHANDLE(), 0);  // every menu window closed
     }
 }
 
@@ -247,7 +246,7 @@ TEST_F(MenuTest, NotSelectableItemIsSkippedAndShownDim)
     run_open();
     EXPECT_EQ(_MnuCtl.tag, 82);
     EXPECT_EQ(at(11, 11, 7), "Freshen");
-    EXPECT_EQ(ui_screen_attr(11, 11), kNoSel);   // no letter colour either
+    EXPECT_EQ(ui_screen_attr(11, 11), kNoSel);  // no letter colour either
     EXPECT_EQ(ui_screen_attr(12, 11), kBar);
 }
 
@@ -258,7 +257,7 @@ TEST_F(MenuTest, PullDownShowsItsItems)
     EXPECT_EQ(at(10, 10, 14), " List Accounts");
     EXPECT_EQ(at(11, 10, 16), " Expenses Report");
     EXPECT_EQ(ui_screen_attr(10, 10), kBar);
-    EXPECT_EQ(ui_screen_attr(11, 13), kSel);   // the p
+    EXPECT_EQ(ui_screen_attr(11, 13), kSel);  // the p
     EXPECT_EQ(ui_screen_attr(11, 12), kText);
     EXPECT_EQ(at(7, 6, 21), "Write Info To Printer");
     EXPECT_EQ(_MnuCtl.level, 1);
@@ -270,7 +269,7 @@ TEST_F(MenuTest, SelectRoutineRunsWithTheMenuOpen)
     EXPECT_EQ(MNUGET(), 40);
     EXPECT_TRUE(g_menu_visible);
     EXPECT_EQ(g_tag_seen, 40);
-    EXPECT_EQ(ui_screen_row(5).find("Terminate"), std::string::npos);   // closed afterwards
+    EXPECT_EQ(ui_screen_row(5).find("Terminate"), std::string::npos);  // closed afterwards
 }
 
 TEST_F(MenuTest, LeftRightInAPullDownMoveTheBarAndOpenTheNext)
@@ -310,8 +309,8 @@ TEST_F(MenuTest, LeftRightInAPullDownMoveTheBarAndOpenTheNext)
 
 struct QueueCase {
     const char *name;
-    std::vector<unsigned> acct, exp;   // what each routine queues
-    const char *typed;                 // keys of the script
+    std::vector<unsigned> acct, exp;  // what each routine queues
+    const char *typed;                // keys of the script
     int result;
     std::vector<std::string> log;
 };
@@ -342,10 +341,10 @@ TEST_F(MenuTest, KeysQueuedByRoutinesDriveTheMenu)
 
 TEST_F(MenuTest, MouseClicksChooseItemsElsewhereIgnored)
 {
-    ui_script_mouse(MOU_LCLICK, 20, 70);   // outside every menu
-    ui_script_mouse(MOU_LCLICK, 5, 40);    // "Reports" on the bar
-    ui_script_mouse(MOU_LCLICK, 10, 40);   // beside the pull-down's items
-    ui_script_mouse(MOU_LCLICK, 11, 12);   // " Expenses Report"
+    ui_script_mouse(MOU_LCLICK, 20, 70);  // outside every menu
+    ui_script_mouse(MOU_LCLICK, 5, 40);   // "Reports" on the bar
+    ui_script_mouse(MOU_LCLICK, 10, 40);  // beside the pull-down's items
+    ui_script_mouse(MOU_LCLICK, 11, 12);  // " Expenses Report"
     EXPECT_EQ(MNUGET(), 43);
     EXPECT_EQ(ui_script_left(), 0u);
 
@@ -353,7 +352,7 @@ TEST_F(MenuTest, MouseClicksChooseItemsElsewhereIgnored)
     g_log.clear();
     build_tree();
     text("T");
-    ui_script_mouse(MOU_LCLICK, 5, 50);    // "Accounts"
+    ui_script_mouse(MOU_LCLICK, 5, 50);  // "Accounts"
     keys({KC_ESC});
     EXPECT_EQ(MNUGET(), 0);
     EXPECT_EQ(g_log, std::vector<std::string>{"acct"});
@@ -361,7 +360,7 @@ TEST_F(MenuTest, MouseClicksChooseItemsElsewhereIgnored)
     // A click on a non-selectable item does nothing.
     build_tree();
     text("B");
-    ui_script_mouse(MOU_LCLICK, 11, 12);   // "Freshen"
+    ui_script_mouse(MOU_LCLICK, 11, 12);  // "Freshen"
     keys({KC_ESC, KC_ESC});
     EXPECT_EQ(MNUGET(), 0);
     EXPECT_EQ(ui_script_left(), 0u);
@@ -381,8 +380,8 @@ TEST_F(MenuTest, HelpCategoryIsTheCurrentItems)
     shown.clear();
     ASSERT_EQ(HLPDEF("HELP.NDX", KC_F1, 0x07, 0x07, 0x07, 0x0F, 0x70, BOX_DOUBLE, R::open), 0);
 
-    keys({KC_F1, KC_ESC});               // Backups is current
-    keys({KC_LEFT, KC_DOWN, KC_DOWN});   // Exit Now
+    keys({KC_F1, KC_ESC});              // Backups is current
+    keys({KC_LEFT, KC_DOWN, KC_DOWN});  // Exit Now
     keys({KC_F1, KC_ESC, KC_ESC, KC_ESC});
     EXPECT_EQ(MNUGET(), 0);
     EXPECT_EQ(shown, (std::vector<int>{101, 200}));
@@ -408,19 +407,19 @@ TEST_F(MenuTest, BadDefinitionsAreRefused)
     // SetUp's tree is complete; run it away first.
     keys({KC_ESC});
     ASSERT_EQ(MNUGET(), 0);
-    EXPECT_EQ(MNUGET(), -1);                                     // nothing built
-    EXPECT_EQ(MNUITM(0, 0, "x", 0, 1, 0, nullptr, 0, 0), -1);     // no menu begun
+    EXPECT_EQ(MNUGET(), -1);                                   // nothing built
+    EXPECT_EQ(MNUITM(0, 0, "x", 0, 1, 0, nullptr, 0, 0), -1);  // no menu begun
     EXPECT_EQ(ITMTXT("x"), -1);
     EXPECT_EQ(MNUEND(0, 1, 0, 0, 7, 7, 7, 7), -1);
     EXPECT_EQ(MNUTXT(0, 0, 7), -1);
-    EXPECT_EQ(MNUDEF(4, 4, 8, 74, 1, 7, 7, nullptr, 0), -1);      // no items
+    EXPECT_EQ(MNUDEF(4, 4, 8, 74, 1, 7, 7, nullptr, 0), -1);  // no items
     ASSERT_EQ(MNUDEF(4, 4, 8, 74, 1, 7, 7, nullptr, 1), 0);
-    EXPECT_EQ(MNUDEF(9, 9, 12, 20, 1, 7, 7, nullptr, 1), -1);     // before any item
-    EXPECT_EQ(MNUEND(0, 1, 0, 0, 7, 7, 7, 7), -1);                // no items yet
+    EXPECT_EQ(MNUDEF(9, 9, 12, 20, 1, 7, 7, nullptr, 1), -1);  // before any item
+    EXPECT_EQ(MNUEND(0, 1, 0, 0, 7, 7, 7, 7), -1);             // no items yet
     EXPECT_EQ(MNUITM(0, 0, nullptr, 0, 1, 0, nullptr, 0, 0), -1);
     ASSERT_EQ(MNUITM(0, 0, "one", 'o', 1, ITM_END, nullptr, 0, 0), 0);
-    EXPECT_EQ(MNUITM(0, 5, "two", 't', 2, ITM_END, nullptr, 0, 0), -1);   // full
-    EXPECT_EQ(MNUGET(), -1);                                     // not ended: discarded
+    EXPECT_EQ(MNUITM(0, 5, "two", 't', 2, ITM_END, nullptr, 0, 0), -1);  // full
+    EXPECT_EQ(MNUGET(), -1);                                             // not ended: discarded
     EXPECT_EQ(MNUITM(0, 5, "two", 't', 2, ITM_END, nullptr, 0, 0), -1);
     // A complete one-item tree runs.
     ASSERT_EQ(MNUDEF(4, 4, 8, 74, 1, 7, 7, nullptr, 1), 0);
@@ -454,7 +453,11 @@ TEST_F(MenuTest, OpenRoutineAndBarWidth)
 {
     static int calls = 0;
     struct R {
-        static void open() { calls++; WTITLE(" Menu ", TTL_CENTER, 0x1F); }
+        static void open()
+        {
+            calls++;
+            WTITLE(" Menu ", TTL_CENTER, 0x1F);
+        }
     };
     calls = 0;
     OK(MNUDEF(2, 2, 6, 30, BOX_SINGLE, 7, 7, R::open, 2));
@@ -471,4 +474,4 @@ TEST_F(MenuTest, OpenRoutineAndBarWidth)
     EXPECT_EQ(ui_screen_attr(3, 5), kSel);
 }
 
-} // namespace
+}  // namespace

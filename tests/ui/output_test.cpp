@@ -19,7 +19,7 @@ int small_window()
 std::string text_row(int r)
 {
     std::string s = ui_screen_row(r + 1);
-    return s.substr(3, 10);   // skip the 3-byte UTF-8 border glyph
+    return s.substr(3, 10);  // skip the 3-byte UTF-8 border glyph
 }
 
 TEST_F(UiTest, WputfFollowsNewlinesAndWrapsAtTheEdge)
@@ -29,7 +29,7 @@ TEST_F(UiTest, WputfFollowsNewlinesAndWrapsAtTheEdge)
     EXPECT_EQ(text_row(0), "ab        ");
     EXPECT_EQ(text_row(1), "42        ");
     WGOTOXY(2, 0);
-    Wputf("%-12s", "0123456789XY");   // wraps, and the row after is dropped
+    Wputf("%-12s", "0123456789XY");  // wraps, and the row after is dropped
     EXPECT_EQ(text_row(2), "0123456789");
     EXPECT_EQ(row_prefix(4, 12), "└──────────┘");
 }
@@ -61,7 +61,7 @@ TEST_F(UiTest, ControlSequencesMoveClearAndColour)
 TEST_F(UiTest, UnknownEscapeIsShownAsAGlyph)
 {
     small_window();
-    WPUTS("\x1b\x19\x1a\x18");   // the arrows string of the key-help line
+    WPUTS("\x1b\x19\x1a\x18");  // the arrows string of the key-help line
     EXPECT_EQ(row_prefix(1, 12), "│←↓→↑      │");
 }
 
@@ -83,7 +83,7 @@ TEST_F(UiTest, ClearsUseTheTextAttributeAndKeepTheCursor)
     EXPECT_EQ(text_row(1), "          ");
     EXPECT_EQ(text_row(2), "          ");
     WCLRWIN(-1);
-    EXPECT_EQ(ui_screen_attr(1, 1), 0x17);   // the window attribute
+    EXPECT_EQ(ui_screen_attr(1, 1), 0x17);  // the window attribute
     WCLRWIN(0x5F);
     EXPECT_EQ(ui_screen_attr(3, 10), 0x5F);
 }
@@ -117,15 +117,15 @@ TEST_P(ScrollTest, ScrollMovesContents)
         EXPECT_EQ(text_row(r), c.rows[r]) << "row " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScrollTest, ::testing::Values(
-    ScrollCase{1, SCROLL_UP, {"row1      ", "row2      ", "          "}},
-    ScrollCase{2, SCROLL_UP, {"row2      ", "          ", "          "}},
-    ScrollCase{1, SCROLL_DOWN, {"          ", "row0      ", "row1      "}},
-    ScrollCase{5, SCROLL_DOWN, {"          ", "          ", "          "}},
-    ScrollCase{0, SCROLL_UP, {"row0      ", "row1      ", "row2      "}}),
-    [](const ::testing::TestParamInfo<ScrollCase> &info) {
-        return (info.param.dir == SCROLL_UP ? "Up" : "Down") + std::to_string(info.param.n);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollTest,
+                         ::testing::Values(ScrollCase{1, SCROLL_UP, {"row1      ", "row2      ", "          "}},
+                                           ScrollCase{2, SCROLL_UP, {"row2      ", "          ", "          "}},
+                                           ScrollCase{1, SCROLL_DOWN, {"          ", "row0      ", "row1      "}},
+                                           ScrollCase{5, SCROLL_DOWN, {"          ", "          ", "          "}},
+                                           ScrollCase{0, SCROLL_UP, {"row0      ", "row1      ", "row2      "}}),
+                         [](const ::testing::TestParamInfo<ScrollCase> &info) {
+                             return (info.param.dir == SCROLL_UP ? "Up" : "Down") + std::to_string(info.param.n);
+                         });
 
 TEST_F(UiTest, AttributeSetStartsAtTheCursorAndKeepsText)
 {
@@ -137,35 +137,82 @@ TEST_F(UiTest, AttributeSetStartsAtTheCursorAndKeepsText)
     EXPECT_EQ(ui_screen_attr(1, 7), 0x17);
     EXPECT_EQ(ui_screen_attr(1, 8), 0x70);
     EXPECT_EQ(ui_screen_attr(1, 10), 0x70);
-    EXPECT_EQ(ui_screen_attr(1, 11), 0x07);   // the border is not touched
+    EXPECT_EQ(ui_screen_attr(1, 11), 0x07);  // the border is not touched
     EXPECT_EQ(ui_screen_attr(2, 8), 0x17);
 }
 
 struct LineCase {
     const char *name;
     void (*draw)();
-    std::vector<const char *> rows;   // first 7 glyphs of rows 0..
+    std::vector<const char *> rows;  // first 7 glyphs of rows 0..
 };
 
 const LineCase kLineCases[] = {
     {"box_single", [] { WDRWBOX(0, 0, 2, 4, BOX_SINGLE, 7); }, {"┌───┐", "│   │", "└───┘"}},
     {"box_double", [] { WDRWBOX(0, 0, 2, 4, BOX_DOUBLE, 7); }, {"╔═══╗", "║   ║", "╚═══╝"}},
     {"box_mixed", [] { WDRWBOX(0, 0, 2, 4, BOX_DBL_TOP, 7); }, {"╒═══╕", "│   │", "╘═══╛"}},
-    {"cross", [] { WDRWHOR(1, 0, 5, 0, 7); WDRWVER(0, 2, 3, 0, 7); }, {"  │  ", "──┼──", "  │  "}},
+    {"cross",
+     [] {
+         WDRWHOR(1, 0, 5, 0, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"  │  ", "──┼──", "  │  "}},
     {"tee_from_box_edges",
-     [] { WDRWBOX(0, 0, 4, 4, BOX_SINGLE, 7); WDRWHOR(2, 0, 5, 0, 7); WDRWVER(0, 2, 5, 0, 7); },
+     [] {
+         WDRWBOX(0, 0, 4, 4, BOX_SINGLE, 7);
+         WDRWHOR(2, 0, 5, 0, 7);
+         WDRWVER(0, 2, 5, 0, 7);
+     },
      {"┌─┬─┐", "│ │ │", "├─┼─┤", "│ │ │", "└─┴─┘"}},
-    {"line_ending_on_line", [] { WDRWHOR(2, 0, 5, 0, 7); WDRWVER(0, 2, 3, 0, 7); }, {"  │  ", "  │  ", "──┴──"}},
-    {"line_end_then_crossing_line", [] { WDRWHOR(1, 0, 3, 0, 7); WDRWVER(0, 2, 3, 0, 7); }, {"  │  ", "──┤  ", "  │  "}},
-    {"line_starting_on_line", [] { WDRWHOR(0, 0, 5, 0, 7); WDRWVER(0, 2, 3, 0, 7); }, {"──┬──", "  │  ", "  │  "}},
-    {"double_cross", [] { WDRWHOR(1, 0, 5, 1, 7); WDRWVER(0, 2, 3, 1, 7); }, {"  ║  ", "══╬══", "  ║  "}},
-    {"single_over_double", [] { WDRWHOR(1, 0, 5, 1, 7); WDRWVER(0, 2, 3, 0, 7); }, {"  │  ", "══╪══", "  │  "}},
+    {"line_ending_on_line",
+     [] {
+         WDRWHOR(2, 0, 5, 0, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"  │  ", "  │  ", "──┴──"}},
+    {"line_end_then_crossing_line",
+     [] {
+         WDRWHOR(1, 0, 3, 0, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"  │  ", "──┤  ", "  │  "}},
+    {"line_starting_on_line",
+     [] {
+         WDRWHOR(0, 0, 5, 0, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"──┬──", "  │  ", "  │  "}},
+    {"double_cross",
+     [] {
+         WDRWHOR(1, 0, 5, 1, 7);
+         WDRWVER(0, 2, 3, 1, 7);
+     },
+     {"  ║  ", "══╬══", "  ║  "}},
+    {"single_over_double",
+     [] {
+         WDRWHOR(1, 0, 5, 1, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"  │  ", "══╪══", "  │  "}},
     {"double_box_single_line",
-     [] { WDRWBOX(0, 0, 2, 4, BOX_DOUBLE, 7); WDRWVER(0, 2, 3, 0, 7); }, {"╔═╤═╗", "║ │ ║", "╚═╧═╝"}},
+     [] {
+         WDRWBOX(0, 0, 2, 4, BOX_DOUBLE, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+     },
+     {"╔═╤═╗", "║ │ ║", "╚═╧═╝"}},
     {"redraw_keeps_junctions",
-     [] { WDRWBOX(0, 0, 2, 4, BOX_SINGLE, 7); WDRWVER(0, 2, 3, 0, 7); WDRWBOX(0, 0, 2, 4, BOX_SINGLE, 7); },
+     [] {
+         WDRWBOX(0, 0, 2, 4, BOX_SINGLE, 7);
+         WDRWVER(0, 2, 3, 0, 7);
+         WDRWBOX(0, 0, 2, 4, BOX_SINGLE, 7);
+     },
      {"┌─┬─┐", "│ │ │", "└─┴─┘"}},
-    {"text_is_overwritten", [] { WPRINTS(0, 0, 7, "abcde"); WDRWHOR(0, 1, 3, 0, 7); }, {"a───e"}},
+    {"text_is_overwritten",
+     [] {
+         WPRINTS(0, 0, 7, "abcde");
+         WDRWHOR(0, 1, 3, 0, 7);
+     },
+     {"a───e"}},
 };
 
 class LineTest : public UiTest, public ::testing::WithParamInterface<LineCase> {};
@@ -195,14 +242,16 @@ TEST_F(UiTest, MainScreenFrameJunctions)
     WDRWVER(2, 20, 15, 0, 0x07);
     WDRWVER(2, 40, 15, 0, 0x07);
     WDRWVER(2, 60, 23, 0, 0x07);
-    struct { int r, c; const char *g; } want[] = {
-        {2, 0, "┌"}, {2, 20, "┬"}, {2, 40, "┬"}, {2, 60, "┬"}, {2, 79, "┐"},
-        {9, 0, "├"}, {9, 20, "┤"}, {9, 10, "─"},
-        {16, 0, "├"}, {16, 20, "┴"}, {16, 40, "┴"}, {16, 59, "─"}, {16, 60, "│"},
-        {24, 0, "└"}, {24, 60, "┴"}, {24, 79, "┘"}, {12, 79, "│"}, {12, 60, "│"},
+    struct {
+        int r, c;
+        const char *g;
+    } want[] = {
+        {2, 0, "┌"},   {2, 20, "┬"}, {2, 40, "┬"},  {2, 60, "┬"},  {2, 79, "┐"},  {9, 0, "├"},
+        {9, 20, "┤"},  {9, 10, "─"}, {16, 0, "├"},  {16, 20, "┴"}, {16, 40, "┴"}, {16, 59, "─"},
+        {16, 60, "│"}, {24, 0, "└"}, {24, 60, "┴"}, {24, 79, "┘"}, {12, 79, "│"}, {12, 60, "│"},
     };
     for (const auto &w : want)
         EXPECT_EQ(glyph(w.r, w.c), w.g) << "at " << w.r << "," << w.c;
 }
 
-} // namespace
+}  // namespace

@@ -32,11 +32,11 @@ struct report {
     long bytes;
 };
 
-bool g_counting = false;   // only in the child, on the terminal
+bool g_counting = false;  // only in the child, on the terminal
 int g_report_fd = -1;
 report g_since{0, 0};
 
-} // namespace
+}  // namespace
 
 extern "C" ssize_t write(int fd, const void *buf, size_t n)
 {
@@ -91,9 +91,7 @@ void on_key(unsigned k, int round)
         }
         WACTIV(g_frame);
         break;
-    case 'n':
-        WWPRINTS(g_frame, 0, 30, 0x1E, kTitle);
-        break;
+    case 'n': WWPRINTS(g_frame, 0, 30, 0x1E, kTitle); break;
     default: {
         int w = WOPEN(8, 10, 12, 34, BOX_DOUBLE, 0x30, 0x3F);
         WTITLE(" Key ", TTL_CENTER, 0x3E);
@@ -127,7 +125,7 @@ std::vector<report> run(const std::vector<std::string> &keys)
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return {};
-    struct winsize ws{};
+    struct winsize ws {};
     ws.ws_row = 25;
     ws.ws_col = 80;
     int master = -1;
@@ -186,7 +184,8 @@ TEST(TerminalDrawing, EachKeyReachesTheTerminalInOneWrite)
     EXPECT_GT(got[0].writes, 0);
     for (size_t i = 1; i < got.size(); i++) {
         const std::string &key = keys[i - 1];
-        SCOPED_TRACE("key " + std::to_string(i - 1) + " '" + key + "': " + std::to_string(got[i].writes) + " writes, " + std::to_string(got[i].bytes) + " bytes");
+        SCOPED_TRACE("key " + std::to_string(i - 1) + " '" + key + "': " + std::to_string(got[i].writes) + " writes, " +
+                     std::to_string(got[i].bytes) + " bytes");
         if (key == "n") {
             EXPECT_EQ(got[i].writes, 0);
         } else {
@@ -196,4 +195,4 @@ TEST(TerminalDrawing, EachKeyReachesTheTerminalInOneWrite)
     }
 }
 
-} // namespace
+}  // namespace

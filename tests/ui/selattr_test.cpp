@@ -35,7 +35,7 @@ TEST_F(SelAttrTest, StartMovesEnterAndEsc)
 {
     const MoveCase cases[] = {
         {"enter at once", 0x1F, 0, {KC_ENTER}, 0x1F},
-        {"right", 0x1F, 0, {KC_RIGHT, KC_ENTER}, 0x10},          // wraps within the row
+        {"right", 0x1F, 0, {KC_RIGHT, KC_ENTER}, 0x10},  // wraps within the row
         {"left", 0x10, 0, {KC_LEFT, KC_ENTER}, 0x1F},
         {"down", 0x1F, 0, {KC_DOWN, KC_ENTER}, 0x2F},
         {"up wraps to the last background", 0x05, 0, {KC_UP, KC_ENTER}, 0x75},
@@ -61,7 +61,11 @@ TEST_F(SelAttrTest, WindowSamplesMarksAndTitle)
 {
     static int calls = 0;
     struct R {
-        static void open() { calls++; WTITLE(" Select Color For Title ", TTL_CENTER, 0x1E); }
+        static void open()
+        {
+            calls++;
+            WTITLE(" Select Color For Title ", TTL_CENTER, 0x1E);
+        }
     };
     calls = 0;
     EXPECT_THROW(SELATTR(2, 3, BOX_DOUBLE, 0x4E, 0, R::open), ui_script_end);
@@ -97,8 +101,8 @@ TEST_F(SelAttrTest, MarkFollowsTheCursor)
 
 TEST_F(SelAttrTest, MouseClickOnASampleChoosesIt)
 {
-    ui_script_mouse(MOU_LCLICK, 23, 1);                       // outside the window
-    ui_script_mouse(MOU_LCLICK, srow(0x30), scol(0x30));      // a marker slot
+    ui_script_mouse(MOU_LCLICK, 23, 1);                   // outside the window
+    ui_script_mouse(MOU_LCLICK, srow(0x30), scol(0x30));  // a marker slot
     ui_script_mouse(MOU_LCLICK, srow(0x3C), scol(0x3C) + 2);
     EXPECT_EQ(SELATTR(2, 3, BOX_DOUBLE, 0x07, 0, nullptr), 0x3C);
     EXPECT_EQ(ui_script_left(), 0u);
@@ -112,4 +116,4 @@ TEST_F(SelAttrTest, KeptOnTheScreen)
     EXPECT_EQ(ui_screen_char(24, 79), 0xBC);
 }
 
-} // namespace
+}  // namespace

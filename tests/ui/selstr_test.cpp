@@ -91,8 +91,8 @@ TEST_F(SelStrTest, ShortWindowScrolls)
 TEST_F(SelStrTest, MouseClickChoosesClicksElsewhereIgnored)
 {
     ui_script_mouse(MOU_LCLICK, 0, 0);
-    ui_script_mouse(MOU_LCLICK, 10, 20);    // the border
-    ui_script_mouse(MOU_LCLICK, 12, 24);    // " Delete "
+    ui_script_mouse(MOU_LCLICK, 10, 20);  // the border
+    ui_script_mouse(MOU_LCLICK, 12, 24);  // " Delete "
     EXPECT_EQ(SELSTR(10, 20, 13, -1, BOX_DOUBLE, 0x3F, kWin, kBar, kKeepDelete, 0, nullptr), 1);
     EXPECT_EQ(ui_script_left(), 0u);
 }
@@ -112,4 +112,4 @@ TEST_F(SelStrTest, OpenRoutineEmptyListAndFitting)
     EXPECT_EQ(calls, 1);
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@
 int main()
 {
     UIINIT();
-    KEYALTUSE(0x2D00);   // Alt-X is bound here; other Alt keys are Esc and the key
+    KEYALTUSE(0x2D00);  // Alt-X is bound here; other Alt keys are Esc and the key
     CURPUSH(0, 0, 0, 0);
     VCLEAR(0x0F);
     HLPDEF("HELP.NDX", KC_F1, 0x70, 0x7F, 0x70, 0x74, 0x0F, BOX_DOUBLE | BOX_EXPLODE, nullptr);

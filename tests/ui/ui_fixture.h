@@ -25,9 +25,12 @@ protected:
         for (size_t i = 0; i < s.size() && glyphs < n; glyphs++) {
             size_t len = 1;
             unsigned char b = (unsigned char)s[i];
-            if (b >= 0xF0) len = 4;
-            else if (b >= 0xE0) len = 3;
-            else if (b >= 0xC0) len = 2;
+            if (b >= 0xF0)
+                len = 4;
+            else if (b >= 0xE0)
+                len = 3;
+            else if (b >= 0xC0)
+                len = 2;
             out += s.substr(i, len);
             i += len;
         }

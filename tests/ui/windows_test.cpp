@@ -35,58 +35,74 @@ Handles open_paper_a_b()
 struct StackCase {
     const char *name;
     std::function<void(const Handles &)> ops;
-    const char *rows[5];   // expected first 16 glyphs of rows 1 to 5
-    char active;           // 'A', 'B' or 'P' (paper)
+    const char *rows[5];  // expected first 16 glyphs of rows 1 to 5
+    char active;          // 'A', 'B' or 'P' (paper)
 };
 
 const char *const kBoth[5] = {
-    ".┌──────┐.......",
-    ".│AA╔═══════╗...",
-    ".│AA║BBBBBBB║...",
-    ".└──║BBBBBBB║...",
-    "....╚═══════╝...",
+    ".┌──────┐.......", ".│AA╔═══════╗...", ".│AA║BBBBBBB║...", ".└──║BBBBBBB║...", "....╚═══════╝...",
 };
 const char *const kOnlyA[5] = {
-    ".┌──────┐.......",
-    ".│AAAAAA│.......",
-    ".│AAAAAA│.......",
-    ".└──────┘.......",
-    "................",
+    ".┌──────┐.......", ".│AAAAAA│.......", ".│AAAAAA│.......", ".└──────┘.......", "................",
 };
 const char *const kOnlyB[5] = {
-    "................",
-    "....╔═══════╗...",
-    "....║BBBBBBB║...",
-    "....║BBBBBBB║...",
-    "....╚═══════╝...",
+    "................", "....╔═══════╗...", "....║BBBBBBB║...", "....║BBBBBBB║...", "....╚═══════╝...",
 };
 
 const StackCase kStackCases[] = {
     {"open_two", [](const Handles &) {}, {kBoth[0], kBoth[1], kBoth[2], kBoth[3], kBoth[4]}, 'B'},
-    {"hide_active", [](const Handles &) { EXPECT_EQ(WHIDE_(0, 1), 0); },
-     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]}, 'A'},
-    {"hide_then_unhide", [](const Handles &h) { WHIDE_(0, 1); EXPECT_EQ(WHIDE_(h.b, 0), 0); },
-     {kBoth[0], kBoth[1], kBoth[2], kBoth[3], kBoth[4]}, 'B'},
-    {"close_restores_under", [](const Handles &) { EXPECT_EQ(WCLOSE(), 0); },
-     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]}, 'A'},
-    {"activate_brings_to_front", [](const Handles &h) { EXPECT_EQ(WACTIV(h.a), 0); },
-     {".┌──────┐.......", ".│AAAAAA│═══╗...", ".│AAAAAA│BBB║...", ".└──────┘BBB║...", "....╚═══════╝..."}, 'A'},
-    {"close_lower_keeps_upper", [](const Handles &h) { WACTIV(h.a); EXPECT_EQ(WCLOSE(), 0); },
-     {kOnlyB[0], kOnlyB[1], kOnlyB[2], kOnlyB[3], kOnlyB[4]}, 'B'},
-    {"hide_lower_by_handle", [](const Handles &h) { EXPECT_EQ(WHIDE_(h.a, 1), 0); },
-     {kOnlyB[0], kOnlyB[1], kOnlyB[2], kOnlyB[3], kOnlyB[4]}, 'B'},
+    {"hide_active",
+     [](const Handles &) { EXPECT_EQ(WHIDE_(0, 1), 0); },
+     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]},
+     'A'},
+    {"hide_then_unhide",
+     [](const Handles &h) {
+         WHIDE_(0, 1);
+         EXPECT_EQ(WHIDE_(h.b, 0), 0);
+     },
+     {kBoth[0], kBoth[1], kBoth[2], kBoth[3], kBoth[4]},
+     'B'},
+    {"close_restores_under",
+     [](const Handles &) { EXPECT_EQ(WCLOSE(), 0); },
+     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]},
+     'A'},
+    {"activate_brings_to_front",
+     [](const Handles &h) { EXPECT_EQ(WACTIV(h.a), 0); },
+     {".┌──────┐.......", ".│AAAAAA│═══╗...", ".│AAAAAA│BBB║...", ".└──────┘BBB║...", "....╚═══════╝..."},
+     'A'},
+    {"close_lower_keeps_upper",
+     [](const Handles &h) {
+         WACTIV(h.a);
+         EXPECT_EQ(WCLOSE(), 0);
+     },
+     {kOnlyB[0], kOnlyB[1], kOnlyB[2], kOnlyB[3], kOnlyB[4]},
+     'B'},
+    {"hide_lower_by_handle",
+     [](const Handles &h) { EXPECT_EQ(WHIDE_(h.a, 1), 0); },
+     {kOnlyB[0], kOnlyB[1], kOnlyB[2], kOnlyB[3], kOnlyB[4]},
+     'B'},
     {"hidden_keeps_contents_and_output",
      [](const Handles &h) {
          WHIDE_(0, 1);
-         EXPECT_EQ(WWPRINTS(h.b, 0, 0, 0x07, "xy"), 0);   // output into a hidden window
+         EXPECT_EQ(WWPRINTS(h.b, 0, 0, 0x07, "xy"), 0);  // output into a hidden window
          WHIDE_(h.b, 0);
      },
-     {kBoth[0], ".│AA╔═══════╗...", ".│AA║xyBBBBB║...", kBoth[3], kBoth[4]}, 'B'},
+     {kBoth[0], ".│AA╔═══════╗...", ".│AA║xyBBBBB║...", kBoth[3], kBoth[4]},
+     'B'},
     {"activate_hidden_stays_hidden",
-     [](const Handles &h) { WHIDE_(0, 1); EXPECT_EQ(WACTIV(h.b), 0); },
-     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]}, 'B'},
-    {"close_both_shows_paper", [](const Handles &) { WCLOSE(); WCLOSE(); },
-     {"................", "................", "................", "................", "................"}, 'P'},
+     [](const Handles &h) {
+         WHIDE_(0, 1);
+         EXPECT_EQ(WACTIV(h.b), 0);
+     },
+     {kOnlyA[0], kOnlyA[1], kOnlyA[2], kOnlyA[3], kOnlyA[4]},
+     'B'},
+    {"close_both_shows_paper",
+     [](const Handles &) {
+         WCLOSE();
+         WCLOSE();
+     },
+     {"................", "................", "................", "................", "................"},
+     'P'},
 };
 
 class StackTest : public UiTest, public ::testing::WithParamInterface<StackCase> {};
@@ -121,7 +137,7 @@ TEST_F(UiTest, CloseAllLeavesTheBackground)
 struct TitleCase {
     int btype, pos;
     const char *title;
-    const char *top;   // row 0, columns 0-11
+    const char *top;  // row 0, columns 0-11
 };
 
 class TitleTest : public UiTest, public ::testing::WithParamInterface<TitleCase> {};
@@ -134,23 +150,25 @@ TEST_P(TitleTest, TitleInTopBorder)
     EXPECT_EQ(row_prefix(0, 12), c.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TitleTest, ::testing::Values(
-    TitleCase{BOX_DOUBLE, TTL_CENTER, " Hi ", "╔═══ Hi ═══╗"},
-    TitleCase{BOX_DOUBLE, TTL_LEFT, " Hi ", "╔ Hi ══════╗"},
-    TitleCase{BOX_SINGLE, TTL_RIGHT, " Hi ", "┌────── Hi ┐"},
-    TitleCase{BOX_SINGLE, TTL_CENTER, "", "┌──────────┐"},
-    TitleCase{BOX_DBL_TOP, TTL_CENTER, "x", "╒════x═════╕"},
-    TitleCase{BOX_DOUBLE, TTL_CENTER, "A far too long title", "╔A far too ╗"},
-    TitleCase{BOX_NONE, TTL_CENTER, " Hidden ", "            "}),
-    // The border, the place of the title and the title's words.
-    [](const ::testing::TestParamInfo<TitleCase> &info) {
-        const TitleCase &c = info.param;
-        std::string n = c.btype == BOX_DOUBLE ? "Double" : c.btype == BOX_SINGLE ? "Single"
-                        : c.btype == BOX_DBL_TOP ? "DoubleTop" : "NoBorder";
-        n += c.pos == TTL_LEFT ? "Left" : c.pos == TTL_RIGHT ? "Right" : "Centre";
-        std::string t = paramname::Words(c.title);
-        return n + (t.empty() ? std::string("NoTitle") : t);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, TitleTest,
+                         ::testing::Values(TitleCase{BOX_DOUBLE, TTL_CENTER, " Hi ", "╔═══ Hi ═══╗"},
+                                           TitleCase{BOX_DOUBLE, TTL_LEFT, " Hi ", "╔ Hi ══════╗"},
+                                           TitleCase{BOX_SINGLE, TTL_RIGHT, " Hi ", "┌────── Hi ┐"},
+                                           TitleCase{BOX_SINGLE, TTL_CENTER, "", "┌──────────┐"},
+                                           TitleCase{BOX_DBL_TOP, TTL_CENTER, "x", "╒════x═════╕"},
+                                           TitleCase{BOX_DOUBLE, TTL_CENTER, "A far too long title", "╔A far too ╗"},
+                                           TitleCase{BOX_NONE, TTL_CENTER, " Hidden ", "            "}),
+                         // The border, the place of the title and the title's words.
+                         [](const ::testing::TestParamInfo<TitleCase> &info) {
+                             const TitleCase &c = info.param;
+                             std::string n = c.btype == BOX_DOUBLE    ? "Double"
+                                             : c.btype == BOX_SINGLE  ? "Single"
+                                             : c.btype == BOX_DBL_TOP ? "DoubleTop"
+                                                                      : "NoBorder";
+                             n += c.pos == TTL_LEFT ? "Left" : c.pos == TTL_RIGHT ? "Right" : "Centre";
+                             std::string t = paramname::Words(c.title);
+                             return n + (t.empty() ? std::string("NoTitle") : t);
+                         });
 
 TEST_F(UiTest, TitleCarriesItsAttribute)
 {
@@ -165,15 +183,15 @@ TEST_F(UiTest, ShadowRecoloursWhatLiesBelowAndRight)
     int h = WOPEN(2, 2, 5, 10, BOX_SINGLE, 0x1F, 0x1F);
     ASSERT_GT(h, 0);
     ASSERT_EQ(WSHADOW_(0x08), 0);
-    EXPECT_EQ(ui_screen_attr(3, 11), 0x08);   // right of the window
+    EXPECT_EQ(ui_screen_attr(3, 11), 0x08);  // right of the window
     EXPECT_EQ(ui_screen_attr(3, 12), 0x08);
-    EXPECT_EQ(ui_screen_attr(2, 11), 0x07);   // not beside the top row
-    EXPECT_EQ(ui_screen_attr(6, 4), 0x08);    // below, shifted right by 2
+    EXPECT_EQ(ui_screen_attr(2, 11), 0x07);  // not beside the top row
+    EXPECT_EQ(ui_screen_attr(6, 4), 0x08);   // below, shifted right by 2
     EXPECT_EQ(ui_screen_attr(6, 3), 0x07);
     EXPECT_EQ(ui_screen_attr(6, 12), 0x08);
-    EXPECT_EQ(ui_screen_attr(4, 5), 0x1F);    // the window itself
+    EXPECT_EQ(ui_screen_attr(4, 5), 0x1F);  // the window itself
     WCLOSE();
-    EXPECT_EQ(ui_screen_attr(3, 11), 0x07);   // gone with the window
+    EXPECT_EQ(ui_screen_attr(3, 11), 0x07);  // gone with the window
 }
 
 TEST_F(UiTest, ResizeKeepsContentsAndMovesTheBorder)
@@ -188,7 +206,7 @@ TEST_F(UiTest, ResizeKeepsContentsAndMovesTheBorder)
     EXPECT_EQ(row_prefix(2, 10), "│ijklmnop│");
     EXPECT_EQ(row_prefix(3, 10), "│        │");
     EXPECT_EQ(ui_screen_attr(3, 1), 0x17);
-    EXPECT_EQ(row_prefix(5, 10), "└────────┘");   // messages go with a resize
+    EXPECT_EQ(row_prefix(5, 10), "└────────┘");  // messages go with a resize
     WMESSAGE("hint", WMSG_BOTTOM, 2, 0x70);
     EXPECT_EQ(row_prefix(5, 10), "└─hint───┘");
     EXPECT_EQ(ui_screen_attr(5, 2), 0x70);
@@ -219,20 +237,38 @@ TEST_P(FailTest, FailsWithTheKitsMessage)
     EXPECT_STRNE(WERRMSG(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailTest, ::testing::Values(
-    FailCase{"open_below_screen", [] { return WOPEN(20, 0, 25, 10, BOX_SINGLE, 7, 7); }},
-    FailCase{"open_right_of_screen", [] { return WOPEN(0, 70, 5, 80, BOX_SINGLE, 7, 7); }},
-    FailCase{"open_upside_down", [] { return WOPEN(5, 0, 4, 10, BOX_NONE, 7, 7); }},
-    FailCase{"open_border_without_inside", [] { return WOPEN(0, 0, 1, 10, BOX_DOUBLE, 7, 7); }},
-    FailCase{"open_unknown_box", [] { return WOPEN(0, 0, 5, 10, 9, 7, 7); }},
-    FailCase{"activate_unknown", [] { return WACTIV(77); }},
-    FailCase{"unhide_unknown", [] { return WHIDE_(77, 0); }},
-    FailCase{"close_without_window", [] { return WCLOSE(); }},
-    FailCase{"print_without_window", [] { return WPRINTS(0, 0, 7, "x"); }},
-    FailCase{"goto_outside", [] { WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7); return WGOTOXY(3, 0); }},
-    FailCase{"print_outside", [] { WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7); return WPRINTS(0, 8, 7, "x"); }},
-    FailCase{"resize_off_screen", [] { WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7); return WSIZE(30, 9); }},
-    FailCase{"closed_handle", [] { int h = WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7); WCLOSE(); return WACTIV(h); }}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailTest,
+    ::testing::Values(FailCase{"open_below_screen", [] { return WOPEN(20, 0, 25, 10, BOX_SINGLE, 7, 7); }},
+                      FailCase{"open_right_of_screen", [] { return WOPEN(0, 70, 5, 80, BOX_SINGLE, 7, 7); }},
+                      FailCase{"open_upside_down", [] { return WOPEN(5, 0, 4, 10, BOX_NONE, 7, 7); }},
+                      FailCase{"open_border_without_inside", [] { return WOPEN(0, 0, 1, 10, BOX_DOUBLE, 7, 7); }},
+                      FailCase{"open_unknown_box", [] { return WOPEN(0, 0, 5, 10, 9, 7, 7); }},
+                      FailCase{"activate_unknown", [] { return WACTIV(77); }},
+                      FailCase{"unhide_unknown", [] { return WHIDE_(77, 0); }},
+                      FailCase{"close_without_window", [] { return WCLOSE(); }},
+                      FailCase{"print_without_window", [] { return WPRINTS(0, 0, 7, "x"); }},
+                      FailCase{"goto_outside",
+                               [] {
+                                   WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7);
+                                   return WGOTOXY(3, 0);
+                               }},
+                      FailCase{"print_outside",
+                               [] {
+                                   WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7);
+                                   return WPRINTS(0, 8, 7, "x");
+                               }},
+                      FailCase{"resize_off_screen",
+                               [] {
+                                   WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7);
+                                   return WSIZE(30, 9);
+                               }},
+                      FailCase{"closed_handle",
+                               [] {
+                                   int h = WOPEN(0, 0, 4, 9, BOX_SINGLE, 7, 7);
+                                   WCLOSE();
+                                   return WACTIV(h);
+                               }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, PopupCentresInTheDirectionsAsked)
@@ -296,12 +332,12 @@ TEST(UiStrings, Strblank)
 {
     EXPECT_EQ(STRBLANK(""), 1);
     EXPECT_EQ(STRBLANK("   \t\x01\x7F"), 1);
-    EXPECT_EQ(STRBLANK("\xFF "), 1);          // the no-break space is a blank
-    EXPECT_EQ(STRBLANK("\x82\x82"), 0);       // "éé" is text
+    EXPECT_EQ(STRBLANK("\xFF "), 1);     // the no-break space is a blank
+    EXPECT_EQ(STRBLANK("\x82\x82"), 0);  // "éé" is text
     EXPECT_EQ(STRBLANK(" \x80\xFF "), 0);
     EXPECT_EQ(STRBLANK("  a "), 0);
     EXPECT_EQ(STRBLANK("~"), 0);
     EXPECT_EQ(STRBLANK(nullptr), 1);
 }
 
-} // namespace
+}  // namespace

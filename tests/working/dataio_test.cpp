@@ -17,7 +17,8 @@ class BufferTest : public ::testing::Test {
 protected:
     AllData_T Data{};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         WAL_ITEMS = 5;
         WOE_ITEMS = 5;
         WD_ITEMS = 12;
@@ -31,7 +32,8 @@ protected:
     void TearDown() override { Free_Data_Structures(Data); }
 
     // The pointer array of a window, as untyped pointers.
-    std::vector<void *> Slots(uint8_t WindowNo) {
+    std::vector<void *> Slots(uint8_t WindowNo)
+    {
         std::vector<void *> Out;
         auto Take = [&Out](auto **Arr, int N) {
             for (int I = 0; I < N; ++I)
@@ -51,7 +53,8 @@ protected:
     }
 };
 
-TEST(Index, FindsFirstOccurrenceOrMinusOne) {
+TEST(Index, FindsFirstOccurrenceOrMinusOne)
+{
     struct Case {
         const char *Str;
         char Char;
@@ -64,7 +67,8 @@ TEST(Index, FindsFirstOccurrenceOrMinusOne) {
         EXPECT_EQ(Index(C.Str, C.Char), C.Want) << C.Str << " / " << int(C.Char);
 }
 
-TEST(CopyText, CopiesUpToTheFieldLessOneAndZerosTheRest) {
+TEST(CopyText, CopiesUpToTheFieldLessOneAndZerosTheRest)
+{
     struct Case {
         const char *Src;
         const char *Want;
@@ -84,7 +88,8 @@ TEST(CopyText, CopiesUpToTheFieldLessOneAndZerosTheRest) {
     EXPECT_EQ(One[0], '\0');
 }
 
-TEST_F(BufferTest, FreeingLeavesEveryBufferNullAndCanBeRepeated) {
+TEST_F(BufferTest, FreeingLeavesEveryBufferNullAndCanBeRepeated)
+{
     Free_Data_Structures(Data);
     EXPECT_EQ(Data.WALData.WODataItem, nullptr);
     EXPECT_EQ(Data.WOEData.WODataItem, nullptr);
@@ -99,7 +104,8 @@ TEST_F(BufferTest, FreeingLeavesEveryBufferNullAndCanBeRepeated) {
     EXPECT_EQ(Slots(WIN_WC).size(), 20u);
 }
 
-TEST_F(BufferTest, StartUpAllocatesEveryBufferWithItsSlotCount) {
+TEST_F(BufferTest, StartUpAllocatesEveryBufferWithItsSlotCount)
+{
     const int Counts[] = {0, 5, 5, 12, 12, 20, 6, 13, 6};
     for (uint8_t W = 1; W <= 8; ++W) {
         std::vector<void *> S = Slots(W);
@@ -109,7 +115,8 @@ TEST_F(BufferTest, StartUpAllocatesEveryBufferWithItsSlotCount) {
     }
 }
 
-TEST_F(BufferTest, SetCurLastKeepsFieldsPassedAsMinusFifty) {
+TEST_F(BufferTest, SetCurLastKeepsFieldsPassedAsMinusFifty)
+{
     struct Case {
         int16_t SetCur, SetLast, WantCur, WantLast;
     } Cases[] = {
@@ -137,14 +144,15 @@ TEST_F(BufferTest, SetCurLastKeepsFieldsPassedAsMinusFifty) {
     EXPECT_EQ(Data.WDData.LastItem, 4);
 }
 
-TEST_F(BufferTest, RotationMovesPointersAsExpected) {
+TEST_F(BufferTest, RotationMovesPointersAsExpected)
+{
     struct Case {
         bool Up;
         int16_t Items;
         int Shift;  // slot i afterwards holds old slot (i + Shift) mod n
     } Cases[] = {
-        {true, 1, 1}, {true, 3, 3}, {false, 1, -1}, {false, 2, -2},
-        {true, 0, 0}, {false, 0, 0}, {true, -4, 0}, {false, -1, 0},
+        {true, 1, 1}, {true, 3, 3},  {false, 1, -1}, {false, 2, -2},
+        {true, 0, 0}, {false, 0, 0}, {true, -4, 0},  {false, -1, 0},
     };
     for (uint8_t W = 1; W <= 8; ++W) {
         for (const Case &C : Cases) {
@@ -157,8 +165,7 @@ TEST_F(BufferTest, RotationMovesPointersAsExpected) {
                 Rotate_Data_Down(Data, W, C.Items);
             std::vector<void *> After = Slots(W);
             for (int I = 0; I < N; ++I)
-                EXPECT_EQ(After[I], Before[((I + C.Shift) % N + N) % N])
-                    << "window " << int(W) << " slot " << I;
+                EXPECT_EQ(After[I], Before[((I + C.Shift) % N + N) % N]) << "window " << int(W) << " slot " << I;
             int16_t Cur, Last;
             Get_Cur_Last(Data, W, &Cur, &Last);
             EXPECT_EQ(Cur, 2);
@@ -173,7 +180,8 @@ TEST_F(BufferTest, RotationMovesPointersAsExpected) {
     }
 }
 
-TEST_F(BufferTest, RotatingByTheSlotCountRestoresTheOrder) {
+TEST_F(BufferTest, RotatingByTheSlotCountRestoresTheOrder)
+{
     for (uint8_t W = 1; W <= 8; ++W) {
         std::vector<void *> Before = Slots(W);
         int16_t N = int16_t(Before.size());
@@ -184,7 +192,8 @@ TEST_F(BufferTest, RotatingByTheSlotCountRestoresTheOrder) {
     }
 }
 
-TEST_F(BufferTest, RotationDoesNotTouchItemText) {
+TEST_F(BufferTest, RotationDoesNotTouchItemText)
+{
     for (int I = 0; I < WAL_ITEMS; ++I)
         std::snprintf(Data.WALData.WODataItem[I]->Desc1, 31, "entry %d", I);
     Rotate_Data_Up(Data, WIN_WAL, 1);
@@ -195,16 +204,16 @@ TEST_F(BufferTest, RotationDoesNotTouchItemText) {
     EXPECT_STREQ(Data.WALData.WODataItem[1]->Desc1, "entry 0");
 }
 
-TEST_F(BufferTest, ResizeKeepsLowSlotsAndAddsOrDropsTheRest) {
+TEST_F(BufferTest, ResizeKeepsLowSlotsAndAddsOrDropsTheRest)
+{
     struct Case {
         uint8_t Window;
         uint8_t *Count;
         uint8_t From, To;
     } Cases[] = {
-        {WIN_WAL, &WAL_ITEMS, 5, 8},  {WIN_WAL, &WAL_ITEMS, 8, 5},
-        {WIN_WC, &WC_ITEMS, 20, 9},   {WIN_WC, &WC_ITEMS, 9, 45},
-        {WIN_WE, &WE_ITEMS, 6, 6},    {WIN_WEC, &WEC_ITEMS, 6, 1},
-        {WIN_WA, &WA_ITEMS, 13, 38},  {WIN_WOE, &WOE_ITEMS, 5, 14},
+        {WIN_WAL, &WAL_ITEMS, 5, 8}, {WIN_WAL, &WAL_ITEMS, 8, 5},  {WIN_WC, &WC_ITEMS, 20, 9},
+        {WIN_WC, &WC_ITEMS, 9, 45},  {WIN_WE, &WE_ITEMS, 6, 6},    {WIN_WEC, &WEC_ITEMS, 6, 1},
+        {WIN_WA, &WA_ITEMS, 13, 38}, {WIN_WOE, &WOE_ITEMS, 5, 14},
     };
     for (const Case &C : Cases) {
         // Bring the window to the starting count first.
@@ -237,7 +246,8 @@ TEST_F(BufferTest, ResizeKeepsLowSlotsAndAddsOrDropsTheRest) {
     }
 }
 
-TEST_F(BufferTest, GrownSlotsAreWholeItemsThatCanBeFilled) {
+TEST_F(BufferTest, GrownSlotsAreWholeItemsThatCanBeFilled)
+{
     WC_ITEMS = 45;
     Resize_Data_Structures(Data, WIN_WC, 20);
     for (int I = 0; I < WC_ITEMS; ++I) {
@@ -250,7 +260,8 @@ TEST_F(BufferTest, GrownSlotsAreWholeItemsThatCanBeFilled) {
 
 // The buffers follow the layout's slot counts for every screen height, and
 // for a window switched to its expanded size.
-TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight) {
+TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight)
+{
     struct Case {
         uint8_t ScrHgt;
         int Items[9];
@@ -265,8 +276,8 @@ TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight) {
         CurSettingsRecord.ScrHgt = C.ScrHgt;
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(Data, WIN_ALL, 0);
-        const uint8_t *Counts[] = {nullptr, &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
-                                   &WC_ITEMS, &WE_ITEMS, &WA_ITEMS, &WEC_ITEMS};
+        const uint8_t *Counts[] = {nullptr,   &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
+                                   &WC_ITEMS, &WE_ITEMS,  &WA_ITEMS,  &WEC_ITEMS};
         for (int W = 1; W <= 8; ++W)
             EXPECT_EQ(*Counts[W], C.Items[W]) << int(C.ScrHgt) << " rows, window " << W;
         // Every slot of the largest buffer can be written.
@@ -296,7 +307,8 @@ TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight) {
     Set_WSizes(WIN_ALL, 0);
 }
 
-TEST(BufferSub, AllocatesFreshArrayWhenOldCountIsZero) {
+TEST(BufferSub, AllocatesFreshArrayWhenOldCountIsZero)
+{
     void *Arr = nullptr;
     Resize_Data_Structures_Sub(0, 3, &Arr, sizeof(WECDataItem_T *), sizeof(WECDataItem_T));
     ASSERT_NE(Arr, nullptr);
@@ -314,7 +326,8 @@ TEST(BufferSub, AllocatesFreshArrayWhenOldCountIsZero) {
 using BufferSubDeathTest = ::testing::Test;
 
 // The fatal-error window waits for one key, then the program ends with 1.
-void Resize_To_Zero_Slots() {
+void Resize_To_Zero_Slots()
+{
     ui_use_headless(25, 0);
     UIINIT();
     ui_script_keys({KC_ESC});
@@ -322,7 +335,8 @@ void Resize_To_Zero_Slots() {
     Resize_Data_Structures_Sub(0, 0, &Arr, sizeof(void *), 8);
 }
 
-TEST_F(BufferSubDeathTest, ZeroSlotsIsFatal) {
+TEST_F(BufferSubDeathTest, ZeroSlotsIsFatal)
+{
     EXPECT_EXIT(Resize_To_Zero_Slots(), ::testing::ExitedWithCode(1), "");
 }
 

@@ -30,20 +30,22 @@
 
 namespace {
 
-void Print(const char *File, const char *What) { std::printf("%s: %s\n", File, What); }
+void Print(const char *File, const char *What)
+{
+    std::printf("%s: %s\n", File, What);
+}
 
-const char Usage[] =
-    "Usage: penwick-check [OPTION]... [DIRECTORY]\n"
-    "Checks the Penwick data set DATA.DIR in DIRECTORY (or DIRECTORY is the\n"
-    "DATA.DIR folder itself) without changing it.  Default: $PENWICK_DIR,\n"
-    "else the working directory.\n"
-    "\n"
-    "  -d, --data-dir=DIR  the data directory, as DIRECTORY\n"
-    "  -h, --help          show this help and exit\n"
-    "  -V, --version       show the version and exit\n"
-    "\n"
-    "Exit status: 0 all is well, 1 a problem was found, 2 the data set could\n"
-    "not be checked.  See penwick-check(1).\n";
+const char Usage[] = "Usage: penwick-check [OPTION]... [DIRECTORY]\n"
+                     "Checks the Penwick data set DATA.DIR in DIRECTORY (or DIRECTORY is the\n"
+                     "DATA.DIR folder itself) without changing it.  Default: $PENWICK_DIR,\n"
+                     "else the working directory.\n"
+                     "\n"
+                     "  -d, --data-dir=DIR  the data directory, as DIRECTORY\n"
+                     "  -h, --help          show this help and exit\n"
+                     "  -V, --version       show the version and exit\n"
+                     "\n"
+                     "Exit status: 0 all is well, 1 a problem was found, 2 the data set could\n"
+                     "not be checked.  See penwick-check(1).\n";
 
 }  // namespace
 

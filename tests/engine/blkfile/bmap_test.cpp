@@ -37,7 +37,7 @@ TEST(BlkMap, AppendsKeepTheFileLengthAndContents)
     ASSERT_NE(bp, nullptr);
     unsigned char h[4] = {1, 2, 3, 4}, b[16], got[16];
     ASSERT_EQ(bputh(bp, h), 0);
-    const bpos_t n = 40000; // 640 KB: several steps of added space
+    const bpos_t n = 40000;  // 640 KB: several steps of added space
     for (bpos_t bn = 1; bn <= n; bn++) {
         fill(b, bn, 0);
         ASSERT_EQ(bputb(bp, bn, b), 0) << bn;
@@ -98,4 +98,4 @@ TEST(BlkMap, UnbufferedAppendsExtendTheFileAtOnce)
     ASSERT_EQ(bclose(bp), 0);
 }
 
-} // namespace
+}  // namespace

@@ -25,12 +25,9 @@ namespace {
 
 constexpr uint16_t RECSIZE = 40;
 const cbfield_t FLDV[] = {
-    {0, 4, t_ulong, CB_FKEY | CB_FUNQ, "G0.NDX"},
-    {4, 8, t_double, CB_FKEY | CB_FUNQ, "G1.NDX"},
-    {12, 6, t_string, CB_FKEY, "G2.NDX"},
-    {18, 5, t_cistring, CB_FKEY, "G3.NDX"},
-    {23, 2, t_short, CB_FKEY, "G4.NDX"},
-    {25, 15, t_binary, 0, ""},
+    {0, 4, t_ulong, CB_FKEY | CB_FUNQ, "G0.NDX"}, {4, 8, t_double, CB_FKEY | CB_FUNQ, "G1.NDX"},
+    {12, 6, t_string, CB_FKEY, "G2.NDX"},         {18, 5, t_cistring, CB_FKEY, "G3.NDX"},
+    {23, 2, t_short, CB_FKEY, "G4.NDX"},          {25, 15, t_binary, 0, ""},
 };
 constexpr int FLDC = 6;
 const char *const FILES[] = {"G.DAT", "G0.NDX", "G1.NDX", "G2.NDX", "G3.NDX", "G4.NDX"};
@@ -41,9 +38,8 @@ struct Recorded {
 };
 // Lengths and hashes of the files, in the order of FILES, and of the results.
 const Recorded EXPECTED[] = {
-    {25748, 0x46db9fcf4a7dd039ull}, {10482, 0xac5588f9f972a7c0ull},
-    {13602, 0xd235e7a2e5faa976ull}, {11734, 0xf6c77d824a5f6273ull},
-    {10830, 0xd25085f672226f30ull}, {9150, 0x121c526008a6029bull},
+    {25748, 0x46db9fcf4a7dd039ull}, {10482, 0xac5588f9f972a7c0ull}, {13602, 0xd235e7a2e5faa976ull},
+    {11734, 0xf6c77d824a5f6273ull}, {10830, 0xd25085f672226f30ull}, {9150, 0x121c526008a6029bull},
 };
 const uint64_t EXPECTED_RESULTS = 0x14624a81b2948cebull;
 
@@ -195,8 +191,7 @@ TEST(CbBytes, UniqueKeyRunLeavesTheRecordedFiles)
     Fnv res;
     unsigned char r[47];
     for (int i = 0; i < 20000; i++) {
-        uint32_t k = keys.empty() || rng() % 10 != 0 ? static_cast<uint32_t>(rng())
-                                                      : keys[rng() % keys.size()];
+        uint32_t k = keys.empty() || rng() % 10 != 0 ? static_cast<uint32_t>(rng()) : keys[rng() % keys.size()];
         for (int j = 0; j < 47; j++)
             r[j] = static_cast<unsigned char>(k >> (8 * (j % 4)));
         int rc = cbinsert(cb, r);
@@ -224,4 +219,4 @@ TEST(CbBytes, UniqueKeyRunLeavesTheRecordedFiles)
     EXPECT_EQ(res.h, BEXPECTED_RESULTS) << std::hex << "results 0x" << res.h;
 }
 
-} // namespace
+}  // namespace

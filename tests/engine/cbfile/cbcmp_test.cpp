@@ -11,13 +11,16 @@
 
 namespace {
 
-int sgn(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sgn(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 struct CmpCase {
     int type;
     uint16_t len;
     std::vector<unsigned char> a, b;
-    int want; // sign of the result
+    int want;  // sign of the result
 };
 
 std::vector<unsigned char> le(uint64_t v, int n)
@@ -149,4 +152,4 @@ TEST(CbCmp, EveryTypeHasAComparison)
         EXPECT_NE(cbcmpv[t], nullptr) << t;
 }
 
-} // namespace
+}  // namespace

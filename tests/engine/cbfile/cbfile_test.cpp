@@ -35,7 +35,10 @@ Rec mkrec(uint32_t k0, int32_t k1, const char *text = "")
     std::memcpy(r.b + 8, text, strnlen(text, 8));  // up to 8 characters, zeros behind
     return r;
 }
-uint32_t k0of(const Rec &r) { return cbt_get32(std::string(reinterpret_cast<const char *>(r.b), RECSIZE), 0); }
+uint32_t k0of(const Rec &r)
+{
+    return cbt_get32(std::string(reinterpret_cast<const char *>(r.b), RECSIZE), 0);
+}
 
 int open_slots_ls()
 {
@@ -120,17 +123,17 @@ TEST_F(CbFile, CreateMakesEmptyDataAndIndexFiles)
 {
     std::string d = cbt_read("D.DAT");
     ASSERT_EQ(d.size(), 20u);
-    EXPECT_EQ(cbt_get32(d, 0), 0u);          // flh
-    EXPECT_EQ(cbt_get16(d, 4), RECSIZE);     // recsize
-    EXPECT_EQ(cbt_get16(d, 6), 0u);          // flags
-    EXPECT_EQ(cbt_get32(d, 8), 0u);          // first
-    EXPECT_EQ(cbt_get32(d, 12), 0u);         // last
-    EXPECT_EQ(cbt_get32(d, 16), 0u);         // reccnt
+    EXPECT_EQ(cbt_get32(d, 0), 0u);       // flh
+    EXPECT_EQ(cbt_get16(d, 4), RECSIZE);  // recsize
+    EXPECT_EQ(cbt_get16(d, 6), 0u);       // flags
+    EXPECT_EQ(cbt_get32(d, 8), 0u);       // first
+    EXPECT_EQ(cbt_get32(d, 12), 0u);      // last
+    EXPECT_EQ(cbt_get32(d, 16), 0u);      // reccnt
     for (const char *n : {"K0.NDX", "K1.NDX"}) {
         std::string x = cbt_read(n);
         ASSERT_EQ(x.size(), 30u) << n;
-        EXPECT_EQ(cbt_get16(x, 4), 11u) << n;   // order
-        EXPECT_EQ(cbt_get16(x, 6), 8u) << n;    // key size: len + 4
+        EXPECT_EQ(cbt_get16(x, 4), 11u) << n;  // order
+        EXPECT_EQ(cbt_get16(x, 6), 8u) << n;   // key size: len + 4
         for (size_t o = 8; o < 30; o++)
             EXPECT_EQ(x[o], 0) << n << " byte " << o;
     }
@@ -168,8 +171,7 @@ TEST(CbCreate, RejectsBadArgumentsAndTablesWith19)
     };
     for (const Case &c : cases) {
         errno = 0;
-        EXPECT_EQ(cbcreate(c.name, c.recsize, static_cast<int>(c.fldv.size()),
-                           c.nulltable ? nullptr : c.fldv.data()),
+        EXPECT_EQ(cbcreate(c.name, c.recsize, static_cast<int>(c.fldv.size()), c.nulltable ? nullptr : c.fldv.data()),
                   -1)
             << c.what;
         EXPECT_EQ(errno, ENGE_INVAL) << c.what;
@@ -191,8 +193,8 @@ TEST(CbCreate, ExistingIndexFailsAndRemovesWhatWasCreated)
 {
     CbTestDir dir;
     cbt_write("C.NDX", "mine");
-    const cbfield_t f[] = {{0, 4, t_ulong, 1, "A.NDX"}, {4, 4, t_long, 0, ""},
-                           {8, 4, t_long, 1, "B.NDX"}, {12, 4, t_long, 1, "C.NDX"}};
+    const cbfield_t f[] = {
+        {0, 4, t_ulong, 1, "A.NDX"}, {4, 4, t_long, 0, ""}, {8, 4, t_long, 1, "B.NDX"}, {12, 4, t_long, 1, "C.NDX"}};
     errno = 0;
     EXPECT_EQ(cbcreate("D.DAT", 16, 4, f), -1);
     EXPECT_EQ(errno, EEXIST);
@@ -480,8 +482,8 @@ TEST_F(CbFile, KeySearchResultsAndCursors)
         cbrpos_t current;
     };
     const std::vector<Case> cases = {
-        {0, 0, p10}, {10, 1, p10}, {11, 0, p20}, {20, 1, p20},
-        {29, 0, p30}, {30, 1, p30}, {31, 0, 0}, {0xFFFFFFFF, 0, 0},
+        {0, 0, p10},  {10, 1, p10}, {11, 0, p20}, {20, 1, p20},
+        {29, 0, p30}, {30, 1, p30}, {31, 0, 0},   {0xFFFFFFFF, 0, 0},
     };
     for (const Case &c : cases) {
         unsigned char v[4];
@@ -689,14 +691,10 @@ TEST_F(CbFile, EveryEntryPointRefusesAnIndexWithKeysLargerThanItsField)
         const char *name;
         std::function<int()> call;
     } cases[] = {
-        {"cbdelcur", [&] { return cbdelcur(cb); }},
-        {"cbputr", [&] { return cbputr(cb, r.b); }},
-        {"cbinsert", [&] { return cbinsert(cb, r.b); }},
-        {"cbkeysrch", [&] { return cbkeysrch(cb, 1, r.b + 4); }},
-        {"cbkeynext", [&] { return cbkeynext(cb, 1); }},
-        {"cbkeyprev", [&] { return cbkeyprev(cb, 1); }},
-        {"cbkeylast", [&] { return cbkeylast(cb, 1); }},
-        {"cbkeyalign", [&] { return cbkeyalign(cb, 1); }},
+        {"cbdelcur", [&] { return cbdelcur(cb); }},      {"cbputr", [&] { return cbputr(cb, r.b); }},
+        {"cbinsert", [&] { return cbinsert(cb, r.b); }}, {"cbkeysrch", [&] { return cbkeysrch(cb, 1, r.b + 4); }},
+        {"cbkeynext", [&] { return cbkeynext(cb, 1); }}, {"cbkeyprev", [&] { return cbkeyprev(cb, 1); }},
+        {"cbkeylast", [&] { return cbkeylast(cb, 1); }}, {"cbkeyalign", [&] { return cbkeyalign(cb, 1); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -762,10 +760,10 @@ TEST_F(CbFile, DataAndIndexBytesAfterTwoInserts)
     EXPECT_EQ(cbt_get32(d, 12), b);   // last
     EXPECT_EQ(cbt_get32(d, 16), 2u);  // reccnt
     const size_t ra = 20 + (a - 1) * bs, rb = 20 + (b - 1) * bs;
-    EXPECT_EQ(cbt_get32(d, ra), b);   // a.next
+    EXPECT_EQ(cbt_get32(d, ra), b);  // a.next
     EXPECT_EQ(cbt_get32(d, ra + 4), 0u);
     EXPECT_EQ(cbt_get32(d, rb), 0u);
-    EXPECT_EQ(cbt_get32(d, rb + 4), a); // b.prev
+    EXPECT_EQ(cbt_get32(d, rb + 4), a);  // b.prev
     EXPECT_EQ(d.substr(ra + 8, RECSIZE),
               std::string(reinterpret_cast<const char *>(mkrec(0x11223344, -2, "ab").b), RECSIZE));
 
@@ -826,7 +824,7 @@ TEST_F(CbFile, ReadOnlyFileServesSearchesAndWalks)
     EXPECT_EQ(curk0(), 33u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -888,4 +886,4 @@ TEST(CbLarge, FileGrowingPastAMegabyteReadsBack)
     }
 }
 
-} // namespace
+}  // namespace

@@ -51,19 +51,13 @@ Canon canon(int field, const unsigned char *v)
     const cbfield_t &f = FLDV[field];
     Canon c;
     auto u32 = [&](const unsigned char *p) {
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
     };
     switch (f.type) {
-    case t_ulong:
-        c.push_back(u32(v));
-        break;
-    case t_long:
-        c.push_back(static_cast<int32_t>(u32(v)));
-        break;
-    case t_short:
-        c.push_back(static_cast<int16_t>(v[0] | (v[1] << 8)));
-        break;
+    case t_ulong: c.push_back(u32(v)); break;
+    case t_long: c.push_back(static_cast<int32_t>(u32(v))); break;
+    case t_short: c.push_back(static_cast<int16_t>(v[0] | (v[1] << 8))); break;
     case t_ucharv:
         for (int i = 0; i < f.len; i++)
             c.push_back(v[i]);
@@ -103,8 +97,8 @@ Index::iterator find_entry(Index &ix, const Canon &c, cbrpos_t pos)
 struct Model {
     std::map<cbrpos_t, Rec> recs;
     std::list<cbrpos_t> seq;
-    std::vector<cbrpos_t> freed; // top is the head of the free list
-    cbrpos_t hwm = 0;            // highest position ever used
+    std::vector<cbrpos_t> freed;  // top is the head of the free list
+    cbrpos_t hwm = 0;             // highest position ever used
     cbrpos_t cur = 0;
     Index ix[NKEYED];
     KeyCur kc[NKEYED];
@@ -313,7 +307,7 @@ protected:
         ASSERT_EQ(cbsetrcur(cb, &pos), 0);
         m.cur = pos;
         Rec r = random_record();
-        if (rnd(3) == 0) // keep the unique values now and then
+        if (rnd(3) == 0)  // keep the unique values now and then
             for (int f = 0; f < NKEYED; f++)
                 if (FLDV[f].flags & CB_FUNQ)
                     std::memcpy(r.data() + FLDV[f].offset, m.recs[pos].data() + FLDV[f].offset, FLDV[f].len);
@@ -458,8 +452,8 @@ protected:
     void check_verify()
     {
         cbvfy_t v{};
-        ASSERT_EQ(cbverify(cb, &v), 0) << "code " << v.code << " field " << v.field << " block "
-                                       << v.block << " detail " << v.detail;
+        ASSERT_EQ(cbverify(cb, &v), 0) << "code " << v.code << " field " << v.field << " block " << v.block
+                                       << " detail " << v.detail;
     }
 };
 
@@ -507,9 +501,7 @@ TEST_P(CbModel, RandomOperationsMatchTheModel)
             ASSERT_NO_FATAL_FAILURE(check_verify()) << "at " << i;
             ASSERT_NO_FATAL_FAILURE(check_walks());
             switch (rnd(5)) {
-            case 0:
-                ASSERT_EQ(cbsync(cb), 0);
-                break;
+            case 0: ASSERT_EQ(cbsync(cb), 0); break;
             case 1:
                 ASSERT_EQ(cblock(cb, 0), 0);
                 ASSERT_EQ(cblock(cb, rnd(2) ? 2 : 4), 0);
@@ -528,8 +520,7 @@ TEST_P(CbModel, RandomOperationsMatchTheModel)
                 ASSERT_NO_FATAL_FAILURE(close());
                 ASSERT_NO_FATAL_FAILURE(open());
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -543,16 +534,15 @@ TEST_P(CbModel, RandomOperationsMatchTheModel)
     ASSERT_NO_FATAL_FAILURE(check_verify());
     ASSERT_NO_FATAL_FAILURE(check_walks());
     ASSERT_NO_FATAL_FAILURE(close());
-    std::printf("records at most %zu, at the end %zu, index height at most %u\n", most,
-                m.recs.size(), tallest);
+    std::printf("records at most %zu, at the end %zu, index height at most %u\n", most, m.recs.size(), tallest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CbModel,
-                         ::testing::Values(Param{false, 1, 20000}, Param{true, 2, 20000},
-                                           Param{false, 3, 6000}, Param{true, 4, 6000}),
+                         ::testing::Values(Param{false, 1, 20000}, Param{true, 2, 20000}, Param{false, 3, 6000},
+                                           Param{true, 4, 6000}),
                          [](const ::testing::TestParamInfo<Param> &i) {
-                             return std::string(i.param.unbuffered ? "Unbuffered" : "Buffered") +
-                                    "Seed" + std::to_string(i.param.seed);
+                             return std::string(i.param.unbuffered ? "Unbuffered" : "Buffered") + "Seed" +
+                                    std::to_string(i.param.seed);
                          });
 
-} // namespace
+}  // namespace

@@ -29,7 +29,10 @@ private:
     testdir::TempDir dir_;
 };
 
-inline bool cbt_exists(const char *name) { return access(name, F_OK) == 0; }
+inline bool cbt_exists(const char *name)
+{
+    return access(name, F_OK) == 0;
+}
 
 inline long cbt_size(const char *name)
 {
@@ -74,8 +77,7 @@ inline uint32_t cbt_get32(const std::string &s, size_t off)
 }
 inline uint16_t cbt_get16(const std::string &s, size_t off)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(s[off]) |
-                                 (static_cast<unsigned char>(s[off + 1]) << 8));
+    return static_cast<uint16_t>(static_cast<unsigned char>(s[off]) | (static_cast<unsigned char>(s[off + 1]) << 8));
 }
 inline void cbt_put32(unsigned char *p, uint32_t v)
 {

@@ -14,16 +14,22 @@
 namespace {
 
 constexpr uint16_t RECSIZE = 8;
-constexpr size_t BS = RECSIZE + 8;            // data block size
-constexpr size_t NS = 10 + 10 * 8 + 4 * 11;   // index node size (key 8 bytes)
+constexpr size_t BS = RECSIZE + 8;           // data block size
+constexpr size_t NS = 10 + 10 * 8 + 4 * 11;  // index node size (key 8 bytes)
 
 const cbfield_t FLDV[] = {
     {0, 4, t_ulong, CB_FKEY | CB_FUNQ, "U.NDX"},
     {4, 4, t_long, CB_FKEY, "N.NDX"},
 };
 
-size_t recoff(uint32_t pos) { return 20 + (pos - 1) * BS; }
-size_t nodeoff(uint32_t blk) { return 30 + (blk - 1) * NS; }
+size_t recoff(uint32_t pos)
+{
+    return 20 + (pos - 1) * BS;
+}
+size_t nodeoff(uint32_t blk)
+{
+    return 30 + (blk - 1) * NS;
+}
 
 void patch32(std::string &s, size_t off, uint32_t v)
 {
@@ -35,7 +41,7 @@ class CbVerify : public ::testing::Test {
 protected:
     CbTestDir dir;
     cbfile_t *cb = nullptr;
-    std::vector<cbrpos_t> pos; // positions of the records with k0 = 10, 20, ...
+    std::vector<cbrpos_t> pos;  // positions of the records with k0 = 10, 20, ...
 
     void SetUp() override
     {
@@ -126,29 +132,25 @@ TEST_F(CbVerify, EachDamageHasItsCode)
     // (block 1): U holds 10, 20, 40, 60; N holds (0, pos[1]), (0, pos[3]),
     // (0, pos[5]), (1, pos[0]).
     const std::vector<Damage> cases = {
-        {"next link past the end", "D.DAT",
-         [](std::string &s, auto &p) { patch32(s, recoff(p[1]), 999); }, CBVLINK, -1},
-        {"prev link wrong", "D.DAT",
-         [](std::string &s, auto &p) { patch32(s, recoff(p[3]) + 4, p[0]); }, CBVCHAIN, -1},
-        {"chain loops", "D.DAT",
-         [](std::string &s, auto &p) { patch32(s, recoff(p[3]), p[1]); }, CBVLOOP, -1},
+        {"next link past the end", "D.DAT", [](std::string &s, auto &p) { patch32(s, recoff(p[1]), 999); }, CBVLINK,
+         -1},
+        {"prev link wrong", "D.DAT", [](std::string &s, auto &p) { patch32(s, recoff(p[3]) + 4, p[0]); }, CBVCHAIN, -1},
+        {"chain loops", "D.DAT", [](std::string &s, auto &p) { patch32(s, recoff(p[3]), p[1]); }, CBVLOOP, -1},
         {"last wrong", "D.DAT", [](std::string &s, auto &p) { patch32(s, 12, p[3]); }, CBVCHAIN, -1},
         {"record count wrong", "D.DAT", [](std::string &s, auto &) { patch32(s, 16, 5); }, CBVRECCNT, -1},
         {"free head past the end", "D.DAT", [](std::string &s, auto &) { patch32(s, 0, 77); }, CBVFREE, -1},
-        {"free block not zeroed", "D.DAT",
-         [](std::string &s, auto &p) { s[recoff(p[2]) + 9] = 1; }, CBVFREE, -1},
-        {"free list loops", "D.DAT",
-         [](std::string &s, auto &p) { patch32(s, recoff(p[2]), p[4]); }, CBVFREE, -1},
-        {"free block is a live record", "D.DAT",
-         [](std::string &s, auto &p) { patch32(s, recoff(p[2]), p[1]); }, CBVSHARED, -1},
+        {"free block not zeroed", "D.DAT", [](std::string &s, auto &p) { s[recoff(p[2]) + 9] = 1; }, CBVFREE, -1},
+        {"free list loops", "D.DAT", [](std::string &s, auto &p) { patch32(s, recoff(p[2]), p[4]); }, CBVFREE, -1},
+        {"free block is a live record", "D.DAT", [](std::string &s, auto &p) { patch32(s, recoff(p[2]), p[1]); },
+         CBVSHARED, -1},
         {"index value differs from the record", "U.NDX",
          [](std::string &s, auto &) { patch32(s, nodeoff(1) + 10 + 8, 21); }, CBVKEYVAL, 0},
         {"index key on a free block", "U.NDX",
          [](std::string &s, auto &p) { patch32(s, nodeoff(1) + 10 + 8 + 4, p[2]); }, CBVKEYREC, 0},
         {"index key past the data", "N.NDX",
          [](std::string &s, auto &) { patch32(s, nodeoff(1) + 10 + 3 * 8 + 4, 500); }, CBVKEYREC, 1},
-        {"index keys out of order", "U.NDX",
-         [](std::string &s, auto &) { patch32(s, nodeoff(1) + 10 + 8, 70); }, CBVTREE, 0},
+        {"index keys out of order", "U.NDX", [](std::string &s, auto &) { patch32(s, nodeoff(1) + 10 + 8, 70); },
+         CBVTREE, 0},
         {"index key count wrong", "N.NDX", [](std::string &s, auto &) { patch32(s, 22, 3); }, CBVKEYCNT, 1},
         {"index slot beyond the keys not zero", "N.NDX",
          [](std::string &s, auto &) { s[nodeoff(1) + 10 + 4 * 8 + 2] = 1; }, CBVTREE, 1},
@@ -194,7 +196,7 @@ TEST_F(CbVerify, ZeroedSpacePastTheEndIsNoDamage)
 TEST_F(CbVerify, DamagedIndexHeaderFailsTheLock)
 {
     std::string s = cbt_read("N.NDX");
-    patch32(s, 10, 40); // root past the end of the file
+    patch32(s, 10, 40);  // root past the end of the file
     cbt_write("N.NDX", s);
     cb = cbopen("D.DAT", "r+", 2, FLDV);
     ASSERT_NE(cb, nullptr);
@@ -239,8 +241,8 @@ TEST_F(CbVerify, SharedValueInAUniqueFieldIsReported)
 
 TEST_F(CbVerify, FieldBeyondTheStoredRecordLength)
 {
-    const cbfield_t wide[] = {{0, 4, t_ulong, CB_FKEY | CB_FUNQ, "U.NDX"},
-                              {4, 4, t_long, CB_FKEY, "N.NDX"}, {8, 4, t_long, 0, ""}};
+    const cbfield_t wide[] = {
+        {0, 4, t_ulong, CB_FKEY | CB_FUNQ, "U.NDX"}, {4, 4, t_long, CB_FKEY, "N.NDX"}, {8, 4, t_long, 0, ""}};
     open(3, wide);
     cbvfy_t v = verify();
     EXPECT_EQ(v.code, CBVHDR);
@@ -252,4 +254,4 @@ TEST_F(CbVerify, FieldBeyondTheStoredRecordLength)
     EXPECT_EQ(errno, LSE_BOUND);
 }
 
-} // namespace
+}  // namespace

@@ -94,9 +94,7 @@ void changes(cbfile_t *cb, unsigned char ops, const uint8_t *p, size_t n)
         for (int j = 0; j < FZ_RECSIZE; j++)
             rec[j] = n ? p[(i * 7 + j) % n] : static_cast<unsigned char>(i + j);
         switch ((ops >> (i % 4)) & 3) {
-        case 0:
-            cbinsert(cb, rec);
-            break;
+        case 0: cbinsert(cb, rec); break;
         case 1:
             cbkeysrch(cb, 0, rec);
             cbputr(cb, rec);
@@ -115,7 +113,7 @@ void changes(cbfile_t *cb, unsigned char ops, const uint8_t *p, size_t n)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -153,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t n)
         changes(cb, in.ops, p, n);
         // A file found sound stays sound through every change.
         if (sound && cbverify(cb, &v) != 0) {
-            std::fprintf(stderr, "sound file damaged by a change: code %d field %d block %u\n",
-                         v.code, v.field, v.block);
+            std::fprintf(stderr, "sound file damaged by a change: code %d field %d block %u\n", v.code, v.field,
+                         v.block);
             std::abort();
         }
     }
@@ -164,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p, size_t n)
         if (cb != nullptr) {
             if (cblock(cb, 1) == 0) {
                 if (sound && cbverify(cb, &v) != 0) {
-                    std::fprintf(stderr, "sound file damaged after reopening: code %d field %d block %u\n",
-                                 v.code, v.field, v.block);
+                    std::fprintf(stderr, "sound file damaged after reopening: code %d field %d block %u\n", v.code,
+                                 v.field, v.block);
                     std::abort();
                 }
                 walk(cb, 0, 300);

@@ -133,7 +133,7 @@ void make_keysize(const std::string &out, const std::string &work)
     std::fclose(o);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
