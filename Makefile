@@ -21,7 +21,7 @@ RUN_PREFIX ?= $(HOME)/.local
 XDG_DATA_HOME ?= $(HOME)/.local/share
 PENWICK_DATA ?= $(XDG_DATA_HOME)/penwick
 
-.PHONY: all deps deps-run build build-run build-asan build-fuzz run install uninstall \
+.PHONY: format all deps deps-run build build-run build-asan build-fuzz run install uninstall \
         test test-unit test-asan test-fuzz bench clean
 
 all: build
@@ -86,3 +86,8 @@ bench:
 
 clean:
 	rm -rf $(SRC)/build $(SRC)/build-run $(SRC)/build-asan $(SRC)/build-fuzz $(SRC)/build-bench
+
+# Formats every C++ source with the repository's .clang-format (needs the
+# Debian package clang-format).
+format:
+	cd $(SRC) && git ls-files '*.cpp' '*.h' | xargs clang-format -i
