@@ -495,6 +495,11 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
             WCLRWIN(CurSettingsRecord.WindowAttr);
             WHIDE_(0, 1);
             WACTIV(*ActiveWindow.WindowHandle);
+        } else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
+            // The registers filled again came to the front over the record
+            // form: it comes back, with the highlighted entry, before the
+            // message is shown over them.
+            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
         }
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);

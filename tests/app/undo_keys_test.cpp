@@ -192,3 +192,25 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
 }
 
 }  // namespace
+
+// The message of an undo or redo stands over the registers with the record
+// form whole beside them: the registers filled again are not drawn over it.
+TEST(UndoKeys, TheRecordFormStaysWholeUnderTheMessage)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("1041", "010293", "10.00");
+        S.Check("1042", "010393", "25.50");
+    }
+    Armed Sh(WIN_WC);
+    Sh.Keys({});
+    ASSERT_TRUE(Session::Shows("Checks - John's Checking")) << ui_screen_text();
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER});
+    for (unsigned Key : {KC_UNDO, KC_REDO}) {
+        Sh.Keys({Key});
+        ASSERT_TRUE(Session::Shows(Key == KC_UNDO ? " Undone: " : " Redone: ")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows("Checks - John's Checking")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+    }
+}
