@@ -381,11 +381,10 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 
     if (Is_Empty(ActiveWindow)) {
         WCLRWIN(CurSettingsRecord.WindowAttr);
-        if (!Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
-            WACTIV(*ActiveWindow.WEMDWindowHandle);
-            WCLRWIN(CurSettingsRecord.WindowAttr);
-            WHIDE_(0, 1);
-        }
+        // The form is put away with its field names, for the entry that
+        // comes next (an undo, an entry added).
+        if (!Is_Expanded(ActiveWindow))
+            Hide_Record_Form(ActiveWindow);
         WACTIV(*ActiveWindow.WindowHandle);
     } else {
         Display_Act_Window(AllData, ActiveWindow);
@@ -490,12 +489,11 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
             Display_Act_Window(AllData, ActiveWindow);
             Highlight_CurItem(ActiveWindow);
         }
-        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
-            WACTIV(*ActiveWindow.WEMDWindowHandle);
-            WCLRWIN(CurSettingsRecord.WindowAttr);
-            WHIDE_(0, 1);
-            WACTIV(*ActiveWindow.WindowHandle);
-        } else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
+        // An emptied register puts its form away, field names kept for
+        // when an entry comes back.
+        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+            Hide_Record_Form(ActiveWindow);
+        else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
             // The registers filled again came to the front over the record
             // form: it comes back, with the highlighted entry, before the
             // message is shown over them.

@@ -214,3 +214,40 @@ TEST(UndoKeys, TheRecordFormStaysWholeUnderTheMessage)
         Sh.Keys({KC_SPACE});
     }
 }
+
+// A register emptied (its last entry deleted, or marked cleared in reconcile
+// mode) puts its record form away; when an entry comes back with an undo the
+// form shows its field names again beside the values.
+TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
+{
+    struct Case {
+        const char *Name;
+        bool Reconciling;
+        std::vector<unsigned> Empty;
+    } Cases[] = {
+        {"the entry deleted", false, {KC_DEL, KC_DOWN, KC_ENTER}},
+        {"the entry deleted, undone, deleted again", false,
+         {KC_DEL, KC_DOWN, KC_ENTER, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
+        {"the entry marked cleared", true, {KC_F4}},
+        {"the entry marked cleared, undone, marked again", true, {KC_F4, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        {
+            Seeder S;
+            S.Other(WIN_WD, "010193", "10.00", "N");
+        }
+        Armed Sh(WIN_WD);
+        Sh.AF.ReconsileMode = C.Reconciling ? 1 : 0;
+        Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+        Sh.Keys({});
+        ASSERT_TRUE(Session::Shows("Amount")) << ui_screen_text();
+        Sh.Keys(C.Empty);
+        ASSERT_EQ(Sh.Amounts(WIN_WD), "");
+        Sh.Keys({KC_UNDO, KC_SPACE});
+        ASSERT_EQ(Sh.Amounts(WIN_WD), "10.00");
+        EXPECT_TRUE(Session::Shows("Amount")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows("Description")) << ui_screen_text();
+    }
+}
