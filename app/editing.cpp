@@ -466,6 +466,10 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         else
             Display_Act_Window(AllData, ActiveWindow);
         Highlight_CurItem(ActiveWindow);
+        // The form beside the list shows the entry now highlighted before
+        // the message stands over it.
+        if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
         GblStatus = STATUS_REFILL;
     } else {
         Unhighlight_CurItem(ActiveWindow);

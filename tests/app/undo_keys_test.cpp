@@ -251,3 +251,19 @@ TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
         EXPECT_TRUE(Session::Shows("Description")) << ui_screen_text();
     }
 }
+
+// In the expense-codes window the form beside the list shows, under the
+// message, the code the undo put back, not the one it took away.
+TEST(UndoKeys, TheCodeFormShowsTheCodePutBackUnderTheMessage)
+{
+    TempDir Dir;
+    Armed Sh(WIN_WC);
+    Sh.Activate(WIN_WEC);
+    Sh.Keys({KC_HOME, KC_ENTER, 'Z', KC_ENTER, KC_ENTER});
+    ASSERT_TRUE(Session::Shows("Exp Code       Z")) << ui_screen_text();
+    Sh.Keys({KC_UNDO});
+    ASSERT_TRUE(Session::Shows(" Undone: expense code C changed to Z ")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("Exp Code       C")) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("Exp Code       Z")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+}
