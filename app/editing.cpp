@@ -474,8 +474,11 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     } else {
         Unhighlight_CurItem(ActiveWindow);
         // The expense register's title names the date range, which the
-        // step may have changed.
-        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+        // step may have changed.  An expanded register has other
+        // coordinates: its title line is written when it returns to its
+        // normal size.
+        if (AllWindows.WEc.WSize != WSIZE_EXPANDED)
+            Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
         // The step may have removed the record a register shows on its top
         // line: each register is filled again from its end.
         Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);

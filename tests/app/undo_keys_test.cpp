@@ -267,3 +267,33 @@ TEST(UndoKeys, TheCodeFormShowsTheCodePutBackUnderTheMessage)
     EXPECT_FALSE(Session::Shows("Exp Code       Z")) << ui_screen_text();
     Sh.Keys({KC_SPACE});
 }
+
+// An undo in the expanded expenses register leaves the frame of the main
+// screen as it was: the register's title (the date range) is written on its
+// own line when the register has its normal size again, not on the frame's
+// top line where the expanded window lies.
+TEST(UndoKeys, AnUndoInTheExpandedExpensesLeavesTheFrameWhole)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Expense("010593", "40.00");
+        S.Expense("030593", "2.00");
+    }
+    Armed Sh(WIN_WE);
+    Sh.Keys({});
+    auto Top_Line = [] {
+        std::istringstream In(ui_screen_text());
+        std::string L;
+        for (int I = 0; I < 3; ++I)
+            std::getline(In, L);
+        return L;
+    };
+    const std::string Before = Top_Line();
+    Sh.Keys({KC_F3, KC_HOME, KC_DEL, KC_DOWN, KC_ENTER, KC_UNDO, KC_SPACE});
+    EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
+    Sh.Keys({KC_F3});
+    EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
+}
