@@ -381,11 +381,10 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 
     if (Is_Empty(ActiveWindow)) {
         WCLRWIN(CurSettingsRecord.WindowAttr);
-        if (!Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
-            WACTIV(*ActiveWindow.WEMDWindowHandle);
-            WCLRWIN(CurSettingsRecord.WindowAttr);
-            WHIDE_(0, 1);
-        }
+        // The form is put away with its field names, for the entry that
+        // comes next (an undo, an entry added).
+        if (!Is_Expanded(ActiveWindow))
+            Hide_Record_Form(ActiveWindow);
         WACTIV(*ActiveWindow.WindowHandle);
     } else {
         Display_Act_Window(AllData, ActiveWindow);
@@ -467,12 +466,19 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         else
             Display_Act_Window(AllData, ActiveWindow);
         Highlight_CurItem(ActiveWindow);
+        // The form beside the list shows the entry now highlighted before
+        // the message stands over it.
+        if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
         GblStatus = STATUS_REFILL;
     } else {
         Unhighlight_CurItem(ActiveWindow);
         // The expense register's title names the date range, which the
-        // step may have changed.
-        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+        // step may have changed.  An expanded register has other
+        // coordinates: its title line is written when it returns to its
+        // normal size.
+        if (AllWindows.WEc.WSize != WSIZE_EXPANDED)
+            Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
         // The step may have removed the record a register shows on its top
         // line: each register is filled again from its end.
         Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
@@ -490,11 +496,15 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
             Display_Act_Window(AllData, ActiveWindow);
             Highlight_CurItem(ActiveWindow);
         }
-        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow) && ActiveWindow.WEMDWCords->WIsOpen == 1) {
-            WACTIV(*ActiveWindow.WEMDWindowHandle);
-            WCLRWIN(CurSettingsRecord.WindowAttr);
-            WHIDE_(0, 1);
-            WACTIV(*ActiveWindow.WindowHandle);
+        // An emptied register puts its form away, field names kept for
+        // when an entry comes back.
+        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+            Hide_Record_Form(ActiveWindow);
+        else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
+            // The registers filled again came to the front over the record
+            // form: it comes back, with the highlighted entry, before the
+            // message is shown over them.
+            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
         }
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);

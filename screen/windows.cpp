@@ -375,6 +375,10 @@ void WSize_To_Normal(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW,
         Open_Data_Window(B.WindowHandle, B.WCords, 1, " Expense Codes ");
     else
         Open_Data_Window(B.WindowHandle, B.WCords, 5, "");
+    // The date range may have changed while the register was expanded (an
+    // undo): its title line is written again.
+    if (n == WIN_WE)
+        Print_Title(AW.SCR, B.WCords, WIN_WE);
 
     if (*B.LastItem != -1)
         Raise_WEMD(AllFiles, AllFmts, B);

@@ -1121,6 +1121,11 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         Ids.assign(Old.begin() + 4, Old.end());
     }
 
+    // What an undo of the import puts back.
+    std::vector<uint8_t> Before;
+    Own_Put32(Before, Count);
+    Before.insert(Before.end(), Ids.begin(), Ids.end());
+
     std::set<uint32_t> UsedNos;
     for (const Imp_Entry_T &E : Entries)
         if (E.WindowNo == WIN_WC)
@@ -1197,8 +1202,10 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     // The identifiers are kept last, inside the same operation, so that a
     // run cut short before the commit remembers nothing of an import whose
     // entries the journal takes back.
-    if (Done.Added + Done.Cleared > 0)
+    if (Done.Added + Done.Cleared > 0) {
         Own_File_Write(AllFiles, ImportedFile, B);
+        Undo_Note_Own_File(ImportedFile, Before, B);
+    }
     Store_End_Op(AllFiles);
     // New payees and descriptions: the completion lists are built again.
     if (Done.Added > 0)

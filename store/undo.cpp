@@ -8,6 +8,7 @@
 #include "services/messages.h"
 #include "store/backup.h"
 #include "store/fileio.h"
+#include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
@@ -30,9 +31,16 @@ struct Tables_T {
     FileDate_T MinDate, MaxDate;
 };
 
+// A file of our own written in the step: its payload before and after.
+struct OwnChange_T {
+    const OwnFileInfo_T *Info;
+    std::vector<uint8_t> Old, New;
+};
+
 struct Step_T {
     std::string What;
     std::vector<EntryChange_T> Entries;
+    std::vector<OwnChange_T> Own;
     Tables_T Before, After;
     bool Restore = false;
     std::string Safety, Chosen;
@@ -529,6 +537,11 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
         }
     }
     Apply_Tables(From, To);
+    const size_t M = S.Own.size();
+    for (size_t k = 0; k < M; k++) {
+        const OwnChange_T &O = S.Own[Back ? M - 1 - k : k];
+        Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
+    }
     Store_End_Op(*Files);
     Applying = false;
     return UNDO_DONE;
@@ -591,6 +604,12 @@ void Undo_Note_Entry(int16_t WindowNo, const unsigned char *Old, const char *Old
         E.NewDesc = NewDesc;
     }
     Cur.Entries.push_back(E);
+}
+
+void Undo_Note_Own_File(const OwnFileInfo_T &Info, const std::vector<uint8_t> &Old, const std::vector<uint8_t> &New)
+{
+    if (Recording)
+        Cur.Own.push_back(OwnChange_T{&Info, Old, New});
 }
 
 void Undo_Step_End()

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct AllData_T;
 struct AllFiles_T;
+struct OwnFileInfo_T;
 
 // Starts recording for the open set of AllFiles (after start-up); null
 // stops it and forgets the history.
@@ -37,6 +39,11 @@ void Undo_Label(const char *What);
 // deleted); packed records and their description texts.
 void Undo_Note_Entry(int16_t WindowNo, const unsigned char *Old, const char *OldDesc, const unsigned char *New,
                      const char *NewDesc);
+
+// Called by a write of a file of our own that belongs with the step being
+// recorded (the transactions an import remembers): its payload before and
+// after, put back by an undo and written again by a redo.
+void Undo_Note_Own_File(const OwnFileInfo_T &Info, const std::vector<uint8_t> &Old, const std::vector<uint8_t> &New);
 
 // A restore from backup Chosen, with the safety backup Safety of the data it
 // replaced: undone by restoring Safety, redone by restoring Chosen.

@@ -192,3 +192,108 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
 }
 
 }  // namespace
+
+// The message of an undo or redo stands over the registers with the record
+// form whole beside them: the registers filled again are not drawn over it.
+TEST(UndoKeys, TheRecordFormStaysWholeUnderTheMessage)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("1041", "010293", "10.00");
+        S.Check("1042", "010393", "25.50");
+    }
+    Armed Sh(WIN_WC);
+    Sh.Keys({});
+    ASSERT_TRUE(Session::Shows("Checks - John's Checking")) << ui_screen_text();
+    Sh.Keys({KC_HOME, KC_DEL, KC_DOWN, KC_ENTER});
+    for (unsigned Key : {KC_UNDO, KC_REDO}) {
+        Sh.Keys({Key});
+        ASSERT_TRUE(Session::Shows(Key == KC_UNDO ? " Undone: " : " Redone: ")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows("Checks - John's Checking")) << ui_screen_text();
+        Sh.Keys({KC_SPACE});
+    }
+}
+
+// A register emptied (its last entry deleted, or marked cleared in reconcile
+// mode) puts its record form away; when an entry comes back with an undo the
+// form shows its field names again beside the values.
+TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
+{
+    struct Case {
+        const char *Name;
+        bool Reconciling;
+        std::vector<unsigned> Empty;
+    } Cases[] = {
+        {"the entry deleted", false, {KC_DEL, KC_DOWN, KC_ENTER}},
+        {"the entry deleted, undone, deleted again", false,
+         {KC_DEL, KC_DOWN, KC_ENTER, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
+        {"the entry marked cleared", true, {KC_F4}},
+        {"the entry marked cleared, undone, marked again", true, {KC_F4, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        {
+            Seeder S;
+            S.Other(WIN_WD, "010193", "10.00", "N");
+        }
+        Armed Sh(WIN_WD);
+        Sh.AF.ReconsileMode = C.Reconciling ? 1 : 0;
+        Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
+        Sh.Keys({});
+        ASSERT_TRUE(Session::Shows("Amount")) << ui_screen_text();
+        Sh.Keys(C.Empty);
+        ASSERT_EQ(Sh.Amounts(WIN_WD), "");
+        Sh.Keys({KC_UNDO, KC_SPACE});
+        ASSERT_EQ(Sh.Amounts(WIN_WD), "10.00");
+        EXPECT_TRUE(Session::Shows("Amount")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows("Description")) << ui_screen_text();
+    }
+}
+
+// In the expense-codes window the form beside the list shows, under the
+// message, the code the undo put back, not the one it took away.
+TEST(UndoKeys, TheCodeFormShowsTheCodePutBackUnderTheMessage)
+{
+    TempDir Dir;
+    Armed Sh(WIN_WC);
+    Sh.Activate(WIN_WEC);
+    Sh.Keys({KC_HOME, KC_ENTER, 'Z', KC_ENTER, KC_ENTER});
+    ASSERT_TRUE(Session::Shows("Exp Code       Z")) << ui_screen_text();
+    Sh.Keys({KC_UNDO});
+    ASSERT_TRUE(Session::Shows(" Undone: expense code C changed to Z ")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("Exp Code       C")) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("Exp Code       Z")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+}
+
+// An undo in the expanded expenses register leaves the frame of the main
+// screen as it was: the register's title (the date range) is written on its
+// own line when the register has its normal size again, not on the frame's
+// top line where the expanded window lies.
+TEST(UndoKeys, AnUndoInTheExpandedExpensesLeavesTheFrameWhole)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Expense("010593", "40.00");
+        S.Expense("030593", "2.00");
+    }
+    Armed Sh(WIN_WE);
+    Sh.Keys({});
+    auto Top_Line = [] {
+        std::istringstream In(ui_screen_text());
+        std::string L;
+        for (int I = 0; I < 3; ++I)
+            std::getline(In, L);
+        return L;
+    };
+    const std::string Before = Top_Line();
+    Sh.Keys({KC_F3, KC_HOME, KC_DEL, KC_DOWN, KC_ENTER, KC_UNDO, KC_SPACE});
+    EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
+    Sh.Keys({KC_F3});
+    EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
+}

@@ -315,6 +315,45 @@ TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
     EXPECT_EQ(D.Added + D.Cleared, 0);
 }
 
+// An undone import forgets the transactions it remembered, so that the
+// statement imported again does what it did the first time: the entries it
+// matched are marked cleared again, not passed over as imported before.
+// A redo remembers them again.
+TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
+{
+    Undo_Arm(&AD, &AF);
+    Add_Check(0, "101", "020326", "12.50", "N", "", "Cafe Rouge");
+    Add_Other(WIN_WOW, 0, "021026", "40.00");
+    Show_Account(0);
+    impfix::Write("feb.ofx", impfix::Ofx);
+    std::vector<Imp_Row_T> First;
+    Imp_Done_T D = Import("feb.ofx", &First);
+    ASSERT_EQ(D.Added, 2);
+    ASSERT_EQ(D.Cleared, 2);
+    std::string What;
+    int16_t W = 0;
+    uint32_t Pos = 0;
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_TRUE(Imp_Known_Ids(0).empty());
+    EXPECT_EQ(Own_File_Check(ImportedFile), "ok");
+    EXPECT_EQ(*AD.Totals.Cleared, 0);
+    ASSERT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(Imp_Known_Ids(0).size(), 4u);
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+
+    std::vector<Imp_Row_T> Again;
+    D = Import("feb.ofx", &Again);
+    ASSERT_EQ(Again.size(), First.size());
+    for (size_t I = 0; I < First.size(); ++I) {
+        EXPECT_EQ(Again[I].Action, First[I].Action) << I;
+        EXPECT_FALSE(Again[I].Imported) << I;
+    }
+    EXPECT_EQ(D.Added, 2);
+    EXPECT_EQ(D.Cleared, 2);
+    EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
+    Undo_Arm(nullptr, nullptr);
+}
+
 TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
 {
     // Check 101 is void in the registers; the statement's check 101 cannot
