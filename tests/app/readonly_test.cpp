@@ -17,6 +17,7 @@
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
+#include "tests/app/appfix.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
 
@@ -110,12 +111,23 @@ TEST(ReadOnlyStart, ASetThatCannotBeWrittenIsShownReadOnlyWithTheCause)
     }
 }
 
+// The same with one check in the checks register.
+void Make_Data_Set_With_A_Check()
+{
+    Make_Data_Set();
+    childrun::Run_In_Child([] {
+        appfix::Seeder S;
+        S.Check("101", "031524", "12.50");
+        return 0;
+    });
+}
+
 TEST(ReadOnlyStart, EveryChangeIsRefusedWithAMessage)
 {
-    const unsigned Keys[] = {KC_INS, KC_UNDO, KC_REDO};
+    const unsigned Keys[] = {KC_INS, KC_ENTER, KC_DEL, KC_UNDO, KC_REDO};
     for (unsigned Key : Keys) {
         TempDir Dir;
-        Make_Data_Set();
+        Make_Data_Set_With_A_Check();
         ProbeErr = ENOSPC;
         const auto Before = Data_Set_Files();
         Outcome O = Run_Program(After_Start({KC_SPACE, KC_ESC, Key}), 25, 0, Install_Probe);
@@ -129,6 +141,39 @@ TEST(ReadOnlyStart, EveryChangeIsRefusedWithAMessage)
         EXPECT_EQ(Quit.Status, 0) << Key << "\n" << Quit.Text();
         EXPECT_TRUE(Before == Data_Set_Files()) << Key;
     }
+}
+
+// Menu letters (case-sensitive; the kit's scan code with the character).
+const unsigned Key_O = 0x184F, Key_S = 0x1F53, Key_A = 0x1E41, Key_R = 0x1352, Key_M = 0x324D, Key_I = 0x1749;
+const unsigned Key_B = 0x3042;
+
+TEST(ReadOnlyStart, EveryMenuItemThatChangesTheDataIsRefused)
+{
+    struct Case {
+        const char *What;
+        std::vector<unsigned> Keys;  // from the open main menu
+    } const Cases[] = {
+        {"date range", {Key_O, Key_S}},
+        {"month copy", {Key_O, Key_A}},
+        {"sane colours", {Key_O, Key_R}},
+        {"a colour", {Key_O, KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER}},
+        {"reconcile mode", {Key_O, Key_M}},
+        {"restore", {Key_B, KC_DOWN, KC_DOWN, KC_ENTER}},
+        {"import", {Key_R, Key_I}},
+    };
+    TempDir Dir;
+    Make_Data_Set();
+    ProbeErr = ENOSPC;
+    const auto Before = Data_Set_Files();
+    for (const Case &C : Cases) {
+        std::vector<unsigned> Keys = {KC_SPACE};
+        Keys.insert(Keys.end(), C.Keys.begin(), C.Keys.end());
+        Outcome O = Run_Program(After_Start(Keys), 25, 0, Install_Probe);
+        EXPECT_EQ(O.Status, -1) << C.What << "\n" << O.Text();
+        EXPECT_TRUE(Has(O.Text(), " Read-Only ")) << C.What << "\n" << O.Text();
+        EXPECT_TRUE(Has(O.Text(), "This change cannot be stored.")) << C.What << "\n" << O.Text();
+    }
+    EXPECT_TRUE(Before == Data_Set_Files());
 }
 
 TEST(ReadOnlyStart, ASetThatMayBeWrittenOpensAsBefore)
