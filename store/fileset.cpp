@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,7 +131,13 @@ int Probe_Writes_Default(size_t Bytes)
     }
     if (Fd < 0)
         return errno;
+    // Past a file size limit the system sends SIGXFSZ, which would end the
+    // program: the limit is to come back as the error instead.
+    struct sigaction Ign {}, Old {};
+    Ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ign, &Old);
     const int Err = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes));
+    sigaction(SIGXFSZ, &Old, nullptr);
     close(Fd);
     if (!Name.empty())
         unlink(Name.c_str());

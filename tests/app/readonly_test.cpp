@@ -223,8 +223,8 @@ TEST(ReadOnlyStart, AFileSizeLimitTheStartWouldPassOpensReadOnly)
     });
     EXPECT_EQ(O.Status, 0) << O.Text();
     EXPECT_TRUE(Before == Data_Set_Files());
+    // The check of room does not end the program with SIGXFSZ.
     Outcome Shown = Run_Program(After_Start({}), 25, 0, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
         rlimit Small{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &Small);
     });
