@@ -136,8 +136,8 @@ TEST(ReadOnlyStart, EveryChangeIsRefusedWithAMessage)
         EXPECT_TRUE(Has(O.Text(), "This change cannot be stored.")) << O.Text();
         EXPECT_FALSE(Has(O.Text(), "Fatal Error")) << O.Text();
         // The message goes with a key, and the run goes on and ends normally.
-        Outcome Quit = Run_Program(After_Start({KC_SPACE, KC_ESC, Key, KC_SPACE, KC_F2, Key_T, Key_E}), 25, 0,
-                                   Install_Probe);
+        Outcome Quit =
+            Run_Program(After_Start({KC_SPACE, KC_ESC, Key, KC_SPACE, KC_F2, Key_T, Key_E}), 25, 0, Install_Probe);
         EXPECT_EQ(Quit.Status, 0) << Key << "\n" << Quit.Text();
         EXPECT_TRUE(Before == Data_Set_Files()) << Key;
     }
@@ -153,12 +153,9 @@ TEST(ReadOnlyStart, EveryMenuItemThatChangesTheDataIsRefused)
         const char *What;
         std::vector<unsigned> Keys;  // from the open main menu
     } const Cases[] = {
-        {"date range", {Key_O, Key_S}},
-        {"month copy", {Key_O, Key_A}},
-        {"sane colours", {Key_O, Key_R}},
-        {"a colour", {Key_O, KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER}},
-        {"reconcile mode", {Key_O, Key_M}},
-        {"restore", {Key_B, KC_DOWN, KC_DOWN, KC_ENTER}},
+        {"date range", {Key_O, Key_S}},     {"month copy", {Key_O, Key_A}},
+        {"sane colours", {Key_O, Key_R}},   {"a colour", {Key_O, KC_DOWN, KC_DOWN, KC_ENTER, KC_ENTER}},
+        {"reconcile mode", {Key_O, Key_M}}, {"restore", {Key_B, KC_DOWN, KC_DOWN, KC_ENTER}},
         {"import", {Key_R, Key_I}},
     };
     TempDir Dir;
