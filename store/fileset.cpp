@@ -133,8 +133,8 @@ int Probe_Writes_Default(size_t Bytes)
         return errno;
     // Past a file size limit the system sends SIGXFSZ, which would end the
     // program: the limit is to come back as the error instead.
-    struct sigaction Ign {
-    }, Old{};
+    struct sigaction Ign = {};
+    struct sigaction Old = {};
     Ign.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &Ign, &Old);
     const int Err = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes));
