@@ -161,6 +161,8 @@ void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t P
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    if (Store_Refuse_Change())
+        return;
     const uint8_t W = ActiveWindow.WindowNo;
     const bool WasEmpty = Is_Empty(ActiveWindow);
     const bool Expanded = Is_Expanded(ActiveWindow);
@@ -214,6 +216,8 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                    ActiveWindow_T &ActiveWindow)
 {
     if (Is_Empty(ActiveWindow))
+        return;
+    if (Store_Refuse_Change())
         return;
     const uint8_t W = ActiveWindow.WindowNo;
     const bool Expanded = Is_Expanded(ActiveWindow);
@@ -279,6 +283,8 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
                     ActiveWindow_T &ActiveWindow)
 {
     if (Is_Empty(ActiveWindow))
+        return;
+    if (Store_Refuse_Change())
         return;
     // The lists have no mark: nothing changes, nothing is written.
     char *Mark = Cleared_Mark(AllData, ActiveWindow);
@@ -348,6 +354,8 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 {
     if (Is_Empty(ActiveWindow))
         return;
+    if (Store_Refuse_Change())
+        return;
     // An account the registers show stays: their totals point into it; so
     // does one with entries, which a new account would otherwise inherit.
     if (Account_Delete_Refused(AllData, AllFiles, ActiveWindow) != 0)
@@ -412,6 +420,8 @@ std::string Undo_Title(const char *Done, const std::string &What)
 void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                   ActiveWindow_T &ActiveWindow, bool Redo)
 {
+    if (Store_Refuse_Change())
+        return;
     const uint8_t W = ActiveWindow.WindowNo;
     const bool InList = W == WIN_WA || W == WIN_WEC;
     std::string What;

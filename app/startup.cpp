@@ -126,6 +126,7 @@ int Penwick_Main(int Argc, char **Argv)
     Display_Intro_Screen();
     HLPADD(22);
     Display_Beg_Screen();
+    Store_Show_Read_Only();
     // 16. The main screen.
     Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
     // 17. The main loop, until the user terminates.

@@ -83,6 +83,8 @@ void BACKUP_FRESHEN()
 
 void BACKUP_RESTORE()
 {
+    if (Store_Refuse_Change())
+        return;
     const std::vector<BackupInfo_T> All = Backup_List();
     if (All.empty()) {
         Tell(" No Backups ", {"There is no backup in " + Backup_Root() + " to restore."});

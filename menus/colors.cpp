@@ -51,6 +51,8 @@ constexpr int COLOR_COUNT = static_cast<int>(sizeof ColorComponents / sizeof Col
 
 void SELECT_COLORS()
 {
+    if (Store_Refuse_Change())
+        return;
     int Tag = _MnuCtl.tag;
     if (Tag < FIRST_COLOR_TAG || Tag >= FIRST_COLOR_TAG + COLOR_COUNT)
         Abortm("Select Colors", 'L', "default", "");
@@ -73,6 +75,8 @@ void SET_TITLE()
 
 void RESTORE_TO_SANE_COLORS()
 {
+    if (Store_Refuse_Change())
+        return;
     const SettingsFileRec_T &Defaults = (_HdwCtl.hflg & HDW_MONO) ? MonoDefaultSettings : ColorDefaultSettings;
     // Only the twenty attributes; accounts, screen lines, window heights and
     // the expense date range stay as they are.

@@ -53,6 +53,8 @@ int Advance_One_Month(FileDate_T *Date)
 
 void SET_EXPENSES_DATE_RANGE()
 {
+    if (Store_Refuse_Change())
+        return;
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     AllFmts_T &AllFmts = *GblAllFmts;
@@ -111,6 +113,8 @@ void SET_EXPENSES_DATE_RANGE()
 
 void COPY_EXPENSES_DATE_RANGE()
 {
+    if (Store_Refuse_Change())
+        return;
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
 

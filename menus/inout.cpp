@@ -264,6 +264,8 @@ void Export(char Scope, bool Journal)
 
 void IMPORT_STATEMENT()
 {
+    if (Store_Refuse_Change())
+        return;
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     const uint8_t Account = AllData.WCData.Account;

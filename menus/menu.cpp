@@ -230,6 +230,8 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
         GblStatus = STATUS_REFILL;
         break;
     case 74:  // reconcile mode on or off
+        if (AllFiles.ReconsileMode == 0 && Store_Refuse_Change())
+            break;  // read-only: reconciling stores the statement
         AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
         MainW_Draw_Lines(AllFiles, AllWindows);
         GblStatus = STATUS_REFILL;

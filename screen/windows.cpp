@@ -238,10 +238,15 @@ void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AW, int16_t WindowN
     WWPRINTS(AW.SCR, Row, 1, S().KeyDefAttr, Blanks);
 
     uint8_t *Cols = nullptr;
-    Figure_Spacing(List, 2, static_cast<uint8_t>(SCR_WIDTH - 2), &Cols);
+    // A set opened read-only says so at the right end of the row.
+    const char ReadOnly[] = "READ-ONLY";
+    const int Mark = Store_Read_Only() != 0 ? static_cast<int>(sizeof ReadOnly) : 0;
+    Figure_Spacing(List, 2, static_cast<uint8_t>(SCR_WIDTH - 2 - Mark), &Cols);
     for (int i = 0; List[i] != nullptr; ++i)
         WWPRINTS(AW.SCR, Row, Cols[i], S().KeyDefAttr, List[i]);
     std::free(Cols);
+    if (Mark != 0)
+        WWPRINTS(AW.SCR, Row, SCR_WIDTH - 1 - Mark, S().KeyDefAttr, ReadOnly);
 }
 
 void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)

@@ -5,6 +5,7 @@
 #ifndef PENWICK_STORE_FILEIO_H
 #define PENWICK_STORE_FILEIO_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "types/filerecs.h"
@@ -129,6 +130,22 @@ bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
 void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);
+// A start that cannot write (no space left, a quota used up, a file size
+// limit reached, a read-only file system) on a set closed properly with no
+// journal to recover opens it read-only: nothing is written until the close.
+// Store_Read_Only: 0 when the set is open for changes, else the error that
+// kept the start from writing.  Store_Read_Only_Reason: that error in words.
+// Store_Set_Write_Probe replaces the check of room for the start's writes
+// (Bytes: what it may write; returns 0 or an error number); null restores
+// the default.
+int Store_Read_Only();
+const char *Store_Read_Only_Reason();
+void Store_Set_Write_Probe(int (*Probe)(size_t Bytes));
+// True, after saying so in a message window, when the set is open
+// read-only: every command that would change the data asks first.
+bool Store_Refuse_Change();
+// The message shown once at a start that opened the set read-only.
+void Store_Show_Read_Only();
 // Commits the named file of the set to disk, keeping its current position.
 void Flush(AllFiles_T &AllFiles, const char *FName);
 

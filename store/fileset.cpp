@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,6 +113,74 @@ int OpDepth = 0;
 
 // The watcher of open-files records, if any (see Store_Set_Hooks).
 const StoreHooks_T *Hooks = nullptr;
+
+// See Store_Read_Only: the error that keeps the open set from being
+// written, 0 when it may be.
+int ReadOnlyErr = 0;
+
+// Room for Bytes in DATA.DIR: reserved in a file of no name (a named one
+// where the file system has none), then given back.  0 or the error.
+int Probe_Writes_Default(size_t Bytes)
+{
+    int Fd = open(DATA_DIR, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    std::string Name;
+    if (Fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        Name = std::string(DATA_DIR) + "/QZRPROBE.TMP";
+        unlink(Name.c_str());
+        Fd = open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (Fd < 0)
+        return errno;
+    // Past a file size limit the system sends SIGXFSZ, which would end the
+    // program: the limit is to come back as the error instead.
+    struct sigaction Ign = {};
+    struct sigaction Old = {};
+    Ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ign, &Old);
+    const int Err = posix_fallocate(Fd, 0, static_cast<off_t>(Bytes));
+    sigaction(SIGXFSZ, &Old, nullptr);
+    close(Fd);
+    if (!Name.empty())
+        unlink(Name.c_str());
+    return Err;
+}
+
+int (*Probe_Writes)(size_t Bytes) = Probe_Writes_Default;
+
+// The errors for which a start opens the set read-only.
+bool Is_No_Write_Error(int Err)
+{
+    return Err == ENOSPC || Err == EDQUOT || Err == EFBIG || Err == EROFS;
+}
+
+// The start may write only when there is room for its writes: the master
+// file journalled whole, and a block of every data file and index besides.
+// 0 when it may, else the error that keeps it from writing (other errors
+// are left for the writes themselves to report).
+int Start_Cannot_Write()
+{
+    struct stat St;
+    if (stat(MASTER_FNAME, &St) != 0)
+        return 0;
+    const int Err = Probe_Writes(static_cast<size_t>(St.st_size) + 64 * 1024);
+    return Is_No_Write_Error(Err) ? Err : 0;
+}
+
+// The proper-close mark of the master file, read without writing; 0 when
+// it cannot be read (the ordinary open then reports why).
+int16_t Peek_Closed_Properly()
+{
+    AllFiles_T Peek;
+    Init_AllFiles(Peek);
+    int Fd = open(MASTER_FNAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        return 0;
+    Peek.Master = static_cast<int16_t>(Fd);
+    Header_T H;
+    Read_Header(Peek, &H);
+    close(Fd);
+    return H.ClosedProperly;
+}
 
 // See Store_Ask_Full_Check and Store_Open_Was_Checked.
 bool FullCheckAsked = false;
@@ -384,6 +453,125 @@ void Create_Data_Files()
 
 // ---- Opening ----------------------------------------------------------------------------
 
+namespace {
+
+// Open_Data_Files for a start that cannot write: the same reads and checks,
+// no journal, every file opened for reading, and nothing written.
+void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+{
+    const char *Func = "Open_Data_Files";
+    bjsetident(Read_Set_Identity());
+    int Fd = open(MASTER_FNAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        Abortm(Func, 'D', MASTER_FNAME, "open");
+    AllFiles.Master = static_cast<int16_t>(Fd);
+    Store_Note_Live(AllFiles);
+
+    Read_Header(AllFiles, &AllData.Header);
+    SettingsFileRec_T Settings;
+    Read_Settings(AllFiles, &Settings);
+    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    struct stat MSt;
+    if (fstat(AllFiles.Master, &MSt) != 0)
+        Abortm(Func, 'D', MASTER_FNAME, "fstat");
+    const off_t Expect = TABLES_OFFSET + 1 + static_cast<off_t>(ACCOUNT_REC_LEN) * AllFiles.NumAccounts + 1 +
+                         static_cast<off_t>(EXPCODE_REC_LEN) * AllFiles.NumExpCodes;
+    if (MSt.st_size != Expect)
+        Abortm(Func, 'L', MASTER_FNAME, "length differs from its counts");
+
+    for (const DataFile_T &D : DataFiles) {
+        cbfile_t *H = cbopen(D.Name, "r", D.Fldc, D.Fldv);
+        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        AllFiles.*D.Handle = H;
+        Store_Note_Live(AllFiles);
+    }
+    // Read locks are held for the whole run; the whole check, when asked
+    // for, only reads.
+    const bool Whole = FullCheckAsked;
+    FullCheckAsked = false;
+    LastOpenChecked = Whole;
+    for (const DataFile_T &D : DataFiles) {
+        cbfile_t *H = AllFiles.*D.Handle;
+        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
+        if (Whole) {
+            cbvfy_t Vfy;
+            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        } else if (!Headers_Agree(H)) {
+            errno = CBVHDR;
+            Engine_Check(-1, Func, "cbverify", D.Name);
+        }
+    }
+
+    AllFiles.ReconsileMode = 0;
+    *WasClosedOk = AllData.Header.ClosedProperly;
+    CurSettingsRecord = Settings;
+    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep && Set_Lines(CurSettingsRecord.ScrHgt) != 0)
+        CurSettingsRecord.ScrHgt = 25;
+    Reset_Totals_Pointers(AllData, AllFiles);
+}
+
+}  // namespace
+
+void Store_Set_Write_Probe(int (*Probe)(size_t Bytes))
+{
+    Probe_Writes = Probe != nullptr ? Probe : Probe_Writes_Default;
+}
+
+bool Store_Refuse_Change()
+{
+    if (ReadOnlyErr == 0)
+        return false;
+    const char *const Msgs[] = {
+        "The data set is open read-only:",
+        Store_Read_Only_Reason(),
+        "",
+        "This change cannot be stored.  Make room",
+        "(or make the file system writable) and",
+        "start the program again to make changes.",
+        "",
+        "Press any key to continue...",
+        nullptr,
+    };
+    Display_Message(" Read-Only ", Msgs, 1);
+    return true;
+}
+
+void Store_Show_Read_Only()
+{
+    if (ReadOnlyErr == 0)
+        return;
+    const char *const Msgs[] = {
+        "The data set could not be opened for changes:",
+        Store_Read_Only_Reason(),
+        "",
+        "It is shown read-only: every entry, total and",
+        "report can be seen, but no change is stored.",
+        "Make room (or make the file system writable)",
+        "and start the program again to make changes.",
+        "",
+        "Press any key to continue...",
+        nullptr,
+    };
+    Display_Message(" Data Shown Read-Only ", Msgs, 1);
+}
+
+int Store_Read_Only()
+{
+    return ReadOnlyErr;
+}
+
+const char *Store_Read_Only_Reason()
+{
+    switch (ReadOnlyErr) {
+    case 0: return "";
+    case ENOSPC: return "No space is left on the device.";
+    case EDQUOT: return "The disk quota is used up.";
+    case EFBIG: return "The file size limit is reached.";
+    case EROFS: return "The file system is read-only.";
+    default: return std::strerror(ReadOnlyErr);
+    }
+}
+
 void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
@@ -409,6 +597,19 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     const int Pending = bjpending(JOURNAL_FNAME);
     Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
     const bool Recovered = Pending == 1;
+    // A start that cannot write shows a set that needs nothing written to
+    // be shown (closed properly, no journal to take back) read-only.  One
+    // that needs recovery or the whole check goes on and fails as any
+    // write failure does.
+    ReadOnlyErr = 0;
+    if (Pending == 0) {
+        const int Err = Start_Cannot_Write();
+        if (Err != 0 && Peek_Closed_Properly() != 0) {
+            ReadOnlyErr = Err;
+            Open_Read_Only(AllData, AllFiles, WasClosedOk);
+            return;
+        }
+    }
     uint64_t Id = Read_Set_Identity();
     bjsetident(Id);
     if (bjrecover(JOURNAL_FNAME) != 0) {
@@ -509,6 +710,20 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Engine_Check(cbclose(H), Func, "cbclose", Names[i]);
         H = nullptr;
         Store_Note_Live(AllFiles);
+    }
+    if (ReadOnlyErr != 0) {
+        // Opened read-only: nothing was written, nothing is.
+        (void)AllData;
+        if (close(AllFiles.Master) != 0)
+            Abortm(Func, 'D', MASTER_FNAME, "close");
+        AllFiles.Master = -1;
+        Free_Internal_Files(AllFiles);
+        Store_Unlock_Data_Set(AllFiles.LockFd);
+        AllFiles.LockFd = -1;
+        ReadOnlyErr = 0;
+        if (Hooks != nullptr && Hooks->Closed != nullptr)
+            Hooks->Closed(AllFiles);
+        return;
     }
 
     // Tables, settings and the proper-close mark are one transaction after

@@ -209,6 +209,9 @@ void Read_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 
 void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 {
+    // Read-only, the settings (account shown, screen size) live for the run.
+    if (Store_Read_Only() != 0)
+        return;
     unsigned char Buf[SETTINGS_LEN];
     Pack_Settings(Settings, Buf);
     Master_Write(AllFiles, "Write_Settings", SETTINGS_OFFSET, Buf, SETTINGS_LEN, "");
