@@ -226,7 +226,8 @@ TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
         std::vector<unsigned> Empty;
     } Cases[] = {
         {"the entry deleted", false, {KC_DEL, KC_DOWN, KC_ENTER}},
-        {"the entry deleted, undone, deleted again", false,
+        {"the entry deleted, undone, deleted again",
+         false,
          {KC_DEL, KC_DOWN, KC_ENTER, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
         {"the entry marked cleared", true, {KC_F4}},
         {"the entry marked cleared, undone, marked again", true, {KC_F4, KC_UNDO, KC_SPACE, KC_REDO, KC_SPACE}},
