@@ -455,22 +455,28 @@ void Create_Data_Files()
 
 namespace {
 
-// Open_Data_Files for a start that cannot write: the same reads and checks,
-// no journal, every file opened for reading, and nothing written.
-void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+// Opens the master file (attached to the journal when Write) and reads its
+// header, settings (into Settings, taken over by the caller once everything
+// checks out) and tables, checks its length against its counts, and
+// opens the four data files ("r+" when Write, else "r").  Everything is read
+// and checked before the first write, so that a set that cannot be opened
+// whole is left untouched.
+void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char *Func, bool Write,
+                           SettingsFileRec_T &Settings)
 {
-    const char *Func = "Open_Data_Files";
-    bjsetident(Read_Set_Identity());
-    int Fd = open(MASTER_FNAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int Fd = open(MASTER_FNAME, (Write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);
     Store_Note_Live(AllFiles);
+    if (Write)
+        Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
 
     Read_Header(AllFiles, &AllData.Header);
-    SettingsFileRec_T Settings;
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    // The file ends right behind the last expense code: counts that promise
+    // another layout than the file holds mean it is damaged.
     struct stat MSt;
     if (fstat(AllFiles.Master, &MSt) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "fstat");
@@ -480,11 +486,21 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
         Abortm(Func, 'L', MASTER_FNAME, "length differs from its counts");
 
     for (const DataFile_T &D : DataFiles) {
-        cbfile_t *H = cbopen(D.Name, "r", D.Fldc, D.Fldv);
+        cbfile_t *H = cbopen(D.Name, Write ? "r+" : "r", D.Fldc, D.Fldv);
         Engine_Check(H == nullptr, Func, "cbopen", D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
+}
+
+// Open_Data_Files for a start that cannot write: the same reads and checks,
+// no journal, every file opened for reading, and nothing written.
+void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+{
+    const char *Func = "Open_Data_Files";
+    bjsetident(Read_Set_Identity());
+    SettingsFileRec_T Settings;
+    Open_Master_And_Files(AllData, AllFiles, Func, false, Settings);
     // Read locks are held for the whole run; the whole check, when asked
     // for, only reads.
     const bool Whole = FullCheckAsked;
@@ -627,35 +643,8 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Engine_Check(AllFiles.Journal == nullptr, Func, "bjopen", JOURNAL_FNAME);
     Store_Note_Live(AllFiles);
 
-    int Fd = open(MASTER_FNAME, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (Fd < 0)
-        Abortm(Func, 'D', MASTER_FNAME, "open");
-    AllFiles.Master = static_cast<int16_t>(Fd);
-    Store_Note_Live(AllFiles);
-    Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
-
-    // Everything is read and checked before the first write, so that a set
-    // that cannot be opened whole is left untouched.
-    Read_Header(AllFiles, &AllData.Header);
     SettingsFileRec_T Settings;
-    Read_Settings(AllFiles, &Settings);
-    Read_Accounts_And_ExpCodes(AllData, AllFiles);
-    // The file ends right behind the last expense code: counts that promise
-    // another layout than the file holds mean it is damaged.
-    struct stat MSt;
-    if (fstat(AllFiles.Master, &MSt) != 0)
-        Abortm(Func, 'D', MASTER_FNAME, "fstat");
-    const off_t Expect = TABLES_OFFSET + 1 + static_cast<off_t>(ACCOUNT_REC_LEN) * AllFiles.NumAccounts + 1 +
-                         static_cast<off_t>(EXPCODE_REC_LEN) * AllFiles.NumExpCodes;
-    if (MSt.st_size != Expect)
-        Abortm(Func, 'L', MASTER_FNAME, "length differs from its counts");
-
-    for (const DataFile_T &D : DataFiles) {
-        cbfile_t *H = cbopen(D.Name, "r+", D.Fldc, D.Fldv);
-        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
-        AllFiles.*D.Handle = H;
-        Store_Note_Live(AllFiles);
-    }
+    Open_Master_And_Files(AllData, AllFiles, Func, true, Settings);
     // The whole check of every file reads every block, so it is made only
     // when the set may be out of step: after a run that did not close it,
     // after a recovery, or when asked for.  A set closed properly had every
