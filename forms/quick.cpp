@@ -25,7 +25,14 @@ const Fmt_T StatementDate = Field(0, 18, "<01>#'/'<0123>#'/'##", TAG_STATEMENT_D
 const Fmt_T StatementBalance = Field(1, 18, "***********", TAG_STATEMENT_BALANCE, 301);
 
 const char FindImage[] = "  Find:\n";
-const Fmt_T FindText = Field(0, 8, "******************************", TAG_FIND, 302);
+// The find form starts from the last text; the first character typed
+// replaces it (a key that moves first keeps it to be edited).
+constexpr Fmt_T Fresh(Fmt_T F)
+{
+    F.FeatureMask = static_cast<uint16_t>(F.FeatureMask | ENT_FRESH);
+    return F;
+}
+const Fmt_T FindText = Fresh(Field(0, 8, "******************************", TAG_FIND, 302));
 
 }  // namespace
 

@@ -465,6 +465,22 @@ TEST(Find, FindAgainRepeatsTheLastTextFromTheHighlightedEntry)
     EXPECT_EQ(Highlighted_Check(Sh), "113");
 }
 
+// Typed straight over the last text, a shorter one replaces it whole.
+TEST(Find, TypingReplacesTheLastText)
+{
+    TempDir Dir;
+    Seed_Checks();
+    Session Sh(25, WIN_WC);
+    Sh.Keys(Find("birthday present"));
+    EXPECT_EQ(Highlighted_Check(Sh), "130");
+    std::vector<unsigned> K = {KEY_FIND};
+    K = K + ui_text_keys("payee 104");
+    K.push_back(KC_ENTER);
+    Sh.Keys(K);
+    EXPECT_FALSE(Session::Shows(" Not Found ")) << ui_screen_text();
+    EXPECT_EQ(Highlighted_Check(Sh), "104") << ui_screen_text();
+}
+
 TEST(Find, NothingFoundSaysSoAndNothingMoves)
 {
     TempDir Dir;
