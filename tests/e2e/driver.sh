@@ -198,11 +198,11 @@ run_program() {
 }
 
 # Runs the program up to the main screen with the menu closed: first-time
-# setup (Enter) when there is no data set, the two notices, Esc in the
-# first menu.
+# setup (Enter) when there is no data set in PW_DATA (the working folder
+# when not set), the two notices, Esc in the first menu.
 start_program() {
     local first=0
-    [[ -e "$WORK/DATA.DIR" ]] || first=1
+    [[ -e "${PW_DATA:-$WORK}/DATA.DIR" ]] || first=1
     run_program "$@"
     if (( first )); then
         wait_for 'First Time Setup?'

@@ -25,18 +25,7 @@ BIN=$ROOT$PREFIX/bin/penwick
 mkdir -p "$WORK/money" "$WORK/elsewhere"
 start_shell
 key "cd $WORK/elsewhere" Enter
-PW_ARGS="--data-dir $WORK/money"
-run_program
-wait_for 'First Time Setup?'
-key Enter
-wait_for 'Welcome to Penwick'
-key Space
-wait_for 'Getting Around'
-key Space
-wait_for 'Enter=Select'
-key Escape
-wait_for 'F2=Menu'
-settle
+PW_ARGS="--data-dir $WORK/money" PW_DATA=$WORK/money start_program
 key F1
 settle
 refuse_now 'Help is not available.'

@@ -51,18 +51,7 @@ step "the data directory named on the command line, started elsewhere"
 mkdir -p "$WORK/money" "$WORK/elsewhere"
 start_shell
 key "cd $WORK/elsewhere" Enter
-PW_ARGS="--data-dir $WORK/money"
-run_program
-wait_for 'First Time Setup?'
-key Enter
-wait_for 'Welcome to Penwick'
-key Space
-wait_for 'Getting Around'
-key Space
-wait_for 'Enter=Select'
-key Escape
-wait_for 'F2=Menu'
-PW_ARGS=
+PW_ARGS="--data-dir $WORK/money" PW_DATA=$WORK/money start_program
 [[ -f "$WORK/money/DATA.DIR/MASTER.DAT" ]] || fail "DATA.DIR was not made in the named directory"
 [[ -e "$WORK/elsewhere/DATA.DIR" ]] && fail "DATA.DIR was made in the working directory"
 exit_program_in() { WORK_SAVED=$WORK; WORK=$1; exit_program; WORK=$WORK_SAVED; }
