@@ -8,7 +8,6 @@
 #include "screen/winio.h"
 #include "store/backup.h"
 #include "store/fileio.h"
-#include "store/links.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -97,10 +96,6 @@ int Penwick_Main(int Argc, char **Argv)
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
     Open_Data_Files(AllData, AllFiles, &WasClosedOk);
-    //    After a run that did not close them, the description links are
-    //    checked as well: damage there ends the start.
-    if (WasClosedOk == 0)
-        Store_Check_Links(AllFiles);
     QuitData = &AllData;
     QuitFiles = &AllFiles;
     UIQUITFN(Quit_Too_Small);

@@ -25,6 +25,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/links.h"
 #include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
@@ -517,6 +518,9 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
             Engine_Check(-1, Func, "cbverify", D.Name);
         }
     }
+    // The whole check covers the description links as well.
+    if (Whole)
+        Store_Check_Links(AllFiles);
 
     AllFiles.ReconsileMode = 0;
     *WasClosedOk = AllData.Header.ClosedProperly;
@@ -667,6 +671,10 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
     for (const DataFile_T &D : DataFiles)
         Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
+    // The whole check covers the description links as well: a dead or
+    // shared link ends the start before the open mark is written.
+    if (Whole)
+        Store_Check_Links(AllFiles);
 
     AllFiles.ReconsileMode = 0;
 

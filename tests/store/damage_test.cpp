@@ -197,6 +197,29 @@ TEST_F(Links, TheStartAfterAnInterruptedRunRefusesWhatPenwickCheckRefuses)
     }
 }
 
+// The links are part of the whole check wherever it runs: a start after a
+// proper close checks only the headers, one asked for the whole check
+// refuses a shared description as the start after an interrupted run does.
+TEST_F(Links, TheWholeCheckAskedForCoversTheLinks)
+{
+    UIEND();
+    E2.Set_Desc(C1.Desc());
+    // Each run below ends without closing the set: the second starts from
+    // the set as it was closed.
+    std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    childrun::Outcome Plain = childrun::Run_Program({});
+    EXPECT_FALSE(childrun::Has(Plain.Screen, "Fatal Error")) << Plain.Screen;
+    EXPECT_TRUE(childrun::Has(Plain.Screen, " Welcome to Penwick ")) << Plain.Screen;
+    std::filesystem::remove_all("DATA.DIR");
+    std::filesystem::copy(Saved, "DATA.DIR");
+    Store_Ask_Full_Check();
+    childrun::Outcome Asked = childrun::Run_Program({});
+    EXPECT_TRUE(childrun::Has(Asked.Screen, "Store_Check_Links")) << Asked.Screen;
+    EXPECT_TRUE(childrun::Has(Asked.Screen, "Data set damaged (DATA.DIR/QZREXF.DAT): run penwick-check"))
+        << Asked.Screen;
+}
+
 TEST_F(Links, AnEntryWhoseDescriptionCannotBeReadIsShownWithoutItAndTheUserToldOnce)
 {
     E1.Set_Desc(99);
