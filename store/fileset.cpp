@@ -494,6 +494,33 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
     }
 }
 
+// Checks the four data files under read locks: with Whole every block and
+// then the description links, otherwise the headers.  The files are left
+// read-locked, or write-locked when Write.  A damaged file or link ends the
+// start before the open mark is written.
+void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool Write)
+{
+    LastOpenChecked = Whole;
+    for (const DataFile_T &D : DataFiles) {
+        cbfile_t *H = AllFiles.*D.Handle;
+        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
+        if (Whole) {
+            cbvfy_t Vfy;
+            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
+        } else if (!Headers_Agree(H)) {
+            errno = CBVHDR;
+            Engine_Check(-1, Func, "cbverify", D.Name);
+        }
+        if (Write)
+            Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
+    }
+    if (Write)
+        for (const DataFile_T &D : DataFiles)
+            Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
+    if (Whole)
+        Store_Check_Links(AllFiles);
+}
+
 // Open_Data_Files for a start that cannot write: the same reads and checks,
 // no journal, every file opened for reading, and nothing written.
 void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
@@ -506,21 +533,7 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     // for, only reads.
     const bool Whole = FullCheckAsked;
     FullCheckAsked = false;
-    LastOpenChecked = Whole;
-    for (const DataFile_T &D : DataFiles) {
-        cbfile_t *H = AllFiles.*D.Handle;
-        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
-        if (Whole) {
-            cbvfy_t Vfy;
-            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
-        } else if (!Headers_Agree(H)) {
-            errno = CBVHDR;
-            Engine_Check(-1, Func, "cbverify", D.Name);
-        }
-    }
-    // The whole check covers the description links as well.
-    if (Whole)
-        Store_Check_Links(AllFiles);
+    Check_Data_Files(AllFiles, Func, Whole, false);
 
     AllFiles.ReconsileMode = 0;
     *WasClosedOk = AllData.Header.ClosedProperly;
@@ -656,25 +669,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     // checks what it reads; the start then checks only the headers.
     const bool Whole = Recovered || AllData.Header.ClosedProperly == 0 || FullCheckAsked;
     FullCheckAsked = false;
-    LastOpenChecked = Whole;
-    for (const DataFile_T &D : DataFiles) {
-        cbfile_t *H = AllFiles.*D.Handle;
-        Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
-        if (Whole) {
-            cbvfy_t Vfy;
-            Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
-        } else if (!Headers_Agree(H)) {
-            errno = CBVHDR;
-            Engine_Check(-1, Func, "cbverify", D.Name);
-        }
-        Engine_Check(cblock(H, B_UNLCK), Func, "cblock", D.Name);
-    }
-    for (const DataFile_T &D : DataFiles)
-        Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
-    // The whole check covers the description links as well: a dead or
-    // shared link ends the start before the open mark is written.
-    if (Whole)
-        Store_Check_Links(AllFiles);
+    Check_Data_Files(AllFiles, Func, Whole, true);
 
     AllFiles.ReconsileMode = 0;
 
