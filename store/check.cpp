@@ -43,6 +43,12 @@ void Report(const std::string &File, const std::string &What)
         Problems++;
 }
 
+// A finding that is no problem.
+void Notice(const std::string &File, const std::string &What)
+{
+    Reporter(File.c_str(), What.c_str());
+}
+
 std::string Code_Text(int Code)
 {
     switch (Code) {
@@ -259,9 +265,11 @@ int Check_Data_Set(CheckReport_T Rep)
         return 2;
     }
 
-    // A journal that holds entries means an operation was cut short: the
-    // program takes it back at its next start.  It is only reported here,
-    // and the files checked as they lie.
+    // A journal holding committed changes means a run ended without
+    // closing the set: the files may lack what the journal holds until it
+    // is written into them, which is what the program's next start does
+    // first.  The check does it too, so that it checks the files as the
+    // program will find them.  A journal it cannot apply is only reported.
     {
         std::vector<uint8_t> Id;
         uint64_t Ident = 0;
@@ -269,24 +277,30 @@ int Check_Data_Set(CheckReport_T Rep)
             Ident = static_cast<uint64_t>(Own_Get32(Id.data())) | static_cast<uint64_t>(Own_Get32(Id.data() + 4)) << 32;
         bjsetident(Ident);
     }
-    switch (bjexamine(JOURNAL_FNAME)) {
-    case BJ_EMPTY: Report(JOURNAL_FNAME, "ok"); break;
-    case BJ_PENDING:
-        Report(JOURNAL_FNAME, "holds an interrupted operation; the next start of the program takes it back");
-        break;
-    case BJ_TORN:
-        Report(JOURNAL_FNAME, "holds an interrupted operation whose last entries were cut short (a crash); the next "
-                              "start of the program takes back the whole ones");
-        break;
-    case BJ_DAMAGED:
-        Report(JOURNAL_FNAME, "damaged before its last whole entry; the program will not apply it (restore the data "
-                              "set from a backup)");
-        break;
-    case BJ_FOREIGN: Report(JOURNAL_FNAME, "belongs to another data set; the program will not apply it"); break;
-    case BJ_NEWER:
-        Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it");
-        break;
-    default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
+    const int JState = bjexamine(JOURNAL_FNAME);
+    if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME) != 0) {
+        Report(JOURNAL_FNAME, std::string("could not be applied: ") + std::strerror(errno) +
+                                  "; the files are checked as they lie");
+    } else {
+        switch (JState) {
+        case BJ_EMPTY: Report(JOURNAL_FNAME, "ok"); break;
+        case BJ_PENDING:
+            Notice(JOURNAL_FNAME, "ok (it held changes a run committed without closing the data set; they were "
+                                  "written into the files, as the program's next start would)");
+            break;
+        case BJ_TORN:
+            Notice(JOURNAL_FNAME, "ok (an operation a crash cut short before it was committed was dropped)");
+            break;
+        case BJ_DAMAGED:
+            Report(JOURNAL_FNAME, "damaged before its last whole entry; the program will not apply it (restore the "
+                                  "data set from a backup)");
+            break;
+        case BJ_FOREIGN: Report(JOURNAL_FNAME, "belongs to another data set; the program will not apply it"); break;
+        case BJ_NEWER:
+            Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it");
+            break;
+        default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
+        }
     }
     Check_Master();
     std::vector<DataFile> Files = {

@@ -803,11 +803,13 @@ void Store_End_Op(AllFiles_T &AllFiles)
 
 void Store_Quiesce(AllFiles_T &AllFiles)
 {
-    // Every change has been committed when no operation is open; the undo
-    // journal is then empty, and the files lie as they are.
+    // Every change has been committed when no operation is open; the
+    // checkpoint makes the files durable as they lie, so that they can be
+    // copied (a backup) with nothing of them left only in the journal.
     if (OpDepth != 0)
         Abortm("Store_Quiesce", 'L', "operation open", "");
-    (void)AllFiles;
+    if (AllFiles.Journal != nullptr)
+        Engine_Check(bjcheckpoint(AllFiles.Journal), "Store_Quiesce", "bjcheckpoint", JOURNAL_FNAME);
 }
 
 // ---- Window helpers ---------------------------------------------------------------------

@@ -18,9 +18,19 @@
 
 namespace {
 
-// Reads exactly Len bytes; false on a short read or an error.
+// Reads exactly Len bytes of the master file at Fd's position (as the
+// transaction under way has them); false on a short read or an error.
 bool Read_All(int Fd, unsigned char *Buf, size_t Len)
 {
+    const unsigned char *Img = nullptr;
+    uint64_t ImgLen = 0;
+    if (bjview(MASTER_FNAME, &Img, &ImgLen) == 1) {
+        const off_t Pos = lseek(Fd, 0, SEEK_CUR);
+        if (Pos < 0 || static_cast<uint64_t>(Pos) + Len > ImgLen)
+            return false;
+        std::memcpy(Buf, Img + Pos, Len);
+        return lseek(Fd, Pos + static_cast<off_t>(Len), SEEK_SET) >= 0;
+    }
     size_t Done = 0;
     while (Done < Len) {
         ssize_t N = read(Fd, Buf + Done, Len - Done);

@@ -49,47 +49,71 @@ uint32_t Own_Get32(const uint8_t *P)
            static_cast<uint32_t>(P[3]) << 24;
 }
 
+namespace {
+
+// The payload of the file's bytes B (empty: absent).
+OwnResult_T Own_Parse(const OwnFileInfo_T &Info, const std::vector<uint8_t> &B, std::vector<uint8_t> &Payload,
+                      uint16_t *Version)
+{
+    // A file made and left empty by a change that never committed holds
+    // nothing stored.
+    if (B.empty())
+        return OWN_ABSENT;
+    const uint8_t *H = B.data();
+    if (B.size() < OWN_HEADER_LEN || Own_Get32(H) != OWN_MAGIC || Own_Get16(H + 4) != Info.Kind)
+        return OWN_DAMAGED;
+    if (Own_Get16(H + 6) > Info.Version)
+        return OWN_NEWER;
+    const uint32_t Len = Own_Get32(H + 8);
+    if (Len > OWN_MAX_PAYLOAD || B.size() != OWN_HEADER_LEN + static_cast<size_t>(Len) ||
+        Crc32(H + OWN_HEADER_LEN, Len) != Own_Get32(H + 12))
+        return OWN_DAMAGED;
+    Payload.assign(H + OWN_HEADER_LEN, H + OWN_HEADER_LEN + Len);
+    if (Version != nullptr)
+        *Version = Own_Get16(H + 6);
+    return OWN_OK;
+}
+
+}  // namespace
+
 OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Payload, uint16_t *Version)
 {
     Payload.clear();
+    std::vector<uint8_t> B;
+    const unsigned char *Img = nullptr;
+    uint64_t ImgLen = 0;
+    if (bjview(Info.Name, &Img, &ImgLen) == 1)
+        // Written by the transaction under way: not in the file yet.
+        return Own_Parse(Info, std::vector<uint8_t>(Img, Img + ImgLen), Payload, Version);
     int Fd = open(Info.Name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0)
         return errno == ENOENT ? OWN_ABSENT : OWN_ERROR;
-    uint8_t H[OWN_HEADER_LEN];
+    struct stat St;
     OwnResult_T R = OWN_OK;
-    ssize_t N = pread(Fd, H, sizeof H, 0);
-    if (N < 0) {
+    if (fstat(Fd, &St) != 0) {
         R = OWN_ERROR;
-    } else if (N == 0) {
-        // Made empty by the journal's recovery of the change that created
-        // it: nothing stored.
-        R = OWN_ABSENT;
-    } else if (N != OWN_HEADER_LEN || Own_Get32(H) != OWN_MAGIC || Own_Get16(H + 4) != Info.Kind) {
+    } else if (St.st_size > static_cast<off_t>(OWN_HEADER_LEN + OWN_MAX_PAYLOAD)) {
         R = OWN_DAMAGED;
-    } else if (Own_Get16(H + 6) > Info.Version) {
-        R = OWN_NEWER;
     } else {
-        const uint32_t Len = Own_Get32(H + 8);
-        struct stat St;
-        if (Len > OWN_MAX_PAYLOAD || fstat(Fd, &St) != 0 || St.st_size != static_cast<off_t>(OWN_HEADER_LEN + Len)) {
-            R = OWN_DAMAGED;
-        } else {
-            Payload.resize(Len);
-            N = Len > 0 ? pread(Fd, Payload.data(), Len, OWN_HEADER_LEN) : 0;
-            if (N < 0)
-                R = OWN_ERROR;
-            else if (static_cast<uint32_t>(N) != Len || Crc32(Payload.data(), Len) != Own_Get32(H + 12))
-                R = OWN_DAMAGED;
-            if (R == OWN_OK && Version != nullptr)
-                *Version = Own_Get16(H + 6);
+        B.resize(static_cast<size_t>(St.st_size));
+        size_t Done = 0;
+        while (Done < B.size()) {
+            ssize_t N = pread(Fd, B.data() + Done, B.size() - Done, static_cast<off_t>(Done));
+            if (N < 0 && errno == EINTR)
+                continue;
+            if (N <= 0)
+                break;
+            Done += static_cast<size_t>(N);
         }
+        if (Done != B.size())
+            R = OWN_ERROR;
     }
     const int Err = errno;
     close(Fd);
-    if (R != OWN_OK)
-        Payload.clear();
     errno = Err;
-    return R;
+    if (R != OWN_OK)
+        return R;
+    return Own_Parse(Info, B, Payload, Version);
 }
 
 namespace {

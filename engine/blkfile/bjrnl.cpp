@@ -1,107 +1,57 @@
-// Undo journal of a group of block files (see bjrnl.h).
+// Redo journal of a group of block files and small files (see bjrnl.h).
 #include "engine/blkfile/bjrnl.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/blkfile/bjhook.h"
-#include "engine/blkfile/bmap.h"
+#include "engine/blkfile/bjpriv.h"
+
+// ---- Shared pieces ----------------------------------------------------------------
+
+namespace bjp {
 
 namespace {
-
-constexpr std::uint32_t BJ_MAGIC = 0x4C4E524A;
-constexpr std::uint8_t BJ_FILE = 1;
-constexpr std::uint8_t BJ_RANGE = 2;
-constexpr std::uint8_t BJ_BATCH = 3;     // end of a batch
-constexpr std::uint8_t BJ_IDENT = 4;     // first entry of a transaction
-constexpr std::uint16_t BJ_VERSION = 2;  // of the entries this program writes
-constexpr std::size_t BJ_HEAD = 23;      // bytes before the name / contents
-constexpr std::size_t BJ_TAIL = 4;       // the checksum
-constexpr int BJ_MAX = 4;                // journals open at once
-
-// Byte ranges already journalled in this transaction: start -> end,
-// disjoint and not touching.
-typedef std::map<std::uint64_t, std::uint64_t> bjset_t;
-
-// One file changed in the current transaction.
-struct bjfile_t {
-    std::string name;
-    std::uint16_t id;
-    std::uint64_t oldlen;  // length when the transaction began
-    bjset_t done;
-};
-
-// A file written with bjfdwrite: its descriptor, and whether it was written
-// since it was last made durable.
-struct bjfd_t {
-    int fd;
-    std::string name;
-    bool written;
-};
-
+std::uint32_t crctab[256];
+bool crcready = false;
 }  // namespace
 
-struct bjrnl_t {
-    int fd = -1;                  // journal file, -1: slot free
-    std::uint64_t len = 0;        // bytes of this transaction's entries
-    std::uint32_t seq = 1;        // number of this transaction
-    std::vector<bjfile_t> files;  // files changed in this transaction
-    std::vector<bjfd_t> fds;      // files written with bjfdwrite
-};
-
-namespace {
-
-bjrnl_t bjv[BJ_MAX];
-bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
-
-// Attachment of each block file slot.
-struct bjslot_t {
-    bjrnl_t *jp = nullptr;
-    std::string name;
-    bool written = false;  // written since it was last made durable
-};
-bjslot_t bjs[BOPEN_MAX];
-
-bjstep_t bjstepfn = nullptr;  // see bjsetstep
-std::uint64_t bjident = 0;    // see bjsetident
-
-std::uint32_t bj_crctab[256];
-bool bj_crcready = false;
-
-std::uint32_t bj_crc(const unsigned char *p, std::size_t n)
+std::uint32_t crc(const unsigned char *p, std::size_t n)
 {
-    if (!bj_crcready) {
+    if (!crcready) {
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            bj_crctab[i] = c;
+            crctab[i] = c;
         }
-        bj_crcready = true;
+        crcready = true;
     }
     std::uint32_t c = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < n; ++i)
-        c = bj_crctab[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+        c = crctab[(c ^ p[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
-void bj_put(std::vector<unsigned char> &out, std::uint64_t v, int bytes)
+void put(std::vector<unsigned char> &out, std::uint64_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-std::uint64_t bj_get(const unsigned char *p, int bytes)
+std::uint64_t get(const unsigned char *p, int bytes)
 {
     std::uint64_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)
@@ -109,11 +59,160 @@ std::uint64_t bj_get(const unsigned char *p, int bytes)
     return v;
 }
 
-inline int bj_fail(int code)
+void entry(std::vector<unsigned char> &out, std::uint32_t seq, std::uint8_t type, std::uint16_t id, std::uint64_t a,
+           const unsigned char *data, std::uint32_t n)
+{
+    const std::size_t start = out.size();
+    put(out, MAGIC, 4);
+    put(out, seq, 4);
+    out.push_back(type);
+    put(out, id, 2);
+    put(out, a, 8);
+    put(out, n, 4);
+    out.insert(out.end(), data, data + n);
+    put(out, crc(out.data() + start, out.size() - start), 4);
+}
+
+std::size_t whole(const unsigned char *e, std::size_t avail, std::uint32_t seq)
+{
+    if (avail < HEAD + TAIL || get(e, 4) != MAGIC)
+        return 0;
+    if (seq != 0 && get(e + 4, 4) != seq)
+        return 0;
+    std::uint64_t n = get(e + 19, 4);
+    if (n > avail - HEAD - TAIL)
+        return 0;
+    if (get(e + HEAD + n, 4) != crc(e, HEAD + n))
+        return 0;
+    return HEAD + static_cast<std::size_t>(n) + TAIL;
+}
+
+int fail(int code)
 {
     errno = code;
     return -1;
 }
+
+int preadall(int fd, unsigned char *p, std::size_t n, std::uint64_t pos)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = pread(fd, p + done, n - done, static_cast<off_t>(pos + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            return fail(BE_EOF);
+        done += static_cast<std::size_t>(r);
+    }
+    return 0;
+}
+
+int pwriteall(int fd, const unsigned char *p, std::size_t n, std::uint64_t pos)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = pwrite(fd, p + done, n - done, static_cast<off_t>(pos + done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            return fail(BE_PANIC);
+        done += static_cast<std::size_t>(r);
+    }
+    return 0;
+}
+
+int datasync(int fd)
+{
+    int rc;
+    do {
+        rc = fdatasync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+int openrw(const char *name)
+{
+    int fd;
+    do {
+        fd = open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace bjp
+
+using namespace bjp;
+
+namespace {
+
+constexpr std::uint16_t BJ_VERSION = 3;    // of the journals this program writes
+constexpr std::size_t BJ_SLOT = 64;        // bytes of each generation slot
+constexpr std::size_t BJ_DATA = 2 * BJ_SLOT;  // where the transactions begin
+constexpr std::size_t BJ_SLOTENTRY = HEAD + 2 + TAIL;
+constexpr std::uint64_t BJ_CKPT = 2u << 20;  // journal bytes that call for a checkpoint
+constexpr std::size_t BJ_PAGE = 4096;      // unit of a block file's changes
+constexpr int BJ_MAX = 4;                  // journals open at once
+
+// One page of a block file as the transaction under way has it, and the
+// part of it the transaction wrote.
+struct bjpage_t {
+    unsigned char d[BJ_PAGE];
+    std::uint32_t lo, hi;
+};
+
+// One file the journal knows: a block file attached to it or a file
+// written with bjfdwrite.  The journal keeps its own descriptor, so that
+// it can write the file in place at a commit and sync it at a checkpoint
+// after its owner closed it.
+struct bjfile_t {
+    std::string name;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int slot = -1;        // block file slot attached, -1 none
+    bool fdfile = false;  // written with bjfdwrite
+    // The transaction under way.
+    bool changed = false;
+    std::uint64_t baselen = 0;  // length at its first change
+    std::uint64_t len = 0;      // length it has in the transaction
+    std::unordered_map<std::uint64_t, std::unique_ptr<bjpage_t>> pages;  // block files
+    std::vector<unsigned char> img;                                      // small files: whole contents
+    std::map<std::uint64_t, std::uint64_t> dirty;                        // and the ranges changed
+    // Written in place since the last checkpoint (to be synced by it).
+    bool unsynced = false;
+    bool detached = false;  // its owner closed it
+};
+
+}  // namespace
+
+struct bjrnl_t {
+    int fd = -1;                // journal file, -1: slot free
+    std::uint32_t gen = 1;      // generation of the transactions being appended
+    int slot = 0;               // slot holding gen
+    std::uint64_t end = 0;      // where the next transaction goes
+    std::string path;
+    std::vector<std::unique_ptr<bjfile_t>> files;
+};
+
+namespace {
+
+bjrnl_t bjv[BJ_MAX];
+bjrnl_t *bjcur = nullptr;  // the journal new "r+" files attach to
+
+// The file each block file slot is attached as.
+struct bjslot_t {
+    bjrnl_t *jp = nullptr;
+    bjfile_t *f = nullptr;
+};
+bjslot_t bjs[BOPEN_MAX];
+
+bjstep_t bjstepfn = nullptr;  // see bjsetstep
+std::uint64_t bjident = 0;    // see bjsetident
+bjstat_t bjst;                // see bjstats
 
 bool bj_valid(const bjrnl_t *jp)
 {
@@ -123,7 +222,7 @@ bool bj_valid(const bjrnl_t *jp)
     return false;
 }
 
-int bj_slot(const BLKFILE *bp)
+int bj_slotof(const BLKFILE *bp)
 {
     return static_cast<int>(bp - biob);
 }
@@ -135,298 +234,11 @@ bool bj_isblk(const BLKFILE *bp)
     return p >= t && p < t + sizeof biob && (p - t) % sizeof(BLKFILE) == 0 && (bp->flags & (BREAD | BWRITE)) != 0;
 }
 
-int bj_preadall(int fd, unsigned char *p, std::size_t n, std::uint64_t pos)
+int bj_sync(int fd)
 {
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t r = pread(fd, p + done, n - done, static_cast<off_t>(pos + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            return bj_fail(BE_EOF);
-        done += static_cast<std::size_t>(r);
-    }
-    return 0;
+    ++bjst.syncs;
+    return datasync(fd);
 }
-
-int bj_pwriteall(int fd, const unsigned char *p, std::size_t n, std::uint64_t pos)
-{
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t r = pwrite(fd, p + done, n - done, static_cast<off_t>(pos + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            return bj_fail(BE_PANIC);
-        done += static_cast<std::size_t>(r);
-    }
-    return 0;
-}
-
-int bj_datasync(int fd)
-{
-    int rc;
-    do {
-        rc = fdatasync(fd);
-    } while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
-int bj_syncdir(const char *path)
-{
-    const char *slash = std::strrchr(path, '/');
-    std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
-    return bsyncdir(dir.c_str());
-}
-
-// The size of the whole, sound entry at e (avail bytes there) of
-// transaction seq (any when seq is 0), 0 when there is none.
-std::size_t bj_whole(const unsigned char *e, std::size_t avail, std::uint32_t seq)
-{
-    if (avail < BJ_HEAD + BJ_TAIL || bj_get(e, 4) != BJ_MAGIC)
-        return 0;
-    if (seq != 0 && bj_get(e + 4, 4) != seq)
-        return 0;
-    std::uint64_t n = bj_get(e + 19, 4);
-    if (n > avail - BJ_HEAD - BJ_TAIL)
-        return 0;
-    if (bj_get(e + BJ_HEAD + n, 4) != bj_crc(e, BJ_HEAD + n))
-        return 0;
-    return BJ_HEAD + static_cast<std::size_t>(n) + BJ_TAIL;
-}
-
-// Closes the entry begun at out[start] with its checksum.
-void bj_seal(std::vector<unsigned char> &out, std::size_t start)
-{
-    std::uint32_t c = bj_crc(out.data() + start, out.size() - start);
-    bj_put(out, c, 4);
-}
-
-void bj_entry(std::vector<unsigned char> &out, std::uint32_t seq, std::uint8_t type, std::uint16_t id, std::uint64_t a,
-              const unsigned char *data, std::uint32_t n)
-{
-    std::size_t start = out.size();
-    bj_put(out, BJ_MAGIC, 4);
-    bj_put(out, seq, 4);
-    out.push_back(type);
-    bj_put(out, id, 2);
-    bj_put(out, a, 8);
-    bj_put(out, n, 4);
-    out.insert(out.end(), data, data + n);
-    bj_seal(out, start);
-}
-
-bjfile_t *bj_find(bjrnl_t *jp, const std::string &name)
-{
-    for (bjfile_t &f : jp->files)
-        if (f.name == name)
-            return &f;
-    return nullptr;
-}
-
-// True when [a, b) lies wholly in the set.
-bool bj_covered(const bjset_t &s, std::uint64_t a, std::uint64_t b)
-{
-    if (a >= b)
-        return true;
-    auto it = s.upper_bound(a);
-    if (it == s.begin())
-        return false;
-    --it;
-    return it->first <= a && it->second >= b;
-}
-
-void bj_add(bjset_t &s, std::uint64_t a, std::uint64_t b)
-{
-    if (a >= b)
-        return;
-    auto it = s.upper_bound(a);
-    if (it != s.begin()) {
-        auto prev = std::prev(it);
-        if (prev->second >= a) {
-            a = prev->first;
-            if (prev->second > b)
-                b = prev->second;
-            s.erase(prev);
-        }
-    }
-    while (it != s.end() && it->first <= b) {
-        if (it->second > b)
-            b = it->second;
-        it = s.erase(it);
-    }
-    s[a] = b;
-}
-
-// The length bp's file has now.  Appends still staged go to the file
-// first, so that it holds everything written and its old contents can be
-// read from it.
-int bj_length(BLKFILE *bp, int fd, std::uint64_t *lenp)
-{
-    if (bp && (bp->flags & BWRITE) && bm_flush(bj_slot(bp), bp->fd.i) != 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return -1;
-    *lenp = static_cast<std::uint64_t>(st.st_size);
-    return 0;
-}
-
-// A batch of journal entries being gathered.
-struct bjbatch_t {
-    bjrnl_t *jp;
-    std::vector<unsigned char> out;
-    std::vector<unsigned char> tmp;
-};
-
-// Adds to the batch what the journal lacks for [a, b) of the file name
-// (open as fd; bp its block file, null for one written with bjfdwrite): its
-// file entry, and the old contents of the parts below its old length.
-int bj_gatherf(bjbatch_t &bt, const std::string &name, int fd, BLKFILE *bp, std::uint64_t a, std::uint64_t b)
-{
-    bjfile_t *f = bj_find(bt.jp, name);
-    if (!f) {
-        bjfile_t nf;
-        nf.name = name;
-        nf.id = static_cast<std::uint16_t>(bt.jp->files.size());
-        if (bj_length(bp, fd, &nf.oldlen) != 0)
-            return -1;
-        bj_entry(bt.out, bt.jp->seq, BJ_FILE, nf.id, nf.oldlen, reinterpret_cast<const unsigned char *>(nf.name.data()),
-                 static_cast<std::uint32_t>(nf.name.size()));
-        bt.jp->files.push_back(nf);
-        f = &bt.jp->files.back();
-    }
-    if (b > f->oldlen)
-        b = f->oldlen;
-    if (a >= b || bj_covered(f->done, a, b))
-        return 0;
-    // The parts not yet journalled, in order.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
-    std::uint64_t at = a;
-    while (at < b) {
-        auto it = f->done.upper_bound(at);
-        if (it != f->done.begin() && std::prev(it)->second > at) {
-            at = std::prev(it)->second;
-            continue;
-        }
-        std::uint64_t next = (it == f->done.end() || it->first > b) ? b : it->first;
-        gaps.push_back({at, next});
-        at = next;
-    }
-    for (auto &g : gaps) {
-        std::size_t n = static_cast<std::size_t>(g.second - g.first);
-        bt.tmp.resize(n);
-        if (bj_preadall(fd, bt.tmp.data(), n, g.first) != 0)
-            return -1;
-        bj_entry(bt.out, bt.jp->seq, BJ_RANGE, f->id, g.first, bt.tmp.data(), static_cast<std::uint32_t>(n));
-        bj_add(f->done, g.first, g.second);
-    }
-    return 0;
-}
-
-int bj_gather(bjbatch_t &bt, BLKFILE *bp, std::uint64_t a, std::uint64_t b)
-{
-    return bj_gatherf(bt, bjs[bj_slot(bp)].name, bp->fd.i, bp, a, b);
-}
-
-// Adds every file written with system calls whole (they are small: the
-// master file), so that their writes later in the transaction need no
-// batch of their own.
-int bj_gatherfds(bjbatch_t &bt)
-{
-    for (const bjfd_t &f : bt.jp->fds) {
-        struct stat st;
-        if (fstat(f.fd, &st) != 0)
-            return -1;
-        if (bj_gatherf(bt, f.name, f.fd, nullptr, 0, static_cast<std::uint64_t>(st.st_size)) != 0)
-            return -1;
-    }
-    return 0;
-}
-
-// Writes the batch to the journal and makes it durable; on failure the
-// journal is as before the batch.
-int bj_writebatch(bjbatch_t &bt, const std::vector<bjfile_t> &saved)
-{
-    bjrnl_t *jp = bt.jp;
-    int rc = 0;
-    if (!bt.out.empty()) {
-        // A transaction begins with the version of its entries and the data
-        // set's identity; a batch ends with the checksum of all of it, so that
-        // recovery tells a torn last batch from damage before it.
-        if (jp->len == 0) {
-            std::vector<unsigned char> id;
-            unsigned char v[2] = {static_cast<unsigned char>(BJ_VERSION), static_cast<unsigned char>(BJ_VERSION >> 8)};
-            bj_entry(id, jp->seq, BJ_IDENT, 0, bjident, v, 2);
-            bt.out.insert(bt.out.begin(), id.begin(), id.end());
-        }
-        std::uint32_t c = bj_crc(bt.out.data(), bt.out.size());
-        unsigned char cb[4];
-        for (int i = 0; i < 4; ++i)
-            cb[i] = static_cast<unsigned char>(c >> (8 * i));
-        bj_entry(bt.out, jp->seq, BJ_BATCH, 0, jp->len, cb, 4);
-        bj_point();
-        rc = bj_pwriteall(jp->fd, bt.out.data(), bt.out.size(), jp->len);
-        if (rc == 0) {
-            bj_point();
-            rc = bj_datasync(jp->fd);
-        }
-    }
-    if (rc != 0) {
-        int code = errno;
-        jp->files = saved;
-        // Whatever reached the journal file is cut off again (a later batch is
-        // written where this one began).
-        [[maybe_unused]] int t = ftruncate(jp->fd, static_cast<off_t>(jp->len));
-        errno = code;
-        return -1;
-    }
-    jp->len += bt.out.size();
-    return 0;
-}
-
-// The file range of bp's header or block bn.
-void bj_unit(const BLKFILE *bp, bpos_t bn, std::uint64_t *a, std::uint64_t *b)
-{
-    if (bn == 0) {
-        *a = 0;
-        *b = bp->hdrsize;
-    } else {
-        *a = bp->hdrsize + static_cast<std::uint64_t>(bn - 1) * bp->blksize;
-        *b = *a + bp->blksize;
-    }
-}
-
-// Gathers every buffer of bp waiting to be written.
-int bj_gatherdirty(bjbatch_t &bt, BLKFILE *bp)
-{
-    if (bp->bufcnt == 0 || !bp->blockp || !(bp->flags & BWRITE))
-        return 0;
-    for (std::uint16_t i = 0; i <= bp->bufcnt; ++i) {
-        const block_t &d = bp->blockp[i];
-        if ((d.flags & (BKVALID | BKDIRTY)) != (BKVALID | BKDIRTY))
-            continue;
-        std::uint64_t a, b;
-        bj_unit(bp, i == 0 ? 0 : d.bn, &a, &b);
-        if (i != 0 && d.bn == 0)
-            continue;
-        if (bj_gather(bt, bp, a, b) != 0)
-            return -1;
-    }
-    return 0;
-}
-
-}  // namespace
-
-// ---- Hooks of the block file layer -------------------------------------------
-
-bool bj_idle = true;
-
-namespace {
 
 void bj_setidle()
 {
@@ -436,7 +248,399 @@ void bj_setidle()
     bj_idle = !busy;
 }
 
+// ---- Generation slots ---------------------------------------------------------------
+
+// One generation slot: its generation, the data set's identity and the
+// version it was written by.
+struct bjgen_t {
+    bool ok = false;
+    std::uint32_t gen = 0;
+    std::uint64_t ident = 0;
+    std::uint16_t version = 0;
+};
+
+bjgen_t bj_readslot(const unsigned char *p, std::size_t avail)
+{
+    bjgen_t g;
+    if (whole(p, std::min(avail, BJ_SLOT), 0) != BJ_SLOTENTRY || p[8] != IDENT || get(p + 19, 4) != 2)
+        return g;
+    g.ok = true;
+    g.gen = static_cast<std::uint32_t>(get(p + 4, 4));
+    g.ident = get(p + 11, 8);
+    g.version = static_cast<std::uint16_t>(get(p + HEAD, 2));
+    return g;
+}
+
+// Slot k of the journal bytes j.
+bjgen_t bj_slotat(const std::vector<unsigned char> &j, std::size_t k)
+{
+    return j.size() > k * BJ_SLOT ? bj_readslot(j.data() + k * BJ_SLOT, j.size() - k * BJ_SLOT) : bjgen_t{};
+}
+
+// True when a slot was written by a newer program.
+bool bj_newerslot(const std::vector<unsigned char> &j)
+{
+    return (bj_slotat(j, 0).ok && bj_slotat(j, 0).version > BJ_VERSION) ||
+           (bj_slotat(j, 1).ok && bj_slotat(j, 1).version > BJ_VERSION);
+}
+
+// True when generation a is later than b (they wrap).
+bool bj_later(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) > 0;
+}
+
+// The generation in force: the later of the two whole slots of this
+// format.  ok false when neither is whole (not a journal of this format).
+bjgen_t bj_current(const unsigned char *j, std::size_t n, int *slotp)
+{
+    bjgen_t a = n > 0 ? bj_readslot(j, n) : bjgen_t{};
+    bjgen_t b = n > BJ_SLOT ? bj_readslot(j + BJ_SLOT, n - BJ_SLOT) : bjgen_t{};
+    if (a.ok && a.version < BJ_VERSION)
+        a.ok = false;
+    if (b.ok && b.version < BJ_VERSION)
+        b.ok = false;
+    if (a.ok && (!b.ok || !bj_later(b.gen, a.gen))) {
+        *slotp = 0;
+        return a;
+    }
+    *slotp = 1;
+    return b;
+}
+
+// Writes generation gen into slot k of the journal and makes it durable:
+// from then on only transactions of gen count.
+int bj_writeslot(bjrnl_t *jp, int k, std::uint32_t gen)
+{
+    std::vector<unsigned char> out;
+    unsigned char v[2] = {static_cast<unsigned char>(BJ_VERSION), static_cast<unsigned char>(BJ_VERSION >> 8)};
+    entry(out, gen, IDENT, 0, bjident, v, 2);
+    out.resize(BJ_SLOT, 0);
+    bj_point();
+    if (pwriteall(jp->fd, out.data(), out.size(), static_cast<std::uint64_t>(k) * BJ_SLOT) != 0)
+        return -1;
+    bj_point();
+    if (bj_sync(jp->fd) != 0)
+        return -1;
+    jp->gen = gen;
+    jp->slot = k;
+    jp->end = BJ_DATA;
+    return 0;
+}
+
+std::uint32_t bj_nextgen(std::uint32_t gen)
+{
+    return gen + 1 == 0 ? 1 : gen + 1;
+}
+
+// ---- Reading a journal ------------------------------------------------------------------
+
+// What a journal of this format holds.
+struct bjscan_t {
+    int state = BJ_EMPTY;
+    bjgen_t g;
+    int slot = 0;
+    // The committed transactions of the generation in force, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> txns;
+};
+
+// Scans the transactions of j (a journal of this format) that the
+// generation in force holds.
+bjscan_t bj_scan3(const std::vector<unsigned char> &j)
+{
+    bjscan_t sc;
+    sc.g = bj_current(j.data(), j.size(), &sc.slot);
+    if (bj_newerslot(j)) {
+        sc.state = BJ_NEWER;
+        return sc;
+    }
+    const std::uint32_t gen = sc.g.gen;
+    std::size_t p = BJ_DATA, ts = BJ_DATA, size;
+    while (p < j.size() && (size = whole(j.data() + p, j.size() - p, gen)) != 0) {
+        if (j[p + 8] == COMMIT) {
+            if (get(j.data() + p + 19, 4) != 4 || get(j.data() + p + 11, 8) != ts ||
+                crc(j.data() + ts, p - ts) != get(j.data() + p + HEAD, 4))
+                break;
+            sc.txns.push_back({ts, p + size});
+            ts = p + size;
+        }
+        p += size;
+    }
+    // Bytes of this generation after the last commit are a transaction cut
+    // short by a crash (nothing it names was written in place), unless a
+    // later transaction's commit is whole: a transaction is only written
+    // once the one before it is durable, so one is missing from the middle.
+    const bool rest =
+        p > ts || (p + 8 <= j.size() && get(j.data() + p, 4) == MAGIC && get(j.data() + p + 4, 4) == gen);
+    if (rest) {
+        for (std::size_t q = p + 1; q + HEAD + TAIL <= j.size(); ++q) {
+            if (get(j.data() + q, 4) != MAGIC || get(j.data() + q + 4, 4) != gen || j[q + 8] != COMMIT)
+                continue;
+            const std::uint64_t a = get(j.data() + q + 11, 8);
+            if (a > ts && a < q && whole(j.data() + q, j.size() - q, gen) != 0 &&
+                crc(j.data() + a, q - static_cast<std::size_t>(a)) == get(j.data() + q + HEAD, 4)) {
+                sc.state = bjident != 0 && sc.g.ident != 0 && sc.g.ident != bjident ? BJ_FOREIGN : BJ_DAMAGED;
+                sc.txns.clear();
+                return sc;
+            }
+        }
+    }
+    sc.state = !sc.txns.empty() ? BJ_PENDING : rest ? BJ_TORN : BJ_EMPTY;
+    // Anything to apply or to drop must belong to this data set.
+    if (sc.state != BJ_EMPTY && bjident != 0 && sc.g.ident != 0 && sc.g.ident != bjident) {
+        sc.state = BJ_FOREIGN;
+        sc.txns.clear();
+    }
+    return sc;
+}
+
+// True when j is a journal of this format (a whole slot of it, or of a
+// later version).
+bool bj_isnew(const std::vector<unsigned char> &j)
+{
+    return (bj_slotat(j, 0).ok && bj_slotat(j, 0).version >= BJ_VERSION) ||
+           (bj_slotat(j, 1).ok && bj_slotat(j, 1).version >= BJ_VERSION);
+}
+
+// Reads the journal file at path (all of it, or its first max bytes) into
+// j; 0, or -1 with errno (an absent file reads as empty).
+int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max = SIZE_MAX)
+{
+    j.clear();
+    int fd;
+    do {
+        fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct stat st;
+    int rc = fstat(fd, &st);
+    if (rc == 0) {
+        j.resize(std::min(static_cast<std::size_t>(st.st_size), max));
+        rc = preadall(fd, j.data(), j.size(), 0);
+    }
+    int code = errno;
+    close(fd);
+    errno = code;
+    return rc;
+}
+
+// The state of the journal file at path, with its scan when it is of this
+// format.  Only the slots and the first transaction's first bytes are read
+// when they show that nothing of the generation in force follows, which is
+// the case of every journal closed properly.
+int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp)
+{
+    if (bj_readfile(path, j, BJ_DATA + HEAD) != 0)
+        return -1;
+    *isnewp = bj_isnew(j);
+    if (*isnewp) {
+        int slot;
+        bjgen_t g = bj_current(j.data(), j.size(), &slot);
+        const bool quiet = g.ok && g.version == BJ_VERSION && !bj_newerslot(j) &&
+                           !(j.size() >= BJ_DATA + 8 && get(j.data() + BJ_DATA, 4) == MAGIC &&
+                             get(j.data() + BJ_DATA + 4, 4) == g.gen);
+        if (quiet) {
+            scp->state = BJ_EMPTY;
+            scp->g = g;
+            scp->slot = slot;
+            return BJ_EMPTY;
+        }
+    }
+    if (bj_readfile(path, j) != 0)
+        return -1;
+    if (*isnewp) {
+        *scp = bj_scan3(j);
+        return scp->state;
+    }
+    std::size_t end;
+    return old_scan(j, bjident, &end);
+}
+
+// Writes the committed transactions of sc (in j) into their files and makes
+// the files durable.
+int bj_replay(const std::vector<unsigned char> &j, const bjscan_t &sc)
+{
+    std::map<std::string, int> open;  // every file written, by name
+    int rc = 0, code = 0;
+    for (const auto &t : sc.txns) {
+        std::map<std::uint16_t, int> ids;
+        for (std::size_t p = t.first; rc == 0 && p < t.second;) {
+            const unsigned char *e = j.data() + p;
+            const std::size_t size = whole(e, t.second - p, sc.g.gen);
+            const std::uint8_t type = e[8];
+            const auto id = static_cast<std::uint16_t>(get(e + 9, 2));
+            const std::uint64_t a = get(e + 11, 8), n = get(e + 19, 4);
+            p += size;
+            if (type == FILEENT) {
+                std::string name(reinterpret_cast<const char *>(e + HEAD), n);
+                auto it = open.find(name);
+                if (it == open.end()) {
+                    int fd = openrw(name.c_str());
+                    if (fd < 0) {
+                        rc = -1;
+                        code = errno;
+                        break;
+                    }
+                    it = open.emplace(name, fd).first;
+                }
+                ids[id] = it->second;
+                continue;
+            }
+            if (type != RANGE && type != LENGTH)
+                continue;
+            auto it = ids.find(id);
+            if (it == ids.end()) {
+                rc = -1;
+                code = BE_PANIC;
+                break;
+            }
+            bj_point();
+            if (type == RANGE ? pwriteall(it->second, e + HEAD, n, a) != 0
+                              : ftruncate(it->second, static_cast<off_t>(a)) != 0) {
+                rc = -1;
+                code = errno;
+            }
+        }
+    }
+    for (auto &f : open) {
+        if (rc == 0) {
+            bj_point();
+            if (bj_sync(f.second) != 0) {
+                rc = -1;
+                code = errno;
+            }
+        }
+        close(f.second);
+    }
+    return rc == 0 ? 0 : fail(code);
+}
+
+// ---- The files of a journal -----------------------------------------------------------------
+
+bjfile_t *bj_findname(bjrnl_t *jp, const std::string &name)
+{
+    for (auto &f : jp->files)
+        if (f->name == name)
+            return f.get();
+    return nullptr;
+}
+
+void bj_dropfile(bjrnl_t *jp, bjfile_t *f)
+{
+    if (f->slot >= 0) {
+        bj_sl[f->slot] = 0;
+        bjs[f->slot] = bjslot_t{};
+    }
+    if (f->fd >= 0)
+        close(f->fd);
+    for (auto it = jp->files.begin(); it != jp->files.end(); ++it)
+        if (it->get() == f) {
+            jp->files.erase(it);
+            break;
+        }
+}
+
+// Forgets the transaction under way of f.
+void bj_clearchange(bjfile_t *f)
+{
+    f->changed = false;
+    f->pages.clear();
+    f->img.clear();
+    f->img.shrink_to_fit();
+    f->dirty.clear();
+    if (f->slot >= 0)
+        bj_sl[f->slot] = BJ_SLATT;
+}
+
+int bj_checkpoint(bjrnl_t *jp);
+
+// The file of the journal under name, whose descriptor (fd, opened under
+// that name) shows which file it is; made when missing.  A file of that
+// name the journal knew that is no longer the same file (it was replaced)
+// is made durable by a checkpoint and forgotten first.
+bjfile_t *bj_file(bjrnl_t *jp, const char *name, int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return nullptr;
+    bjfile_t *f = bj_findname(jp, name);
+    if (f && (f->dev != st.st_dev || f->ino != st.st_ino)) {
+        if (f->changed || bj_checkpoint(jp) != 0) {
+            errno = ENGE_INVAL;
+            return nullptr;
+        }
+        f = bj_findname(jp, name);
+        if (f)
+            bj_dropfile(jp, f);
+        f = nullptr;
+    }
+    if (f)
+        return f;
+    auto nf = std::unique_ptr<bjfile_t>(new (std::nothrow) bjfile_t);
+    if (!nf) {
+        errno = ENGE_NOMEM;
+        return nullptr;
+    }
+    nf->name = name;
+    nf->dev = st.st_dev;
+    nf->ino = st.st_ino;
+    nf->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (nf->fd < 0)
+        return nullptr;
+    jp->files.push_back(std::move(nf));
+    return jp->files.back().get();
+}
+
+int bj_attachslot(bjrnl_t *jp, BLKFILE *bp, const char *name)
+{
+    bjfile_t *f = bj_file(jp, name, bp->fd.i);
+    if (!f)
+        return -1;
+    const int k = bj_slotof(bp);
+    if (f->slot >= 0 && f->slot != k) {
+        bj_sl[f->slot] = 0;
+        bjs[f->slot] = bjslot_t{};
+    }
+    f->slot = k;
+    f->detached = false;
+    bjs[k] = bjslot_t{jp, f};
+    bj_sl[k] = static_cast<std::uint8_t>(BJ_SLATT | (f->changed ? BJ_SLOV : 0));
+    return 0;
+}
+
+// ---- A block file's transaction ------------------------------------------------------------------
+
+// The page of f numbered pn as the transaction has it, read from the file
+// the first time (bp: its block file).
+bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
+{
+    auto it = f->pages.find(pn);
+    if (it != f->pages.end())
+        return it->second.get();
+    auto pg = std::unique_ptr<bjpage_t>(new (std::nothrow) bjpage_t);
+    if (!pg) {
+        errno = ENGE_NOMEM;
+        return nullptr;
+    }
+    const std::uint64_t at = pn * BJ_PAGE;
+    std::size_t have = at < f->baselen ? static_cast<std::size_t>(std::min<std::uint64_t>(BJ_PAGE, f->baselen - at)) : 0;
+    if (have != 0 && b_baseread(bp, static_cast<off_t>(at), pg->d, have) != 0)
+        return nullptr;
+    std::memset(pg->d + have, 0, BJ_PAGE - have);
+    pg->lo = BJ_PAGE;
+    pg->hi = 0;
+    bjpage_t *p = pg.get();
+    f->pages.emplace(pn, std::move(pg));
+    return p;
+}
+
 }  // namespace
+
+// ---- Hooks of the block file layer ---------------------------------------------------
+
+bool bj_idle = true;
+std::uint8_t bj_sl[BOPEN_MAX];
 
 void bj_point()
 {
@@ -444,67 +648,219 @@ void bj_point()
         bjstepfn();
 }
 
-int bj_prewritej(BLKFILE *bp, off_t pos, std::size_t len)
+int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
 {
-    bjslot_t &s = bjs[bj_slot(bp)];
-    bj_point();
-    if (!s.jp || len == 0 || pos < 0)
+    bjfile_t *f = bjs[bj_slotof(bp)].f;
+    if (!f || pos < 0)
+        return fail(BE_PANIC);
+    if (len == 0)
         return 0;
-    bjrnl_t *jp = s.jp;
-    // The write that follows is made durable by the commit.
-    s.written = true;
-    const std::uint64_t a = static_cast<std::uint64_t>(pos), b = a + len;
-    bjfile_t *f = bj_find(jp, s.name);
-    if (f && bj_covered(f->done, a, b < f->oldlen ? b : f->oldlen))
-        return 0;
+    if (!f->changed) {
+        std::uint64_t base;
+        if (b_baselen(bp, &base) != 0)
+            return -1;
+        f->baselen = f->len = base;
+        f->changed = true;
+        bj_sl[f->slot] = BJ_SLATT | BJ_SLOV;
+    }
+    const auto *src = static_cast<const unsigned char *>(buf);
+    std::uint64_t at = static_cast<std::uint64_t>(pos);
+    const std::uint64_t end = at + len;
+    while (at < end) {
+        const std::uint64_t pn = at / BJ_PAGE;
+        const auto off = static_cast<std::uint32_t>(at % BJ_PAGE);
+        const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(end - at, BJ_PAGE - off));
+        bjpage_t *pg = bj_page(f, bp, pn);
+        if (!pg)
+            return -1;
+        std::memcpy(pg->d + off, src, n);
+        pg->lo = std::min(pg->lo, off);
+        pg->hi = std::max(pg->hi, off + n);
+        src += n;
+        at += n;
+    }
+    if (end > f->len)
+        f->len = end;
+    return 0;
+}
 
-    // The whole headers and blocks the write touches, and every buffer of
-    // the attached files waiting to be written, go in one batch.
-    std::vector<bjfile_t> saved = jp->files;
-    bjbatch_t bt{jp, {}, {}};
-    std::uint64_t ua = a, ub = b;
-    if (bp->blksize != 0) {
-        if (ua < bp->hdrsize)
-            ua = 0;
-        else
-            ua = bp->hdrsize + (ua - bp->hdrsize) / bp->blksize * bp->blksize;
-        if (ub > bp->hdrsize)
-            ub = bp->hdrsize + (ub - bp->hdrsize + bp->blksize - 1) / bp->blksize * bp->blksize;
-        else
-            ub = bp->hdrsize;
-    }
-    int rc = bj_gather(bt, bp, ua, ub);
-    // The headers go too, dirty or not: the layers above rewrite them when
-    // they unlock and close a file, so this saves a batch for each of them.
-    for (int k = 0; rc == 0 && k < BOPEN_MAX; ++k)
-        if (bjs[k].jp == jp && (biob[k].flags & BWRITE)) {
-            rc = bj_gatherdirty(bt, &biob[k]);
-            if (rc == 0 && biob[k].hdrsize != 0)
-                rc = bj_gather(bt, &biob[k], 0, biob[k].hdrsize);
+int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
+{
+    const bjfile_t *f = bjs[bj_slotof(bp)].f;
+    if (!f || pos < 0)
+        return fail(BE_PANIC);
+    auto *dst = static_cast<unsigned char *>(buf);
+    std::uint64_t at = static_cast<std::uint64_t>(pos);
+    const std::uint64_t end = at + len;
+    if (end > f->len)
+        return fail(BE_EOF);
+    // Runs of pages the transaction has not changed are read from the file
+    // in one piece.
+    std::uint64_t run = at;
+    auto flush = [&](std::uint64_t upto) -> int {
+        if (upto <= run)
+            return 0;
+        unsigned char *d = dst + (run - static_cast<std::uint64_t>(pos));
+        const std::uint64_t infile = upto <= f->baselen ? upto : std::max(run, f->baselen);
+        if (infile > run && b_baseread(bp, static_cast<off_t>(run), d, static_cast<std::size_t>(infile - run)) != 0)
+            return -1;
+        if (upto > infile)
+            std::memset(d + (infile - run), 0, static_cast<std::size_t>(upto - infile));
+        return 0;
+    };
+    while (at < end) {
+        const std::uint64_t pn = at / BJ_PAGE;
+        const std::uint64_t off = at % BJ_PAGE;
+        const std::uint64_t n = std::min<std::uint64_t>(end - at, BJ_PAGE - off);
+        auto it = f->pages.find(pn);
+        if (it != f->pages.end()) {
+            if (flush(at) != 0)
+                return -1;
+            std::memcpy(dst + (at - static_cast<std::uint64_t>(pos)), it->second->d + off, static_cast<std::size_t>(n));
+            run = at + n;
         }
-    if (rc == 0)
-        rc = bj_gatherfds(bt);
-    if (rc != 0) {
-        jp->files = saved;
-        return -1;
+        at += n;
     }
-    return bj_writebatch(bt, saved);
+    return flush(end);
+}
+
+std::uint64_t bj_len(BLKFILE *bp)
+{
+    const bjfile_t *f = bjs[bj_slotof(bp)].f;
+    return f ? f->len : 0;
 }
 
 void bj_opened(BLKFILE *bp, const char *filename, const char *mode)
 {
-    bjslot_t &s = bjs[bj_slot(bp)];
-    s = bjslot_t{};
-    if (bjcur && std::strcmp(mode, "r+") == 0) {
-        s.jp = bjcur;
-        s.name = filename;
-    }
+    const int k = bj_slotof(bp);
+    bjs[k] = bjslot_t{};
+    bj_sl[k] = 0;
+    if (bjcur && std::strcmp(mode, "r+") == 0)
+        bj_attachslot(bjcur, bp, filename);
 }
 
 void bj_closed(BLKFILE *bp)
 {
-    bjs[bj_slot(bp)] = bjslot_t{};
+    const int k = bj_slotof(bp);
+    bjfile_t *f = bjs[k].f;
+    bjrnl_t *jp = bjs[k].jp;
+    bjs[k] = bjslot_t{};
+    bj_sl[k] = 0;
+    if (!f)
+        return;
+    // The journal keeps what it still has to write or sync of the file.
+    f->slot = -1;
+    f->detached = true;
+    if (!f->changed && !f->unsynced)
+        bj_dropfile(jp, f);
 }
+
+bool bj_attached(const BLKFILE *bp)
+{
+    return bjs[bj_slotof(bp)].f != nullptr;
+}
+
+namespace {
+
+// ---- Commit and checkpoint ---------------------------------------------------------------------
+
+// Appends the entries of f's transaction (file number id) to out.
+void bj_gather(std::vector<unsigned char> &out, std::uint32_t gen, std::uint16_t id, const bjfile_t *f)
+{
+    entry(out, gen, FILEENT, id, 0, reinterpret_cast<const unsigned char *>(f->name.data()),
+          static_cast<std::uint32_t>(f->name.size()));
+    if (f->fdfile) {
+        for (const auto &r : f->dirty) {
+            const std::uint64_t b = std::min<std::uint64_t>(r.second, f->img.size());
+            if (r.first < b)
+                entry(out, gen, RANGE, id, r.first, f->img.data() + r.first, static_cast<std::uint32_t>(b - r.first));
+        }
+        if (f->img.size() != f->baselen)
+            entry(out, gen, LENGTH, id, f->img.size(), nullptr, 0);
+        return;
+    }
+    std::vector<std::uint64_t> pns;
+    pns.reserve(f->pages.size());
+    for (const auto &p : f->pages)
+        pns.push_back(p.first);
+    std::sort(pns.begin(), pns.end());
+    for (std::uint64_t pn : pns) {
+        const bjpage_t *pg = f->pages.at(pn).get();
+        const std::uint64_t a = pn * BJ_PAGE + pg->lo;
+        const std::uint64_t b = std::min<std::uint64_t>(pn * BJ_PAGE + pg->hi, f->len);
+        if (pg->lo < pg->hi && a < b)
+            entry(out, gen, RANGE, id, a, pg->d + pg->lo, static_cast<std::uint32_t>(b - a));
+    }
+    if (f->len != f->baselen)
+        entry(out, gen, LENGTH, id, f->len, nullptr, 0);
+}
+
+// Writes f's committed transaction into the file in place (not synced: the
+// journal holds it until a checkpoint).
+int bj_apply(bjfile_t *f)
+{
+    bj_point();
+    if (f->fdfile) {
+        for (const auto &r : f->dirty) {
+            const std::uint64_t b = std::min<std::uint64_t>(r.second, f->img.size());
+            if (r.first < b && pwriteall(f->fd, f->img.data() + r.first, static_cast<std::size_t>(b - r.first), r.first) != 0)
+                return -1;
+        }
+        if (f->img.size() != f->baselen && ftruncate(f->fd, static_cast<off_t>(f->img.size())) != 0)
+            return -1;
+        return 0;
+    }
+    std::vector<std::uint64_t> pns;
+    pns.reserve(f->pages.size());
+    for (const auto &p : f->pages)
+        pns.push_back(p.first);
+    std::sort(pns.begin(), pns.end());
+    BLKFILE *bp = f->slot >= 0 ? &biob[f->slot] : nullptr;
+    for (std::uint64_t pn : pns) {
+        const bjpage_t *pg = f->pages.at(pn).get();
+        // Pages past the file's end are written whole, so that the file has
+        // no gap before the bytes the transaction wrote.
+        const std::uint32_t lo = pn * BJ_PAGE >= f->baselen ? 0 : pg->lo;
+        const std::uint64_t a = pn * BJ_PAGE + lo;
+        const std::uint64_t b = std::min<std::uint64_t>(pn * BJ_PAGE + pg->hi, f->len);
+        if (lo >= pg->hi || a >= b)
+            continue;
+        const int rc = bp ? b_basewrite(bp, static_cast<off_t>(a), pg->d + lo, static_cast<std::size_t>(b - a))
+                          : pwriteall(f->fd, pg->d + lo, static_cast<std::size_t>(b - a), a);
+        if (rc != 0)
+            return -1;
+    }
+    if (!bp && f->len != f->baselen && ftruncate(f->fd, static_cast<off_t>(f->len)) != 0)
+        return -1;
+    return 0;
+}
+
+int bj_checkpoint(bjrnl_t *jp)
+{
+    // Everything written in place since the last checkpoint is made
+    // durable; a new generation then makes the journal's transactions
+    // stale.
+    for (auto &f : jp->files) {
+        if (!f->unsynced)
+            continue;
+        bj_point();
+        const int rc = f->slot >= 0 ? b_basesync(&biob[f->slot]) : bj_sync(f->fd);
+        if (rc != 0)
+            return -1;
+        f->unsynced = false;
+    }
+    for (std::size_t i = jp->files.size(); i-- > 0;) {
+        bjfile_t *f = jp->files[i].get();
+        if (f->detached && !f->changed)
+            bj_dropfile(jp, f);
+    }
+    if (jp->end == BJ_DATA)
+        return 0;
+    ++bjst.checkpoints;
+    return bj_writeslot(jp, 1 - jp->slot, bj_nextgen(jp->gen));
+}
+
+}  // namespace
 
 // ---- Interface ------------------------------------------------------------------
 
@@ -524,32 +880,55 @@ bjrnl_t *bjopen(const char *path)
         errno = BE_NOSLOT;
         return nullptr;
     }
+    // A journal holding anything to apply or take back must be recovered
+    // first.
+    bjscan_t sc;
+    std::vector<unsigned char> j;
+    bool isnew = false;
+    const int state = bj_state(path, &sc, j, &isnew);
+    if (state < 0)
+        return nullptr;
+    if (state != BJ_EMPTY) {
+        errno = ENGE_INVAL;
+        return nullptr;
+    }
     struct stat st;
-    bool existed = lstat(path, &st) == 0;
+    const bool existed = lstat(path, &st) == 0;
     int fd;
     do {
         fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
-    int pending = bjpending(path);
-    if (pending != 0 || fstat(fd, &st) != 0 || (st.st_size != 0 && (ftruncate(fd, 0) != 0 || bj_datasync(fd) != 0))) {
-        int code = pending == 1 ? ENGE_INVAL : errno;
-        close(fd);
-        errno = code;
-        return nullptr;
+    jp->fd = fd;
+    jp->path = path;
+    jp->files.clear();
+    int rc = 0;
+    if (isnew && sc.g.ok && (bjident == 0 || sc.g.ident == bjident)) {
+        // Transactions are appended after the slots; what lies there is of
+        // earlier generations.
+        jp->gen = sc.g.gen;
+        jp->slot = sc.slot;
+        jp->end = BJ_DATA;
+    } else {
+        // A new journal (or one of an earlier format, already emptied, or
+        // one that names another identity with nothing to apply) starts its
+        // first generation.
+        const std::uint32_t gen = sc.g.ok ? bj_nextgen(sc.g.gen) : 1;
+        rc = (!isnew ? ftruncate(fd, 0) : 0) == 0 ? bj_writeslot(jp, sc.g.ok ? 1 - sc.slot : 0, gen) : -1;
+        if (rc == 0 && !existed) {
+            const char *slash = std::strrchr(path, '/');
+            std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
+            rc = bsyncdir(dir.c_str());
+        }
     }
-    if (!existed && bj_syncdir(path) != 0) {
+    if (rc != 0) {
         int code = errno;
         close(fd);
+        jp->fd = -1;
         errno = code;
         return nullptr;
     }
-    jp->fd = fd;
-    jp->len = 0;
-    jp->seq = 1;
-    jp->files.clear();
-    jp->fds.clear();
     bjcur = jp;
     bj_setidle();
     return jp;
@@ -558,211 +937,156 @@ bjrnl_t *bjopen(const char *path)
 int bjclose(bjrnl_t *jp)
 {
     if (!bj_valid(jp))
-        return bj_fail(ENGE_INVAL);
-    for (bjslot_t &s : bjs)
-        if (s.jp == jp)
-            s = bjslot_t{};
+        return fail(ENGE_INVAL);
+    // What was not committed is dropped: it was never written.  The block
+    // files still open forget their buffers of it.
+    for (auto &f : jp->files) {
+        if (f->changed)
+            bj_clearchange(f.get());
+        if (f->slot >= 0)
+            b_discard(&biob[f->slot]);
+    }
+    int rc = bj_checkpoint(jp);
+    int code = errno;
+    for (int k = 0; k < BOPEN_MAX; ++k)
+        if (bjs[k].jp == jp) {
+            bjs[k] = bjslot_t{};
+            bj_sl[k] = 0;
+        }
+    for (auto &f : jp->files)
+        if (f->fd >= 0)
+            close(f->fd);
+    jp->files.clear();
     if (bjcur == jp)
         bjcur = nullptr;
-    // Nothing uncommitted: the file is left empty.
-    int rc = jp->len == 0 ? ftruncate(jp->fd, 0) : 0;
-    if (close(jp->fd) != 0)
+    if (close(jp->fd) != 0 && rc == 0) {
         rc = -1;
-    int code = errno;
+        code = errno;
+    }
     jp->fd = -1;
-    jp->len = 0;
-    jp->files.clear();
-    jp->fds.clear();
     bj_setidle();
-    if (rc != 0)
-        return bj_fail(code);
-    return 0;
+    return rc == 0 ? 0 : fail(code);
 }
 
 int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name)
 {
     if (!bj_valid(jp) || !bj_isblk(bp) || !name)
-        return bj_fail(ENGE_INVAL);
+        return fail(ENGE_INVAL);
     if (!(bp->flags & BWRITE))
-        return bj_fail(BE_NOPEN);
-    bjslot_t &s = bjs[bj_slot(bp)];
-    s.jp = jp;
-    s.name = name;
-    return 0;
+        return fail(BE_NOPEN);
+    if (bjs[bj_slotof(bp)].f)
+        return bjs[bj_slotof(bp)].jp == jp && bjs[bj_slotof(bp)].f->name == name ? 0 : fail(ENGE_INVAL);
+    // What the file's buffers hold was written before it joined.
+    if (bsync(bp) != 0)
+        return -1;
+    return bj_attachslot(jp, bp, name);
 }
 
 int bjcommit(bjrnl_t *jp)
 {
     if (!bj_valid(jp))
-        return bj_fail(ENGE_INVAL);
-    for (int k = 0; k < BOPEN_MAX; ++k) {
-        bjslot_t &s = bjs[k];
-        BLKFILE *bp = &biob[k];
-        if (s.jp != jp || !(bp->flags & BWRITE))
-            continue;
-        bool dirty = bm_staged(k) || s.written;
-        if (bp->bufcnt && bp->blockp)
-            for (std::uint16_t i = 0; i <= bp->bufcnt && !dirty; ++i)
-                dirty = (bp->blockp[i].flags & BKDIRTY) != 0;
-        // Changes still in the buffers or staged, and what went to the file
-        // since it was last made durable, are written and made durable.
-        if (!dirty)
-            continue;
-        if (bsync(bp) != 0)
+        return fail(ENGE_INVAL);
+    // The buffers of the open files give their changes to the transaction.
+    for (int k = 0; k < BOPEN_MAX; ++k)
+        if (bjs[k].jp == jp && (biob[k].flags & BWRITE) && bsync(&biob[k]) != 0)
             return -1;
-        bj_point();
-        if (bm_sync(k, bp->fd.i) != 0 || bj_datasync(bp->fd.i) != 0)
-            return -1;
-        s.written = false;
-    }
-    for (bjfd_t &f : jp->fds) {
-        if (!f.written)
-            continue;
-        bj_point();
-        if (bj_datasync(f.fd) != 0)
-            return -1;
-        f.written = false;
-    }
-    if (jp->len != 0) {
-        // The journal is emptied: the commit point.  It then only ever holds
-        // the batches of one transaction, so that a whole batch behind one
-        // that is not whole can only come from damage.
-        bj_point();
-        if (ftruncate(jp->fd, 0) != 0)
-            return -1;
-        bj_point();
-        if (bj_datasync(jp->fd) != 0)
-            return -1;
-        jp->seq = jp->seq == UINT32_MAX ? 1 : jp->seq + 1;
-    }
-    jp->len = 0;
-    jp->files.clear();
+    std::vector<unsigned char> out;
+    std::uint16_t id = 0;
+    for (auto &f : jp->files)
+        if (f->changed)
+            bj_gather(out, jp->gen, id++, f.get());
+    if (id == 0)
+        return 0;
+    // The commit point: the transaction's entries, closed by the checksum
+    // of all of them, are durable.
+    const std::uint32_t c = crc(out.data(), out.size());
+    unsigned char cb[4];
+    for (int i = 0; i < 4; ++i)
+        cb[i] = static_cast<unsigned char>(c >> (8 * i));
+    entry(out, jp->gen, COMMIT, 0, jp->end, cb, 4);
+    bj_point();
+    if (pwriteall(jp->fd, out.data(), out.size(), jp->end) != 0)
+        return -1;
+    bj_point();
+    if (bj_sync(jp->fd) != 0)
+        return -1;
+    jp->end += out.size();
+    ++bjst.commits;
+    bjst.bytes += out.size();
+    // Then the files take the changes in place.
+    for (auto &f : jp->files)
+        if (f->changed) {
+            if (bj_apply(f.get()) != 0)
+                return -1;
+            f->unsynced = true;
+            bj_clearchange(f.get());
+        }
+    if (jp->end >= BJ_CKPT)
+        return bj_checkpoint(jp);
     return 0;
 }
 
-namespace {
-
-// What a journal's contents call for (see bjexamine): the state, and the
-// bytes at its start whose entries are to be taken back.
-struct bjscan_t {
-    int state;
-    std::size_t end;
-};
-
-// True when a whole entry of transaction seq at p (of j) ends a batch whose
-// bytes are whole.
-bool bj_batchok(const std::vector<unsigned char> &j, std::size_t p, std::uint32_t seq, std::size_t *sizep)
+int bjcheckpoint(bjrnl_t *jp)
 {
-    std::size_t size = bj_whole(j.data() + p, j.size() - p, seq);
-    if (size == 0 || j[p + 8] != BJ_BATCH || bj_get(j.data() + p + 19, 4) != 4)
-        return false;
-    std::uint64_t a = bj_get(j.data() + p + 11, 8);
-    if (a >= p)
-        return false;
-    if (bj_crc(j.data() + a, p - static_cast<std::size_t>(a)) != bj_get(j.data() + p + BJ_HEAD, 4))
-        return false;
-    *sizep = size;
-    return true;
+    if (!bj_valid(jp))
+        return fail(ENGE_INVAL);
+    return bj_checkpoint(jp);
 }
 
-// True when a whole batch of any transaction ends somewhere after byte from.
-bool bj_batchafter(const std::vector<unsigned char> &j, std::size_t from)
+int bjrecover(const char *path)
 {
-    for (std::size_t p = from; p + BJ_HEAD + BJ_TAIL <= j.size(); ++p) {
-        if (bj_get(j.data() + p, 4) != BJ_MAGIC)
-            continue;
-        std::size_t size;
-        if (bj_batchok(j, p, static_cast<std::uint32_t>(bj_get(j.data() + p + 4, 4)), &size))
-            return true;
-    }
-    return false;
-}
-
-bjscan_t bj_scan(const std::vector<unsigned char> &j)
-{
-    if (j.empty())
-        return {BJ_EMPTY, 0};
-    if (bj_whole(j.data(), j.size(), 0) == 0) {
-        // A committed transaction spoilt its first entry's magic; with the magic
-        // put back the entry is whole.  Anything else unreadable at the start
-        // is the torn first batch of a transaction (nothing it names was
-        // changed yet), unless whole batches follow: then it is damage.
-        if (j.size() >= 4 && bj_get(j.data(), 4) == 0) {
-            std::vector<unsigned char> e(j.begin(), j.begin() + static_cast<long>(std::min<std::size_t>(j.size(), 64)));
-            for (int i = 0; i < 4; ++i)
-                e[static_cast<std::size_t>(i)] = static_cast<unsigned char>(BJ_MAGIC >> (8 * i));
-            std::uint64_t n = j.size() >= BJ_HEAD ? bj_get(j.data() + 19, 4) : 0;
-            if (n + BJ_HEAD + BJ_TAIL <= e.size() && bj_whole(e.data(), e.size(), 0) != 0)
-                return {BJ_EMPTY, 0};
-        }
-        return {bj_batchafter(j, 1) ? BJ_DAMAGED : BJ_TORN, 0};
-    }
-    const auto seq = static_cast<std::uint32_t>(bj_get(j.data() + 4, 4));
-    if (j[8] != BJ_IDENT) {
-        // Entries of the version before batches were checked: they end at the
-        // first one that is not whole.
-        std::size_t at = 0, size;
-        while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0)
-            at += size;
-        return {BJ_PENDING, at};
-    }
-    if (bj_get(j.data() + BJ_HEAD, 2) > BJ_VERSION)
-        return {BJ_NEWER, 0};
-    const std::uint64_t id = bj_get(j.data() + 11, 8);
-    if (bjident != 0 && id != 0 && id != bjident)
-        return {BJ_FOREIGN, 0};
-    std::size_t at = 0, good = 0, size;
-    while ((size = bj_whole(j.data() + at, j.size() - at, seq)) != 0) {
-        if (j[at + 8] == BJ_BATCH) {
-            std::size_t bs;
-            if (bj_get(j.data() + at + 11, 8) != good || !bj_batchok(j, at, seq, &bs))
-                break;
-            good = at + size;
-        }
-        at += size;
-    }
-    if (good == j.size())
-        return {BJ_PENDING, good};
-    // Something after the last whole batch is not whole: a torn last batch
-    // when no whole batch follows it, damage when one does.
-    if (bj_batchafter(j, at + 1))
-        return {BJ_DAMAGED, 0};
-    return {BJ_TORN, good};
-}
-
-// Reads the whole journal file at path into j; 0, or -1 with errno (an
-// absent file reads as empty).
-int bj_readall(const char *path, std::vector<unsigned char> &j)
-{
-    j.clear();
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    if (!path)
+        return fail(ENGE_INVAL);
+    bjscan_t sc;
+    std::vector<unsigned char> j;
+    bool isnew = false;
+    const int state = bj_state(path, &sc, j, &isnew);
+    if (state < 0)
+        return -1;
+    // A journal that is damaged, from another data set or from a newer
+    // program is refused, and nothing is changed.
+    static const int refusal[] = {0, 0, 0, BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER};
+    if (state >= BJ_DAMAGED)
+        return fail(refusal[state]);
+    if (state == BJ_EMPTY && (isnew || j.empty()))
+        return 0;
+    int fd = openrw(path);
     if (fd < 0)
-        return errno == ENOENT ? 0 : -1;
-    struct stat st;
-    int rc = fstat(fd, &st);
-    if (rc == 0) {
-        j.resize(static_cast<std::size_t>(st.st_size));
-        rc = bj_preadall(fd, j.data(), j.size(), 0);
+        return -1;
+    int rc = 0;
+    if (isnew) {
+        // The committed transactions are written into their files, which
+        // are made durable; a new generation then makes the journal stale.
+        rc = bj_replay(j, sc);
+        if (rc == 0) {
+            bjrnl_t tmp;
+            tmp.fd = fd;
+            rc = bj_writeslot(&tmp, 1 - sc.slot, bj_nextgen(sc.g.gen));
+        }
+    } else {
+        std::size_t end = 0;
+        old_scan(j, bjident, &end);
+        j.resize(end);
+        if (state != BJ_EMPTY)
+            rc = old_undo(j);
+        if (rc == 0) {
+            bj_point();
+            rc = ftruncate(fd, 0) == 0 && bj_sync(fd) == 0 ? 0 : -1;
+        }
     }
     int code = errno;
     close(fd);
-    errno = code;
-    return rc;
+    return rc == 0 ? 0 : fail(code);
 }
-
-}  // namespace
 
 int bjexamine(const char *path)
 {
     if (!path)
-        return bj_fail(ENGE_INVAL);
+        return fail(ENGE_INVAL);
+    bjscan_t sc;
     std::vector<unsigned char> j;
-    if (bj_readall(path, j) != 0)
-        return -1;
-    return bj_scan(j).state;
+    bool isnew = false;
+    return bj_state(path, &sc, j, &isnew);
 }
 
 void bjsetident(std::uint64_t id)
@@ -772,173 +1096,69 @@ void bjsetident(std::uint64_t id)
 
 int bjpending(const char *path)
 {
-    if (!path)
-        return bj_fail(ENGE_INVAL);
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : -1;
-    // Pending when the journal begins with a whole entry.
-    unsigned char h[BJ_HEAD];
-    std::vector<unsigned char> e;
-    int rc = 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        rc = -1;
-    } else if (static_cast<std::uint64_t>(st.st_size) >= BJ_HEAD + BJ_TAIL && bj_preadall(fd, h, BJ_HEAD, 0) == 0 &&
-               bj_get(h, 4) == BJ_MAGIC) {
-        std::uint64_t n = bj_get(h + 19, 4);
-        if (n <= static_cast<std::uint64_t>(st.st_size) - BJ_HEAD - BJ_TAIL) {
-            e.resize(BJ_HEAD + static_cast<std::size_t>(n) + BJ_TAIL);
-            if (bj_preadall(fd, e.data(), e.size(), 0) == 0 && bj_whole(e.data(), e.size(), 0) != 0)
-                rc = 1;
-        }
-    }
-    int code = errno;
-    close(fd);
-    errno = code;
-    return rc;
+    const int state = bjexamine(path);
+    if (state < 0)
+        return -1;
+    return state == BJ_EMPTY ? 0 : 1;
 }
 
-int bjrecover(const char *path)
-{
-    if (!path)
-        return bj_fail(ENGE_INVAL);
-    int fd;
-    do {
-        fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int code = errno;
-        close(fd);
-        return bj_fail(code);
-    }
-    if (st.st_size == 0) {
-        close(fd);
-        return 0;
-    }
-    std::vector<unsigned char> j(static_cast<std::size_t>(st.st_size));
-    if (bj_preadall(fd, j.data(), j.size(), 0) != 0) {
-        int code = errno;
-        close(fd);
-        return bj_fail(code);
-    }
-
-    // A journal that is damaged before its last whole batch, from another
-    // data set or from a newer program is refused, and nothing is changed.
-    const bjscan_t sc = bj_scan(j);
-    static const int refusal[] = {0, 0, 0, BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER};
-    if (sc.state >= BJ_DAMAGED) {
-        close(fd);
-        return bj_fail(refusal[sc.state]);
-    }
-    j.resize(sc.end);
-
-    struct rfile_t {
-        int fd;
-        std::uint64_t oldlen;
-    };
-    std::map<std::uint16_t, rfile_t> files;
-    int rc = 0, code = 0;
-    std::size_t at = 0;
-    // The entries of the transaction the first entry belongs to; older
-    // entries behind them (the journal is overwritten from its start by each
-    // transaction) end it, as a torn or damaged one does.
-    const std::uint32_t seq = j.size() >= 8 ? static_cast<std::uint32_t>(bj_get(j.data() + 4, 4)) : 0;
-    while (rc == 0 && seq != 0) {
-        const unsigned char *e = j.data() + at;
-        std::size_t size = bj_whole(e, j.size() - at, seq);
-        if (size == 0)
-            break;
-        std::uint8_t type = e[8];
-        auto id = static_cast<std::uint16_t>(bj_get(e + 9, 2));
-        std::uint64_t a = bj_get(e + 11, 8);
-        std::uint64_t n = bj_get(e + 19, 4);
-        at += size;
-        if (type == BJ_FILE) {
-            if (files.count(id))
-                continue;
-            std::string name(reinterpret_cast<const char *>(e + BJ_HEAD), n);
-            int ffd;
-            do {
-                ffd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-            } while (ffd < 0 && errno == EINTR);
-            if (ffd < 0) {
-                rc = -1;
-                code = errno;
-                break;
-            }
-            files[id] = rfile_t{ffd, a};
-        } else if (type == BJ_RANGE) {
-            auto it = files.find(id);
-            if (it == files.end()) {
-                rc = -1;
-                code = BE_PANIC;
-                break;
-            }
-            bj_point();
-            if (bj_pwriteall(it->second.fd, e + BJ_HEAD, n, a) != 0) {
-                rc = -1;
-                code = errno;
-            }
-        }
-    }
-    for (auto &f : files) {
-        if (rc == 0) {
-            bj_point();
-            struct stat fs;
-            if (fstat(f.second.fd, &fs) != 0 ||
-                (static_cast<std::uint64_t>(fs.st_size) != f.second.oldlen &&
-                 ftruncate(f.second.fd, static_cast<off_t>(f.second.oldlen)) != 0) ||
-                fsync(f.second.fd) != 0) {
-                rc = -1;
-                code = errno;
-            }
-        }
-        close(f.second.fd);
-    }
-    if (rc == 0) {
-        bj_point();
-        if (ftruncate(fd, 0) != 0 || bj_datasync(fd) != 0) {
-            rc = -1;
-            code = errno;
-        }
-    }
-    close(fd);
-    if (rc != 0)
-        return bj_fail(code);
-    return 0;
-}
+// ---- Files written with system calls -------------------------------------------------------------
 
 namespace {
 
-// The entry of fd (written under name) in the journal's list, made when
-// missing; null when fd is known under another name.
-bjfd_t *bj_fdentry(bjrnl_t *jp, int fd, const char *name)
+// The file fd (opened under name) as a file of the journal written with
+// bjfdwrite, its transaction begun: its whole contents are read.
+bjfile_t *bj_fdfile(bjrnl_t *jp, int fd, const char *name)
 {
-    for (bjfd_t &f : jp->fds)
-        if (f.fd == fd)
-            return f.name == name ? &f : nullptr;
-    jp->fds.push_back(bjfd_t{fd, name, false});
-    return &jp->fds.back();
+    bjfile_t *f = bj_file(jp, name, fd);
+    if (!f)
+        return nullptr;
+    if (f->slot >= 0) {
+        errno = ENGE_INVAL;
+        return nullptr;
+    }
+    f->fdfile = true;
+    f->detached = false;
+    return f;
 }
 
-// Journals what [a, b) of fd's file held before it changes.
-int bj_fdprepare(bjrnl_t *jp, bjfd_t *f, std::uint64_t a, std::uint64_t b)
+int bj_fdbegin(bjfile_t *f)
 {
-    bj_point();
-    std::vector<bjfile_t> saved = jp->files;
-    bjbatch_t bt{jp, {}, {}};
-    if (bj_gatherf(bt, f->name, f->fd, nullptr, a, b) != 0 || bj_gatherfds(bt) != 0) {
-        jp->files = saved;
+    if (f->changed)
+        return 0;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0)
         return -1;
+    f->baselen = static_cast<std::uint64_t>(st.st_size);
+    try {
+        f->img.resize(f->baselen);
+    } catch (const std::bad_alloc &) {
+        return fail(ENGE_NOMEM);
     }
-    return bj_writebatch(bt, saved);
+    if (f->baselen != 0 && preadall(f->fd, f->img.data(), f->img.size(), 0) != 0)
+        return -1;
+    f->changed = true;
+    return 0;
+}
+
+void bj_mark(std::map<std::uint64_t, std::uint64_t> &s, std::uint64_t a, std::uint64_t b)
+{
+    if (a >= b)
+        return;
+    auto it = s.upper_bound(a);
+    if (it != s.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second >= a) {
+            a = prev->first;
+            b = std::max(b, prev->second);
+            s.erase(prev);
+        }
+    }
+    while (it != s.end() && it->first <= b) {
+        b = std::max(b, it->second);
+        it = s.erase(it);
+    }
+    s[a] = b;
 }
 
 }  // namespace
@@ -946,67 +1166,87 @@ int bj_fdprepare(bjrnl_t *jp, bjfd_t *f, std::uint64_t a, std::uint64_t b)
 int bjfdattach(bjrnl_t *jp, int fd, const char *name)
 {
     if (!bj_valid(jp) || fd < 0 || !name)
-        return bj_fail(ENGE_INVAL);
-    return bj_fdentry(jp, fd, name) ? 0 : bj_fail(ENGE_INVAL);
+        return fail(ENGE_INVAL);
+    return bj_fdfile(jp, fd, name) ? 0 : -1;
 }
 
 int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len)
 {
     if (!bj_valid(jp) || fd < 0 || !name || (!buf && len != 0))
-        return bj_fail(ENGE_INVAL);
-    bjfd_t *f = bj_fdentry(jp, fd, name);
-    if (!f)
-        return bj_fail(ENGE_INVAL);
+        return fail(ENGE_INVAL);
+    bjfile_t *f = bj_fdfile(jp, fd, name);
+    if (!f || bj_fdbegin(f) != 0)
+        return -1;
     if (len == 0)
         return 0;
-    if (bj_fdprepare(jp, f, pos, pos + len) != 0)
-        return -1;
-    f->written = true;
-    bj_point();
-    return bj_pwriteall(fd, static_cast<const unsigned char *>(buf), len, pos);
+    try {
+        if (f->img.size() < pos + len)
+            f->img.resize(pos + len);
+    } catch (const std::bad_alloc &) {
+        return fail(ENGE_NOMEM);
+    }
+    std::memcpy(f->img.data() + pos, buf, len);
+    bj_mark(f->dirty, pos, pos + len);
+    return 0;
 }
 
 int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len)
 {
     if (!bj_valid(jp) || fd < 0 || !name)
-        return bj_fail(ENGE_INVAL);
-    bjfd_t *f = bj_fdentry(jp, fd, name);
-    if (!f)
-        return bj_fail(ENGE_INVAL);
-    struct stat st;
-    if (fstat(fd, &st) != 0)
+        return fail(ENGE_INVAL);
+    bjfile_t *f = bj_fdfile(jp, fd, name);
+    if (!f || bj_fdbegin(f) != 0)
         return -1;
-    const auto now = static_cast<std::uint64_t>(st.st_size);
-    if (now == len)
-        return 0;
-    // The bytes cut off are journalled first (a growth has none to keep).
-    if (bj_fdprepare(jp, f, len < now ? len : now, now) != 0)
-        return -1;
-    f->written = true;
-    bj_point();
-    return ftruncate(fd, static_cast<off_t>(len));
+    const std::uint64_t was = f->img.size();
+    try {
+        f->img.resize(len);
+    } catch (const std::bad_alloc &) {
+        return fail(ENGE_NOMEM);
+    }
+    if (len > was)
+        bj_mark(f->dirty, was, len);
+    return 0;
 }
 
 int bjfdclose(bjrnl_t *jp, int fd)
 {
     if (!bj_valid(jp) || fd < 0)
-        return bj_fail(ENGE_INVAL);
-    int rc = 0;
-    for (auto it = jp->fds.begin(); it != jp->fds.end(); ++it)
-        if (it->fd == fd) {
-            if (it->written) {
-                bj_point();
-                rc = bj_datasync(fd);
+        return fail(ENGE_INVAL);
+    // The journal writes and syncs the file through its own descriptor.
+    struct stat st;
+    if (fstat(fd, &st) == 0)
+        for (auto &f : jp->files)
+            if (f->fdfile && f->dev == st.st_dev && f->ino == st.st_ino) {
+                f->detached = true;
+                if (!f->changed && !f->unsynced) {
+                    bj_dropfile(jp, f.get());
+                    break;
+                }
             }
-            jp->fds.erase(it);
-            break;
+    return close(fd) == 0 ? 0 : -1;
+}
+
+int bjview(const char *name, const unsigned char **datap, std::uint64_t *lenp)
+{
+    if (!name || !datap || !lenp)
+        return fail(ENGE_INVAL);
+    for (bjrnl_t &j : bjv) {
+        if (j.fd < 0)
+            continue;
+        bjfile_t *f = bj_findname(&j, name);
+        if (f && f->fdfile && f->changed) {
+            *datap = f->img.data();
+            *lenp = f->img.size();
+            return 1;
         }
-    int code = errno;
-    if (close(fd) != 0 && rc == 0)
-        return -1;
-    if (rc != 0)
-        return bj_fail(code);
+    }
     return 0;
+}
+
+void bjstats(bjstat_t *sp)
+{
+    if (sp)
+        *sp = bjst;
 }
 
 void bjsetstep(bjstep_t fn)

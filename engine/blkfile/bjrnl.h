@@ -1,36 +1,43 @@
-// Undo journal of a group of block files, so that a crash or a power loss in
-// the middle of a change of several files can be taken back at the next
-// start.  A transaction runs from bjopen (or the last bjcommit) to the next
-// bjcommit.  Before the first change of a byte range of an attached file that
-// lay within the file when the transaction began, the journal receives that
-// range's old contents (and, before the file's first change, its old length),
-// and the journal is made durable before the file is touched.  The journal
-// writes of one transaction are gathered: when one is needed, the changed
-// buffers and the headers of every attached file go in the same write and
-// sync.
+// Redo journal of a group of block files and small files, so that a change
+// of several files is made durable at once, by one sync, and a crash or a
+// power loss at any moment leaves every file with each transaction wholly
+// or not at all.
 //
-// Journal file layout (little-endian), a run of entries, each:
-//   0  u32 magic 0x4C4E524A      4  u32 transaction number
+// A transaction runs from bjopen (or the last bjcommit) to the next
+// bjcommit.  Its writes do not reach the files: the journal keeps what the
+// transaction wrote of each attached block file (by 4 KB page) and of each
+// file written with bjfdwrite (whole), and every read of such a file sees
+// the transaction's contents.  bjcommit appends the transaction to the
+// journal, closed by a checksum of all of it, and makes the journal durable
+// with one sync: that is the commit point.  The files are then written in
+// place without a sync.  A checkpoint (when the journal has grown past 2 MB,
+// at bjclose, or at bjcheckpoint) makes the files durable and begins a new
+// generation, which makes the journal's transactions stale.  bjrecover
+// writes the committed transactions of the generation in force into their
+// files again, after a crash.
+//
+// Journal file layout (little-endian).  Bytes 0 and 64 hold two slots, one
+// entry each (the later generation of the two whole ones is in force, so
+// that a slot torn while it was written leaves the other); transactions
+// begin at byte 128.  Every entry:
+//   0  u32 magic 0x4C4E524A      4  u32 generation
 //   8  u8 type                   9  u16 file number
 //  11  u64 a                    19  u32 n    23  n bytes
 //  23+n u32 CRC-32 of bytes 0 .. 23+n-1
-// Types: 4 identity (first entry of a transaction; a = the data set's
-// identity, the n = 2 bytes the version of the entries, 2); 1 file (a = its
-// old length, the bytes its name); 2 range (a = position, the bytes the old
-// contents); 3 end of a batch (a = where the batch began, the 4 bytes the
-// CRC-32 of the batch up to this entry).  A file entry comes before every
-// range entry of that file.  A transaction writes its batches from the
-// start of the file, each made durable before any file it names is
-// changed; a commit empties the file.  Recovery takes back the entries of
-// the whole batches; a last batch that is not whole is what a crash while
-// it was written leaves (nothing it names was changed yet) and is dropped;
-// an entry that is not whole with a whole batch behind it is damage, and
-// the journal is refused (see bjexamine).  Entries of the earlier version
-// (no identity entry, no batch ends; a commit spoilt the first entry's
-// magic) are taken back up to the first that is not whole.
+// Types: 4 slot (a = the data set's identity, the n = 2 bytes the version
+// of the journal, 3); 1 file (the bytes its name; numbers the file for
+// the transaction's later entries); 2 range (a = position, the bytes the new
+// contents); 5 length (a = the file's new length); 6 commit (a = where the
+// transaction began, the 4 bytes the CRC-32 of the transaction up to this
+// entry).  Only entries of the generation in force count.  Bytes of it
+// after the last commit are a transaction a crash cut short (nothing it
+// names was written in place) and are dropped; a whole later commit behind
+// them is damage, and the journal is refused.  Journals an earlier program
+// wrote (an undo journal of old contents) are taken back by bjrecover as
+// that program would have.
 //
 // Every call returns 0 on success, -1 with errno set on failure, except
-// bjopen (handle or null) and bjpending.
+// bjopen (handle or null), bjpending and bjview.
 #pragma once
 
 #include <cstddef>
@@ -41,64 +48,79 @@
 struct bjrnl_t;
 
 // Opens (creating if missing) the journal file at path for a new
-// transaction, emptying what a committed journal left.  A journal holding a
-// transaction must be recovered first (bjrecover); bjopen refuses it with
-// ENGE_INVAL.  While the journal is open,
-// every block file opened with mode "r+" is attached to it under the name it
-// was opened with.
+// transaction.  A journal holding anything to apply or to drop must be
+// recovered first (bjrecover); bjopen refuses it with ENGE_INVAL.  While the
+// journal is open, every block file opened with mode "r+" is attached to it
+// under the name it was opened with.  A clean journal costs a read of its
+// first bytes and no write.
 bjrnl_t *bjopen(const char *path);
-// Detaches every file and closes the journal.  Entries of a transaction not
-// committed stay in the journal file, to be taken back by bjrecover.
+// Drops the transaction under way (its writes never reached the files; the
+// open block files attached forget their buffers), checkpoints, detaches
+// every file and closes the journal.
 int bjclose(bjrnl_t *jp);
 // Attaches a block file opened before the journal, under the name by which
-// bjrecover will reopen it.
+// bjrecover will reopen it.  Its buffers are written first.
 int bjattach(bjrnl_t *jp, BLKFILE *bp, const char *name);
-// Ends the transaction: changes still in the buffers of an attached file are
-// written, every attached file written since it was last made durable is
-// synced, then the journal's first entry is spoilt and synced.
+// Ends the transaction: the buffers of the attached files are written (to
+// the transaction), the transaction is appended and synced, then written
+// into the files.  A transaction that changed nothing writes nothing.
 int bjcommit(bjrnl_t *jp);
+// Makes every file written in place durable and starts a new generation.
+int bjcheckpoint(bjrnl_t *jp);
 // A file the caller writes with system calls (fd, opened under name, which
-// bjrecover reopens) joins the transaction: bjfdwrite journals what the len
-// bytes at pos held (and, the first time, the file's length) and then
-// writes buf there; bjfdtrunc journals the bytes a cut removes and sets the
-// length to len.  bjcommit makes such a file durable when it was written.
+// bjrecover reopens) joins the transaction: bjfdwrite writes len bytes of
+// buf at pos of the transaction's copy of the file, bjfdtrunc sets its
+// length.  The journal reads the file whole at the transaction's first
+// change of it (meant for small files: the master file) and writes it
+// through a descriptor of its own.
 int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const void *buf, std::size_t len);
 int bjfdtrunc(bjrnl_t *jp, int fd, const char *name, std::uint64_t len);
-// bjfdattach makes such a file known to the journal before it is first
-// written: every batch of a transaction then journals it whole (meant for
-// small files), so that its writes need no batch of their own.
+// Makes such a file known to the journal before it is first written.
 int bjfdattach(bjrnl_t *jp, int fd, const char *name);
-// Makes such a file durable when it was written, lets the journal forget its
-// descriptor and closes it; its old contents stay journalled.
+// Closes the caller's descriptor fd; the journal still writes and syncs
+// the file as it must.
 int bjfdclose(bjrnl_t *jp, int fd);
-// Takes back the transaction left in the journal file at path: every
-// journalled range is written back, every file cut to its old length and
-// synced, then the journal is emptied.  A torn last entry (a crash while the
-// journal was written) ends the journal: nothing it names was changed yet.
-// An absent or empty journal needs nothing.
+// The contents the transaction under way gives the file written with
+// bjfdwrite under name: 1 with *datap and *lenp set (valid until the next
+// call of the journal), 0 when the transaction has not changed it (the
+// file as it lies is current).
+int bjview(const char *name, const unsigned char **datap, std::uint64_t *lenp);
+// After a crash: writes the committed transactions of the journal file at
+// path into their files again and makes them durable, drops a transaction
+// cut short, and starts a new generation.  A journal of the earlier undo
+// format is taken back.  An absent or clean journal needs nothing.
 int bjrecover(const char *path);
-// What the journal file at path holds: BJ_EMPTY nothing to take back
-// (absent, empty, committed); BJ_PENDING a transaction to take back;
-// BJ_TORN one whose last batch was cut short (a crash while it was
-// written; what that batch names was not changed yet); BJ_DAMAGED an entry
-// not whole before a whole batch; BJ_FOREIGN written for another data set
-// (see bjsetident); BJ_NEWER by a newer program.  -1 with errno when it
-// cannot be read.  bjrecover takes the first three back and refuses the
-// others (BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER), changing nothing.
+// What the journal file at path holds: BJ_EMPTY nothing to apply (absent,
+// empty, checkpointed); BJ_PENDING committed transactions not known to be
+// in their files (a run that did not close the journal); BJ_TORN only a
+// transaction cut short; BJ_DAMAGED a transaction missing before a whole
+// later one; BJ_FOREIGN written for another data set (see bjsetident);
+// BJ_NEWER by a newer program.  -1 with errno when it cannot be read.
+// bjrecover takes the first three and refuses the others (BE_JDAMAGE,
+// BE_JFOREIGN, BE_JNEWER), changing nothing.
 constexpr int BJ_EMPTY = 0, BJ_PENDING = 1, BJ_TORN = 2, BJ_DAMAGED = 3, BJ_FOREIGN = 4, BJ_NEWER = 5;
 int bjexamine(const char *path);
 // The identity of the data set whose journals this process writes and
 // recovers (0, the default: none; a journal without one matches any).
 void bjsetident(std::uint64_t id);
-// 1 when the journal file at path begins with a whole entry (a recovery is
-// due), 0 when it does not (empty, absent, committed), -1 with errno when it
-// cannot be examined.
+// 1 when the journal file at path needs bjrecover before bjopen, 0 when it
+// does not, -1 with errno when it cannot be examined.
 int bjpending(const char *path);
 
-// The steps that change files are the writes and syncs of an attached file
-// or of the journal, and the steps a caller marks with bjpoint.  bjsetstep
-// installs a function called at each of them (null: none, the default); the
-// crash tests stop the process there, at every point of a commit in turn.
+// Counts of this process's journals, for the benchmarks and tests.
+struct bjstat_t {
+    std::uint64_t commits;      // transactions committed
+    std::uint64_t syncs;        // syncs the journals made (commits, checkpoints, recoveries)
+    std::uint64_t checkpoints;  // generations begun
+    std::uint64_t bytes;        // bytes of transactions appended
+};
+void bjstats(bjstat_t *sp);
+
+// The steps that change files are the writes and syncs of the journal and
+// of the files it writes, and the steps a caller marks with bjpoint.
+// bjsetstep installs a function called at each of them (null: none, the
+// default); the crash tests stop the process there, at every point of a
+// commit in turn.
 typedef void (*bjstep_t)();
 void bjsetstep(bjstep_t fn);
 // One step of the caller that counts as a step that changes files.

@@ -180,9 +180,9 @@ int b_sysread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
     return 0;
 }
 
-// Reads len bytes at pos, from the mapping or the staging area when they
-// hold them (see bmap.h).
-inline int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
+// Reads len bytes at pos of the file, from the mapping or the staging area
+// when they hold them (see bmap.h).
+inline int b_fileread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 {
     if (bp->flags & BWRITE) {
         int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
@@ -190,6 +190,14 @@ inline int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
             return m > 0 ? 0 : -1;
     }
     return b_sysread(bp, pos, buf, len);
+}
+
+// Reads len bytes at pos as the transaction under way has them.
+inline int b_rawread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
+{
+    if (bj_sl[b_slot(bp)] & BJ_SLOV)
+        return bj_read(bp, pos, buf, len);
+    return b_fileread(bp, pos, buf, len);
 }
 
 // Writes len bytes at pos with the system call.  After a short write one
@@ -217,13 +225,10 @@ int b_syswrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
     return b_fail(BE_PANIC);
 }
 
-// Writes len bytes at pos, through the mapping or into the staging area
-// when they take them.
-inline int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
+// Writes len bytes at pos of the file, through the mapping or into the
+// staging area when they take them.
+inline int b_filewrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
 {
-    // The undo journal keeps what is overwritten, before it is.
-    if (bj_prewrite(bp, pos, len) != 0)
-        return -1;
     if (bp->flags & BWRITE) {
         int m = bm_write(b_slot(bp), bp->fd.i, pos, buf, len, bp->bufcnt != 0);
         if (m != 0)
@@ -232,8 +237,20 @@ inline int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
     return b_syswrite(bp, pos, buf, len);
 }
 
-// endblk as the file length gives it: 0 when shorter than the header.
-int b_fileend(BLKFILE *bp, bpos_t *endp)
+// Writes len bytes at pos: to the transaction of the journal the file is
+// attached to, else to the file.
+inline int b_rawwrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
+{
+    if (!bj_idle) {
+        if (bj_sl[b_slot(bp)] & BJ_SLATT)
+            return bj_write(bp, pos, buf, len);
+        bj_point();
+    }
+    return b_filewrite(bp, pos, buf, len);
+}
+
+// The file's length as this handle has it (staged appends included).
+int b_filelen(BLKFILE *bp, std::uint64_t *lenp)
 {
     // Staged appends go to the file first, so that its length is the whole.
     if ((bp->flags & BWRITE) && bm_flush(b_slot(bp), bp->fd.i) != 0)
@@ -241,8 +258,19 @@ int b_fileend(BLKFILE *bp, bpos_t *endp)
     struct stat st;
     if (fstat(bp->fd.i, &st) != 0)
         return -1;
-    std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    size = bm_filesize(b_slot(bp), size);
+    *lenp = bm_filesize(b_slot(bp), static_cast<std::uint64_t>(st.st_size));
+    return 0;
+}
+
+// endblk as the file length gives it (as the transaction under way has
+// it): 0 when shorter than the header.
+int b_fileend(BLKFILE *bp, bpos_t *endp)
+{
+    std::uint64_t size;
+    if (bj_sl[b_slot(bp)] & BJ_SLOV)
+        size = bj_len(bp);
+    else if (b_filelen(bp, &size) != 0)
+        return -1;
     if (size < bp->hdrsize) {
         *endp = 0;
         return 0;
@@ -569,11 +597,13 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
     bp->hdrsize = hdrsize;
     bp->blksize = blksize;
     bp->bufcnt = bufcnt;
-    if (b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0)) {
-        bj_opened(bp, filename, mode);
+    // Attached first, so that the length counts what a transaction under
+    // way wrote of the file before it was last closed.
+    bj_opened(bp, filename, mode);
+    if (b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
         return bp;
-    }
     int code = errno;
+    bj_closed(bp);
     b_freebufs(bp);
     bm_close(b_slot(bp), fd);
     close(fd);
@@ -590,7 +620,9 @@ int bclose(BLKFILE *bp)
         return b_fail(BE_NOPEN);
     if (bsync(bp) != 0)
         return -1;
-    if (bp->flags & BWRITE) {
+    // A file attached to a journal is made durable by the journal's
+    // checkpoint; any other written file now.
+    if ((bp->flags & BWRITE) && !bj_attached(bp)) {
         bj_point();
         if (bm_sync(b_slot(bp), bp->fd.i) != 0 || fsync(bp->fd.i) != 0)
             return -1;
@@ -894,7 +926,8 @@ int bflush(BLKFILE *bp)
     // What was written starts on its way to the disk now, so that the fsync
     // of a close that follows (often of several files unlocked together)
     // finds most of the work done.
-    bm_startwb(b_slot(bp), bp->fd.i);
+    if (!bj_attached(bp))
+        bm_startwb(b_slot(bp), bp->fd.i);
     b_initlist(bp);
     return 0;
 }
@@ -945,4 +978,39 @@ int lockb(BLKFILE *bp, int ltype, std::int32_t, std::int32_t)
     if (ltype == B_UNLCK)
         return bflush(bp);
     return b_setend(bp);
+}
+
+// ---- Below the journal ----------------------------------------------------------
+
+int b_baseread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
+{
+    return b_fileread(bp, pos, buf, len);
+}
+
+int b_basewrite(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
+{
+    return b_filewrite(bp, pos, buf, len);
+}
+
+int b_baselen(BLKFILE *bp, std::uint64_t *lenp)
+{
+    return b_filelen(bp, lenp);
+}
+
+int b_basesync(BLKFILE *bp)
+{
+    int rc;
+    if (bm_sync(b_slot(bp), bp->fd.i) != 0)
+        return -1;
+    do {
+        rc = fdatasync(bp->fd.i);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+void b_discard(BLKFILE *bp)
+{
+    if (bp->bufcnt != 0 && bp->blockp)
+        b_initlist(bp);
+    b_setend(bp);
 }

@@ -469,7 +469,8 @@ void Kill_At_Every_Step(F Body, G Check)
         if (!K)
             break;
     }
-    EXPECT_GT(N, 5);
+    // A commit has at least its journal write, its sync and a write in place.
+    EXPECT_GT(N, 3);
     EXPECT_LT(N, 2000);
 }
 
