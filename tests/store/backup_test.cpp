@@ -205,6 +205,8 @@ TEST_F(Backups, ADamagedBackupIsRefusedAndNothingChanges)
 TEST_F(Backups, ABackupThatCannotBeWrittenLeavesNothingAndSaysWhy)
 {
     Fill();
+    // The files as a backup finds them: every committed change in place.
+    Store_Quiesce(AF);
     const auto Files = Data_Set_Snapshot();
     std::string Path, Err;
 

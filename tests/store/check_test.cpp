@@ -136,32 +136,36 @@ TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
     }
 }
 
-TEST_F(Check, AJournalHoldingAnInterruptedOperationIsReportedAndLeftAlone)
+TEST_F(Check, AJournalHoldingCommittedChangesIsWrittenIntoTheFilesFirst)
 {
-    // An operation cut short: a data file changed under the journal, which
-    // was never committed.
-    bjrnl_t *J = bjopen(JOURNAL_FNAME);
-    ASSERT_NE(J, nullptr);
-    cbfile_t *H = cbopen(CHECKS_FNAME, "r+", CHECKS_FLDC, ChecksFldv);
-    ASSERT_NE(H, nullptr);
-    ASSERT_EQ(cblock(H, B_WRLKW), 0);
-    ASSERT_EQ(cbclose(H), 0);
-    ASSERT_EQ(bjclose(J), 0);
+    // A run killed after a committed entry: the files may lack what the
+    // journal holds (appends still in the process, writes not synced).
+    pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
+        _exit(0);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
     ASSERT_EQ(bjpending(JOURNAL_FNAME), 1);
 
-    auto Before = Data_Set_Snapshot();
     Result R = Run_Check(TmpDir);
-    EXPECT_EQ(R.Status, 1) << R.Out;
-    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: holds an interrupted operation")) << R.Out;
-    EXPECT_EQ(Data_Set_Snapshot(), Before);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: ok (it held changes a run committed")) << R.Out;
+    EXPECT_EQ(bjpending(JOURNAL_FNAME), 0);
+    EXPECT_NE(File_Bytes(DESC_FNAME).find("before the kill"), std::string::npos);
 
-    // The next start takes it back; then all is well.
+    // The next start finds nothing to apply; then all is well.
     int16_t Ok;
     Open_Data_Files(AD, AF, &Ok);
+    EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 3u);
     Close();
     R = Run_Check(TmpDir);
     EXPECT_EQ(R.Status, 0) << R.Out;
-    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: ok")) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: ok\n")) << R.Out;
 }
 
 TEST_F(Check, ASetInUseIsNotChecked)
@@ -221,41 +225,47 @@ std::uint32_t Crc(const std::string &S)
 // and refuses the others with a message, changing nothing.
 TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
 {
-    // A run killed inside an operation of several batches.
+    // A run killed after two committed entries, before it closed the set:
+    // the journal holds both.
     pid_t Pid = fork();
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
         int16_t Ok;
         Open_Data_Files(AD, AF, &Ok);
-        Store_Begin_Op();
-        for (int i = 0; i < 3; i++)
-            Add_Check(0, std::to_string(10 + i).c_str(), "010693", "5.00", "N", "in the operation");
+        for (int i = 0; i < 2; i++)
+            Add_Check(0, std::to_string(10 + i).c_str(), "010693", "5.00", "N", "committed");
         _exit(0);
     }
     int St = 0;
     ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
     const std::string J = File_Bytes(JOURNAL_FNAME);
-    ASSERT_GT(J.size(), 200u);
+    ASSERT_GT(J.size(), 400u);
     const std::string Saved = TmpDir + "/saved";
     std::filesystem::copy("DATA.DIR", Saved);
 
+    // Transactions begin at byte 128, behind the two generation slots.
     std::string Mid = J;
-    Mid[40] ^= 0x10;
+    Mid[128 + 40] ^= 0x10;
+    // Both slots as a newer program writes them.
     std::string Newer = J;
-    Newer[23] = 7;
-    const std::uint32_t C = Crc(Newer.substr(0, 25));
-    for (int K = 0; K < 4; K++)
-        Newer[25 + K] = static_cast<char>(C >> (8 * K));
+    for (size_t Slot : {0, 64}) {
+        if (Newer.substr(Slot, 4) != "JRNL")
+            continue;
+        Newer[Slot + 23] = 7;
+        const std::uint32_t C = Crc(Newer.substr(Slot, 25));
+        for (int K = 0; K < 4; K++)
+            Newer[Slot + 25 + K] = static_cast<char>(C >> (8 * K));
+    }
     struct Case {
         const char *Name;
         std::string Journal;
         bool OtherSet;
         const char *Check;  // what penwick-check says
-        const char *Start;  // "" when the start takes it back
+        const char *Start;  // "" when the start takes it
     };
     const Case Cases[] = {
-        // A crash while a further batch was written leaves part of it.
-        {"torn tail", J + J.substr(29, 60), false, "last entries were cut short", ""},
+        // A crash while a third entry was written leaves the start of it.
+        {"torn tail", J + J.substr(128, 60), false, "ok (it held changes a run committed", ""},
         {"damaged before the last whole entry", Mid, false, "damaged before its last whole entry",
          "is damaged before its last whole entry"},
         {"another data set", J, true, "belongs to another data set", "belongs to another data set"},
@@ -276,14 +286,18 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
         const auto Before = Data_Set_Snapshot();
         Result R = Run_Check(TmpDir);
         EXPECT_TRUE(Has(R.Out, K.Check)) << R.Out;
-        EXPECT_EQ(Data_Set_Snapshot(), Before);
         if (*K.Start == '\0') {
+            // The check wrote the two committed entries into the files and
+            // found them sound; the start then has them.
+            EXPECT_EQ(R.Status, 0) << R.Out;
+            EXPECT_EQ(bjpending(JOURNAL_FNAME), 0);
             int16_t Ok;
             Open_Data_Files(AD, AF, &Ok);
-            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 2u);
+            EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 4u);
             Close();
             continue;
         }
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
         EXPECT_EXIT(
             {
                 try {

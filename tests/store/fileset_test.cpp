@@ -215,11 +215,26 @@ TEST_F(FileSet, FlushOfANameOutsideTheSetIsFatal)
     EXPECT_FATAL_SCREEN(Flush(AF, "DATA.DIR/OTHER.DAT"), "Flush.*else.*DATA\\.DIR/OTHER\\.DAT");
 }
 
-TEST_F(FileSet, EveryChangeIsOnDiskBeforeTheCallReturns)
+// A change is durable when the call returns: a run killed right after it
+// leaves it in the journal, and the next start writes it into the files.
+TEST_F(FileSet, EveryChangeIsDurableBeforeTheCallReturns)
 {
     Create_And_Open();
-    Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
-    // The files on disk hold the check and its description.
+    Close();
+    childrun::Ended_T Killed = childrun::Run_Child([this](int) {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
+        raise(SIGKILL);
+        return 3;
+    });
+    ASSERT_TRUE(Killed.Killed_By(SIGKILL)) << Killed.Wait;
+    EXPECT_EQ(bjpending(JOURNAL_FNAME), 1);
+
+    int16_t Ok = -1;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    // The files hold the check and its description.
     std::string Raw = File_Bytes(CHECKS_FNAME);
     ChecksFileRecKey_T K = Make_Checks_Key(0, 1001);
     unsigned char KB[4];
