@@ -180,10 +180,14 @@ int b_sysread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
     return 0;
 }
 
+bstat_t b_stats;
+
 // Reads len bytes at pos of the file, from the mapping or the staging area
 // when they hold them (see bmap.h).
 inline int b_fileread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 {
+    ++b_stats.reads;
+    b_stats.bytes += len;
     if (bp->flags & BWRITE) {
         int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
         if (m != 0)
@@ -978,6 +982,12 @@ int lockb(BLKFILE *bp, int ltype, std::int32_t, std::int32_t)
     if (ltype == B_UNLCK)
         return bflush(bp);
     return b_setend(bp);
+}
+
+void bstats(bstat_t *sp)
+{
+    if (sp)
+        *sp = b_stats;
 }
 
 // ---- Below the journal ----------------------------------------------------------

@@ -120,6 +120,13 @@ int bflush(BLKFILE *bp);
 // Changes block size and buffering; buf (may be null) is a caller-owned area
 // of at least hdrsize + bufcnt * blksize bytes.
 int bsetvbuf(BLKFILE *bp, void *buf, std::uint16_t blksize, std::uint16_t bufcnt);
+// Reads of headers and blocks from the files themselves (not from a
+// buffer) since the process began, for the tests and benchmarks.
+struct bstat_t {
+    std::uint64_t reads;  // reads made
+    std::uint64_t bytes;  // bytes they read
+};
+void bstats(bstat_t *sp);
 // Lock type 0: bflush.  Types 1-4: endblk recomputed from the file length.
 // start and len are accepted and ignored (callers pass 0).
 int lockb(BLKFILE *bp, int ltype, std::int32_t start, std::int32_t len);
