@@ -1,4 +1,5 @@
-// The check of a data set without changing it: the lock, the journal, the
+// The check of a data set, which changes nothing but the writing of a
+// journal's committed changes into their files: the lock, the journal, the
 // master file's layout and counts, each data file and its index files with
 // the engine, and the description links of every entry.
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // The check of the data set that penwick-check runs: reads everything and
-// changes nothing.
+// changes nothing, but writes a journal's committed changes into the files
+// first (as the program's next start would).
 #ifndef PENWICK_STORE_CHECK_H
 #define PENWICK_STORE_CHECK_H
 

@@ -1,6 +1,7 @@
 // penwick-check [directory]: checks the data set in DIRECTORY/DATA.DIR (or
 // DIRECTORY is DATA.DIR itself; --data-dir names it as well, PENWICK_DIR
-// when neither does, else the working directory) without changing it.  It takes the
+// when neither does, else the working directory); it changes nothing but the
+// writing of a journal's committed changes into the files.  It takes the
 // data set's lock, so it refuses to run beside the program; verifies each
 // data file and its index files with the engine, checks the master file's
 // layout and counts, and checks that every description pointer of an entry
@@ -37,8 +38,9 @@ void Print(const char *File, const char *What)
 
 const char Usage[] = "Usage: penwick-check [OPTION]... [DIRECTORY]\n"
                      "Checks the Penwick data set DATA.DIR in DIRECTORY (or DIRECTORY is the\n"
-                     "DATA.DIR folder itself) without changing it.  Default: $PENWICK_DIR,\n"
-                     "else the working directory.\n"
+                     "DATA.DIR folder itself).  Default: $PENWICK_DIR, else the working\n"
+                     "directory.  It changes nothing, but first writes into the files the\n"
+                     "changes a journal holds from a run that did not close the data set.\n"
                      "\n"
                      "  -d, --data-dir=DIR  the data directory, as DIRECTORY\n"
                      "  -h, --help          show this help and exit\n"
