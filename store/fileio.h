@@ -31,7 +31,7 @@ extern const char CHECKS_I1_FNAME[];    // "DATA.DIR/QZRCKI1.NDX"
 extern const char EXPENSES_I1_FNAME[];  // "DATA.DIR/QZREXI1.NDX"
 extern const char EXPENSES_I2_FNAME[];  // "DATA.DIR/QZREXI2.NDX"
 extern const char OTHER_I1_FNAME[];     // "DATA.DIR/QZROTI1.NDX"
-extern const char JOURNAL_FNAME[];      // "DATA.DIR/QZRJRNL.DAT", undo journal of the data files
+extern const char JOURNAL_FNAME[];      // "DATA.DIR/QZRJRNL.DAT", journal of the data set's changes
 
 // Most accounts or expense codes a table holds (the counts are single bytes).
 constexpr int MAX_TABLE_ENTRIES = 255;
@@ -54,7 +54,7 @@ struct AllFiles_T {
     ExpCodeFileRec_T **AllExpCodes;
     uint8_t ReconsileMode;  // 1 while reconcile mode is on
     int LockFd;             // descriptor holding the data set's exclusive lock, -1 none
-    bjrnl_t *Journal;       // undo journal of the data files while open, else null
+    bjrnl_t *Journal;       // journal of the data set's changes while open, else null
 };
 
 // ---- Transactions ----------------------------------------------------------------

@@ -154,8 +154,9 @@ bool Is_No_Write_Error(int Err)
     return Err == ENOSPC || Err == EDQUOT || Err == EFBIG || Err == EROFS;
 }
 
-// The start may write only when there is room for its writes: the master
-// file journalled whole, and a block of every data file and index besides.
+// The start may write only when there is room for its writes: its change
+// of the master file in the journal, and a block of every data file and
+// index besides (a probe of the free space, no data written or synced).
 // 0 when it may, else the error that keeps it from writing (other errors
 // are left for the writes themselves to report).
 int Start_Cannot_Write()
@@ -624,8 +625,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
     Store_Note_Live(AllFiles);
 
-    // An operation cut short by a crash is taken back before anything reads
-    // the files; from here every change of a data file is journalled first.
+    // What a run cut short committed is written into the files before
+    // anything reads them; from here every change of a file goes through
+    // the journal.
     OpDepth = 0;
     const int Pending = bjpending(JOURNAL_FNAME);
     Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);

@@ -1201,7 +1201,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     B.insert(B.end(), Ids.begin(), Ids.end());
     // The identifiers are kept last, inside the same operation, so that a
     // run cut short before the commit remembers nothing of an import whose
-    // entries the journal takes back.
+    // entries never reached the files.
     if (Done.Added + Done.Cleared > 0) {
         Own_File_Write(AllFiles, ImportedFile, B);
         Undo_Note_Own_File(ImportedFile, Before, B);

@@ -278,10 +278,10 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
     const unsigned NewCodes = New_Count(Codes, F);
 
     // The tables are rewritten in place behind the settings, and the file
-    // ends behind them.  While the set is open the journal keeps what they
-    // held, so that an interrupted rewrite is taken back whole, and the
-    // rewrite belongs to the transaction under way (the change whose totals
-    // it stores).  The file keeps its mode and owner.
+    // ends behind them.  While the set is open the rewrite belongs to the
+    // journal's transaction under way (the change whose totals it stores),
+    // so that it reaches the file whole or not at all.  The file keeps its
+    // mode and owner.
     std::vector<unsigned char> Tables;
     Tables.reserve(2 + ACCOUNT_REC_LEN * static_cast<size_t>(NewAccts) +
                    EXPCODE_REC_LEN * static_cast<size_t>(NewCodes));

@@ -5,7 +5,7 @@
 // gathered in a staging area that follows the file's end and goes to the
 // file in one positioned write when it fills, and whenever the buffers are
 // written back (bsync, and so every unlock and close) or anything outside
-// the handle needs the file as it is (locking, the undo journal).  Reads
+// the handle needs the file as it is (locking, the journal).  Reads
 // and overwrites of staged bytes are served from the staging area.
 //
 // The handle's length of the file ("size") is what the file holds plus what
