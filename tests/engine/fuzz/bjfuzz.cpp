@@ -1,0 +1,77 @@
+// libFuzzer target of the journal: a mutated journal file is examined and,
+// when it can only name files in the working directory, recovered.  No
+// call may crash or touch memory outside its buffers; a journal refused
+// leaves the journal and the file as they were; one recovered is clean
+// afterwards and opens.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/blkfile/bjrnl.h"
+#include "tests/tempdir.h"
+
+namespace {
+
+std::string Read(const char *Name)
+{
+    std::string S;
+    FILE *F = std::fopen(Name, "rb");
+    if (F == nullptr)
+        return S;
+    char Buf[4096];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
+        S.append(Buf, N);
+    std::fclose(F);
+    return S;
+}
+
+void Put(const char *Name, const std::string &B)
+{
+    FILE *F = std::fopen(Name, "wb");
+    if (F == nullptr)
+        std::abort();
+    if (!B.empty() && std::fwrite(B.data(), 1, B.size(), F) != B.size())
+        std::abort();
+    std::fclose(F);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *Data, size_t Size)
+{
+    static testdir::TempDir *Dir = nullptr;
+    if (Dir == nullptr)
+        Dir = new testdir::TempDir;
+    const std::string Journal(reinterpret_cast<const char *>(Data), Size);
+    const std::string File(16 + 4 * 64, 'f');
+    Put("F.DAT", File);
+    Put("J", Journal);
+    // Odd sizes are examined as another data set's.
+    bjsetident(Size % 2 ? 0x1111 : 0);
+    const int State = bjexamine("J");
+    if (State < -1 || State > BJ_NEWER || bjpending("J") < 0)
+        std::abort();
+    // A name with a slash could reach a file outside the working directory.
+    if (std::memchr(Data, '/', Size) != nullptr)
+        return 0;
+    const int Rc = bjrecover("J");
+    if (State >= BJ_DAMAGED) {
+        if (Rc != -1 || Read("J") != Journal || Read("F.DAT") != File)
+            std::abort();
+        return 0;
+    }
+    if (Rc == 0) {
+        if (bjexamine("J") != BJ_EMPTY)
+            std::abort();
+        bjrnl_t *Jp = bjopen("J");
+        if (Jp == nullptr || bjclose(Jp) != 0)
+            std::abort();
+    }
+    bjsetident(0);
+    return 0;
+}
