@@ -857,7 +857,15 @@ int bj_checkpoint(bjrnl_t *jp)
     if (jp->end == BJ_DATA)
         return 0;
     ++bjst.checkpoints;
-    return bj_writeslot(jp, 1 - jp->slot, bj_nextgen(jp->gen));
+    if (bj_writeslot(jp, 1 - jp->slot, bj_nextgen(jp->gen)) != 0)
+        return -1;
+    // A journal a large transaction grew is cut back to its usual size;
+    // what it held is stale now (and harmless should the cut be lost).
+    struct stat st;
+    if (fstat(jp->fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > 2 * BJ_CKPT &&
+        ftruncate(jp->fd, static_cast<off_t>(BJ_CKPT)) != 0)
+        return -1;
+    return 0;
 }
 
 }  // namespace
