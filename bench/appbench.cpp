@@ -1,8 +1,10 @@
-// The program on a data set of realistic size (bench/gendata.h), on the
-// kit's headless backend, in one run:
-//   1. writing the data set through the record store (one commit per entry);
+// The program on data sets of realistic size (bench/gendata.h), on the
+// kit's headless backend.  For each set:
+//   1. writing the data set through the record store (in batched commits);
 //   2. start-up to the first drawn screen (files opened, windows opened,
-//      every register filled, main screen drawn), median of five starts;
+//      every register filled, main screen drawn), median of five starts,
+//      with the reads from the files the start made (bstats) against the
+//      size of the data files, and the resident memory after it;
 //   3. Compute_All_Totals and Verify_All_Totals;
 //   4. one key press of Down, PgDn, End and Home in the checks register of
 //      the current checking account (time per key: the key reader's whole
@@ -13,10 +15,19 @@
 //   6. the month copy of the current expense account (one transaction);
 //   7. a find over a whole register, and the Ctrl-F round without a match;
 //   8. the first completion (the lists built) and the later ones.
-// Everything is written to a temporary directory that is removed at the end.
-// Given a directory that holds a data set (made by penwick-gendata), the
-// bench works on a copy of that one instead of writing a new one.
+//
+//   appbench [--large] [DIR]
+//
+// Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
+// entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
+// with --large or PENWICK_BENCH_LARGE=1 in the environment.  Given a
+// directory that holds a data set (made by penwick-gendata), the bench
+// works on a copy of that one only.  Each set is generated in a child
+// process and measured in another, so that the resident memory is the
+// start's and no state of one set reaches the next.  Everything is written
+// to a temporary directory that is removed at the end.
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,12 +35,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "bench/gendata.h"
+#include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
 #include "forms/forms.h"
@@ -99,10 +112,13 @@ struct Run {
     ActiveWindow_T Act{};
     uint8_t DispWEMD = 1;
     double StartSeconds = 0;
+    bstat_t StartReads{};  // reads from the files made by the start
 
     Run()
     {
         ui_use_headless(25, 0);
+        bstat_t B0;
+        bstats(&B0);
         const auto T0 = Clock::now();
         UIINIT();
         Fmts = Get_All_Formats();
@@ -118,8 +134,23 @@ struct Run {
             Compute_All_Totals(AD, AF);
         Display_Main_Windows(AD, AF, *Fmts, AW);
         StartSeconds = Seconds_Since(T0);
+        bstats(&StartReads);
+        StartReads.reads -= B0.reads;
+        StartReads.bytes -= B0.bytes;
         Make_Active(AD, AW, Act, WIN_WC);
         Highlight_CurItem(Act);
+    }
+    // Blocks of the data files and their indexes.
+    uint64_t Blocks() const
+    {
+        uint64_t N = 0;
+        for (cbfile_t *H : {AF.Checks, AF.Expenses, AF.Other, AF.Desc}) {
+            N += H->lsp->bp->endblk;
+            for (int I = 0; I < H->fldc; ++I)
+                if (H->btpv[I] != nullptr)
+                    N += H->btpv[I]->bp->endblk;
+        }
+        return N;
     }
     ~Run()
     {
@@ -139,50 +170,70 @@ struct Run {
     }
 };
 
-}  // namespace
-
-int main(int argc, char **argv)
+// Bytes of the files in DATA.DIR of the working directory.
+uint64_t Data_Set_Bytes()
 {
-    std::string Given;
-    if (argc > 1) {
-        std::error_code Ec;
-        Given = std::filesystem::absolute(std::filesystem::path(argv[1]) / "DATA.DIR", Ec).string();
-        if (Ec || !std::filesystem::is_directory(Given)) {
-            std::fprintf(stderr, "appbench: %s holds no DATA.DIR\n", argv[1]);
-            return 1;
-        }
-    }
-    char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
-    if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
-        std::perror("appbench: temporary directory");
-        return 1;
-    }
+    uint64_t N = 0;
+    std::error_code Ec;
+    for (const auto &E : std::filesystem::directory_iterator("DATA.DIR", Ec))
+        if (E.is_regular_file(Ec))
+            N += E.file_size(Ec);
+    return N;
+}
 
-    std::printf("Penwick on a generated data set (headless)\n");
-    if (Given.empty()) {
-        GenResult_T Gen = Generate_Data_Set(GenCounts_T{});
-        std::printf("  data set: %d accounts, %d entries written one commit each in %.1f s (%.0f entries/s)\n",
-                    Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds);
-    } else {
-        std::error_code Ec;
-        std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
-        if (Ec) {
-            std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
-            return 1;
-        }
-        std::printf("  data set: a copy of %s\n", Given.c_str());
+// Runs Body in a child process; false when the child did not end with
+// status 0.
+template <typename F>
+bool In_Child(const char *What, F Body)
+{
+    std::fflush(stdout);
+    const pid_t Pid = fork();
+    if (Pid < 0) {
+        std::perror("appbench: fork");
+        return false;
     }
+    if (Pid == 0) {
+        Body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int Status = 0;
+    if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+        std::fprintf(stderr, "appbench: %s failed (wait status %d)\n", What, Status);
+        return false;
+    }
+    return true;
+}
 
+// Every measurement on the data set in DATA.DIR of the working directory.
+void Measure()
+{
     std::vector<double> Starts;
     long Resident = 0;
+    bstat_t FirstReads{}, LastReads{};
+    uint64_t Blocks = 0;
     for (int I = 0; I < 5; ++I) {
         Run R;
         Starts.push_back(R.StartSeconds);
-        if (I == 0)
+        if (I == 0) {
             Resident = Resident_Kb();
+            FirstReads = R.StartReads;
+            Blocks = R.Blocks();
+        }
+        LastReads = R.StartReads;
     }
     std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n", Median(Starts) * 1e3,
                 Starts[0] * 1e3);
+    // A start after a proper close reads the headers and the entries it
+    // shows; the first start of a copied set closed improperly checks
+    // every block.
+    std::printf("  block reads of a start: %llu reads, %.1f KB (DATA.DIR: %llu blocks in the data files and indexes, "
+                "%.1f MB)\n",
+                static_cast<unsigned long long>(LastReads.reads), static_cast<double>(LastReads.bytes) / 1024,
+                static_cast<unsigned long long>(Blocks), static_cast<double>(Data_Set_Bytes()) / (1024 * 1024));
+    if (FirstReads.reads != LastReads.reads || FirstReads.bytes != LastReads.bytes)
+        std::printf("  block reads of the first start: %llu reads, %.1f KB\n",
+                    static_cast<unsigned long long>(FirstReads.reads), static_cast<double>(FirstReads.bytes) / 1024);
     std::printf("  resident memory after the first start: %.1f MB\n", Resident / 1024.0);
 
     {
@@ -322,10 +373,85 @@ int main(int argc, char **argv)
         std::printf("  later completions: %.2f us each (%d lookups)\n", Seconds_Since(T1) / N * 1e6, N);
         Complete_Forget();
     }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    bool Large = false;
+    std::string Given;
+    for (int I = 1; I < argc; ++I) {
+        if (std::strcmp(argv[I], "--large") == 0) {
+            Large = true;
+        } else if (argv[I][0] == '-' || !Given.empty()) {
+            std::fprintf(stderr, "usage: appbench [--large] [DIR]\n");
+            return 2;
+        } else {
+            std::error_code Ec;
+            Given = std::filesystem::absolute(std::filesystem::path(argv[I]) / "DATA.DIR", Ec).string();
+            if (Ec || !std::filesystem::is_directory(Given)) {
+                std::fprintf(stderr, "appbench: %s holds no DATA.DIR\n", argv[I]);
+                return 1;
+            }
+        }
+    }
+    if (const char *E = std::getenv("PENWICK_BENCH_LARGE"); E != nullptr && std::strcmp(E, "1") == 0)
+        Large = true;
+    char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
+    if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
+        std::perror("appbench: temporary directory");
+        return 1;
+    }
+
+    bool Failed = false;
+    if (!Given.empty()) {
+        std::printf("Penwick on a copy of %s (headless)\n", Given.c_str());
+        std::error_code Ec;
+        std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
+        if (Ec)
+            std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
+        Failed = Ec || !In_Child("the measurements", Measure);
+    }
+    std::vector<int> Scales;
+    if (Given.empty())
+        Scales = Large ? std::vector<int>{1, 10, 32} : std::vector<int>{1, 10};
+    for (int Scale : Scales) {
+        const std::string Sub = "scale" + std::to_string(Scale);
+        std::error_code Ec;
+        if (!std::filesystem::create_directory(Sub, Ec) || chdir(Sub.c_str()) != 0) {
+            std::fprintf(stderr, "appbench: cannot make %s/%s\n", Tmpl, Sub.c_str());
+            Failed = true;
+            break;
+        }
+        // The counts of penwick-gendata DIR Scale.
+        GenCounts_T Counts;
+        for (int *N : {&Counts.Checks, &Counts.Deposits, &Counts.Withdrawals, &Counts.Expenses, &Counts.OtherEntries,
+                       &Counts.AssLibEntries})
+            *N *= Scale;
+        std::printf("%sPenwick on a generated data set, scale %d (headless)\n", Scale == Scales.front() ? "" : "\n",
+                    Scale);
+        const bool Made = In_Child("the generation", [&Counts] {
+            GenResult_T Gen = Generate_Data_Set(Counts);
+            std::printf("  data set: %d accounts, %d entries written in batched commits in %.1f s (%.0f entries/s), "
+                        "%.1f MB\n",
+                        Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds,
+                        static_cast<double>(Data_Set_Bytes()) / (1024 * 1024));
+        });
+        if (!Made || !In_Child("the measurements", Measure))
+            Failed = true;
+        if (chdir("..") != 0) {
+            std::perror("appbench: chdir");
+            return 1;
+        }
+        std::filesystem::remove_all(Sub, Ec);
+        if (Failed)
+            break;
+    }
 
     if (chdir("/tmp") != 0) {
     }
     std::error_code Ec;
     std::filesystem::remove_all(Tmpl, Ec);
-    return 0;
+    return Failed ? 1 : 0;
 }
