@@ -82,18 +82,28 @@ double Seconds_Since(Clock::time_point T0)
 }
 
 // The resident set of the process now, in kB (VmRSS).
-long Resident_Kb()
+// The process's resident memory: all of it, its own (anonymous) part, and
+// the part that is pages of mapped files (the data files' page cache,
+// shared with the system; it counts the neighbouring pages the kernel maps
+// at each fault too).
+struct Resident_T {
+    long All = 0, Anon = 0, File = 0;
+};
+
+Resident_T Resident_Kb()
 {
+    Resident_T R;
     std::FILE *F = std::fopen("/proc/self/status", "r");
     if (F == nullptr)
-        return 0;
+        return R;
     char Line[256];
-    long Kb = 0;
-    while (std::fgets(Line, sizeof Line, F) != nullptr)
-        if (std::sscanf(Line, "VmRSS: %ld", &Kb) == 1)
-            break;
+    while (std::fgets(Line, sizeof Line, F) != nullptr) {
+        std::sscanf(Line, "VmRSS: %ld", &R.All);
+        std::sscanf(Line, "RssAnon: %ld", &R.Anon);
+        std::sscanf(Line, "RssFile: %ld", &R.File);
+    }
     std::fclose(F);
-    return Kb;
+    return R;
 }
 
 double Median(std::vector<double> V)
@@ -209,7 +219,7 @@ bool In_Child(const char *What, F Body)
 void Measure()
 {
     std::vector<double> Starts;
-    long Resident = 0;
+    Resident_T Resident;
     bstat_t FirstReads{}, LastReads{};
     uint64_t Blocks = 0;
     for (int I = 0; I < 5; ++I) {
@@ -234,7 +244,8 @@ void Measure()
     if (FirstReads.reads != LastReads.reads || FirstReads.bytes != LastReads.bytes)
         std::printf("  block reads of the first start: %llu reads, %.1f KB\n",
                     static_cast<unsigned long long>(FirstReads.reads), static_cast<double>(FirstReads.bytes) / 1024);
-    std::printf("  resident memory after the first start: %.1f MB\n", Resident / 1024.0);
+    std::printf("  resident memory after the first start: %.1f MB (own %.1f MB, mapped file pages %.1f MB)\n",
+                Resident.All / 1024.0, Resident.Anon / 1024.0, Resident.File / 1024.0);
 
     {
         Run R;

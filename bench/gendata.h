@@ -1,6 +1,7 @@
 // Generator of a data set of realistic size, written entry by entry through
-// the record store exactly as the program writes what a user types: every
-// entry is committed on its own and the totals follow it.
+// the record store as the program writes what a user types, the totals
+// following each entry, with one commit per batch of 2,000 entries (as an
+// import commits its entries together).
 #ifndef PENWICK_BENCH_GENDATA_H
 #define PENWICK_BENCH_GENDATA_H
 
