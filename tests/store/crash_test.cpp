@@ -66,9 +66,22 @@ void Keep(int Fd)
     Out << B;
 }
 
+// With Landed, a file's writes not yet synced may have reached the disk
+// anyway (the system writes pages back when it likes): each file is taken
+// as it lies now or as it was last synced, by the bits of Mix in turn.
+bool Landed = false;
+unsigned Mix = 0;
+
 // DATA.DIR as a power loss now would leave it, given what it held before.
 void Rebuild(const std::map<std::string, std::string> &Before)
 {
+    std::map<std::string, std::string> Now;
+    if (Landed)
+        for (const auto &E : std::filesystem::directory_iterator("DATA.DIR")) {
+            std::ifstream In(E.path(), std::ios::binary);
+            Now[E.path().filename().string()].assign(std::istreambuf_iterator<char>(In),
+                                                     std::istreambuf_iterator<char>());
+        }
     std::map<std::string, std::string> Files = Before;
     std::ifstream Dir(Shadow + "/.dir");
     if (Dir) {
@@ -78,7 +91,12 @@ void Rebuild(const std::map<std::string, std::string> &Before)
             Listed[Name] = Files.count(Name) ? Files[Name] : std::string();
         Files = Listed;
     }
+    unsigned Bit = 0;
     for (auto &F : Files) {
+        if (Landed && Now.count(F.first) && (Mix >> (Bit++ % 32) & 1)) {
+            F.second = Now[F.first];
+            continue;
+        }
         std::ifstream In(Shadow + "/" + F.first, std::ios::binary);
         if (In)
             F.second.assign((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
@@ -410,8 +428,10 @@ protected:
         if (Done < Ops.size())
             Apply(After, Ops[Done]);
 
-        if (Killed && PowerLoss)
+        if (Killed && PowerLoss) {
+            powerloss::Mix = static_cast<unsigned>(Rand(1u << 30)) << 2 | static_cast<unsigned>(Rand(4));
             powerloss::Rebuild(Durable);
+        }
         // A second crash inside the recovery must not matter either.
         if (Killed && !PowerLoss) {
             Model Ignored;
@@ -454,6 +474,16 @@ TEST_F(Crash, APowerLossAtEveryStepOfACommitLosesNothingDone)
 {
     PowerLoss = true;
     Every_Step(3);
+}
+
+// And with a power loss after which some files hold writes that were never
+// synced and others do not.
+TEST_F(Crash, APowerLossThatLetsSomeUnsyncedWritesThroughLosesNothingDone)
+{
+    PowerLoss = true;
+    powerloss::Landed = true;
+    Every_Step(3);
+    powerloss::Landed = false;
 }
 
 void Crash::Every_Step(int Rounds)
