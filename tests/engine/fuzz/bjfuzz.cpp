@@ -12,35 +12,11 @@
 #include <string>
 
 #include "engine/blkfile/bjrnl.h"
+#include "tests/engine/fuzz/bjfuzz_files.h"
 #include "tests/tempdir.h"
 
-namespace {
-
-std::string Read(const char *Name)
-{
-    std::string S;
-    FILE *F = std::fopen(Name, "rb");
-    if (F == nullptr)
-        return S;
-    char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
-        S.append(Buf, N);
-    std::fclose(F);
-    return S;
-}
-
-void Put(const char *Name, const std::string &B)
-{
-    FILE *F = std::fopen(Name, "wb");
-    if (F == nullptr)
-        std::abort();
-    if (!B.empty() && std::fwrite(B.data(), 1, B.size(), F) != B.size())
-        std::abort();
-    std::fclose(F);
-}
-
-}  // namespace
+using bjfz::Put;
+using bjfz::Read;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *Data, size_t Size)
 {
@@ -49,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *Data, size_t Size)
         Dir = new testdir::TempDir;
     const std::string Journal(reinterpret_cast<const char *>(Data), Size);
     const std::string File(16 + 4 * 64, 'f');
-    Put("F.DAT", File);
-    Put("J", Journal);
+    if (!Put("F.DAT", File) || !Put("J", Journal))
+        std::abort();
     // Odd sizes are examined as another data set's.
     bjsetident(Size % 2 ? 0x1111 : 0);
     const int State = bjexamine("J");

@@ -9,34 +9,11 @@
 #include <string>
 
 #include "engine/blkfile/bjrnl.h"
+#include "tests/engine/fuzz/bjfuzz_files.h"
 #include "engine/blkfile/blkfile.h"
 
-namespace {
-
-std::string Read(const char *Name)
-{
-    std::string S;
-    FILE *F = std::fopen(Name, "rb");
-    if (F == nullptr)
-        return S;
-    char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
-        S.append(Buf, N);
-    std::fclose(F);
-    return S;
-}
-
-bool Put(const std::string &Name, const std::string &B)
-{
-    FILE *F = std::fopen(Name.c_str(), "wb");
-    if (F == nullptr)
-        return false;
-    const bool Ok = B.empty() || std::fwrite(B.data(), 1, B.size(), F) == B.size();
-    return std::fclose(F) == 0 && Ok;
-}
-
-}  // namespace
+using bjfz::Put;
+using bjfz::Read;
 
 int main(int argc, char **argv)
 {
