@@ -543,10 +543,9 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
         };
         // A byte of the first transaction spoilt, the second whole: a
         // transaction is missing before a whole one.  Every byte of its
-        // first entry past its magic and generation and of its commit,
-        // every third between.
+        // first entry and of its commit, every third between.
         const std::size_t FirstEntry = SLOTS + 23 + static_cast<unsigned char>(T.J[SLOTS + 19]) + 4;
-        for (std::size_t Pos = SLOTS + 8; Pos < T.End1; Pos += Pos < FirstEntry || Pos >= T.End1 - 31 ? 1 : 3)
+        for (std::size_t Pos = SLOTS; Pos < T.End1; Pos += Pos < FirstEntry || Pos >= T.End1 - 31 ? 1 : 3)
             Cases.push_back({"byte " + std::to_string(Pos) + " of the first transaction", Spoilt(Pos), 0x1111,
                              BJ_DAMAGED, BE_JDAMAGE});
         for (const Case &K : Cases) {
