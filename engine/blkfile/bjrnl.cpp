@@ -344,19 +344,24 @@ struct bjscan_t {
     std::vector<std::pair<std::size_t, std::size_t>> txns;
 };
 
-// True when a whole transaction of generation gen beginning after byte ts
-// lies after byte from of j.  Stale transactions of earlier generations,
+// True when a whole transaction lies after byte from of j that the
+// transactions of generation gen up to byte ts cannot explain: one of gen
+// beginning after ts, or one of a later generation (the slot that began
+// that generation is lost).  Stale transactions of earlier generations,
 // and the commit of a transaction cut short that began at ts or before,
-// do not count.
-bool bj_wholeafter(const std::vector<unsigned char> &j, std::size_t from, std::uint32_t gen, std::size_t ts)
+// do not count.  With any set, every whole transaction counts (a journal
+// whose slots are both lost).
+bool bj_wholeafter(const std::vector<unsigned char> &j, std::size_t from, std::uint32_t gen, std::size_t ts,
+                   bool any = false)
 {
     for (std::size_t q = from; q + HEAD + 4 + TAIL <= j.size(); ++q) {
         if (get(j.data() + q, 4) != MAGIC || j[q + 8] != COMMIT || get(j.data() + q + 19, 4) != 4)
             continue;
+        const auto g = static_cast<std::uint32_t>(get(j.data() + q + 4, 4));
         const std::uint64_t a = get(j.data() + q + 11, 8);
-        if (get(j.data() + q + 4, 4) != gen || a <= ts || a >= q)
+        if (!(any || (g == gen ? a > ts : bj_later(g, gen))) || a < BJ_DATA || a >= q)
             continue;
-        if (whole(j.data() + q, j.size() - q, gen) != 0 &&
+        if (whole(j.data() + q, j.size() - q, g) != 0 &&
             crc(j.data() + a, q - static_cast<std::size_t>(a)) == get(j.data() + q + HEAD, 4))
             return true;
     }
@@ -469,6 +474,10 @@ int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, boo
         *scp = bj_scan3(j);
         return scp->state;
     }
+    // No slot of this format is whole: whole transactions of this format
+    // behind the slots mean the slot that began them is lost.
+    if (bj_wholeafter(j, BJ_DATA, 0, 0, true))
+        return BJ_DAMAGED;
     std::size_t end;
     return old_scan(j, bjident, &end);
 }

@@ -548,6 +548,11 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
         for (std::size_t Pos = SLOTS; Pos < T.End1; Pos += Pos < FirstEntry || Pos >= T.End1 - 31 ? 1 : 3)
             Cases.push_back({"byte " + std::to_string(Pos) + " of the first transaction", Spoilt(Pos), 0x1111,
                              BJ_DAMAGED, BE_JDAMAGE});
+        // Any byte of the slot in force spoilt: the transactions it began
+        // are whole.
+        for (std::size_t Pos = T.Slot; Pos < T.Slot + 29; Pos++)
+            Cases.push_back(
+                {"byte " + std::to_string(Pos) + " of the slot in force", Spoilt(Pos), 0x1111, BJ_DAMAGED, BE_JDAMAGE});
         for (const Case &K : Cases) {
             SCOPED_TRACE(K.Name);
             Put("F.DAT", T.Before);
