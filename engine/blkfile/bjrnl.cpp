@@ -1204,6 +1204,10 @@ int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const vo
         return -1;
     if (len == 0)
         return 0;
+    // A write past the end fills the gap with zeros, which the file must
+    // get too: it may still hold bytes there that a cut of this
+    // transaction removed.
+    const std::uint64_t from = std::min<std::uint64_t>(pos, f->img.size());
     try {
         if (f->img.size() < pos + len)
             f->img.resize(pos + len);
@@ -1211,7 +1215,7 @@ int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const vo
         return fail(ENGE_NOMEM);
     }
     std::memcpy(f->img.data() + pos, buf, len);
-    bj_mark(f->dirty, pos, pos + len);
+    bj_mark(f->dirty, from, pos + len);
     return 0;
 }
 

@@ -692,6 +692,7 @@ TEST_F(Journal, AFileWrittenWithSystemCallsJoinsTheTransaction)
         {"growth", 8, "0123456789", 0, false, "ABCDEFGH0123456789"},
         {"cut", 2, "Q", 5, false, "ABQDE"},
         {"cut after growth", 10, "abcdef", 12, false, "ABCDEFGHIJab"},
+        {"written past a cut", 6, "xy", 3, true, std::string("ABC\0\0\0xy", 8)},
     };
     enum Mode { DROP, COMMIT, CRASH, POWERLOSS };
     for (const Case &C : Cases) {
