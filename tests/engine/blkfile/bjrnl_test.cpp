@@ -939,6 +939,7 @@ TEST_F(Journal, StateOfAJournalFileHoldingNothing)
     const Case Cases[] = {
         {"absent", nullptr},
         {"empty", ""},
+        {"not a journal", "no entry here, nothing to take back"},
     };
     for (const Case &K : Cases) {
         SCOPED_TRACE(K.Name);
