@@ -857,6 +857,11 @@ int bj_apply(bjfile_t *f)
     }
     if (!bp && f->len != f->baselen && ftruncate(f->fd, static_cast<off_t>(f->len)) != 0)
         return -1;
+    // Appends the handle staged go to the file now, so that the file shows
+    // the whole transaction to every other reader, not its overwrites
+    // alone.  The buffers are clean: the commit wrote them first.
+    if (bp && bsync(bp) != 0)
+        return -1;
     return 0;
 }
 

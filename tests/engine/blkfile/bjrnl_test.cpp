@@ -235,12 +235,14 @@ TEST_F(Journal, UncommittedWritesStayOutOfTheFileAndAreReadThroughTheHandle)
         ASSERT_NE(bp, nullptr);
         ASSERT_EQ(Change(bp), 0);
         ASSERT_EQ(bjcommit(jp), 0);  // writes the buffers of the open file
+        EXPECT_EQ(Bytes("F.DAT"), Want);
         EXPECT_EQ(bjpending("J"), 1);
         // A second transaction is dropped alone.
         std::memset(B, 0x99, 4);
         ASSERT_EQ(bputbf(bp, 3, 0, B, 4), 0);
         ASSERT_EQ(bflush(bp), 0);
         EXPECT_EQ(Block(bp, 3).substr(0, 4), "\x99\x99\x99\x99");
+        EXPECT_EQ(Bytes("F.DAT"), Want);
         ASSERT_EQ(bjclose(jp), 0);
         EXPECT_EQ(Block(bp, 3), Want.substr(At(3), BLK));
         ASSERT_EQ(bclose(bp), 0);
