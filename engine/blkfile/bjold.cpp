@@ -60,7 +60,9 @@ int old_scan(const std::vector<unsigned char> &j, std::uint64_t ident, std::size
         // A committed transaction spoilt its first entry's magic; with the magic
         // put back the entry is whole.  Anything else unreadable at the start
         // is the torn first batch of a transaction (nothing it names was
-        // changed yet), unless whole batches follow: then it is damage.
+        // changed yet) or no journal at all: nothing to take back, as the
+        // earlier program had it (it reused such a journal), unless whole
+        // batches follow: then it is damage.
         if (j.size() >= 4 && get(j.data(), 4) == 0) {
             std::vector<unsigned char> e(j.begin(), j.begin() + static_cast<long>(std::min<std::size_t>(j.size(), 64)));
             for (int i = 0; i < 4; ++i)
@@ -69,7 +71,7 @@ int old_scan(const std::vector<unsigned char> &j, std::uint64_t ident, std::size
             if (n + HEAD + TAIL <= e.size() && whole(e.data(), e.size(), 0) != 0)
                 return BJ_EMPTY;
         }
-        return batchafter(j, 1) ? BJ_DAMAGED : BJ_TORN;
+        return batchafter(j, 1) ? BJ_DAMAGED : BJ_EMPTY;
     }
     const auto seq = static_cast<std::uint32_t>(get(j.data() + 4, 4));
     if (j[8] != IDENT) {

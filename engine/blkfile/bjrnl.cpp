@@ -344,6 +344,30 @@ struct bjscan_t {
     std::vector<std::pair<std::size_t, std::size_t>> txns;
 };
 
+// True when a whole transaction lies after byte from of j that the
+// transactions of generation gen up to byte ts cannot explain: one of gen
+// beginning after ts, or one of a later generation (the slot that began
+// that generation is lost).  Stale transactions of earlier generations,
+// and the commit of a transaction cut short that began at ts or before,
+// do not count.  With any set, every whole transaction counts (a journal
+// whose slots are both lost).
+bool bj_wholeafter(const std::vector<unsigned char> &j, std::size_t from, std::uint32_t gen, std::size_t ts,
+                   bool any = false)
+{
+    for (std::size_t q = from; q + HEAD + 4 + TAIL <= j.size(); ++q) {
+        if (get(j.data() + q, 4) != MAGIC || j[q + 8] != COMMIT || get(j.data() + q + 19, 4) != 4)
+            continue;
+        const auto g = static_cast<std::uint32_t>(get(j.data() + q + 4, 4));
+        const std::uint64_t a = get(j.data() + q + 11, 8);
+        if (!(any || (g == gen ? a > ts : bj_later(g, gen))) || a < BJ_DATA || a >= q)
+            continue;
+        if (whole(j.data() + q, j.size() - q, g) != 0 &&
+            crc(j.data() + a, q - static_cast<std::size_t>(a)) == get(j.data() + q + HEAD, 4))
+            return true;
+    }
+    return false;
+}
+
 // Scans the transactions of j (a journal of this format) that the
 // generation in force holds.
 bjscan_t bj_scan3(const std::vector<unsigned char> &j)
@@ -367,23 +391,16 @@ bjscan_t bj_scan3(const std::vector<unsigned char> &j)
         p += size;
     }
     // Bytes of this generation after the last commit are a transaction cut
-    // short by a crash (nothing it names was written in place), unless a
-    // later transaction's commit is whole: a transaction is only written
-    // once the one before it is durable, so one is missing from the middle.
+    // short by a crash (nothing it names was written in place).
     const bool rest =
         p > ts || (p + 8 <= j.size() && get(j.data() + p, 4) == MAGIC && get(j.data() + p + 4, 4) == gen);
-    if (rest) {
-        for (std::size_t q = p + 1; q + HEAD + TAIL <= j.size(); ++q) {
-            if (get(j.data() + q, 4) != MAGIC || get(j.data() + q + 4, 4) != gen || j[q + 8] != COMMIT)
-                continue;
-            const std::uint64_t a = get(j.data() + q + 11, 8);
-            if (a > ts && a < q && whole(j.data() + q, j.size() - q, gen) != 0 &&
-                crc(j.data() + a, q - static_cast<std::size_t>(a)) == get(j.data() + q + HEAD, 4)) {
-                sc.state = bjident != 0 && sc.g.ident != 0 && sc.g.ident != bjident ? BJ_FOREIGN : BJ_DAMAGED;
-                sc.txns.clear();
-                return sc;
-            }
-        }
+    // Whatever stopped the scan (a spoilt first entry too), a whole later
+    // transaction behind it is damage: a transaction is only written once
+    // the one before it is durable, so one is missing from the middle.
+    if (bj_wholeafter(j, p, gen, ts)) {
+        sc.state = bjident != 0 && sc.g.ident != 0 && sc.g.ident != bjident ? BJ_FOREIGN : BJ_DAMAGED;
+        sc.txns.clear();
+        return sc;
     }
     sc.state = !sc.txns.empty() ? BJ_PENDING : rest ? BJ_TORN : BJ_EMPTY;
     // Anything to apply or to drop must belong to this data set.
@@ -426,20 +443,24 @@ int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max
 }
 
 // The state of the journal file at path, with its scan when it is of this
-// format.  Only the slots and the first transaction's first bytes are read
-// when they show that nothing of the generation in force follows, which is
-// the case of every journal closed properly.
+// format.  Only the slots and the first page after them are read when they
+// show that nothing of the generation in force follows, which is the case
+// of every journal closed properly.
 int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp)
 {
-    if (bj_readfile(path, j, BJ_DATA + HEAD) != 0)
+    if (bj_readfile(path, j, BJ_DATA + BJ_PAGE) != 0)
         return -1;
     *isnewp = bj_isnew(j);
     if (*isnewp) {
+        // Quiet: the journal ends at its slots, or a whole entry of an
+        // earlier generation begins the transactions (a stale one).  Bytes
+        // there that are not a whole entry may be a spoilt first entry of
+        // the generation in force and are read whole.
         int slot;
         bjgen_t g = bj_current(j.data(), j.size(), &slot);
-        const bool quiet = g.ok && g.version == BJ_VERSION && !bj_newerslot(j) &&
-                           !(j.size() >= BJ_DATA + 8 && get(j.data() + BJ_DATA, 4) == MAGIC &&
-                             get(j.data() + BJ_DATA + 4, 4) == g.gen);
+        const bool stale = j.size() > BJ_DATA && whole(j.data() + BJ_DATA, j.size() - BJ_DATA, 0) != 0 &&
+                           bj_later(g.gen, static_cast<std::uint32_t>(get(j.data() + BJ_DATA + 4, 4)));
+        const bool quiet = g.ok && g.version == BJ_VERSION && !bj_newerslot(j) && (j.size() <= BJ_DATA || stale);
         if (quiet) {
             scp->state = BJ_EMPTY;
             scp->g = g;
@@ -453,6 +474,10 @@ int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, boo
         *scp = bj_scan3(j);
         return scp->state;
     }
+    // No slot of this format is whole: whole transactions of this format
+    // behind the slots mean the slot that began them is lost.
+    if (bj_wholeafter(j, BJ_DATA, 0, 0, true))
+        return BJ_DAMAGED;
     std::size_t end;
     return old_scan(j, bjident, &end);
 }
@@ -832,6 +857,11 @@ int bj_apply(bjfile_t *f)
     }
     if (!bp && f->len != f->baselen && ftruncate(f->fd, static_cast<off_t>(f->len)) != 0)
         return -1;
+    // Appends the handle staged go to the file now, so that the file shows
+    // the whole transaction to every other reader, not its overwrites
+    // alone.  The buffers are clean: the commit wrote them first.
+    if (bp && bsync(bp) != 0)
+        return -1;
     return 0;
 }
 
@@ -1187,6 +1217,10 @@ int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const vo
         return -1;
     if (len == 0)
         return 0;
+    // A write past the end fills the gap with zeros, which the file must
+    // get too: it may still hold bytes there that a cut of this
+    // transaction removed.
+    const std::uint64_t from = std::min<std::uint64_t>(pos, f->img.size());
     try {
         if (f->img.size() < pos + len)
             f->img.resize(pos + len);
@@ -1194,7 +1228,7 @@ int bjfdwrite(bjrnl_t *jp, int fd, const char *name, std::uint64_t pos, const vo
         return fail(ENGE_NOMEM);
     }
     std::memcpy(f->img.data() + pos, buf, len);
-    bj_mark(f->dirty, pos, pos + len);
+    bj_mark(f->dirty, from, pos + len);
     return 0;
 }
 
