@@ -344,6 +344,35 @@ struct bjscan_t {
     std::vector<std::pair<std::size_t, std::size_t>> txns;
 };
 
+// The checksum a commit holds of its transaction's n bytes at p: the
+// CRC-32 of the entries' own checksums, in order.  (A CRC-32 of the entries
+// themselves would not do: each ends with its own CRC-32, after which the
+// CRC's state is the same whatever the entry held, so it would tell only
+// their lengths.)  False when the bytes are not whole entries of
+// generation gen.
+bool bj_txnsum(const unsigned char *p, std::size_t n, std::uint32_t gen, std::uint32_t *sump)
+{
+    std::vector<unsigned char> sums;
+    for (std::size_t at = 0; at < n;) {
+        const std::size_t size = whole(p + at, n - at, gen);
+        if (size == 0)
+            return false;
+        sums.insert(sums.end(), p + at + size - TAIL, p + at + size);
+        at += size;
+    }
+    *sump = crc(sums.data(), sums.size());
+    return true;
+}
+
+// True when the whole commit entry at q of j (generation g) closes the
+// transaction that begins at a.
+bool bj_closes(const std::vector<unsigned char> &j, std::size_t q, std::uint32_t g, std::uint64_t a)
+{
+    std::uint32_t sum;
+    return a < q && bj_txnsum(j.data() + a, q - static_cast<std::size_t>(a), g, &sum) &&
+           sum == get(j.data() + q + HEAD, 4);
+}
+
 // True when a whole transaction lies after byte from of j that the
 // transactions of generation gen up to byte ts cannot explain: one of gen
 // beginning after ts, or one of a later generation (the slot that began
@@ -361,8 +390,7 @@ bool bj_wholeafter(const std::vector<unsigned char> &j, std::size_t from, std::u
         const std::uint64_t a = get(j.data() + q + 11, 8);
         if (!(any || (g == gen ? a > ts : bj_later(g, gen))) || a < BJ_DATA || a >= q)
             continue;
-        if (whole(j.data() + q, j.size() - q, g) != 0 &&
-            crc(j.data() + a, q - static_cast<std::size_t>(a)) == get(j.data() + q + HEAD, 4))
+        if (whole(j.data() + q, j.size() - q, g) != 0 && bj_closes(j, q, g, a))
             return true;
     }
     return false;
@@ -382,8 +410,7 @@ bjscan_t bj_scan3(const std::vector<unsigned char> &j)
     std::size_t p = BJ_DATA, ts = BJ_DATA, size;
     while (p < j.size() && (size = whole(j.data() + p, j.size() - p, gen)) != 0) {
         if (j[p + 8] == COMMIT) {
-            if (get(j.data() + p + 19, 4) != 4 || get(j.data() + p + 11, 8) != ts ||
-                crc(j.data() + ts, p - ts) != get(j.data() + p + HEAD, 4))
+            if (get(j.data() + p + 19, 4) != 4 || get(j.data() + p + 11, 8) != ts || !bj_closes(j, p, gen, ts))
                 break;
             sc.txns.push_back({ts, p + size});
             ts = p + size;
@@ -1037,7 +1064,8 @@ int bjcommit(bjrnl_t *jp)
         return 0;
     // The commit point: the transaction's entries, closed by the checksum
     // of all of them, are durable.
-    const std::uint32_t c = crc(out.data(), out.size());
+    std::uint32_t c = 0;
+    bj_txnsum(out.data(), out.size(), jp->gen, &c);
     unsigned char cb[4];
     for (int i = 0; i < 4; ++i)
         cb[i] = static_cast<unsigned char>(c >> (8 * i));

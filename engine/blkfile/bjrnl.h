@@ -28,8 +28,8 @@
 // of the journal, 3); 1 file (the bytes its name; numbers the file for
 // the transaction's later entries); 2 range (a = position, the bytes the new
 // contents); 5 length (a = the file's new length); 6 commit (a = where the
-// transaction began, the 4 bytes the CRC-32 of the transaction up to this
-// entry).  Only entries of the generation in force count.  Bytes of it
+// transaction began, the 4 bytes the CRC-32 of the checksums of the
+// transaction's entries before it, in order).  Only entries of the generation in force count.  Bytes of it
 // after the last commit are a transaction a crash cut short (nothing it
 // names was written in place) and are dropped; a whole later commit behind
 // them is damage, and the journal is refused.  Journals an earlier program

@@ -592,6 +592,30 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
     }
 }
 
+// An entry of the second transaction replaced by another whole one of the
+// same size (its bytes changed and its own checksum made right again): the
+// commit's checksum, made of the entries' checksums, tells, and only the
+// first transaction is applied.
+TEST_F(Journal, AnEntryReplacedByAnotherWholeOneIsNotApplied)
+{
+    Two T;
+    Prepare(T, 0, false);
+    std::size_t E = T.End1;
+    while (T.J[E + 8] != 2)
+        E += 23 + (static_cast<unsigned char>(T.J[E + 19]) | static_cast<unsigned char>(T.J[E + 20]) << 8) + 4;
+    const std::size_t N = static_cast<unsigned char>(T.J[E + 19]) | static_cast<unsigned char>(T.J[E + 20]) << 8;
+    std::string J = T.J;
+    J[E + 23] = static_cast<char>(J[E + 23] ^ 0x5A);
+    const std::uint32_t C = Crc(J.substr(E, 23 + N));
+    for (std::size_t K = 0; K < 4; K++)
+        J[E + 23 + N + K] = static_cast<char>(C >> (8 * K));
+    Put("F.DAT", T.Before);
+    Put("J", J);
+    EXPECT_EQ(bjexamine("J"), BJ_PENDING);
+    ASSERT_EQ(bjrecover("J"), 0);
+    EXPECT_EQ(Bytes("F.DAT"), T.First);
+}
+
 // ---- Journals of the earlier undo format -------------------------------------------
 
 TEST_F(Journal, AnEarlierUndoJournalIsTakenBack)
