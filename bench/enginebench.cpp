@@ -196,12 +196,16 @@ Times run_engine(size_t n, bool with_delete)
     return t;
 }
 
+// Of the engine's last run of durable commits: journal bytes per commit,
+// checkpoints made.
+double journal_bytes = 0, checkpoints = 0;
+
 double commits_engine(int n, double *syncs)
 {
     cleanup_engine();
     if (cbcreate("BENCH.DAT", RECSIZE, FLDC, FLDV) != 0)
         die("cbcreate");
-    // With the undo journal, as the record store commits.
+    // With the journal, as the record store commits.
     bjrnl_t *jp = bjopen("BENCH.JNL");
     if (jp == nullptr)
         die("bjopen");
@@ -210,6 +214,8 @@ double commits_engine(int n, double *syncs)
         die("cbopen");
     std::vector<uint32_t> k = keys(static_cast<size_t>(n), 4);
     unsigned char r[RECSIZE];
+    bjstat_t j0;
+    bjstats(&j0);
     Clock::time_point t0 = Clock::now();
     const long s0 = Syncs;
     for (uint32_t key : k) {
@@ -225,6 +231,10 @@ double commits_engine(int n, double *syncs)
     }
     double ms = since(t0);
     *syncs = static_cast<double>(Syncs - s0) / n;
+    bjstat_t j1;
+    bjstats(&j1);
+    journal_bytes = static_cast<double>(j1.bytes - j0.bytes) / n;
+    checkpoints = static_cast<double>(j1.checkpoints - j0.checkpoints);
     cbclose(cb);
     bjclose(jp);
     cleanup_engine();
@@ -442,6 +452,8 @@ int main(int argc, char **argv)
     line("5 single-record durable commits", commits, ec, sc);
     line("5 ... SQLite in WAL mode", commits, ec, wc);
     std::printf("  syncs per commit: engine %.2f, SQLite rollback journal %.2f, SQLite WAL %.2f\n", es, ss, ws);
+    std::printf("  engine journal: %.0f bytes per commit, %.0f checkpoints in %d commits\n", journal_bytes, checkpoints,
+                commits);
     if (chdir("/") != 0)
         die("chdir /");
     rmdir(tmpl);

@@ -154,6 +154,7 @@ constexpr std::size_t BJ_SLOT = 64;        // bytes of each generation slot
 constexpr std::size_t BJ_DATA = 2 * BJ_SLOT;  // where the transactions begin
 constexpr std::size_t BJ_SLOTENTRY = HEAD + 2 + TAIL;
 constexpr std::uint64_t BJ_CKPT = 2u << 20;  // journal bytes that call for a checkpoint
+constexpr std::uint64_t BJ_GROW = 256u << 10;  // the least the journal file grows by
 constexpr std::size_t BJ_PAGE = 4096;      // unit of a block file's changes
 constexpr int BJ_MAX = 4;                  // journals open at once
 
@@ -1070,13 +1071,24 @@ int bjcommit(bjrnl_t *jp)
     for (int i = 0; i < 4; ++i)
         cb[i] = static_cast<unsigned char>(c >> (8 * i));
     entry(out, jp->gen, COMMIT, 0, jp->end, cb, 4);
+    // A journal file that must grow grows by a good step of zeros in the
+    // same write: most commits then overwrite bytes the file has, whose
+    // sync need not write the file's length and blocks anew.
+    const std::size_t size = out.size();
+    struct stat st;
+    if (fstat(jp->fd, &st) != 0)
+        return -1;
+    const auto have = static_cast<std::uint64_t>(st.st_size);
+    if (jp->end + size > have)
+        out.resize(static_cast<std::size_t>(std::max(jp->end + size, have + BJ_GROW) - jp->end), 0);
     bj_point();
     if (pwriteall(jp->fd, out.data(), out.size(), jp->end) != 0)
         return -1;
     bj_point();
     if (bj_sync(jp->fd) != 0)
         return -1;
-    jp->end += out.size();
+    out.resize(size);
+    jp->end += size;
     ++bjst.commits;
     bjst.bytes += out.size();
     // Then the files take the changes in place.

@@ -10,7 +10,10 @@
 // the transaction's contents.  bjcommit appends the transaction to the
 // journal, closed by a checksum of all of it, and makes the journal durable
 // with one sync: that is the commit point.  The files are then written in
-// place without a sync.  A checkpoint (when the journal has grown past 2 MB,
+// place without a sync.  The journal file grows by steps of 256 KB of zeros
+// and keeps its size, so that most commits overwrite bytes it has (a sync
+// that need not write the file's length).  A checkpoint (when the journal
+// holds more than 2 MB of transactions,
 // at bjclose, or at bjcheckpoint) makes the files durable and begins a new
 // generation, which makes the journal's transactions stale.  bjrecover
 // writes the committed transactions of the generation in force into their

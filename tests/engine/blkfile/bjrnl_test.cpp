@@ -465,7 +465,9 @@ void Prepare(Two &T, std::uint64_t Ident, bool Checkpointed)
     ASSERT_EQ(Ends.size(), 2u);
     T.End1 = Ends[0];
     T.End2 = Ends[1];
-    ASSERT_EQ(T.End2, T.J.size());
+    // Behind the last commit the file holds only the zeros it grew by.
+    ASSERT_EQ(T.J.find_first_not_of('\0', T.End2), std::string::npos);
+    T.J.resize(T.End2);
     T.Before = std::string(HDR, '\xAA');
     for (int k = 1; k <= 5; k++)
         T.Before += std::string(BLK, static_cast<char>(Checkpointed && k == 3 ? 0x30 : k));
@@ -800,7 +802,12 @@ TEST_F(Journal, ACommitIsOneSyncAndAnEmptyOneNone)
     EXPECT_EQ(S1.syncs - S0.syncs, 1u);
     EXPECT_EQ(S1.commits - S0.commits, 1u);
     EXPECT_EQ(S1.checkpoints, S0.checkpoints);
-    EXPECT_EQ(S1.bytes - S0.bytes, std::filesystem::file_size("J") - std::max<std::uintmax_t>(J0, SLOTS));
+    // The transaction follows the slots; the file grew by a step of zeros
+    // behind it, for the next commits to overwrite.
+    const std::string JB = Bytes("J");
+    const std::size_t TxEnd = std::max<std::size_t>(J0, SLOTS) + (S1.bytes - S0.bytes);
+    EXPECT_GE(JB.size(), 256u << 10);
+    EXPECT_EQ(JB.find_first_not_of('\0', TxEnd), std::string::npos);
 
     // Nothing changed: reads, an attached file not written, buffers written
     // back clean.
