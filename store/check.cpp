@@ -280,8 +280,8 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     const int JState = bjexamine(JOURNAL_FNAME);
     if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME) != 0) {
-        Report(JOURNAL_FNAME, std::string("could not be applied: ") + std::strerror(errno) +
-                                  "; the files are checked as they lie");
+        Report(JOURNAL_FNAME,
+               std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {
         switch (JState) {
         case BJ_EMPTY: Report(JOURNAL_FNAME, "ok"); break;

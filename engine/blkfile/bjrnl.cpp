@@ -149,14 +149,14 @@ using namespace bjp;
 
 namespace {
 
-constexpr std::uint16_t BJ_VERSION = 3;    // of the journals this program writes
-constexpr std::size_t BJ_SLOT = 64;        // bytes of each generation slot
+constexpr std::uint16_t BJ_VERSION = 3;       // of the journals this program writes
+constexpr std::size_t BJ_SLOT = 64;           // bytes of each generation slot
 constexpr std::size_t BJ_DATA = 2 * BJ_SLOT;  // where the transactions begin
 constexpr std::size_t BJ_SLOTENTRY = HEAD + 2 + TAIL;
-constexpr std::uint64_t BJ_CKPT = 2u << 20;  // journal bytes that call for a checkpoint
+constexpr std::uint64_t BJ_CKPT = 2u << 20;    // journal bytes that call for a checkpoint
 constexpr std::uint64_t BJ_GROW = 256u << 10;  // the least the journal file grows by
-constexpr std::size_t BJ_PAGE = 4096;      // unit of a block file's changes
-constexpr int BJ_MAX = 4;                  // journals open at once
+constexpr std::size_t BJ_PAGE = 4096;          // unit of a block file's changes
+constexpr int BJ_MAX = 4;                      // journals open at once
 
 // One page of a block file as the transaction under way has it, and the
 // part of it the transaction wrote.
@@ -178,8 +178,8 @@ struct bjfile_t {
     bool fdfile = false;  // written with bjfdwrite
     // The transaction under way.
     bool changed = false;
-    std::uint64_t baselen = 0;  // length at its first change
-    std::uint64_t len = 0;      // length it has in the transaction
+    std::uint64_t baselen = 0;                                           // length at its first change
+    std::uint64_t len = 0;                                               // length it has in the transaction
     std::unordered_map<std::uint64_t, std::unique_ptr<bjpage_t>> pages;  // block files
     std::vector<unsigned char> img;                                      // small files: whole contents
     std::map<std::uint64_t, std::uint64_t> dirty;                        // and the ranges changed
@@ -191,10 +191,10 @@ struct bjfile_t {
 }  // namespace
 
 struct bjrnl_t {
-    int fd = -1;                // journal file, -1: slot free
-    std::uint32_t gen = 1;      // generation of the transactions being appended
-    int slot = 0;               // slot holding gen
-    std::uint64_t end = 0;      // where the next transaction goes
+    int fd = -1;            // journal file, -1: slot free
+    std::uint32_t gen = 1;  // generation of the transactions being appended
+    int slot = 0;           // slot holding gen
+    std::uint64_t end = 0;  // where the next transaction goes
     std::string path;
     std::vector<std::unique_ptr<bjfile_t>> files;
 };
@@ -420,8 +420,7 @@ bjscan_t bj_scan3(const std::vector<unsigned char> &j)
     }
     // Bytes of this generation after the last commit are a transaction cut
     // short by a crash (nothing it names was written in place).
-    const bool rest =
-        p > ts || (p + 8 <= j.size() && get(j.data() + p, 4) == MAGIC && get(j.data() + p + 4, 4) == gen);
+    const bool rest = p > ts || (p + 8 <= j.size() && get(j.data() + p, 4) == MAGIC && get(j.data() + p + 4, 4) == gen);
     // Whatever stopped the scan (a spoilt first entry too), a whole later
     // transaction behind it is damage: a transaction is only written once
     // the one before it is durable, so one is missing from the middle.
@@ -677,7 +676,8 @@ bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
         return nullptr;
     }
     const std::uint64_t at = pn * BJ_PAGE;
-    std::size_t have = at < f->baselen ? static_cast<std::size_t>(std::min<std::uint64_t>(BJ_PAGE, f->baselen - at)) : 0;
+    std::size_t have =
+        at < f->baselen ? static_cast<std::size_t>(std::min<std::uint64_t>(BJ_PAGE, f->baselen - at)) : 0;
     if (have != 0 && b_baseread(bp, static_cast<off_t>(at), pg->d, have) != 0)
         return nullptr;
     std::memset(pg->d + have, 0, BJ_PAGE - have);
@@ -856,7 +856,8 @@ int bj_apply(bjfile_t *f)
     if (f->fdfile) {
         for (const auto &r : f->dirty) {
             const std::uint64_t b = std::min<std::uint64_t>(r.second, f->img.size());
-            if (r.first < b && pwriteall(f->fd, f->img.data() + r.first, static_cast<std::size_t>(b - r.first), r.first) != 0)
+            if (r.first < b &&
+                pwriteall(f->fd, f->img.data() + r.first, static_cast<std::size_t>(b - r.first), r.first) != 0)
                 return -1;
         }
         if (f->img.size() != f->baselen && ftruncate(f->fd, static_cast<off_t>(f->img.size())) != 0)
@@ -984,7 +985,8 @@ bjrnl_t *bjopen(const char *path)
         rc = (!isnew ? ftruncate(fd, 0) : 0) == 0 ? bj_writeslot(jp, sc.g.ok ? 1 - sc.slot : 0, gen) : -1;
         if (rc == 0 && !existed) {
             const char *slash = std::strrchr(path, '/');
-            std::string dir = slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
+            std::string dir =
+                slash ? std::string(path, slash == path ? 1 : static_cast<std::size_t>(slash - path)) : ".";
             rc = bsyncdir(dir.c_str());
         }
     }

@@ -13,9 +13,9 @@
 // place without a sync.  The journal file grows by steps of 256 KB of zeros
 // and keeps its size, so that most commits overwrite bytes it has (a sync
 // that need not write the file's length).  A checkpoint (when the journal
-// holds more than 2 MB of transactions,
-// at bjclose, or at bjcheckpoint) makes the files durable and begins a new
-// generation, which makes the journal's transactions stale.  bjrecover
+// holds more than 2 MB of transactions, at bjclose, or at bjcheckpoint)
+// makes the files durable and begins a new generation, which makes the
+// journal's transactions stale.  bjrecover
 // writes the committed transactions of the generation in force into their
 // files again, after a crash.
 //
