@@ -24,8 +24,8 @@ std::uint64_t bj_len(BLKFILE *bp);
 // True when bp is attached to a journal.
 bool bj_attached(const BLKFILE *bp);
 // bp was opened under filename with mode; attaches it to the open journal
-// when the mode is "r+".
-void bj_opened(BLKFILE *bp, const char *filename, const char *mode);
+// when the mode is "r+".  0, or -1 with errno when it cannot be attached.
+int bj_opened(BLKFILE *bp, const char *filename, const char *mode);
 // bp is being closed.
 void bj_closed(BLKFILE *bp);
 // One step that changes files (see bjsetstep).

@@ -783,13 +783,14 @@ std::uint64_t bj_len(BLKFILE *bp)
     return f ? f->len : 0;
 }
 
-void bj_opened(BLKFILE *bp, const char *filename, const char *mode)
+int bj_opened(BLKFILE *bp, const char *filename, const char *mode)
 {
     const int k = bj_slotof(bp);
     bjs[k] = bjslot_t{};
     bj_sl[k] = 0;
     if (bjcur && std::strcmp(mode, "r+") == 0)
-        bj_attachslot(bjcur, bp, filename);
+        return bj_attachslot(bjcur, bp, filename);
+    return 0;
 }
 
 void bj_closed(BLKFILE *bp)

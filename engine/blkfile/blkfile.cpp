@@ -603,8 +603,10 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
     bp->bufcnt = bufcnt;
     // Attached first, so that the length counts what a transaction under
     // way wrote of the file before it was last closed.
-    bj_opened(bp, filename, mode);
-    if (b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
+    // A file that cannot join the journal is not opened: its changes would
+    // go to the file outside the transaction.
+    if (bj_opened(bp, filename, mode) == 0 && b_setend(bp) == 0 &&
+        (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
         return bp;
     int code = errno;
     bj_closed(bp);
