@@ -195,7 +195,6 @@ struct bjrnl_t {
     std::uint32_t gen = 1;  // generation of the transactions being appended
     int slot = 0;           // slot holding gen
     std::uint64_t end = 0;  // where the next transaction goes
-    std::string path;
     std::vector<std::unique_ptr<bjfile_t>> files;
 };
 
@@ -969,7 +968,6 @@ bjrnl_t *bjopen(const char *path)
     if (fd < 0)
         return nullptr;
     jp->fd = fd;
-    jp->path = path;
     jp->files.clear();
     int rc = 0;
     if (isnew && sc.g.ok && (bjident == 0 || sc.g.ident == bjident)) {
