@@ -155,8 +155,9 @@ bool Is_No_Write_Error(int Err)
 }
 
 // The start may write only when there is room for its writes: its change
-// of the master file in the journal, and a block of every data file and
-// index besides (a probe of the free space, no data written or synced).
+// of the master file in the journal, a step of the journal's growth
+// (256 KB), and a block of every data file and index besides (a probe of
+// the free space, no data written or synced).
 // 0 when it may, else the error that keeps it from writing (other errors
 // are left for the writes themselves to report).
 int Start_Cannot_Write()
@@ -164,7 +165,7 @@ int Start_Cannot_Write()
     struct stat St;
     if (stat(MASTER_FNAME, &St) != 0)
         return 0;
-    const int Err = Probe_Writes(static_cast<size_t>(St.st_size) + 64 * 1024);
+    const int Err = Probe_Writes(static_cast<size_t>(St.st_size) + (256 + 64) * 1024);
     return Is_No_Write_Error(Err) ? Err : 0;
 }
 
