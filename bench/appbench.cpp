@@ -26,7 +26,6 @@
 // process and measured in another, so that the resident memory is the
 // start's and no state of one set reaches the next.  Everything is written
 // to a temporary directory that is removed at the end.
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +41,7 @@
 
 #include "app/shell.h"
 #include "bench/gendata.h"
+#include "bench/synccount.h"  // counts the process's syncs (Syncs)
 #include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
@@ -54,23 +54,6 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 
-// Every fsync and fdatasync of the process is counted on its way to the
-// system.
-long Syncs = 0;
-
-extern "C" int fsync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    ++Syncs;
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    ++Syncs;
-    return real(fd);
-}
 
 namespace {
 

@@ -19,7 +19,6 @@
 // Sizes up to 100,000 and line 5 run a few times; the best time counts.
 // Arguments choose the sizes and whether line 5 runs (see main).
 // All files go to a temporary directory that is removed at the end.
-#include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -34,26 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/synccount.h"  // counts the process's syncs (Syncs)
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
-
-// Every fsync and fdatasync of the process (the engine's and SQLite's) is
-// counted on its way to the system.
-long Syncs = 0;
-
-extern "C" int fsync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    ++Syncs;
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    ++Syncs;
-    return real(fd);
-}
 
 namespace {
 
