@@ -706,35 +706,24 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         H = nullptr;
         Store_Note_Live(AllFiles);
     }
-    if (ReadOnlyErr != 0) {
-        // Opened read-only: nothing was written, nothing is.
-        (void)AllData;
-        if (close(AllFiles.Master) != 0)
-            Abortm(Func, 'D', MASTER_FNAME, "close");
-        AllFiles.Master = -1;
-        Free_Internal_Files(AllFiles);
-        Store_Unlock_Data_Set(AllFiles.LockFd);
-        AllFiles.LockFd = -1;
-        ReadOnlyErr = 0;
-        if (Hooks != nullptr && Hooks->Closed != nullptr)
-            Hooks->Closed(AllFiles);
-        return;
-    }
-
-    // Tables, settings and the proper-close mark are one transaction after
+    // Opened read-only, nothing was written and nothing is.  Otherwise the
+    // tables, settings and the proper-close mark are one transaction after
     // the data files are closed, so that the set says "closed properly"
     // only once everything else of the close is on disk.
-    OpDepth = 0;
-    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
-    Store_Begin_Op();
-    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-    Write_Settings(AllFiles, &CurSettingsRecord);
-    AllData.Header.ClosedProperly = 1;
-    Write_Header(AllFiles, &AllData.Header);
-    Store_End_Op(AllFiles);
-    Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
-    AllFiles.Journal = nullptr;
-    Store_Note_Live(AllFiles);
+    if (ReadOnlyErr == 0) {
+        OpDepth = 0;
+        Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+        Store_Begin_Op();
+        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+        Write_Settings(AllFiles, &CurSettingsRecord);
+        AllData.Header.ClosedProperly = 1;
+        Write_Header(AllFiles, &AllData.Header);
+        Store_End_Op(AllFiles);
+        Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
+        AllFiles.Journal = nullptr;
+        Store_Note_Live(AllFiles);
+    }
+    ReadOnlyErr = 0;
 
     if (close(AllFiles.Master) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "close");
