@@ -277,11 +277,21 @@ bjgen_t bj_slotat(const std::vector<unsigned char> &j, std::size_t k)
     return j.size() > k * BJ_SLOT ? bj_readslot(j.data() + k * BJ_SLOT, j.size() - k * BJ_SLOT) : bjgen_t{};
 }
 
+// True when a whole slot of j was written by version v or a later one.
+bool bj_slotfrom(const std::vector<unsigned char> &j, std::uint16_t v)
+{
+    for (std::size_t k = 0; k < 2; ++k) {
+        const bjgen_t g = bj_slotat(j, k);
+        if (g.ok && g.version >= v)
+            return true;
+    }
+    return false;
+}
+
 // True when a slot was written by a newer program.
 bool bj_newerslot(const std::vector<unsigned char> &j)
 {
-    return (bj_slotat(j, 0).ok && bj_slotat(j, 0).version > BJ_VERSION) ||
-           (bj_slotat(j, 1).ok && bj_slotat(j, 1).version > BJ_VERSION);
+    return bj_slotfrom(j, BJ_VERSION + 1);
 }
 
 // True when generation a is later than b (they wrap).
@@ -292,10 +302,9 @@ bool bj_later(std::uint32_t a, std::uint32_t b)
 
 // The generation in force: the later of the two whole slots of this
 // format.  ok false when neither is whole (not a journal of this format).
-bjgen_t bj_current(const unsigned char *j, std::size_t n, int *slotp)
+bjgen_t bj_current(const std::vector<unsigned char> &j, int *slotp)
 {
-    bjgen_t a = n > 0 ? bj_readslot(j, n) : bjgen_t{};
-    bjgen_t b = n > BJ_SLOT ? bj_readslot(j + BJ_SLOT, n - BJ_SLOT) : bjgen_t{};
+    bjgen_t a = bj_slotat(j, 0), b = bj_slotat(j, 1);
     if (a.ok && a.version < BJ_VERSION)
         a.ok = false;
     if (b.ok && b.version < BJ_VERSION)
@@ -401,7 +410,7 @@ bool bj_wholeafter(const std::vector<unsigned char> &j, std::size_t from, std::u
 bjscan_t bj_scan3(const std::vector<unsigned char> &j)
 {
     bjscan_t sc;
-    sc.g = bj_current(j.data(), j.size(), &sc.slot);
+    sc.g = bj_current(j, &sc.slot);
     if (bj_newerslot(j)) {
         sc.state = BJ_NEWER;
         return sc;
@@ -441,8 +450,7 @@ bjscan_t bj_scan3(const std::vector<unsigned char> &j)
 // later version).
 bool bj_isnew(const std::vector<unsigned char> &j)
 {
-    return (bj_slotat(j, 0).ok && bj_slotat(j, 0).version >= BJ_VERSION) ||
-           (bj_slotat(j, 1).ok && bj_slotat(j, 1).version >= BJ_VERSION);
+    return bj_slotfrom(j, BJ_VERSION);
 }
 
 // Reads the journal file at path (all of it, or its first max bytes) into
@@ -483,7 +491,7 @@ int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, boo
         // there that are not a whole entry may be a spoilt first entry of
         // the generation in force and are read whole.
         int slot;
-        bjgen_t g = bj_current(j.data(), j.size(), &slot);
+        bjgen_t g = bj_current(j, &slot);
         const bool stale = j.size() > BJ_DATA && whole(j.data() + BJ_DATA, j.size() - BJ_DATA, 0) != 0 &&
                            bj_later(g.gen, static_cast<std::uint32_t>(get(j.data() + BJ_DATA + 4, 4)));
         const bool quiet = g.ok && g.version == BJ_VERSION && !bj_newerslot(j) && (j.size() <= BJ_DATA || stale);
@@ -817,6 +825,17 @@ namespace {
 
 // ---- Commit and checkpoint ---------------------------------------------------------------------
 
+// The numbers of the pages f's transaction changed, in file order.
+std::vector<std::uint64_t> bj_pagenos(const bjfile_t *f)
+{
+    std::vector<std::uint64_t> pns;
+    pns.reserve(f->pages.size());
+    for (const auto &p : f->pages)
+        pns.push_back(p.first);
+    std::sort(pns.begin(), pns.end());
+    return pns;
+}
+
 // Appends the entries of f's transaction (file number id) to out.
 void bj_gather(std::vector<unsigned char> &out, std::uint32_t gen, std::uint16_t id, const bjfile_t *f)
 {
@@ -832,11 +851,7 @@ void bj_gather(std::vector<unsigned char> &out, std::uint32_t gen, std::uint16_t
             entry(out, gen, LENGTH, id, f->img.size(), nullptr, 0);
         return;
     }
-    std::vector<std::uint64_t> pns;
-    pns.reserve(f->pages.size());
-    for (const auto &p : f->pages)
-        pns.push_back(p.first);
-    std::sort(pns.begin(), pns.end());
+    const std::vector<std::uint64_t> pns = bj_pagenos(f);
     for (std::uint64_t pn : pns) {
         const bjpage_t *pg = f->pages.at(pn).get();
         const std::uint64_t a = pn * BJ_PAGE + pg->lo;
@@ -864,11 +879,7 @@ int bj_apply(bjfile_t *f)
             return -1;
         return 0;
     }
-    std::vector<std::uint64_t> pns;
-    pns.reserve(f->pages.size());
-    for (const auto &p : f->pages)
-        pns.push_back(p.first);
-    std::sort(pns.begin(), pns.end());
+    const std::vector<std::uint64_t> pns = bj_pagenos(f);
     BLKFILE *bp = f->slot >= 0 ? &biob[f->slot] : nullptr;
     for (std::uint64_t pn : pns) {
         const bjpage_t *pg = f->pages.at(pn).get();
