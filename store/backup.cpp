@@ -468,8 +468,9 @@ bool Remove_Backup(const std::string &Root, const std::string &Name, std::string
 // Keeps, of the open set's backups of kind Kind in Root, the newest Keep
 // that are whole and passed their check, and beside them the newest Keep of
 // the others (a damaged copy never takes the place of a good one); the
-// older ones go.  Another set's backups and those of no known set stay.
-void Rotate(const std::string &Root, BackupKind_T Kind, int Keep)
+// older ones go.  Another set's backups and those of no known set stay, and
+// so does the one in folder Spare (the backup just made or taken again).
+void Rotate(const std::string &Root, BackupKind_T Kind, int Keep, const std::string &Spare)
 {
     int Good = 0, Bad = 0;
     std::string Err;
@@ -480,7 +481,7 @@ void Rotate(const std::string &Root, BackupKind_T Kind, int Keep)
         int &Kept = F.Complete && !B.Damaged ? Good : Bad;
         if (Kept < Keep)
             Kept++;
-        else if (!Remove_Backup(Root, B.Name, &Err))
+        else if (B.Path != Spare && !Remove_Backup(Root, B.Name, &Err))
             return;
     }
 }
@@ -684,9 +685,9 @@ bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, s
     if (!Write_Backup(AllFiles, Root, Kind, Kind == BK_SAFETY, Path, Err, Damage))
         return false;
     if (Kind == BK_AUTO)
-        Rotate(Root, BK_AUTO, BACKUP_AUTO_KEEP);
+        Rotate(Root, BK_AUTO, BACKUP_AUTO_KEEP, *Path);
     if (Kind == BK_SAFETY)
-        Rotate(Root, BK_SAFETY, BACKUP_SAFETY_KEEP);
+        Rotate(Root, BK_SAFETY, BACKUP_SAFETY_KEEP, *Path);
     return true;
 }
 
