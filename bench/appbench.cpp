@@ -373,12 +373,17 @@ void Measure()
             Check_Data_Set_In(Path.c_str(), [](const char *, const char *) {});
             C.push_back(Seconds_Since(T0));
         }
-        const auto T1 = Clock::now();
-        const size_t Listed = Backup_List().size();
-        const double List = Seconds_Since(T1);
+        std::vector<double> L;
+        size_t Listed = 0;
+        for (int I = 0; I < 21; ++I) {
+            const auto T0 = Clock::now();
+            Listed = Backup_List().size();
+            L.push_back(Seconds_Since(T0));
+        }
+        const double List = Median(L);
         std::printf("  backup (copy, check of the copy, manifest): %.1f ms (median of 3), the check alone %.1f ms\n",
                     Median(T) * 1e3, Median(C) * 1e3);
-        std::printf("  list of %zu backups (lengths of every file): %.2f ms\n", Listed, List * 1e3);
+        std::printf("  list of %zu backups (lengths of every file): %.3f ms (median of 21)\n", Listed, List * 1e3);
         std::error_code Ec;
         std::filesystem::remove_all("BACKUP.DIR", Ec);
     }
