@@ -505,6 +505,19 @@ std::string Check_Copy(const std::string &Dir)
     return P;
 }
 
+// A descriptor held for its lock, closed at the end of the scope.
+struct Lock_T {
+    int Fd = -1;
+    Lock_T() = default;
+    Lock_T(const Lock_T &) = delete;
+    Lock_T &operator=(const Lock_T &) = delete;
+    ~Lock_T()
+    {
+        if (Fd >= 0)
+            close(Fd);
+    }
+};
+
 // Copies the data set in DATA.DIR to a new backup in Root.  With Reuse, a
 // backup of the same kind and set in Root that holds the very same files
 // is taken instead of the new copy (its folder in *Path).
@@ -520,7 +533,12 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
     const mode_t DirMode = Backup_Mode_Like(DATA_DIR, true, 0700);
     const mode_t FileMode = Backup_Mode_Like(MASTER_FNAME, false, 0600);
     Remove_Tree(Tmp);
-    if (mkdir(Tmp.c_str(), 0700) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0700) != 0) {
+    // The unfinished backup is locked while it is written (see
+    // Remove_Unfinished); the lock goes with the descriptor.
+    Lock_T Busy;
+    if (mkdir(Tmp.c_str(), 0700) != 0 ||
+        (Busy.Fd = open(Tmp.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0 ||
+        flock(Busy.Fd, LOCK_EX | LOCK_NB) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0700) != 0) {
         *Err = Err_Text("cannot make", Tmp);
         Remove_Tree(Tmp);
         return false;
@@ -631,7 +649,9 @@ bool Ready_Root(const std::string &Root, std::string *Err)
     return false;
 }
 
-// Removes the hidden half-written backups of a folder.
+// Removes the hidden half-written backups of a folder, but not one that a
+// program (of another data set sharing the folder) is writing now: that one
+// holds the lock of its folder.
 void Remove_Unfinished(const std::string &Root)
 {
     DIR *D = opendir(Root.c_str());
@@ -642,8 +662,13 @@ void Remove_Unfinished(const std::string &Root)
         if (std::strncmp(E->d_name, ".new-", 5) == 0 || std::strncmp(E->d_name, ".old-", 5) == 0)
             Gone.push_back(Root + "/" + E->d_name);
     closedir(D);
-    for (const std::string &G : Gone)
+    for (const std::string &G : Gone) {
+        Lock_T L;
+        L.Fd = open(G.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (L.Fd >= 0 && flock(L.Fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
         Remove_Tree(G);
+    }
 }
 
 }  // namespace

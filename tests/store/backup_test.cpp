@@ -3,6 +3,8 @@
 // backup that cannot be written; the rotation of the automatic backups; and
 // a kill at every step of a restore.
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -288,6 +290,28 @@ void Make_Victim(const std::string &V)
 bool Victim_Whole(const std::string &V)
 {
     return File_Bytes(V + "/keep.txt") == "mine\n" && File_Bytes(V + "/inner/deep.txt") == "mine too\n";
+}
+
+TEST_F(Backups, AnUnfinishedBackupThatAnotherProgramIsWritingIsLeftAloneAndOneLeftByACrashGoes)
+{
+    Fill();
+    Make();
+    // Another data set's program writing into the same folder holds the
+    // lock of its unfinished backup; a crash left the other one.
+    const std::string Busy = "BACKUP.DIR/.new-20000101-000000", Left = "BACKUP.DIR/.new-20000101-000001";
+    for (const std::string &U : {Busy, Left}) {
+        fs::create_directories(U + "/DATA.DIR");
+        std::ofstream(U + "/DATA.DIR/MASTER.DAT") << "half";
+    }
+    const int Held = open(Busy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(Held, LOCK_EX), 0);
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    EXPECT_TRUE(fs::exists(Busy + "/DATA.DIR/MASTER.DAT"));
+    EXPECT_FALSE(fs::exists(Left));
+    close(Held);
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    EXPECT_FALSE(fs::exists(Busy));
 }
 
 // A link planted where a backup or a restore removes a folder of its own.
