@@ -1,7 +1,10 @@
 // Backups of the data set: round trips of create, freshen and restore
 // compared entry by entry; damaged backups refused with nothing changed; a
-// backup that cannot be written; the rotation of the automatic backups; and
-// a kill at every step of a restore.
+// backup that cannot be written or synced; the rotation of the automatic
+// backups, killed at every step too; planted links, the modes of a private
+// set, a backup folder shared by two sets, the list of whole backups, the
+// copy of a damaged set and the bound on safety backups; and a kill at
+// every step of a restore and of a freshen.
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
