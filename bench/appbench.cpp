@@ -14,7 +14,9 @@
 //      its syncs counted;
 //   6. the month copy of the current expense account (one transaction);
 //   7. a find over a whole register, and the Ctrl-F round without a match;
-//   8. the first completion (the lists built) and the later ones.
+//   8. a backup (the copy, its check, the manifest), the check alone and
+//      the list of the backups;
+//   9. the first completion (the lists built) and the later ones.
 //
 //   appbench [--large] [DIR]
 //
@@ -48,12 +50,13 @@
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "store/backup.h"
+#include "store/check.h"
 #include "store/complete.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
-
 
 namespace {
 
@@ -348,6 +351,41 @@ void Measure()
         for (int I = 0; I < 5; ++I)
             T.push_back(R.Keys(K));
         std::printf("  Ctrl-F, text not found, whole round: %.1f ms (median of 5)\n", Median(T) * 1e3);
+    }
+
+    {
+        // A backup as Create New Backup and the one at exit write it: the
+        // copy (synced), the data set check of the copy, the manifest; then
+        // the check alone, and the list of the backups (a manifest read and
+        // one lstat per file of each).
+        Run R;
+        std::vector<double> T;
+        std::string Path, Err;
+        for (int I = 0; I < 3; ++I) {
+            const auto T0 = Clock::now();
+            if (!Backup_Create(R.AF, BK_USER, &Path, &Err))
+                std::printf("  backup failed: %s\n", Err.c_str());
+            T.push_back(Seconds_Since(T0));
+        }
+        std::vector<double> C;
+        for (int I = 0; I < 3; ++I) {
+            const auto T0 = Clock::now();
+            Check_Data_Set_In(Path.c_str(), [](const char *, const char *) {});
+            C.push_back(Seconds_Since(T0));
+        }
+        std::vector<double> L;
+        size_t Listed = 0;
+        for (int I = 0; I < 21; ++I) {
+            const auto T0 = Clock::now();
+            Listed = Backup_List().size();
+            L.push_back(Seconds_Since(T0));
+        }
+        const double List = Median(L);
+        std::printf("  backup (copy, check of the copy, manifest): %.1f ms (median of 3), the check alone %.1f ms\n",
+                    Median(T) * 1e3, Median(C) * 1e3);
+        std::printf("  list of %zu backups (lengths of every file): %.3f ms (median of 21)\n", Listed, List * 1e3);
+        std::error_code Ec;
+        std::filesystem::remove_all("BACKUP.DIR", Ec);
     }
 
     {

@@ -56,13 +56,22 @@ void Tell(const char *Title, const std::vector<std::string> &Parts)
 
 }  // namespace
 
+// What a backup whose copy failed the data set check says about it.
+std::string Copy_Damaged(const std::string &Damage)
+{
+    return "The copy failed the data set check (" + Damage +
+           "); it is kept and marked damaged in the restore list. Run penwick-check on your data set.";
+}
+
 void BACKUP_CREATE()
 {
-    std::string Path, Err;
+    std::string Path, Err, Damage;
     Display_Working_Message("Writing the backup...");
-    bool Ok = Backup_Create(*GblAllFiles, BK_USER, &Path, &Err);
+    bool Ok = Backup_Create(*GblAllFiles, BK_USER, &Path, &Err, &Damage);
     WCLOSE();
-    if (Ok)
+    if (Ok && !Damage.empty())
+        Tell(" Backup Created ", {"The data set was copied to", Path, Copy_Damaged(Damage)});
+    else if (Ok)
         Tell(" Backup Created ", {"The data set was copied to", Path});
     else
         Tell(" Backup Failed ", {"No backup was made: " + Err + ".", "Your data is unchanged."});
@@ -70,11 +79,14 @@ void BACKUP_CREATE()
 
 void BACKUP_FRESHEN()
 {
-    std::string Path, Err;
+    std::string Path, Err, Damage;
     Display_Working_Message("Writing the backup...");
-    bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err);
+    bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err, &Damage);
     WCLOSE();
-    if (Ok)
+    if (Ok && !Damage.empty())
+        Tell(" Backup Not Freshened ",
+             {"The data set was copied to", Path, Copy_Damaged(Damage), "The latest backup was kept as it was."});
+    else if (Ok)
         Tell(" Backup Freshened ", {"The latest backup now holds the current data:", Path});
     else
         Tell(" Backup Failed ",
@@ -94,10 +106,10 @@ void BACKUP_RESTORE()
     for (const BackupInfo_T &B : All) {
         static const char *const Kinds[] = {"", "automatic", "before restore"};
         char Line[96];
-        if (B.Readable)
-            std::snprintf(Line, sizeof Line, " %s  %6u entries  %-14s ", B.When.c_str(), B.Entries, Kinds[B.Kind]);
-        else
-            std::snprintf(Line, sizeof Line, " %-19s  (damaged)               ", B.Name.c_str());
+        // The list holds only backups whose files match their manifest; a
+        // copy that failed its check is marked.
+        std::snprintf(Line, sizeof Line, " %s  %6u entries  %-14s %-7s ", B.When.c_str(), B.Entries, Kinds[B.Kind],
+                      B.Damaged ? "damaged" : "");
         Texts.push_back(Line);
     }
     std::vector<const char *> Choices;

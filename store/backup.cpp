@@ -3,7 +3,9 @@
 // only then renamed to its name, so that a backup under its name is always
 // whole.  A restore builds the restored set in DATA.RESTORE beside DATA.DIR,
 // syncs it, writes the marker RESTORE.PNW and swaps the two folders with
-// renames; a start that finds the marker completes the swap.
+// renames; a start that finds the marker completes the swap.  A backup copies
+// the modes of the data set's folder and files, names the set it was made
+// of and records the verdict of the data set check on the copy.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,9 +21,12 @@
 #include <sstream>
 
 #include "engine/blkfile/bjrnl.h"
+#include "engine/blkfile/blkfile.h"
 #include "store/backup.h"
+#include "store/backuppriv.h"
 #include "store/check.h"
 #include "store/fileio.h"
+#include "store/ownfile.h"
 #include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
@@ -54,25 +59,61 @@ bool Exists(const std::string &P)
     return lstat(P.c_str(), &St) == 0;
 }
 
-// Removes a folder and everything below it (symbolic links are removed, not
-// followed).
+// Removes entry Name of the folder open as At: a file or a symbolic link
+// itself, a folder with everything below it.  No link is ever followed:
+// each folder is opened with O_NOFOLLOW from the one it is in, so a link
+// planted anywhere (at the top too) is removed and what it names is left.
+void Remove_At(int At, const char *Name)
+{
+    bjpoint();
+    if (unlinkat(At, Name, 0) == 0 || errno == ENOENT)
+        return;
+    const int Fd = openat(At, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        return;
+    DIR *D = fdopendir(Fd);
+    if (D == nullptr) {
+        close(Fd);
+        return;
+    }
+    std::vector<std::string> Names;
+    while (dirent *E = readdir(D))
+        if (std::strcmp(E->d_name, ".") != 0 && std::strcmp(E->d_name, "..") != 0)
+            Names.push_back(E->d_name);
+    for (const std::string &N : Names)
+        Remove_At(dirfd(D), N.c_str());
+    closedir(D);
+    unlinkat(At, Name, AT_REMOVEDIR);
+}
+
+// Removes P: a folder and everything below it, or a file or link itself.
 void Remove_Tree(const std::string &P)
 {
-    DIR *D = opendir(P.c_str());
-    if (D != nullptr) {
-        while (dirent *E = readdir(D)) {
-            std::string N = E->d_name;
-            if (N == "." || N == "..")
-                continue;
-            std::string C = P + "/" + N;
-            if (Is_Dir(C))
-                Remove_Tree(C);
-            else
-                unlink(C.c_str());
-        }
-        closedir(D);
-    }
-    rmdir(P.c_str());
+    Remove_At(AT_FDCWD, P.c_str());
+}
+
+// The permission bits of a copy of something with mode Of (see
+// Backup_Mode_Like).
+mode_t Copy_Mode(mode_t Of, bool Folder)
+{
+    return (Of & 0777) | (Folder ? S_IRWXU : S_IRUSR);
+}
+
+// Makes the entries of folder Dir durable; false and the reason in *Err when
+// that fails.
+bool Sync_Dir(const std::string &Dir, std::string *Err)
+{
+    bjpoint();
+    if (bsyncdir(Dir.c_str()) == 0)
+        return true;
+    *Err = Err_Text("cannot sync", Dir);
+    return false;
+}
+
+// Makes folder P with the permission bits Mode (whatever the umask).
+bool Make_Dir(const std::string &P, mode_t Mode)
+{
+    return mkdir(P.c_str(), 0700) == 0 && chmod(P.c_str(), Mode) == 0;
 }
 
 // The regular files of a folder, sorted by name.
@@ -126,9 +167,12 @@ bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, ui
         *Err = Err_Text("cannot read", From);
         return false;
     }
-    int Out = open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Out < 0) {
+    int Out = open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct stat InSt;
+    if (Out < 0 || fstat(In, &InSt) != 0 || fchmod(Out, Copy_Mode(InSt.st_mode, false)) != 0) {
         *Err = Err_Text("cannot write", To);
+        if (Out >= 0)
+            close(Out);
         close(In);
         return false;
     }
@@ -169,10 +213,14 @@ bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, ui
     return Ok;
 }
 
-// Writes Text as file P, synced.
-bool Write_Text_File(const std::string &P, const std::string &Text, std::string *Err)
+// Writes Text as file P, synced (with the permission bits Mode when given).
+bool Write_Text_File(const std::string &P, const std::string &Text, std::string *Err, mode_t Mode = 0)
 {
-    int Fd = open(P.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int Fd = open(P.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, Mode != 0 ? 0600 : 0666);
+    if (Fd >= 0 && Mode != 0 && fchmod(Fd, Mode) != 0) {
+        close(Fd);
+        Fd = -1;
+    }
     if (Fd < 0) {
         *Err = Err_Text("cannot write", P);
         return false;
@@ -215,6 +263,9 @@ struct Manifest_T {
     std::string When;
     BackupKind_T Kind = BK_USER;
     uint32_t Entries = 0;
+    uint64_t Set = 0;      // identity of the data set it was made of (0: not named)
+    bool Damaged = false;  // the copy failed the data set check
+    std::string Damage;    // what that check found first
     struct File_T {
         std::string Name;
         uint64_t Len;
@@ -255,6 +306,15 @@ std::string Read_Manifest(const std::string &Dir, Manifest_T *M)
                     M->Kind = static_cast<BackupKind_T>(i);
         } else if (Key == "entries") {
             L >> M->Entries;
+        } else if (Key == "set") {
+            std::string Id;
+            L >> Id;
+            M->Set = std::strtoull(Id.c_str(), nullptr, 16);
+        } else if (Key == "check") {
+            std::string Verdict;
+            L >> Verdict;
+            M->Damaged = Verdict != "ok";
+            std::getline(L >> std::ws, M->Damage);
         } else if (Key == "file") {
             Manifest_T::File_T F;
             std::string C;
@@ -304,10 +364,44 @@ bool Is_Backup_Name(const std::string &N)
     return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9';
 }
 
-// Backups of one folder, newest first.
-std::vector<BackupInfo_T> List_In(const std::string &Root)
+// The identity of the data set whose folder is DataDir (DATA.DIR, or the
+// copy in a backup); 0 when it cannot be read.
+uint64_t Identity_Of(const std::string &DataDir)
 {
-    std::vector<BackupInfo_T> V;
+    const std::string Name = DataDir + "/" + (SetIdentityFile.Name + std::strlen(DATA_DIR) + 1);
+    const OwnFileInfo_T Info = {Name.c_str(), SetIdentityFile.Kind, SetIdentityFile.Version};
+    std::vector<uint8_t> P;
+    if (Own_File_Read(Info, P) != OWN_OK || P.size() != 8)
+        return 0;
+    return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+}
+
+// Whether every file the manifest of backup Path names is there, a regular
+// file of the length it names (one lstat each; the checksums are left to
+// Backup_Verify, which reads everything).
+bool Files_Match(const std::string &Path, const Manifest_T &M)
+{
+    for (const Manifest_T::File_T &F : M.Files) {
+        struct stat St;
+        const std::string P = Path + "/" + DATA_DIR + "/" + F.Name;
+        if (lstat(P.c_str(), &St) != 0 || !S_ISREG(St.st_mode) || static_cast<uint64_t>(St.st_size) != F.Len)
+            return false;
+    }
+    return true;
+}
+
+// A backup of a folder as read for the list, with what the list leaves out.
+struct Found_T {
+    BackupInfo_T Info;
+    Manifest_T Man;
+    bool Complete = false;  // manifest whole and every file matching it
+};
+
+// Every backup-named folder of Root, newest first; Own against the set
+// with identity Mine (0 matches nothing).
+std::vector<Found_T> Find_In(const std::string &Root, uint64_t Mine)
+{
+    std::vector<Found_T> V;
     DIR *D = opendir(Root.c_str());
     if (D == nullptr)
         return V;
@@ -315,28 +409,120 @@ std::vector<BackupInfo_T> List_In(const std::string &Root)
         std::string N = E->d_name;
         if (!Is_Backup_Name(N) || !Is_Dir(Root + "/" + N))
             continue;
-        BackupInfo_T B;
+        Found_T F;
+        BackupInfo_T &B = F.Info;
         B.Path = Root + "/" + N;
         B.Name = N;
-        Manifest_T M;
+        Manifest_T &M = F.Man;
         B.Readable = Read_Manifest(B.Path, &M).empty();
         B.When = B.Readable ? M.When : "(damaged)";
         B.Kind = M.Kind;
         B.Entries = M.Entries;
-        V.push_back(B);
+        B.Damaged = M.Damaged;
+        B.Damage = M.Damage;
+        F.Complete = B.Readable && Files_Match(B.Path, M);
+        // A manifest written before it named the set: the identity file
+        // the copy holds says whose it is.
+        const uint64_t Set = !B.Readable ? 0 : M.Set != 0 ? M.Set : Identity_Of(B.Path + "/" + DATA_DIR);
+        B.Own = Mine != 0 && Set == Mine;
+        V.push_back(F);
     }
     closedir(D);
     // Names of the same second sort by their number.
-    std::sort(V.begin(), V.end(), [](const BackupInfo_T &A, const BackupInfo_T &B) {
-        if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
-            return A.Name.size() > B.Name.size();
-        return A.Name > B.Name;
+    std::sort(V.begin(), V.end(), [](const Found_T &FA, const Found_T &FB) {
+        const std::string &A = FA.Info.Name, &B = FB.Info.Name;
+        if (A.size() != B.size() && A.compare(0, 15, B, 0, 15) == 0)
+            return A.size() > B.size();
+        return A > B;
     });
     return V;
 }
 
-// Copies the data set in DATA.DIR to a new backup in Root.
-bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Kind, std::string *Path, std::string *Err)
+// The backups of Root that the list shows: manifest whole, files matching.
+std::vector<BackupInfo_T> List_In(const std::string &Root)
+{
+    std::vector<BackupInfo_T> V;
+    for (const Found_T &F : Find_In(Root, Identity_Of(DATA_DIR)))
+        if (F.Complete)
+            V.push_back(F.Info);
+    return V;
+}
+
+// Takes backup Root/Name out of the list (renamed to .old-Name and that
+// made durable) and removes it; a crash on the way leaves a hidden folder
+// that the next backup removes, never a half backup under its name.
+bool Remove_Backup(const std::string &Root, const std::string &Name, std::string *Err)
+{
+    const std::string Gone = Root + "/.old-" + Name;
+    bjpoint();
+    if (rename((Root + "/" + Name).c_str(), Gone.c_str()) != 0) {
+        *Err = Err_Text("cannot remove", Root + "/" + Name);
+        return false;
+    }
+    if (!Sync_Dir(Root, Err))
+        return false;
+    Remove_Tree(Gone);
+    return true;
+}
+
+// Keeps, of the open set's backups of kind Kind in Root, the newest Keep
+// that are whole and passed their check, and beside them the newest Keep of
+// the others (a damaged copy never takes the place of a good one); the
+// older ones go.  Another set's backups and those of no known set stay, and
+// so does the one in folder Spare (the backup just made or taken again).
+void Rotate(const std::string &Root, BackupKind_T Kind, int Keep, const std::string &Spare)
+{
+    int Good = 0, Bad = 0;
+    std::string Err;
+    for (const Found_T &F : Find_In(Root, Identity_Of(DATA_DIR))) {
+        const BackupInfo_T &B = F.Info;
+        if (!B.Readable || !B.Own || B.Kind != Kind)
+            continue;
+        int &Kept = F.Complete && !B.Damaged ? Good : Bad;
+        if (Kept < Keep)
+            Kept++;
+        else if (B.Path != Spare && !Remove_Backup(Root, B.Name, &Err))
+            return;
+    }
+}
+
+// The data set check of the copy in Dir/DATA.DIR: "" when it passed, else
+// the first problem it found.
+std::string CopyProblem;
+
+void Note_Copy_Problem(const char *File, const char *What)
+{
+    if (CopyProblem.empty() && std::strcmp(What, "ok") != 0)
+        CopyProblem = std::string(File) + ": " + What;
+}
+
+std::string Check_Copy(const std::string &Dir)
+{
+    CopyProblem.clear();
+    const int R = Check_Data_Set_In(Dir.c_str(), Note_Copy_Problem);
+    std::string P = R == 0 ? "" : CopyProblem.empty() ? "the data set check failed" : CopyProblem;
+    std::replace(P.begin(), P.end(), '\n', ' ');
+    return P;
+}
+
+// A descriptor held for its lock, closed at the end of the scope.
+struct Lock_T {
+    int Fd = -1;
+    Lock_T() = default;
+    Lock_T(const Lock_T &) = delete;
+    Lock_T &operator=(const Lock_T &) = delete;
+    ~Lock_T()
+    {
+        if (Fd >= 0)
+            close(Fd);
+    }
+};
+
+// Copies the data set in DATA.DIR to a new backup in Root.  With Reuse, a
+// backup of the same kind and set in Root that holds the very same files
+// is taken instead of the new copy (its folder in *Path).
+bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Kind, bool Reuse, std::string *Path,
+                  std::string *Err, std::string *Damage)
 {
     Store_Quiesce(AllFiles);
     std::time_t Now = std::time(nullptr);
@@ -344,8 +530,15 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
     localtime_r(&Now, &T);
     const std::string Name = New_Name(Root, T);
     const std::string Tmp = Root + "/.new-" + Name;
+    const mode_t DirMode = Backup_Mode_Like(DATA_DIR, true, 0700);
+    const mode_t FileMode = Backup_Mode_Like(MASTER_FNAME, false, 0600);
     Remove_Tree(Tmp);
-    if (mkdir(Tmp.c_str(), 0777) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0777) != 0) {
+    // The unfinished backup is locked while it is written (see
+    // Remove_Unfinished); the lock goes with the descriptor.
+    Lock_T Busy;
+    if (mkdir(Tmp.c_str(), 0700) != 0 ||
+        (Busy.Fd = open(Tmp.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0 ||
+        flock(Busy.Fd, LOCK_EX | LOCK_NB) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0700) != 0) {
         *Err = Err_Text("cannot make", Tmp);
         Remove_Tree(Tmp);
         return false;
@@ -357,6 +550,9 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
     const uint32_t Checks = Store_Rec_Count(AllFiles.Checks);
     const uint32_t Expenses = Store_Rec_Count(AllFiles.Expenses);
     const uint32_t Other = Store_Rec_Count(AllFiles.Other);
+    const uint64_t Set = Identity_Of(DATA_DIR);
+    char SetHex[24];
+    std::snprintf(SetHex, sizeof SetHex, "%016llx", static_cast<unsigned long long>(Set));
     std::ostringstream Man;
     Man << "PENWICK BACKUP\n"
         << "version " << BACKUP_VERSION << "\n"
@@ -368,7 +564,9 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
         << "expenses " << Expenses << "\n"
         << "other " << Other << "\n"
         << "accounts " << unsigned(AllFiles.NumAccounts) << "\n"
-        << "codes " << unsigned(AllFiles.NumExpCodes) << "\n";
+        << "codes " << unsigned(AllFiles.NumExpCodes) << "\n"
+        << "set " << SetHex << "\n";
+    Manifest_T Made;
     for (const std::string &F : Files_In(DATA_DIR)) {
         if (!Holds_Data(F))
             continue;
@@ -379,45 +577,81 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
             return false;
         }
         Man << "file " << F << " " << Len << " " << Hex(Crc) << "\n";
+        Made.Files.push_back({F, Len, Crc});
     }
+    // The copy is checked as penwick-check checks a set; a set that fails
+    // is still copied (it may be all there is), marked damaged.
+    const std::string Problem = Check_Copy(Tmp);
+    if (Set != 0)
+        bjsetident(Set);  // the check set the identity of the copy it read
+    if (Damage != nullptr)
+        *Damage = Problem;
+    Man << "check " << (Problem.empty() ? "ok" : "damaged " + Problem) << "\n";
+
+    if (Reuse && Problem.empty())
+        for (const Found_T &F : Find_In(Root, Set)) {
+            const auto Same = [](const Manifest_T::File_T &A, const Manifest_T::File_T &B) {
+                return A.Name == B.Name && A.Len == B.Len && A.Crc == B.Crc;
+            };
+            if (F.Complete && F.Info.Own && F.Info.Kind == Kind && !F.Info.Damaged &&
+                std::equal(F.Man.Files.begin(), F.Man.Files.end(), Made.Files.begin(), Made.Files.end(), Same)) {
+                Remove_Tree(Tmp);
+                *Path = F.Info.Path;
+                return true;
+            }
+        }
+
     std::string Text = Man.str();
     Text += "crc " + Hex(Crc32(Text.data(), Text.size())) + "\n";
-    if (!Write_Text_File(Tmp + "/" + MANIFEST, Text, Err)) {
+    if (!Write_Text_File(Tmp + "/" + MANIFEST, Text, Err, FileMode)) {
         Remove_Tree(Tmp);
         return false;
     }
-    Store_Sync_Dir((Tmp + "/" + DATA_DIR).c_str());
-    Store_Sync_Dir(Tmp.c_str());
+    if (chmod((Tmp + "/" + DATA_DIR).c_str(), DirMode) != 0 || chmod(Tmp.c_str(), DirMode) != 0) {
+        *Err = Err_Text("cannot write", Tmp);
+        Remove_Tree(Tmp);
+        return false;
+    }
+    if (!Sync_Dir(Tmp + "/" + DATA_DIR, Err) || !Sync_Dir(Tmp, Err)) {
+        Remove_Tree(Tmp);
+        return false;
+    }
     bjpoint();
     if (rename(Tmp.c_str(), (Root + "/" + Name).c_str()) != 0) {
         *Err = Err_Text("cannot name", Root + "/" + Name);
         Remove_Tree(Tmp);
         return false;
     }
-    Store_Sync_Dir(Root.c_str());
+    // Not known to be under its name for good: taken out again.
+    if (!Sync_Dir(Root, Err)) {
+        Remove_Tree(Root + "/" + Name);
+        return false;
+    }
     *Path = Root + "/" + Name;
     return true;
 }
 
 // Makes the backup folder (only BACKUP.DIR, the default, is made when
 // missing; a folder named by the environment must be there, a disk that is
-// not mounted must not be mistaken for an empty one).
+// not mounted must not be mistaken for an empty one).  A link to a folder
+// is that folder.
 bool Ready_Root(const std::string &Root, std::string *Err)
 {
-    if (Is_Dir(Root))
+    struct stat St;
+    if (stat(Root.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
         return true;
     const char *Env = std::getenv("PENWICK_BACKUP_DIR");
-    if ((Env == nullptr || *Env == '\0') && mkdir(Root.c_str(), 0777) == 0) {
-        Store_Sync_Dir(".");
-        return true;
-    }
+    if ((Env == nullptr || *Env == '\0') && Make_Dir(Root, Backup_Mode_Like(DATA_DIR, true, 0700)))
+        return Sync_Dir(".", Err);
     *Err = "the backup folder " + Root + " does not exist";
     if (Exists(Root))
         *Err = "the backup folder " + Root + " is not a folder";
     return false;
 }
 
-// Removes the hidden half-written backups of a folder.
+// Removes the hidden half-written backups of a folder, but not one that a
+// program (of another data set sharing the folder) is writing now: that one
+// holds the lock of its folder.
 void Remove_Unfinished(const std::string &Root)
 {
     DIR *D = opendir(Root.c_str());
@@ -428,11 +662,22 @@ void Remove_Unfinished(const std::string &Root)
         if (std::strncmp(E->d_name, ".new-", 5) == 0 || std::strncmp(E->d_name, ".old-", 5) == 0)
             Gone.push_back(Root + "/" + E->d_name);
     closedir(D);
-    for (const std::string &G : Gone)
+    for (const std::string &G : Gone) {
+        Lock_T L;
+        L.Fd = open(G.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (L.Fd >= 0 && flock(L.Fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
         Remove_Tree(G);
+    }
 }
 
 }  // namespace
+
+mode_t Backup_Mode_Like(const char *Like, bool Folder, mode_t Fallback)
+{
+    struct stat St;
+    return Copy_Mode(stat(Like, &St) == 0 ? St.st_mode : Fallback, Folder);
+}
 
 std::string Backup_Root()
 {
@@ -442,51 +687,53 @@ std::string Backup_Root()
     return "BACKUP.DIR";
 }
 
-bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, std::string *Err)
+bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, std::string *Err, std::string *Damage)
 {
     std::string Root = Backup_Root();
     if (!Ready_Root(Root, Err))
         return false;
     if (Kind == BK_AUTO) {
+        const std::string Top = Root;
         Root += "/AUTO";
-        if (!Is_Dir(Root) && mkdir(Root.c_str(), 0777) != 0) {
-            *Err = Err_Text("cannot make", Root);
-            return false;
+        if (!Is_Dir(Root)) {
+            if (!Make_Dir(Root, Backup_Mode_Like(DATA_DIR, true, 0700))) {
+                *Err = Err_Text("cannot make", Root);
+                return false;
+            }
+            if (!Sync_Dir(Top, Err))
+                return false;
         }
     }
     Remove_Unfinished(Root);
-    if (!Write_Backup(AllFiles, Root, Kind, Path, Err))
+    // A restore, its undo and its redo each make a safety backup, mostly of
+    // data a safety backup already holds: that one is taken again.
+    if (!Write_Backup(AllFiles, Root, Kind, Kind == BK_SAFETY, Path, Err, Damage))
         return false;
-    if (Kind == BK_AUTO) {
-        std::vector<BackupInfo_T> All = List_In(Root);
-        for (size_t i = BACKUP_AUTO_KEEP; i < All.size(); i++)
-            Remove_Tree(All[i].Path);
-        Store_Sync_Dir(Root.c_str());
-    }
+    if (Kind == BK_AUTO)
+        Rotate(Root, BK_AUTO, BACKUP_AUTO_KEEP, *Path);
+    if (Kind == BK_SAFETY)
+        Rotate(Root, BK_SAFETY, BACKUP_SAFETY_KEEP, *Path);
     return true;
 }
 
-bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err)
+bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err, std::string *Damage)
 {
     const std::string Root = Backup_Root();
     std::string Old;
     for (const BackupInfo_T &B : List_In(Root))
-        if (B.Kind == BK_USER) {
-            Old = B.Path;
+        if (B.Kind == BK_USER && B.Own) {
+            Old = B.Name;
             break;
         }
-    if (!Backup_Create(AllFiles, BK_USER, Path, Err))
+    std::string Found;
+    if (!Backup_Create(AllFiles, BK_USER, Path, Err, &Found))
         return false;
-    if (!Old.empty() && Old != *Path) {
-        // Renamed out of the list first: a crash while it is removed leaves
-        // no half backup under a backup's name.
-        std::string Gone = Root + "/.old-" + Old.substr(Root.size() + 1);
-        bjpoint();
-        if (rename(Old.c_str(), Gone.c_str()) == 0) {
-            Store_Sync_Dir(Root.c_str());
-            Remove_Tree(Gone);
-        }
-    }
+    if (Damage != nullptr)
+        *Damage = Found;
+    // A copy that failed its check does not replace the old one.
+    std::string RemoveErr;
+    if (!Old.empty() && Root + "/" + Old != *Path && Found.empty())
+        Remove_Backup(Root, Old, &RemoveErr);
     return true;
 }
 

@@ -21,6 +21,8 @@ struct AllFiles_T;
 constexpr int BACKUP_VERSION = 1;
 // Automatic backups kept; the oldest beyond these are removed.
 constexpr int BACKUP_AUTO_KEEP = 7;
+// Safety backups (made by a restore) kept in the backup folder.
+constexpr int BACKUP_SAFETY_KEEP = 7;
 
 // The kinds of backup, as the manifest names them.
 enum BackupKind_T { BK_USER = 0, BK_AUTO = 1, BK_SAFETY = 2 };
@@ -33,6 +35,9 @@ struct BackupInfo_T {
     BackupKind_T Kind = BK_USER;
     uint32_t Entries = 0;   // checks, expenses and other entries together
     bool Readable = false;  // manifest present and whole
+    bool Damaged = false;   // the copy failed the data set check when it was made
+    std::string Damage;     // what that check found first
+    bool Own = false;       // made of the data set now open (its identity)
 };
 
 // The backup folder: PENWICK_BACKUP_DIR when set and not empty, else BACKUP.DIR.
@@ -42,14 +47,21 @@ std::string Backup_Root();
 // data set's lock, which the open set holds).  True and its folder in *Path
 // when complete and synced; false and the reason in *Err when not, and then
 // nothing of it is left.  Kind BK_AUTO writes into Root/AUTO and rotates.
-bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, std::string *Err);
+// The copy is checked with the data set check: when it fails, the backup is
+// kept, marked damaged in its manifest, and *Damage (when not null) says
+// what was found first ("" when the check passed).
+bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, std::string *Err,
+                   std::string *Damage = nullptr);
 
-// Replaces the most recent user backup by a new one: the new copy is whole
-// before the old one is removed.  With no backup yet it creates the first.
-bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err);
+// Replaces the most recent user backup of the open set by a new one: the
+// new copy is whole before the old one is removed, and a new copy that
+// fails its check leaves the old one in place.  With no backup yet it
+// creates the first.
+bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err, std::string *Damage = nullptr);
 
 // Every backup of the folder (user and safety ones, then the automatic
-// ones), newest first in each group.
+// ones), newest first in each group, whose manifest is whole and whose
+// files are all there with the lengths it names.
 std::vector<BackupInfo_T> Backup_List();
 
 // Checks the backup in folder Path: its manifest (version, checksum, every

@@ -2,10 +2,17 @@
 // program, driven through the kit's headless backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/blkfile/blkfile.h"
 #include "menus/menu.h"
 #include "menufix.h"
 #include "store/fileio.h"
@@ -143,6 +150,59 @@ TEST_F(MenuRun, TheBackupItemsRunTheirActions)
     EXPECT_TRUE(Has(List.Text(), "0 entries")) << List.Text();
     EXPECT_TRUE(Has(List.Text(), "Backup And Restore Records/Accounts/All") || Has(List.Text(), "entries"))
         << List.Text();
+}
+
+// Fails the sync of every folder below the backup folder.
+int Failing_Backup_Sync(int Fd)
+{
+    char Link[64], Where[4096];
+    std::snprintf(Link, sizeof Link, "/proc/self/fd/%d", Fd);
+    const ssize_t N = readlink(Link, Where, sizeof Where - 1);
+    Where[N > 0 ? N : 0] = '\0';
+    if (std::strstr(Where, "BACKUP.DIR") != nullptr) {
+        errno = EIO;
+        return -1;
+    }
+    return fsync(Fd);
+}
+
+TEST_F(MenuRun, ABackupThatCannotBeSyncedSaysBackupFailedAndTheProgramGoesOn)
+{
+    std::filesystem::create_directory("BACKUP.DIR");
+    bsetdirsync(Failing_Backup_Sync);
+    Outcome Made = Run_Program(Keys({Notices, Text("B"), {KC_ENTER}}));
+    Outcome Fresh = Run_Program(Keys({Notices, Text("B"), {KC_DOWN, KC_ENTER}}));
+    bsetdirsync(nullptr);
+    for (const Outcome *O : {&Made, &Fresh}) {
+        EXPECT_EQ(O->Status, -1) << O->Text();
+        EXPECT_TRUE(Has(O->Text(), " Backup Failed ")) << O->Text();
+        EXPECT_TRUE(Has(O->Text(), "cannot sync")) << O->Text();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("BACKUP.DIR"));
+}
+
+TEST_F(MenuRun, ABackupOfASetThatFailsItsCheckSaysSoAndTheRestoreListMarksItDamaged)
+{
+    Outcome Good = Run_Program(Keys({Notices, Text("B"), {KC_ENTER}}));
+    EXPECT_TRUE(Has(Good.Text(), " Backup Created ")) << Good.Text();
+    EXPECT_FALSE(Has(Good.Text(), "damaged")) << Good.Text();
+    // A file of the set that a start does not read, spoilt.
+    std::ofstream("DATA.DIR/CSVMAP.DAT", std::ios::trunc) << "not a mapping";
+    Outcome Made = Run_Program(Keys({Notices, Text("B"), {KC_ENTER}}));
+    EXPECT_TRUE(Has(Made.Text(), " Backup Created ")) << Made.Text();
+    EXPECT_TRUE(Has(Made.Text(), "CSVMAP.DAT")) << Made.Text();
+    EXPECT_TRUE(Has(Made.Text(), "failed the data set check")) << Made.Text();
+    Outcome Fresh = Run_Program(Keys({Notices, Text("B"), {KC_DOWN, KC_ENTER}}));
+    EXPECT_TRUE(Has(Fresh.Text(), " Backup Not Freshened ")) << Fresh.Text();
+    EXPECT_TRUE(Has(Fresh.Text(), "CSVMAP.DAT")) << Fresh.Text();
+    Outcome List = Run_Program(Keys({Notices, Text("B"), {KC_DOWN, KC_DOWN, KC_ENTER}}));
+    int Damaged = 0, Listed = 0;
+    for (const std::string &Row : List.Rows) {
+        Listed += Has(Row, " entries ");
+        Damaged += Has(Row, " entries ") && Has(Row, "damaged");
+    }
+    EXPECT_EQ(Listed, 3) << List.Text();
+    EXPECT_EQ(Damaged, 2) << List.Text();
 }
 
 // ---- Options: reconcile mode and the colour items --------------------------------------

@@ -1,20 +1,30 @@
 // Backups of the data set: round trips of create, freshen and restore
 // compared entry by entry; damaged backups refused with nothing changed; a
-// backup that cannot be written; the rotation of the automatic backups; and
-// a kill at every step of a restore.
+// backup that cannot be written or synced; the rotation of the automatic
+// backups, killed at every step too; planted links, the modes of a private
+// set, a backup folder shared by two sets, the list of whole backups, the
+// copy of a damaged set and the bound on safety backups; and a kill at
+// every step of a restore and of a freshen.
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "tests/engine/faults.h"
+#include "engine/blkfile/blkfile.h"
 #include "engine/blkfile/bjrnl.h"
 #include "store/backup.h"
 #include "store/check.h"
+#include "tests/childrun.h"
 #include "tests/store/dump.h"
 #include "tests/store/storefix.h"
 #include "types/crc32.h"
@@ -268,6 +278,419 @@ TEST_F(Backups, AutomaticBackupsKeepTheLatestSevenApartFromTheUsersOnes)
     const std::string Now = dump::Data_Set(AF);
     ASSERT_TRUE(Backup_Restore(AD, AF, Auto[0], &Safety, &Err)) << Err;
     EXPECT_EQ(dump::Data_Set(AF), Now);
+}
+
+// ---- Planted links, modes, shared folders, rotation, damage, bounds, syncs ----------------
+
+// A folder outside the data set with files in it and below it.
+void Make_Victim(const std::string &V)
+{
+    fs::create_directories(V + "/inner");
+    std::ofstream(V + "/keep.txt") << "mine\n";
+    std::ofstream(V + "/inner/deep.txt") << "mine too\n";
+}
+
+bool Victim_Whole(const std::string &V)
+{
+    return File_Bytes(V + "/keep.txt") == "mine\n" && File_Bytes(V + "/inner/deep.txt") == "mine too\n";
+}
+
+TEST_F(Backups, AnUnfinishedBackupThatAnotherProgramIsWritingIsLeftAloneAndOneLeftByACrashGoes)
+{
+    Fill();
+    Make();
+    // Another data set's program writing into the same folder holds the
+    // lock of its unfinished backup; a crash left the other one.
+    const std::string Busy = "BACKUP.DIR/.new-20000101-000000", Left = "BACKUP.DIR/.new-20000101-000001";
+    for (const std::string &U : {Busy, Left}) {
+        fs::create_directories(U + "/DATA.DIR");
+        std::ofstream(U + "/DATA.DIR/MASTER.DAT") << "half";
+    }
+    const int Held = open(Busy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(Held, LOCK_EX), 0);
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    EXPECT_TRUE(fs::exists(Busy + "/DATA.DIR/MASTER.DAT"));
+    EXPECT_FALSE(fs::exists(Left));
+    close(Held);
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    EXPECT_FALSE(fs::exists(Busy));
+}
+
+// A link planted where a backup or a restore removes a folder of its own.
+struct Planted_T {
+    const char *Link;
+    enum { CREATE, AUTO, FRESHEN, RESTORE } Then;
+};
+
+const Planted_T Planted[] = {
+    {"BACKUP.DIR/.new-20000101-000000", Planted_T::CREATE},
+    {"BACKUP.DIR/.old-20000101-000000", Planted_T::FRESHEN},
+    {"BACKUP.DIR/AUTO/.new-20000101-000000", Planted_T::AUTO},
+    {"BACKUP.DIR/AUTO/.old-20000101-000000", Planted_T::AUTO},
+    {"DATA.RESTORE", Planted_T::RESTORE},
+    {"DATA.OLD", Planted_T::RESTORE},
+};
+
+TEST_F(Backups, ALinkPlantedWhereABackupOrARestoreRemovesAFolderIsRemovedItselfAndWhatItNamesStaysWhole)
+{
+    Fill();
+    const std::string Mine = Make();
+    Make(BK_AUTO);
+    const std::string Victim = TmpDir + "/victim";
+    for (const Planted_T &P : Planted) {
+        SCOPED_TRACE(P.Link);
+        Make_Victim(Victim);
+        ASSERT_EQ(symlink(Victim.c_str(), P.Link), 0) << std::strerror(errno);
+        std::string Path, Err, Safety;
+        switch (P.Then) {
+        case Planted_T::CREATE: EXPECT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err; break;
+        case Planted_T::AUTO: EXPECT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err)) << Err; break;
+        case Planted_T::FRESHEN: EXPECT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err; break;
+        case Planted_T::RESTORE: EXPECT_TRUE(Backup_Restore(AD, AF, User_Backups()[0], &Safety, &Err)) << Err; break;
+        }
+        EXPECT_TRUE(Victim_Whole(Victim));
+        EXPECT_FALSE(fs::is_symlink(P.Link)) << "the link stays";
+        fs::remove(P.Link);
+    }
+    Close();
+    EXPECT_EQ(Check_Data_Set(Quiet), 0);
+}
+
+// Modes of every folder and file below P, by their kind.
+void Modes_Below(const std::string &P, std::set<unsigned> *Dirs, std::set<unsigned> *Files)
+{
+    for (const auto &E : fs::recursive_directory_iterator(P)) {
+        struct stat St;
+        ASSERT_EQ(lstat(E.path().c_str(), &St), 0);
+        (S_ISDIR(St.st_mode) ? Dirs : Files)->insert(St.st_mode & 07777);
+    }
+}
+
+TEST_F(Backups, ABackupTakesTheModesOfTheDataSetWhateverTheUmask)
+{
+    Fill();
+    struct Case_T {
+        mode_t Umask, Dir, File;
+    };
+    const Case_T Cases[] = {{022, 0700, 0600}, {0, 0750, 0640}, {077, 0755, 0644}, {002, 0700, 0640}};
+    const mode_t Old = umask(022);
+    for (const Case_T &C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Umask) + " " + std::to_string(C.Dir) + " " + std::to_string(C.File));
+        fs::remove_all("BACKUP.DIR");
+        umask(C.Umask);
+        chmod("DATA.DIR", C.Dir);
+        for (const auto &E : fs::directory_iterator("DATA.DIR"))
+            chmod(E.path().c_str(), C.File);
+        std::string Path, Err;
+        ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+        ASSERT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err)) << Err;
+        ASSERT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err;
+        std::set<unsigned> Dirs, Files;
+        Modes_Below("BACKUP.DIR", &Dirs, &Files);
+        struct stat Root;
+        ASSERT_EQ(stat("BACKUP.DIR", &Root), 0);
+        Dirs.insert(Root.st_mode & 07777);
+        EXPECT_EQ(Dirs, std::set<unsigned>{C.Dir});
+        EXPECT_EQ(Files, std::set<unsigned>{C.File});
+    }
+    umask(Old);
+    chmod("DATA.DIR", 0755);
+}
+
+// The identity of the data set in Dir/DATA.DIR.
+std::string Identity_In(const std::string &Dir)
+{
+    return File_Bytes(Dir + "/DATA.DIR/QZRSETID.DAT");
+}
+
+TEST_F(Backups, FreshenAndRotationTouchOnlyTheBackupsOfTheirOwnSet)
+{
+    const std::string Shared = TmpDir + "/shared";
+    fs::create_directory(Shared);
+    setenv("PENWICK_BACKUP_DIR", Shared.c_str(), 1);
+    Fill();
+    Close();
+    // Another data set, in a folder of its own, with the same backup folder:
+    // a user backup and more automatic ones than are kept.
+    fs::create_directory("other");
+    childrun::Ended_T E = childrun::Run_Child([&](int) {
+        if (chdir("other") != 0)
+            return 3;
+        Create_Data_Files();
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        std::string Path, Err;
+        bool Made = Backup_Create(AF, BK_USER, &Path, &Err);
+        for (int i = 0; i < BACKUP_AUTO_KEEP + 2; i++)
+            Made = Made && Backup_Create(AF, BK_AUTO, &Path, &Err);
+        Close_Data_Files(AD, AF);
+        return Made ? 0 : 4;
+    });
+    ASSERT_TRUE(E.Exited(0)) << E.Wait;
+    ASSERT_NE(Identity_In("other"), Identity_In("."));
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    const std::vector<BackupInfo_T> Theirs = Backup_List();
+    ASSERT_EQ(Theirs.size(), 1u + BACKUP_AUTO_KEEP);
+
+    // This set: Freshen with no backup of its own makes its first; the
+    // automatic backups rotate among its own.
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err;
+    for (int i = 0; i < BACKUP_AUTO_KEEP + 2; i++)
+        Make(BK_AUTO);
+    ASSERT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err;
+    std::vector<std::string> Left;
+    for (const BackupInfo_T &B : Backup_List())
+        Left.push_back(B.Path);
+    for (const BackupInfo_T &B : Theirs)
+        EXPECT_NE(std::find(Left.begin(), Left.end(), B.Path), Left.end()) << B.Path << " was removed";
+    EXPECT_EQ(Left.size(), 2 * (1u + BACKUP_AUTO_KEEP));
+
+    // A manifest written before it named the set: the identity file the
+    // backup holds says whose it is.
+    for (const std::string &B : {Path, Theirs[0].Path}) {
+        std::ifstream In(B + "/MANIFEST.PNW");
+        std::string T((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        const size_t At = T.find("\nset ");
+        ASSERT_NE(At, std::string::npos) << T;
+        Rewrite_Manifest(B, T.substr(At, T.find('\n', At + 1) - At), "");
+        EXPECT_EQ(Backup_Verify(B, &Err), 0) << Err;
+    }
+    std::string Fresh;
+    ASSERT_TRUE(Backup_Freshen(AF, &Fresh, &Err)) << Err;
+    EXPECT_FALSE(fs::exists(Path)) << "its own old backup is replaced";
+    EXPECT_TRUE(fs::exists(Theirs[0].Path)) << "the other set's stays";
+    unsetenv("PENWICK_BACKUP_DIR");
+}
+
+TEST_F(Backups, TheListShowsOnlyBackupsWhoseFilesMatchTheirManifest)
+{
+    Fill();
+    const struct {
+        const char *Name;
+        void (*Spoil)(const std::string &);
+    } Spoils[] = {
+        {"a file removed", [](const std::string &B) { fs::remove(B + "/DATA.DIR/QZRCKF.DAT"); }},
+        {"a file cut short", [](const std::string &B) { fs::resize_file(B + "/DATA.DIR/MASTER.DAT", 10); }},
+        {"a file grown",
+         [](const std::string &B) { std::ofstream(B + "/DATA.DIR/QZRDESC.DAT", std::ios::app) << "x"; }},
+        {"the folder emptied", [](const std::string &B) { fs::remove_all(B + "/DATA.DIR"); }},
+        {"the manifest removed", [](const std::string &B) { fs::remove(B + "/MANIFEST.PNW"); }},
+    };
+    const std::string Whole = Make();
+    for (const auto &S : Spoils) {
+        SCOPED_TRACE(S.Name);
+        const std::string B = Make();
+        S.Spoil(B);
+        EXPECT_EQ(User_Backups(), std::vector<std::string>{Whole});
+        fs::remove_all(B);
+    }
+}
+
+TEST_F(Backups, ARotationKilledAtAnyStepLeavesNoHalfRemovedBackupInTheList)
+{
+    Fill();
+    for (int i = 0; i < BACKUP_AUTO_KEEP; i++)
+        Make(BK_AUTO);
+    Change();
+    Close();
+    fs::create_directory("pristine");
+    fs::copy("DATA.DIR", "pristine/DATA.DIR", fs::copy_options::recursive);
+    fs::copy("BACKUP.DIR", "pristine/BACKUP.DIR", fs::copy_options::recursive);
+    int Kills = 0;
+    for (long Trap = 1; Trap < 5000; Trap++) {
+        for (const char *P : {"DATA.DIR", "BACKUP.DIR"})
+            fs::remove_all(P);
+        fs::copy("pristine/DATA.DIR", "DATA.DIR", fs::copy_options::recursive);
+        fs::copy("pristine/BACKUP.DIR", "BACKUP.DIR", fs::copy_options::recursive);
+        childrun::Ended_T E = childrun::Run_Child([&](int) {
+            int16_t Ok;
+            Open_Data_Files(AD, AF, &Ok);
+            bjtrap(Trap);
+            std::string Path, Err;
+            bool Done = Backup_Create(AF, BK_AUTO, &Path, &Err);
+            bjtrap(0);
+            return Done ? 0 : 5;
+        });
+        ASSERT_TRUE(E.Killed_By(SIGKILL) || E.Exited(0)) << "trap " << Trap << " status " << E.Wait;
+        const std::vector<BackupInfo_T> All = Backup_List();
+        EXPECT_GE(All.size(), size_t(BACKUP_AUTO_KEEP)) << "trap " << Trap;
+        for (const BackupInfo_T &B : All) {
+            std::string Err;
+            EXPECT_EQ(Backup_Verify(B.Path, &Err), 0) << "trap " << Trap << ": " << B.Path << ": " << Err;
+        }
+        if (E.Exited(0)) {
+            EXPECT_EQ(All.size(), size_t(BACKUP_AUTO_KEEP));
+            break;
+        }
+        Kills++;
+    }
+    EXPECT_GT(Kills, 20);
+}
+
+// Breaks the first record's link in the checks file on disk: the set still
+// opens (a start after a proper close reads the headers), the full check
+// finds it.
+void Break_A_Record_Link()
+{
+    std::fstream S("DATA.DIR/QZRCKF.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    S.seekp(20);
+    S.write("\xff\xff\x7f\x00", 4);
+}
+
+TEST_F(Backups, ABackupOfADamagedSetIsKeptMarkedDamagedAndNeverCountsTowardTheAutomaticOnesKept)
+{
+    Fill();
+    std::vector<std::string> Good;
+    for (int i = 0; i < BACKUP_AUTO_KEEP; i++) {
+        Add_Check(0, std::to_string(500 + i).c_str(), "060693", "1.00");
+        Good.push_back(Make(BK_AUTO));
+    }
+    const std::string Mine = Make();
+    Store_Quiesce(AF);
+    Break_A_Record_Link();
+
+    // A user backup of it: made, and said to be damaged.
+    std::string Path, Err, Damage;
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err, &Damage)) << Err;
+    EXPECT_NE(Damage.find("QZRCKF.DAT"), std::string::npos) << Damage;
+    // Freshen keeps the good backup it would have replaced.
+    std::string Fresh;
+    ASSERT_TRUE(Backup_Freshen(AF, &Fresh, &Err, &Damage)) << Err;
+    EXPECT_FALSE(Damage.empty());
+    EXPECT_TRUE(fs::exists(Mine));
+
+    std::vector<std::string> Damaged;
+    for (int i = 0; i < BACKUP_AUTO_KEEP + 2; i++) {
+        ASSERT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err, &Damage)) << Err;
+        EXPECT_FALSE(Damage.empty());
+        Damaged.push_back(Path);
+    }
+    std::vector<std::string> GoodLeft, DamagedLeft;
+    for (const BackupInfo_T &B : Backup_List()) {
+        if (B.Kind == BK_AUTO)
+            (B.Damaged ? DamagedLeft : GoodLeft).push_back(B.Path);
+        if (B.Path == Path || B.Path == Fresh) {
+            EXPECT_TRUE(B.Damaged) << B.Path;
+        }
+        if (B.Path == Mine) {
+            EXPECT_FALSE(B.Damaged);
+        }
+    }
+    EXPECT_EQ(GoodLeft, std::vector<std::string>(Good.rbegin(), Good.rend())) << "every good one stays";
+    EXPECT_EQ(DamagedLeft, std::vector<std::string>(Damaged.rbegin(), Damaged.rbegin() + BACKUP_AUTO_KEEP));
+    // A damaged backup is refused by a restore like any other.
+    std::string Safety;
+    EXPECT_FALSE(Backup_Restore(AD, AF, Path, &Safety, &Err));
+    Close();
+}
+
+TEST_F(Backups, RestoresAndTheirUndoAndRedoKeepTheSafetyBackupsWithinTheirBound)
+{
+    Fill();
+    const std::string Chosen = Make();
+    Change();
+    std::string Safety, Err;
+    ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &Safety, &Err)) << Err;
+    const std::string Before = Safety;
+    // Undo and redo, again and again: restores of the two backups in turn.
+    for (int i = 0; i < 10; i++) {
+        std::string S;
+        ASSERT_TRUE(Backup_Restore(AD, AF, Before, &S, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &S, &Err)) << Err;
+    }
+    auto Safeties = [] {
+        std::vector<std::string> V;
+        for (const BackupInfo_T &B : Backup_List())
+            if (B.Kind == BK_SAFETY)
+                V.push_back(B.Path);
+        return V;
+    };
+    EXPECT_LE(Safeties().size(), 2u);
+    EXPECT_EQ(Backup_Verify(Before, &Err), 0) << "the undo's backup stays: " << Err;
+    // Restores of data that differs each time: the newest are kept.
+    for (int i = 0; i < BACKUP_SAFETY_KEEP + 3; i++) {
+        Add_Check(0, std::to_string(600 + i).c_str(), "070793", "1.00");
+        ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &Safety, &Err)) << Err;
+    }
+    const std::vector<std::string> Kept = Safeties();
+    EXPECT_EQ(Kept.size(), size_t(BACKUP_SAFETY_KEEP));
+    EXPECT_EQ(Kept.front(), Safety);
+    EXPECT_EQ(User_Backups(), std::vector<std::string>{Chosen});
+}
+
+// Fails the sync of a folder below the backup folder (the Nth of them; 0: each).
+int SyncsToFail = 0;
+int Backup_Dir_Syncs = 0;
+int Failing_Backup_Sync(int Fd)
+{
+    char Link[64], Where[4096];
+    std::snprintf(Link, sizeof Link, "/proc/self/fd/%d", Fd);
+    const ssize_t N = readlink(Link, Where, sizeof Where - 1);
+    Where[N > 0 ? N : 0] = '\0';
+    if (std::strstr(Where, "BACKUP.DIR") != nullptr && ++Backup_Dir_Syncs >= SyncsToFail) {
+        errno = EIO;
+        return -1;
+    }
+    return fsync(Fd);
+}
+
+TEST_F(Backups, AFailedSyncOfTheBackupFolderFailsTheBackupAndLeavesNothing)
+{
+    Fill();
+    Make();
+    Make(BK_AUTO);
+    Store_Quiesce(AF);
+    const auto Files = Data_Set_Snapshot();
+    const size_t Count = Backup_List().size();
+    for (int Nth = 1; Nth <= 8; Nth++)
+        for (BackupKind_T K : {BK_USER, BK_AUTO}) {
+            SCOPED_TRACE("sync " + std::to_string(Nth) + " kind " + std::to_string(K));
+            childrun::Ended_T E = childrun::Run_Child([&](int Fd) {
+                SyncsToFail = Nth;
+                Backup_Dir_Syncs = 0;
+                bsetdirsync(Failing_Backup_Sync);
+                std::string Path, Err;
+                bool Made = Backup_Create(AF, K, &Path, &Err);
+                bsetdirsync(nullptr);
+                const std::string Said = (Made ? "made " : "failed ") + Err;
+                childrun::Write_All(Fd, Said.data(), Said.size());
+                return 0;
+            });
+            ASSERT_TRUE(E.Exited(0)) << "the backup ended the program: " << E.Wait;
+            if (E.Data.rfind("failed ", 0) == 0) {
+                EXPECT_NE(E.Data.find("cannot sync"), std::string::npos) << E.Data;
+                EXPECT_EQ(Backup_List().size(), Count) << E.Data;
+                for (const auto &D : fs::recursive_directory_iterator("BACKUP.DIR"))
+                    EXPECT_NE(D.path().filename().string()[0], '.') << D.path();
+            } else {
+                EXPECT_EQ(Backup_List().size(), Count + 1);
+                for (const BackupInfo_T &B : Backup_List())
+                    if (B.Kind == K) {
+                        fs::remove_all(B.Path);
+                        break;
+                    }
+            }
+        }
+    EXPECT_EQ(Data_Set_Snapshot(), Files);
+}
+
+TEST_F(Backups, ABackupFolderNamedByALinkIsTakenAsTheFolder)
+{
+    Fill();
+    fs::create_directory(TmpDir + "/usb");
+    fs::create_directory_symlink(TmpDir + "/usb", TmpDir + "/usb-link");
+    setenv("PENWICK_BACKUP_DIR", (TmpDir + "/usb-link").c_str(), 1);
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    ASSERT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err)) << Err;
+    EXPECT_EQ(Backup_List().size(), 2u);
+    EXPECT_TRUE(fs::is_directory(TmpDir + "/usb/AUTO"));
+    EXPECT_TRUE(fs::is_symlink(TmpDir + "/usb-link"));
+    unsetenv("PENWICK_BACKUP_DIR");
 }
 
 // ---- A kill at every step of a restore --------------------------------------------------
