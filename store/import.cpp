@@ -1044,6 +1044,16 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
     for (const Imp_Entry_T &E : Entries)
         if (E.WindowNo == WIN_WC)
             UsedNos.insert(E.CheckNo);
+    // The entries by check number and by amount, each list in the entries'
+    // order, so that planning takes time in proportion to the rows and the
+    // entries of their amounts, not to the rows times every entry.
+    std::map<uint32_t, std::vector<size_t>> ByNo;
+    std::map<int64_t, std::vector<size_t>> ByCents;
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        if (Entries[I].WindowNo == WIN_WC)
+            ByNo[Entries[I].CheckNo].push_back(I);
+        ByCents[Entries[I].Cents].push_back(I);
+    }
     std::vector<Imp_Row_T> Rows;
     std::set<std::string> SeenIds;
     for (const Imp_Txn_T &T : Txns) {
@@ -1054,26 +1064,33 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
         const long Day = Day_Number(T.Year, T.Month, T.Day);
         int Best = -1;
         long BestScore = 0;
-        for (size_t I = 0; I < Entries.size(); ++I) {
-            const Imp_Entry_T &E = Entries[I];
-            if (Taken[I] || E.Void)
-                continue;
-            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC && E.CheckNo == T.CheckNo) {
-                Best = static_cast<int>(I);
-                break;
+        // The first check of the number; else the entry of the amount.
+        if (T.Kind == IMP_CHECK) {
+            const auto It = ByNo.find(T.CheckNo);
+            if (It != ByNo.end())
+                for (size_t I : It->second)
+                    if (!Taken[I] && !Entries[I].Void) {
+                        Best = static_cast<int>(I);
+                        break;
+                    }
+        }
+        const auto Same = ByCents.find(T.Cents);
+        if (Best < 0 && Same != ByCents.end()) {
+            for (size_t I : Same->second) {
+                const Imp_Entry_T &E = Entries[I];
+                if (Taken[I] || E.Void)
+                    continue;
+                if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC)
+                    continue;  // another check's number
+                const long Apart = std::labs(Day_Number(E.Year, E.Month, E.Day) - Day);
+                if (Apart > IMP_MATCH_DAYS)
+                    continue;
+                // The nearest date first, an entry not yet cleared before
+                // one that is; the first of equals.
+                const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
+                if (Best < 0 || Score < BestScore)
+                    Best = static_cast<int>(I), BestScore = Score;
             }
-            if (E.Cents != T.Cents)
-                continue;
-            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC)
-                continue;  // another check's number
-            const long Apart = std::labs(Day_Number(E.Year, E.Month, E.Day) - Day);
-            if (Apart > IMP_MATCH_DAYS)
-                continue;
-            // The nearest date first, an entry not yet cleared before one
-            // that is.
-            const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
-            if (Best < 0 || Score < BestScore)
-                Best = static_cast<int>(I), BestScore = Score;
         }
         if (T.Kind == IMP_CHECK && UsedNos.count(T.CheckNo))
             R.TakenNo = T.CheckNo;  // added, the row cannot take its number

@@ -407,6 +407,63 @@ TEST_F(ImportFormats, AFifoIsRefusedWithoutBlocking)
     }
 }
 
+// The fixtures changed at random a few bytes at a time: each reading
+// either gives transactions the registers can hold, or refuses the file
+// and gives none.  (Run under the sanitizers in the asan tree.)
+TEST(ImportRules, ChangedFilesAreReadWhollyOrRefused)
+{
+    const std::string Alphabet = "0123456789 '/-.,$+()\"^!\nDTNPMCU;\xe2\x82\xac\xff";
+    Imp_CsvMap_T Sign;
+    Sign.DateCol = 1, Sign.PayeeCol = 2, Sign.AmountCol = 3, Sign.SignCol = 4;
+    const struct {
+        const std::string *Bytes;
+        bool Qif;
+        Imp_CsvMap_T Map;
+    } Bases[] = {
+        {&impfix::Qif, true, {}},
+        {&impfix::QifSections, true, {}},
+        {&impfix::Csv, false, Fixture_Map()},
+        {&impfix::CsvSignCol, false, Sign},
+    };
+    uint32_t Seed = 12345;
+    auto Next = [&Seed](uint32_t N) {
+        Seed = Seed * 1103515245u + 12345u;
+        return (Seed >> 8) % N;
+    };
+    int Read = 0, Refused = 0;
+    for (const auto &B : Bases) {
+        for (int Round = 0; Round < 3000; ++Round) {
+            std::string S = *B.Bytes;
+            for (uint32_t K = 1 + Next(4); K > 0; --K) {
+                const size_t At = Next(static_cast<uint32_t>(S.size()));
+                const char C = Alphabet[Next(static_cast<uint32_t>(Alphabet.size()))];
+                switch (Next(3)) {
+                case 0: S[At] = C; break;
+                case 1: S.insert(At, 1, C); break;
+                default: S.erase(At, 1); break;
+                }
+            }
+            const Imp_Parsed_T P = B.Qif ? Imp_Parse_Qif(S) : Imp_Parse_Csv(S, B.Map);
+            if (!P.Error.empty()) {
+                ++Refused;
+                EXPECT_TRUE(P.Txns.empty()) << P.Error << "\n" << S;
+                continue;
+            }
+            ++Read;
+            EXPECT_FALSE(P.Txns.empty()) << S;
+            for (const Imp_Txn_T &T : P.Txns) {
+                EXPECT_TRUE(T.Year >= IMP_FIRST_YEAR && T.Year <= IMP_LAST_YEAR) << T.Year << "\n" << S;
+                EXPECT_TRUE(T.Month >= 1 && T.Month <= 12 && T.Day >= 1 && T.Day <= 31) << S;
+                EXPECT_LE(T.CheckNo, 999999u);
+                EXPECT_TRUE(T.CheckNo == 0 || T.Kind == IMP_CHECK) << S;
+            }
+        }
+    }
+    // Both outcomes were seen plenty.
+    EXPECT_GT(Read, 1000);
+    EXPECT_GT(Refused, 1000);
+}
+
 TEST(ImportPlan, MatchesByCheckNumberAndByAmountWithinDays)
 {
     std::vector<Imp_Entry_T> Entries = {
