@@ -759,8 +759,9 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
                 } else {
                     Section = PASS;
                     const std::string Name = Imp_To_Cp437(Trim(L.substr(6)), Cs, 12);
-                    for (PassedAt = 0; PassedAt < Passed.size() && Passed[PassedAt].first != Name; ++PassedAt) {
-                    }
+                    PassedAt = static_cast<size_t>(
+                        std::find_if(Passed.begin(), Passed.end(), [&Name](const auto &S) { return S.first == Name; }) -
+                        Passed.begin());
                     if (PassedAt == Passed.size())
                         Passed.emplace_back(Name, 0);
                 }
