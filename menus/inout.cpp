@@ -89,7 +89,7 @@ bool Ask_File_Name(const char *Title, const char *Start, std::string *Name)
 bool Ask_Csv_Map(Imp_CsvMap_T *Map)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
-    if (WPOPUP(POP_CENTER_COLS, 4, 0, 19, 51, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+    if (WPOPUP(POP_CENTER_COLS, 3, 0, 20, 51, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
         Abortm("Ask_Csv_Map", 'T', "WPopup", "");
     WTITLE(" CSV Columns ", TTL_CENTER, S.TitleAttr);
     struct Num_T {
@@ -104,7 +104,11 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
     };
     char Order[2] = {Map->DateOrder, 0};
     char Decimal[2] = {Map->Decimal, 0};
-    if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 10) != 0)
+    char Sign[3] = "";
+    if (Map->SignCol > 0 && Map->SignCol < 100)
+        std::snprintf(Sign, sizeof Sign, "%u", static_cast<unsigned>(Map->SignCol) % 100u);
+    char Invert[2] = {Map->Invert ? 'Y' : 'N', 0};
+    if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 12) != 0)
         Abortm("Ask_Csv_Map", 'T', "EntDef", "");
     int Row = 0;
     for (Num_T &N : Nums) {
@@ -123,6 +127,16 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
     if (ENTFLD(Row, 30, Decimal, "<.,>", 0, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
         Abortm("Ask_Csv_Map", 'T', "EntFld", "decimal");
     ++Row;
+    // A debit/credit indicator for the amount column, and signs turned
+    // round (a card statement showing charges positive).
+    WPRINTS(Row, 1, S.WindowAttr, "Sign column (D/C, DR/CR)");
+    if (ENTFLD(Row, 30, Sign, "##", ENT_TRIM | ENT_LEFTJUST, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
+        Abortm("Ask_Csv_Map", 'T', "EntFld", "sign");
+    ++Row;
+    WPRINTS(Row, 1, S.WindowAttr, "Invert the signs (Y/N)");
+    if (ENTFLD(Row, 30, Invert, "<YN>", ENT_CAPS, Row + 1, ENT_MODE_ADD, nullptr, HELP_CSV_MAP) != 0)
+        Abortm("Ask_Csv_Map", 'T', "EntFld", "invert");
+    ++Row;
     WPRINTS(Row + 1, 1, S.WindowAttr, "Columns count from 1; blank: none.");
     WPRINTS(Row + 2, 1, S.WindowAttr, "Enter on the last field=Accept  ESC=Cancel");
     const int Rc = ENTGET(1);
@@ -133,6 +147,8 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
         *N.Value = std::atoi(N.Text);
     Map->DateOrder = Order[0] == 'D' || Order[0] == 'Y' ? Order[0] : 'M';
     Map->Decimal = Decimal[0] == ',' ? ',' : '.';
+    Map->SignCol = std::atoi(Sign);
+    Map->Invert = Invert[0] == 'Y';
     return true;
 }
 
@@ -143,6 +159,10 @@ std::string Row_Choice(const Imp_Row_T &R)
         return R.Imported ? "imported before" : "left out";
     if (R.Action == IMP_CLEAR)
         return "matches: cleared";
+    // A check whose number another entry has: it comes in as a withdrawal
+    // without the number.
+    if (R.TakenNo != 0 && (R.Txn.Kind == IMP_CHECK || R.Txn.Kind == IMP_WITHDRAW))
+        return "withdrawal: No. in use";
     switch (R.Txn.Kind) {
     case IMP_CHECK: return "new check";
     case IMP_DEPOSIT: return "new deposit";
@@ -159,8 +179,8 @@ std::string Row_Line(const Imp_Row_T &R)
     std::snprintf(Amount, sizeof Amount, "%s%lld.%02lld", T.Cents < 0 ? "-" : "", static_cast<long long>(A / 100),
                   static_cast<long long>(A % 100));
     char No[8] = "";
-    if (T.CheckNo != 0)
-        std::snprintf(No, sizeof No, "%u", T.CheckNo % 1000000u);
+    if (T.CheckNo != 0 || R.TakenNo != 0)
+        std::snprintf(No, sizeof No, "%u", (T.CheckNo != 0 ? T.CheckNo : R.TakenNo) % 1000000u);
     char Line[128];
     std::snprintf(Line, sizeof Line, " %02d/%02d/%02d %10s %6s %-25.25s %-16s", T.Month, T.Day, T.Year % 100, Amount,
                   No, T.Payee.empty() ? T.Memo.c_str() : T.Payee.c_str(), Row_Choice(R).c_str());
@@ -178,8 +198,9 @@ void Change_Row(Imp_Row_T &R)
         R.Action = (R.Match >= 0 && !R.Imported) ? IMP_CLEAR : IMP_ADD;
 }
 
-// The preview list: true when the user accepts the import.
-bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
+// The preview list, with Note (what the file held that is not read) on
+// its last line: true when the user accepts the import.
+bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::string &Note)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
     const int Bottom = _VidCtl.vdep - 2;
@@ -189,7 +210,8 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
     WTITLE(Title.c_str(), TTL_CENTER, S.TitleAttr);
     WMESSAGE(" Space=Change  Enter=Import  ESC=Cancel  F1=Help ", WMSG_BOTTOM, 14, S.TitleAttr);
     HLPADD(HELP_PREVIEW);
-    const int Rows_ = Bottom - 1 - 1 - 2;  // the text area less the heading and the summary
+    // The text area less the heading, the summary and the note.
+    const int Rows_ = Bottom - 1 - 1 - 2 - (Note.empty() ? 0 : 1);
     const int N = static_cast<int>(Rows.size());
     int Cur = 0, Top = 0;
     bool Accepted = false;
@@ -210,6 +232,8 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name)
         char Sum[80];
         std::snprintf(Sum, sizeof Sum, " %d transactions: %d new, %d matched, %d not imported", N, Add, Clear, Skip);
         WPRINTS(Rows_ + 1, 0, S.TitleAttr, Sum);
+        if (!Note.empty())
+            WPRINTS(Rows_ + 2, 0, S.WindowAttr, (" " + Note.substr(0, 77)).c_str());
         unsigned Key = KEYGETC();
         if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
             Key &= 0xFF00;
@@ -306,7 +330,7 @@ void IMPORT_STATEMENT()
     const std::vector<Imp_Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
     GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
-    if (!Preview(Rows, Name)) {
+    if (!Preview(Rows, Name, Parsed.Note)) {
         Message(" Import Canceled ", {"Nothing was imported."});
         return;
     }

@@ -18,6 +18,7 @@
 #include "store/check.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
 #include "types/filerecs.h"
@@ -314,7 +315,7 @@ int Check_Data_Set(CheckReport_T Rep)
         Check_Data_File(D);
     Check_Descriptions(Files);
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++)
-        Report(O->Name, Own_File_Check(*O));
+        Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

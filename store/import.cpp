@@ -26,7 +26,7 @@
 #include "ui/ui.h"
 
 const OwnFileInfo_T ImportedFile = {"DATA.DIR/IMPORTED.DAT", 17, 1};
-const OwnFileInfo_T CsvMapFile = {"DATA.DIR/CSVMAP.DAT", 18, 1};
+const OwnFileInfo_T CsvMapFile = {"DATA.DIR/CSVMAP.DAT", 18, 2};
 
 namespace {
 
@@ -149,17 +149,30 @@ bool Parse_Amount(const std::string &Text, char Decimal, int64_t *Cents)
         S = Trim(S.substr(4));
     if (S.size() > 4 && S[S.size() - 4] == ' ' && Alpha3(S.substr(S.size() - 3)))
         S = Trim(S.substr(0, S.size() - 4));
-    while (!S.empty() && (S.front() == '$' || static_cast<unsigned char>(S.front()) >= 0x80))
-        S.erase(0, 1);
-    while (!S.empty() && (S.back() == '$' || static_cast<unsigned char>(S.back()) >= 0x80))
+    // A sign and currency signs in either order before the number
+    // ("-$76.00", "$-76.00", "+$327.49"), or a trailing minus; one sign.
+    auto Currency = [](char C) { return C == '$' || static_cast<unsigned char>(C) >= 0x80; };
+    bool Signed = false;
+    size_t B = 0;
+    for (; B < S.size(); ++B) {
+        const char C = S[B];
+        if (Currency(C) || C == ' ')
+            continue;
+        if ((C == '-' || C == '+') && !Signed) {
+            Signed = true;
+            Neg = Neg != (C == '-');
+            continue;
+        }
+        break;
+    }
+    S.erase(0, B);
+    while (!S.empty() && (Currency(S.back()) || S.back() == ' '))
         S.pop_back();
-    S = Trim(S);
-    if (!S.empty() && (S.front() == '-' || S.front() == '+')) {
-        Neg = Neg != (S.front() == '-');
-        S = Trim(S.substr(1));
-    } else if (!S.empty() && S.back() == '-') {
+    if (!S.empty() && S.back() == '-' && !Signed) {
         Neg = !Neg;
-        S = Trim(S.substr(0, S.size() - 1));
+        S.pop_back();
+        while (!S.empty() && (Currency(S.back()) || S.back() == ' '))
+            S.pop_back();
     }
     if (S.empty())
         return false;
@@ -211,12 +224,16 @@ int Full_Year(int Year, int Digits)
     return Year < 70 ? 2000 + Year : 1900 + Year;
 }
 
-// A date text: three groups of digits separated by '/', '-', '.', ' ' or
-// '\'' in the order Order ('M', 'D' or 'Y'), or eight digits YYYYMMDD.
+// A date text: three groups of digits in the order Order ('M', 'D' or
+// 'Y'), or eight digits YYYYMMDD.  The groups are separated by one of '/',
+// '-', '.' or '\'', blanks around it allowed, or by blanks alone (so
+// "1/ 1'00" and "8/31' 0" read).  An apostrophe before a year of one or two
+// digits marks a year of the 2000s, as a well-known program writes them.
 bool Parse_Date(const std::string &Text, char Order, int *Y, int *M, int *D)
 {
     std::string S = Trim(Text);
     int Part[3] = {0, 0, 0}, Digits[3] = {0, 0, 0};
+    bool Apostrophe[3] = {false, false, false};  // before each group
     int N = 0;
     if (S.size() >= 8 && std::all_of(S.begin(), S.begin() + 8, [](char C) { return C >= '0' && C <= '9'; }) &&
         (S.size() == 8 || !std::isdigit(static_cast<unsigned char>(S[8])))) {
@@ -224,34 +241,45 @@ bool Parse_Date(const std::string &Text, char Order, int *Y, int *M, int *D)
         *M = std::stoi(S.substr(4, 2));
         *D = std::stoi(S.substr(6, 2));
     } else {
-        bool InNum = false;
-        for (char C : S) {
-            if (C >= '0' && C <= '9') {
-                if (!InNum) {
-                    if (N == 3)
-                        return false;
-                    InNum = true;
-                    ++N;
+        size_t I = 0;
+        while (I < S.size()) {
+            if (N > 0) {
+                // The separator: blanks, at most one mark, blanks.
+                char Mark = 0;
+                size_t B = I;
+                while (I < S.size() && S[I] == ' ')
+                    ++I;
+                if (I < S.size() && (S[I] == '/' || S[I] == '-' || S[I] == '.' || S[I] == '\'')) {
+                    Mark = S[I++];
+                    while (I < S.size() && S[I] == ' ')
+                        ++I;
                 }
-                if (++Digits[N - 1] > 4)
+                if (I == B || N == 3 || I == S.size())
                     return false;
-                Part[N - 1] = Part[N - 1] * 10 + (C - '0');
-            } else if (C == '/' || C == '-' || C == '.' || C == ' ' || C == '\'') {
-                if (!InNum)
-                    return false;
-                InNum = false;
-            } else {
-                return false;
+                Apostrophe[N] = Mark == '\'';
             }
+            if (S[I] < '0' || S[I] > '9')
+                return false;
+            for (; I < S.size() && S[I] >= '0' && S[I] <= '9'; ++I) {
+                if (++Digits[N] > 4)
+                    return false;
+                Part[N] = Part[N] * 10 + (S[I] - '0');
+            }
+            ++N;
         }
         if (N != 3)
             return false;
+        auto Year = [&](int G) {
+            if (Apostrophe[G] && Digits[G] <= 2)
+                return 2000 + Part[G];
+            return Full_Year(Part[G], Digits[G]);
+        };
         if (Order == 'Y') {
             *Y = Full_Year(Part[0], Digits[0]), *M = Part[1], *D = Part[2];
         } else if (Order == 'D') {
-            *D = Part[0], *M = Part[1], *Y = Full_Year(Part[2], Digits[2]);
+            *D = Part[0], *M = Part[1], *Y = Year(2);
         } else {
-            *M = Part[0], *D = Part[1], *Y = Full_Year(Part[2], Digits[2]);
+            *M = Part[0], *D = Part[1], *Y = Year(2);
         }
     }
     return *Y >= 1900 && *Y <= 2099 && *M >= 1 && *M <= 12 && *D >= 1 && *D <= Days_In_Month(*Y, *M);
@@ -297,7 +325,9 @@ void Finish(Imp_Parsed_T &P, const char *Prefix)
 {
     std::map<std::string, int> Seen;
     for (Imp_Txn_T &T : P.Txns) {
-        std::string E = Settle_Kind(T);
+        std::string E = Imp_Year_Problem(T.Year);
+        if (E.empty())
+            E = Settle_Kind(T);
         if (!E.empty()) {
             P.Error = Line_Msg(T.Line, E);
             P.Txns.clear();
@@ -342,6 +372,25 @@ std::string Strip_Bom(const std::string &Bytes)
     return Bytes;
 }
 
+// The sign a debit/credit indicator gives: -1 a debit, 1 a credit, 0 a
+// word it is neither (the English, the banks' short forms and the German
+// Soll/Haben, in any case).
+int Indicator_Sign(const std::string &Text)
+{
+    std::string W;
+    for (char C : Trim(Text))
+        W += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    static const char *const Debits[] = {"D", "DR", "DB", "DBT", "DBIT", "DEBIT", "-", "S", "SOLL"};
+    static const char *const Credits[] = {"C", "CR", "CRDT", "CREDIT", "+", "H", "HABEN"};
+    for (const char *D : Debits)
+        if (W == D)
+            return -1;
+    for (const char *C : Credits)
+        if (W == C)
+            return 1;
+    return 0;
+}
+
 // The fields of a CSV record (RFC 4180 quoting) starting at *Pos; *Pos
 // moves past its line end, *Line counts the lines passed.  false for a
 // quote left open.
@@ -349,7 +398,9 @@ bool Csv_Record(const std::string &S, size_t *Pos, char Sep, std::vector<std::st
 {
     Fields->clear();
     std::string Cur;
-    bool Quoted = false, WasQuoted = false;
+    // Blank: the field holds only blanks so far (a quote may open it),
+    // kept as it goes so that a run of quotes costs no more than the line.
+    bool Quoted = false, WasQuoted = false, Blank = true;
     size_t I = *Pos;
     for (; I < S.size(); ++I) {
         const char C = S[I];
@@ -366,13 +417,15 @@ bool Csv_Record(const std::string &S, size_t *Pos, char Sep, std::vector<std::st
                     ++*Line;
                 Cur += C;
             }
-        } else if (C == '"' && Trim(Cur).empty() && !WasQuoted) {
+        } else if (C == '"' && Blank && !WasQuoted) {
             Cur.clear();
             Quoted = WasQuoted = true;
+            Blank = false;
         } else if (C == Sep) {
             Fields->push_back(Cur);
             Cur.clear();
             WasQuoted = false;
+            Blank = true;
         } else if (C == '\n' || C == '\r') {
             if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n')
                 ++I;
@@ -380,6 +433,7 @@ bool Csv_Record(const std::string &S, size_t *Pos, char Sep, std::vector<std::st
             break;
         } else {
             Cur += C;
+            Blank = Blank && (C == ' ' || C == '\t');
         }
     }
     *Pos = I;
@@ -563,12 +617,38 @@ std::string Imp_To_Cp437(const std::string &Text, Imp_Charset_T Charset, size_t 
     return R;
 }
 
+// ---- Rules for every reader -------------------------------------------------------------
+
+uint32_t Imp_Check_Number(const std::string &Text)
+{
+    const std::string N = Trim(Text);
+    if (N.empty() || !std::all_of(N.begin(), N.end(), [](char C) { return C >= '0' && C <= '9'; }))
+        return 0;
+    uint32_t No = 0;
+    for (char C : N) {
+        No = No * 10 + static_cast<uint32_t>(C - '0');
+        if (No > 999999)
+            return 0;
+    }
+    return No;
+}
+
+std::string Imp_Year_Problem(int Year)
+{
+    if (Year >= IMP_FIRST_YEAR && Year <= IMP_LAST_YEAR)
+        return "";
+    return "the year " + std::to_string(Year) +
+           " is outside 1970-2069, the years the registers hold (they keep two digits)";
+}
+
 // ---- Reading --------------------------------------------------------------------------
 
 bool Imp_Read_File(const std::string &Name, std::string *Bytes, std::string *Error)
 {
     Bytes->clear();
-    int Fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: opening a FIFO would wait for a writer, and a
+    // device may never answer.  Only a regular file is read.
+    int Fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Fd < 0) {
         *Error = std::string("The file cannot be opened: ") + std::strerror(errno);
         return false;
@@ -648,6 +728,13 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
     const std::string Text = Strip_Bom(Bytes);
     const Imp_Charset_T Cs = Imp_Detect_Charset(Text);
     const std::vector<std::string> Lines = Split_Lines(Text);
+    // The section a line belongs to: none yet, a bank, cash or credit-card
+    // account's transactions (read), or another list (passed over and
+    // named: categories, classes, memorized transactions, investments, or
+    // the account list, which only names the accounts).
+    enum { NONE, READ, PASS, ACCOUNTS } Section = NONE;
+    std::vector<std::pair<std::string, int>> Passed;  // section and its items
+    size_t PassedAt = 0;                              // the one being passed over
     Imp_Txn_T T;
     bool HaveDate = false, HaveAmount = false, Any = false, Header = false;
     int Start = 0;
@@ -657,22 +744,44 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
         if (L.empty())
             continue;
         if (L[0] == '!') {
+            if (Start != 0) {
+                P.Error = Line_Msg(Start, "the transaction is not ended by ^ before line " + std::to_string(LineNo));
+                P.Txns.clear();
+                return P;
+            }
             std::string Up;
             for (char C : L)
                 Up += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
             if (Up.rfind("!TYPE:", 0) == 0) {
-                const std::string Type = Up.substr(6);
-                if (Type != "BANK" && Type != "CASH" && Type != "CCARD") {
-                    P.Error = Line_Msg(LineNo, "the QIF section \"" + L.substr(6) + "\" is not a bank statement");
-                    return P;
+                const std::string Type = Trim(Up.substr(6));
+                if (Type == "BANK" || Type == "CASH" || Type == "CCARD") {
+                    Section = READ;
+                } else {
+                    Section = PASS;
+                    const std::string Name = Imp_To_Cp437(Trim(L.substr(6)), Cs, 12);
+                    PassedAt = static_cast<size_t>(
+                        std::find_if(Passed.begin(), Passed.end(), [&Name](const auto &S) { return S.first == Name; }) -
+                        Passed.begin());
+                    if (PassedAt == Passed.size())
+                        Passed.emplace_back(Name, 0);
                 }
                 Header = true;
+            } else if (Up == "!ACCOUNT") {
+                Section = ACCOUNTS;
+                Header = true;
             }
+            // Other lines ("!Option:AutoSwitch", "!Clear:AutoSwitch") only
+            // switch the writer's modes.
             continue;
         }
         if (!Header) {
             P.Error = Line_Msg(LineNo, "a QIF file starts with !Type:Bank");
             return P;
+        }
+        if (Section != READ) {
+            if (Section == PASS && L[0] == '^')
+                ++Passed[PassedAt].second;
+            continue;
         }
         if (Start == 0)
             Start = LineNo;
@@ -682,6 +791,12 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
         case 'D':
             if (!Parse_Date(V, 'M', &T.Year, &T.Month, &T.Day)) {
                 P.Error = Line_Msg(LineNo, "the date \"" + Imp_To_Cp437(V, Cs, 20) + "\" cannot be read");
+                P.Txns.clear();
+                return P;
+            }
+            if (const std::string E = Imp_Year_Problem(T.Year); !E.empty()) {
+                P.Error = Line_Msg(LineNo, E);
+                P.Txns.clear();
                 return P;
             }
             HaveDate = true;
@@ -690,23 +805,19 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
         case 'U':
             if (!Parse_Amount(V, '.', &T.Cents)) {
                 P.Error = Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(V, Cs, 20) + "\" cannot be read");
+                P.Txns.clear();
                 return P;
             }
             HaveAmount = true;
             break;
-        case 'N': {
-            const std::string N = Trim(V);
-            if (!N.empty() && N.size() <= 9 &&
-                std::all_of(N.begin(), N.end(), [](char C) { return C >= '0' && C <= '9'; }))
-                T.CheckNo = static_cast<uint32_t>(std::stoul(N));
-            break;
-        }
+        case 'N': T.CheckNo = Imp_Check_Number(V); break;
         case 'P': T.Payee = Imp_To_Cp437(V, Cs, 25); break;
         case 'M': T.Memo = Imp_To_Cp437(V, Cs, 30); break;
         case '^':
             if (!HaveDate || !HaveAmount) {
                 P.Error =
                     Line_Msg(Start, HaveDate ? "a transaction without an amount" : "a transaction without a date");
+                P.Txns.clear();
                 return P;
             }
             T.Line = Start;
@@ -724,10 +835,19 @@ Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes)
         P.Txns.clear();
         return P;
     }
+    std::string Skipped;
+    for (const auto &[Name, Items] : Passed)
+        Skipped +=
+            (Skipped.empty() ? "" : ", ") + Name + " (" + std::to_string(Items) + (Items == 1 ? " item)" : " items)");
     if (!Any) {
-        P.Error = Header ? "The file holds no transactions." : "This is not a QIF file (no !Type:Bank line).";
+        if (!Passed.empty())
+            P.Error = "The file holds no bank, cash or credit-card transactions (skipped: " + Skipped + ").";
+        else
+            P.Error = Header ? "The file holds no transactions." : "This is not a QIF file (no !Type:Bank line).";
         return P;
     }
+    if (!Passed.empty())
+        P.Note = "Skipped QIF sections: " + Skipped;
     Finish(P, "Q");
     return P;
 }
@@ -739,6 +859,10 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
     const Imp_Charset_T Cs = Imp_Detect_Charset(Text);
     if ((Map.AmountCol == 0 && Map.DebitCol == 0 && Map.CreditCol == 0) || Map.DateCol == 0) {
         P.Error = "The column mapping names no date or no amount column.";
+        return P;
+    }
+    if (Map.SignCol != 0 && Map.AmountCol == 0) {
+        P.Error = "The column mapping's sign column goes with the amount column, and it names none.";
         return P;
     }
     // The separator: ';' when the first line has more of them than commas
@@ -765,7 +889,8 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
             continue;
         auto Col = [&F](int C) -> std::string { return C >= 1 && static_cast<size_t>(C) <= F.size() ? F[C - 1] : ""; };
         auto Need = [&F](int C) { return C == 0 || static_cast<size_t>(C) <= F.size(); };
-        if (!Need(Map.DateCol) || !Need(Map.AmountCol) || !Need(Map.DebitCol) || !Need(Map.CreditCol)) {
+        if (!Need(Map.DateCol) || !Need(Map.AmountCol) || !Need(Map.DebitCol) || !Need(Map.CreditCol) ||
+            !Need(Map.SignCol)) {
             P.Error =
                 Line_Msg(LineNo, "the row has " + std::to_string(F.size()) + " columns, fewer than the mapping names");
             P.Txns.clear();
@@ -778,12 +903,28 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
             P.Txns.clear();
             return P;
         }
+        if (const std::string E = Imp_Year_Problem(T.Year); !E.empty()) {
+            P.Error = Line_Msg(LineNo, E);
+            P.Txns.clear();
+            return P;
+        }
         if (Map.AmountCol != 0) {
             if (!Parse_Amount(Col(Map.AmountCol), Map.Decimal, &T.Cents)) {
                 P.Error =
                     Line_Msg(LineNo, "the amount \"" + Imp_To_Cp437(Col(Map.AmountCol), Cs, 20) + "\" cannot be read");
                 P.Txns.clear();
                 return P;
+            }
+            if (Map.SignCol != 0) {
+                const int Sign = Indicator_Sign(Col(Map.SignCol));
+                if (Sign == 0) {
+                    P.Error = Line_Msg(LineNo, "the sign \"" + Imp_To_Cp437(Col(Map.SignCol), Cs, 15) +
+                                                   "\" is neither a debit (D, DR, Debit, -) nor a credit (C, CR, "
+                                                   "Credit, +)");
+                    P.Txns.clear();
+                    return P;
+                }
+                T.Cents = (T.Cents < 0 ? -T.Cents : T.Cents) * Sign;
             }
         } else {
             int64_t Debit = 0, Credit = 0;
@@ -797,10 +938,9 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
             }
             T.Cents = (Credit < 0 ? -Credit : Credit) - (Debit < 0 ? -Debit : Debit);
         }
-        const std::string No = Trim(Col(Map.CheckCol));
-        if (!No.empty() && No.size() <= 9 &&
-            std::all_of(No.begin(), No.end(), [](char C) { return C >= '0' && C <= '9'; }))
-            T.CheckNo = static_cast<uint32_t>(std::stoul(No));
+        if (Map.Invert)
+            T.Cents = -T.Cents;
+        T.CheckNo = Imp_Check_Number(Col(Map.CheckCol));
         T.Payee = Imp_To_Cp437(Col(Map.PayeeCol), Cs, 25);
         T.Memo = Imp_To_Cp437(Col(Map.DescCol), Cs, 30);
         P.Txns.push_back(T);
@@ -905,6 +1045,16 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
     for (const Imp_Entry_T &E : Entries)
         if (E.WindowNo == WIN_WC)
             UsedNos.insert(E.CheckNo);
+    // The entries by check number and by amount, each list in the entries'
+    // order, so that planning takes time in proportion to the rows and the
+    // entries of their amounts, not to the rows times every entry.
+    std::map<uint32_t, std::vector<size_t>> ByNo;
+    std::map<int64_t, std::vector<size_t>> ByCents;
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        if (Entries[I].WindowNo == WIN_WC)
+            ByNo[Entries[I].CheckNo].push_back(I);
+        ByCents[Entries[I].Cents].push_back(I);
+    }
     std::vector<Imp_Row_T> Rows;
     std::set<std::string> SeenIds;
     for (const Imp_Txn_T &T : Txns) {
@@ -915,47 +1065,54 @@ std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::v
         const long Day = Day_Number(T.Year, T.Month, T.Day);
         int Best = -1;
         long BestScore = 0;
-        for (size_t I = 0; I < Entries.size(); ++I) {
-            const Imp_Entry_T &E = Entries[I];
-            if (Taken[I] || E.Void)
-                continue;
-            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC && E.CheckNo == T.CheckNo) {
-                Best = static_cast<int>(I);
-                break;
-            }
-            if (E.Cents != T.Cents)
-                continue;
-            if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC)
-                continue;  // another check's number
-            const long Apart = std::labs(Day_Number(E.Year, E.Month, E.Day) - Day);
-            if (Apart > IMP_MATCH_DAYS)
-                continue;
-            // The nearest date first, an entry not yet cleared before one
-            // that is.
-            const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
-            if (Best < 0 || Score < BestScore)
-                Best = static_cast<int>(I), BestScore = Score;
+        // The first check of the number; else the entry of the amount.
+        if (T.Kind == IMP_CHECK) {
+            const auto It = ByNo.find(T.CheckNo);
+            if (It != ByNo.end())
+                for (size_t I : It->second)
+                    if (!Taken[I] && !Entries[I].Void) {
+                        Best = static_cast<int>(I);
+                        break;
+                    }
         }
-        if (Known1 && Best >= 0) {
-            // Imported before, and its entry is still there.  (One
-            // remembered whose entry is gone, as after an import cut short
-            // before its commit, comes in again.)
-            Taken[static_cast<size_t>(Best)] = true;
+        const auto Same = ByCents.find(T.Cents);
+        if (Best < 0 && Same != ByCents.end()) {
+            for (size_t I : Same->second) {
+                const Imp_Entry_T &E = Entries[I];
+                if (Taken[I] || E.Void)
+                    continue;
+                if (T.Kind == IMP_CHECK && E.WindowNo == WIN_WC)
+                    continue;  // another check's number
+                const long Apart = std::labs(Day_Number(E.Year, E.Month, E.Day) - Day);
+                if (Apart > IMP_MATCH_DAYS)
+                    continue;
+                // The nearest date first, an entry not yet cleared before
+                // one that is; the first of equals.
+                const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
+                if (Best < 0 || Score < BestScore)
+                    Best = static_cast<int>(I), BestScore = Score;
+            }
+        }
+        if (T.Kind == IMP_CHECK && UsedNos.count(T.CheckNo))
+            R.TakenNo = T.CheckNo;  // added, the row cannot take its number
+        if (Known1) {
+            // Imported before: never again, whatever became of its entry
+            // (edited, deleted).  Its entry, when still there, is matched
+            // by no other row.  Space in the preview brings it back on
+            // purpose.
+            if (Best >= 0)
+                Taken[static_cast<size_t>(Best)] = true;
             R.Match = Best;
-            R.Imported = true;
-            R.Action = IMP_SKIP;
-        } else if (Known1 &&
-                   std::any_of(Rows.begin(), Rows.end(), [&T](const Imp_Row_T &O) { return O.Txn.Id == T.Id; })) {
-            // The same transaction twice in one statement.
             R.Imported = true;
             R.Action = IMP_SKIP;
         } else if (Best >= 0) {
             Taken[static_cast<size_t>(Best)] = true;
             R.Match = Best;
             R.Action = IMP_CLEAR;
-        } else if (T.Kind == IMP_CHECK && UsedNos.count(T.CheckNo)) {
+        } else if (R.TakenNo != 0) {
             // The number belongs to an entry matched otherwise: the
-            // transaction comes in as a withdrawal that names the check.
+            // transaction comes in as a withdrawal that names the check
+            // in its memo when that is free (the preview row says so).
             R.Txn.Kind = IMP_WITHDRAW;
             if (R.Txn.Memo.empty())
                 R.Txn.Memo = "Check " + std::to_string(T.CheckNo);
@@ -991,43 +1148,122 @@ std::vector<std::string> Imp_Known_Ids(uint8_t Account)
     return Ids;
 }
 
+// CSVMAP.DAT: u16 count, then one mapping per checking account, each of
+//   0 account  1 date column  2 amount  3 debit  4 credit  5 check number
+//   6 payee  7 description  8 date order ('M', 'D', 'Y')  9 decimal ('.', ',')
+//  10 header rows                           (version 1 ends here: 11 bytes)
+//  11 sign column  12 invert (0 or 1)       (version 2: 13 bytes)
+namespace {
+
+size_t Csv_Map_Len(uint16_t Version)
+{
+    return Version < 2 ? 11 : 13;
+}
+
+// The mappings of the file, each as a version 2 record; false when the file
+// is absent or cannot be read, Problem set when its contents are wrong.
+bool Csv_Map_Records(std::vector<std::vector<uint8_t>> *Recs, std::string *Problem)
+{
+    Recs->clear();
+    std::vector<uint8_t> B;
+    uint16_t Version = 0;
+    if (Own_File_Read(CsvMapFile, B, &Version) != OWN_OK)
+        return false;
+    const size_t Len = Csv_Map_Len(Version);
+    const size_t N = B.size() >= 2 ? Own_Get16(B.data()) : 0;
+    if (B.size() < 2 || B.size() != 2 + N * Len) {
+        if (Problem != nullptr)
+            *Problem = "the count " + std::to_string(N) + " does not fit the " +
+                       std::to_string(B.size() < 2 ? 0 : B.size() - 2) + " bytes after it";
+        // What fits is still used.
+    }
+    for (size_t I = 0, P = 2; I < N && P + Len <= B.size(); ++I, P += Len) {
+        std::vector<uint8_t> R(B.begin() + static_cast<long>(P), B.begin() + static_cast<long>(P + Len));
+        R.resize(13, 0);
+        Recs->push_back(R);
+    }
+    return true;
+}
+
+void Csv_Map_Of(const std::vector<uint8_t> &R, Imp_CsvMap_T *Map)
+{
+    Map->DateCol = R[1], Map->AmountCol = R[2], Map->DebitCol = R[3], Map->CreditCol = R[4];
+    Map->CheckCol = R[5], Map->PayeeCol = R[6], Map->DescCol = R[7];
+    Map->DateOrder = static_cast<char>(R[8]), Map->Decimal = static_cast<char>(R[9]);
+    Map->HeaderRows = R[10];
+    Map->SignCol = R[11];
+    Map->Invert = R[12] != 0;
+}
+
+}  // namespace
+
 bool Imp_Load_Csv_Map(uint8_t Account, Imp_CsvMap_T *Map)
 {
     *Map = Imp_CsvMap_T();
-    std::vector<uint8_t> B;
-    if (Own_File_Read(CsvMapFile, B) != OWN_OK || B.size() < 2)
-        return false;
-    const uint16_t N = Own_Get16(B.data());
-    for (size_t I = 0, P = 2; I < N && P + 11 <= B.size(); ++I, P += 11) {
-        if (B[P] != Account)
-            continue;
-        Map->DateCol = B[P + 1], Map->AmountCol = B[P + 2], Map->DebitCol = B[P + 3], Map->CreditCol = B[P + 4];
-        Map->CheckCol = B[P + 5], Map->PayeeCol = B[P + 6], Map->DescCol = B[P + 7];
-        Map->DateOrder = static_cast<char>(B[P + 8]), Map->Decimal = static_cast<char>(B[P + 9]);
-        Map->HeaderRows = B[P + 10];
-        return true;
+    std::vector<std::vector<uint8_t>> Recs;
+    Csv_Map_Records(&Recs, nullptr);
+    for (const auto &R : Recs) {
+        if (R[0] == Account) {
+            Csv_Map_Of(R, Map);
+            return true;
+        }
     }
     return false;
 }
 
 void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T &Map)
 {
-    std::vector<uint8_t> Old, B;
-    std::vector<std::vector<uint8_t>> Recs;
-    if (Own_File_Read(CsvMapFile, Old) == OWN_OK && Old.size() >= 2) {
-        const uint16_t N = Own_Get16(Old.data());
-        for (size_t I = 0, P = 2; I < N && P + 11 <= Old.size(); ++I, P += 11)
-            if (Old[P] != Account)
-                Recs.emplace_back(Old.begin() + static_cast<long>(P), Old.begin() + static_cast<long>(P + 11));
-    }
+    std::vector<std::vector<uint8_t>> Old, Recs;
+    Csv_Map_Records(&Old, nullptr);
+    for (const auto &R : Old)
+        if (R[0] != Account)
+            Recs.push_back(R);
     auto U8 = [](int V) { return static_cast<uint8_t>(V < 0 ? 0 : V > 255 ? 255 : V); };
     Recs.push_back({Account, U8(Map.DateCol), U8(Map.AmountCol), U8(Map.DebitCol), U8(Map.CreditCol), U8(Map.CheckCol),
                     U8(Map.PayeeCol), U8(Map.DescCol), static_cast<uint8_t>(Map.DateOrder),
-                    static_cast<uint8_t>(Map.Decimal), U8(Map.HeaderRows)});
+                    static_cast<uint8_t>(Map.Decimal), U8(Map.HeaderRows), U8(Map.SignCol),
+                    static_cast<uint8_t>(Map.Invert ? 1 : 0)});
+    std::vector<uint8_t> B;
     Own_Put16(B, static_cast<uint16_t>(Recs.size()));
     for (const auto &R : Recs)
         B.insert(B.end(), R.begin(), R.end());
     Own_File_Write(AllFiles, CsvMapFile, B);
+}
+
+std::string Imp_Csv_Map_Check()
+{
+    const std::string Whole = Own_File_Check(CsvMapFile);
+    if (Whole != "ok")
+        return Whole;
+    std::vector<std::vector<uint8_t>> Recs;
+    std::string Problem;
+    if (!Csv_Map_Records(&Recs, &Problem))
+        return "ok";  // absent
+    // A byte as a letter in quotes when it is a printable one, else its value.
+    auto Shown = [](uint8_t C) {
+        return C > 0x20 && C < 0x7F ? "'" + std::string(1, static_cast<char>(C)) + "'" : std::to_string(C);
+    };
+    std::set<uint8_t> Seen;
+    for (const auto &R : Recs) {
+        if (!Problem.empty())
+            break;
+        const std::string Who = "account " + std::to_string(R[0]) + ": ";
+        if (!Seen.insert(R[0]).second)
+            Problem = "account " + std::to_string(R[0]) + " has two mappings";
+        else if (R[1] == 0)
+            Problem = Who + "no date column";
+        else if (R[2] == 0 && R[3] == 0 && R[4] == 0)
+            Problem = Who + "no amount, debit or credit column";
+        else if (R[8] != 'M' && R[8] != 'D' && R[8] != 'Y')
+            Problem = Who + "date order " + Shown(R[8]);
+        else if (R[9] != '.' && R[9] != ',')
+            Problem = Who + "decimal separator " + Shown(R[9]);
+        else if (R[12] > 1)
+            Problem = Who + "invert mark " + std::to_string(R[12]);
+        else if (R[11] != 0 && R[2] == 0)
+            Problem = Who + "a sign column without an amount column";
+    }
+    return Problem.empty() ? "ok" : Problem;
 }
 
 // ---- The registers ----------------------------------------------------------------------

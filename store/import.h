@@ -21,7 +21,7 @@ struct AllData_T;
 struct AllFiles_T;
 
 extern const OwnFileInfo_T ImportedFile;  // "DATA.DIR/IMPORTED.DAT"
-extern const OwnFileInfo_T CsvMapFile;    // "DATA.DIR/CSVMAP.DAT"
+extern const OwnFileInfo_T CsvMapFile;    // "DATA.DIR/CSVMAP.DAT", version 2 (1 is read too)
 
 // Largest statement file read (a bigger one is refused).
 constexpr long IMP_MAX_FILE = 4L << 20;
@@ -66,7 +66,21 @@ struct Imp_Txn_T {
 struct Imp_Parsed_T {
     std::vector<Imp_Txn_T> Txns;
     std::string Error;
+    std::string Note;  // one line for the preview on what was passed over ("" none)
 };
+
+// The check number a statement's reference stands for: only an all-digit
+// number of 1 to 999999 (what the registers hold) is one; anything else
+// ("5IIWR0X", "ATM", "#101", blank) is none, 0.  Every reader asks this.
+uint32_t Imp_Check_Number(const std::string &Text);
+
+// The years the registers hold: they keep two digits, 70-99 for the 1900s
+// and 00-69 for the 2000s.
+constexpr int IMP_FIRST_YEAR = 1970;
+constexpr int IMP_LAST_YEAR = 2069;
+// "" when a transaction of Year can be stored as the file gives it, else
+// the reason for the row's message.  Every reader refuses such a row.
+std::string Imp_Year_Problem(int Year);
 
 // The CSV column mapping of a checking account.  Columns count from 1; 0 is
 // "none".  Either AmountCol (signed) or DebitCol/CreditCol is given.
@@ -81,6 +95,8 @@ struct Imp_CsvMap_T {
     char DateOrder = 'M';  // 'M' month/day/year, 'D' day/month/year, 'Y' year/month/day
     char Decimal = '.';    // '.' or ','; with ',' fields are separated by ';'
     int HeaderRows = 1;    // rows skipped at the top
+    int SignCol = 0;       // a debit/credit indicator giving the amount column its sign
+    bool Invert = false;   // every amount's sign turned round (a card statement)
 };
 
 // Reads a whole file of at most IMP_MAX_FILE bytes; "" and Error set when
@@ -122,6 +138,8 @@ struct Imp_Row_T {
     char Action = IMP_ADD;
     bool Imported = false;  // imported before
     int Match = -1;         // index of the matching entry, -1 none
+    uint32_t TakenNo = 0;   // the check number, in use by another entry: added, the row
+                            // comes in as a withdrawal without it
 };
 
 // Days apart within which a withdrawal or deposit of the same amount is
@@ -132,9 +150,9 @@ constexpr int IMP_MATCH_DAYS = 4;
 // one of the same amount (money in or out alike) within IMP_MATCH_DAYS
 // days, the nearest date first and an uncleared entry before a cleared
 // one; each entry is matched once.  A transaction imported before (its Id
-// in Known, or repeated in the statement) whose entry is still there is
-// skipped; a matching one marks its entry cleared; every other is added
-// (a check whose number is taken comes in as a withdrawal).
+// in Known, or repeated in the statement) is skipped, whatever became of
+// its entry; a matching one marks its entry cleared; every other is added
+// (a check whose number is taken comes in as a withdrawal, TakenNo set).
 std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Imp_Entry_T> &Entries,
                                 const std::vector<std::string> &Known);
 
@@ -145,6 +163,9 @@ std::vector<std::string> Imp_Known_Ids(uint8_t Account);
 bool Imp_Load_Csv_Map(uint8_t Account, Imp_CsvMap_T *Map);
 // Keeps the account's mapping (its own durable write).
 void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T &Map);
+// The data set check's verdict on CSVMAP.DAT: its header and checksum, and
+// each mapping inside it ("ok", or the problem in words).
+std::string Imp_Csv_Map_Check();
 
 // Every entry of the checking account in its four registers, void checks too (reconcile
 // mode does not hide cleared ones here); the registers' file cursors are

@@ -20,7 +20,7 @@
 // The files of our own; each feature that keeps one adds its line.
 const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/IMPORTED.DAT", 17, 1},  // statement transactions imported (store/import.h)
-    {"DATA.DIR/CSVMAP.DAT", 18, 1},    // CSV column mapping per checking account
+    {"DATA.DIR/CSVMAP.DAT", 18, 2},    // CSV column mapping per checking account
     StatementFile,
     SetIdentityFile,
     {nullptr, 0, 0},

@@ -3,6 +3,8 @@
 // preview into the registers (and a second import adding nothing), a row's
 // choice changed, a cancel and a malformed file writing nothing, the
 // exports written from the menu, the report viewer, and the printer's UTF-8.
+#include <sys/stat.h>
+
 #include "menus/reports.h"
 #include "store/import.h"
 #include "tests/menus/rptfix.h"
@@ -32,13 +34,15 @@ std::vector<unsigned> Csv_Form_First()
                  {KC_ENTER},  // one header row
                  Text("D"),
                  {KC_ENTER},    // day/month/year
-                 {KC_ENTER}});  // the point
+                 {KC_ENTER},    // the point
+                 {KC_ENTER},    // no sign column
+                 {KC_ENTER}});  // signs as they are
 }
 
 // The form again, with the mapping kept for the account: Enter on each field.
 std::vector<unsigned> Csv_Form_Again()
 {
-    return std::vector<unsigned>(10, KC_ENTER);
+    return std::vector<unsigned>(12, KC_ENTER);
 }
 
 class InOut : public ::testing::Test {
@@ -172,6 +176,116 @@ TEST_F(InOut, ACancelOrABadFileWritesNothing)
     }
     EXPECT_EQ(Data_Set_Files(), Before);
     EXPECT_EQ(Entries(), 0);
+}
+
+// The column form's sign column and invert choice: a statement with a
+// debit/credit indicator, then a card statement with the signs turned
+// round; each mapping is kept for the account.
+TEST_F(InOut, TheCsvFormTakesASignColumnAndAnInvertChoice)
+{
+    impfix::Write("sign.csv", impfix::CsvSignCol);
+    impfix::Write("card.csv", impfix::CsvCard);
+    const std::vector<unsigned> Form = Keys({{KC_ENTER},  // date 1
+                                             {KC_DEL},
+                                             Text("3"),
+                                             {KC_ENTER},                      // amount 3
+                                             {KC_ENTER, KC_ENTER, KC_ENTER},  // no debit, credit, check
+                                             {KC_DEL},
+                                             Text("2"),
+                                             {KC_ENTER},  // payee 2
+                                             {KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER},
+                                             Text("4"),
+                                             {KC_ENTER},  // the sign in column 4
+                                             {KC_ENTER}});
+    std::string Shown = Peek_Import("sign.csv", Keys({Form}));
+    EXPECT_TRUE(Has(Shown, " 02/05/26     -76.00        Shop")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/06/26     327.49        Salary")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/08/26       2.00        Refund")) << Shown;
+    ASSERT_TRUE(Import("sign.csv", Keys({Form, {KC_ENTER, KC_SPACE}})));
+    EXPECT_EQ(Entries(), 4);
+    S.Refill();
+    EXPECT_EQ(*S.AD.Totals.Balance, -7600 + 32749 - 100 + 200);
+    Imp_CsvMap_T M;
+    ASSERT_TRUE(Imp_Load_Csv_Map(0, &M));
+    EXPECT_EQ(M.SignCol, 4);
+    EXPECT_FALSE(M.Invert);
+
+    // The form offers the kept mapping: no sign column for the card, Y to
+    // invert.
+    const std::vector<unsigned> Card =
+        Keys({std::vector<unsigned>(10, KC_ENTER), {KC_DEL, KC_ENTER, KC_DEL}, Text("Y"), {KC_ENTER}});
+    Shown = Peek_Import("card.csv", Keys({std::vector<unsigned>(10, KC_ENTER)}));
+    EXPECT_TRUE(Has(Shown, "Sign column (D/C, DR/CR)     4")) << Shown;
+    EXPECT_TRUE(Has(Shown, "Invert the signs (Y/N)       N")) << Shown;
+    Shown = Peek_Import("card.csv", Card);
+    EXPECT_TRUE(Has(Shown, " 02/05/26     -76.00        Shop")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/09/26     327.49        Payment thank you")) << Shown;
+    ASSERT_TRUE(Import("card.csv", Keys({Card, {KC_ENTER, KC_SPACE}})));
+    ASSERT_TRUE(Imp_Load_Csv_Map(0, &M));
+    EXPECT_EQ(M.SignCol, 0);
+    EXPECT_TRUE(M.Invert);
+    EXPECT_EQ(M.AmountCol, 3);
+}
+
+// A file of several sections: the bank account's rows, and one line saying
+// which sections were passed over.
+TEST_F(InOut, AMultiSectionQifShowsWhatWasSkipped)
+{
+    impfix::Write("all.qif", impfix::QifSections);
+    const std::string Shown = Peek_Import("all.qif", {});
+    EXPECT_TRUE(Has(Shown, " 01/01/00      -6.60        Corner Cafe")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 06/01/00      -4.50        Card payment")) << Shown;
+    EXPECT_TRUE(Has(Shown, "3 transactions: 3 new, 0 matched")) << Shown;
+    EXPECT_TRUE(Has(Shown, "Skipped QIF sections: Cat (2 items), Memorized (1 item)")) << Shown;
+    ASSERT_TRUE(Import("all.qif", {KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 3);
+}
+
+// A check number already in use: the row says it comes in as a
+// withdrawal without its number, the memo kept.
+TEST_F(InOut, ARepeatedCheckNumberIsNamedInThePreviewRow)
+{
+    impfix::Write("twice.qif", "!Type:Bank\nD02/05/2026\nT-12.50\nN101\nPFirst\n^\n"
+                               "D02/06/2026\nT-7.00\nN101\nPSecond\nMRent\n^\n");
+    const std::string Shown = Peek_Import("twice.qif", {});
+    EXPECT_TRUE(Has(Shown, "    101 First                     new check")) << Shown;
+    EXPECT_TRUE(Has(Shown, "    101 Second                    withdrawal: No. in use")) << Shown;
+    ASSERT_TRUE(Import("twice.qif", {KC_ENTER, KC_SPACE}));
+    S.Refill();
+    ASSERT_TRUE(Move_File(S.AD, S.AF, WIN_WOW, DIR_FIRST));
+    Read_Record(S.AD, S.AF, WIN_WOW, 0);
+    EXPECT_STREQ(S.AD.WOWData.WODataItem[0]->Desc1, "Second Rent");
+}
+
+// A row imported before is passed over; Space on it brings it back on
+// purpose.
+TEST_F(InOut, ARowImportedBeforeComesBackOnlyOnPurpose)
+{
+    impfix::Write("feb.qif", impfix::Qif);
+    ASSERT_TRUE(Import("feb.qif", {KC_ENTER, KC_SPACE}));
+    ASSERT_EQ(Entries(), 4);
+    const std::string Shown = Peek_Import("feb.qif", {KC_DOWN, KC_SPACE});
+    EXPECT_TRUE(Has(Shown, "Salary                    new deposit")) << Shown;
+    EXPECT_TRUE(Has(Shown, "4 transactions: 1 new, 0 matched, 3 not imported")) << Shown;
+    ASSERT_TRUE(Import("feb.qif", {KC_DOWN, KC_SPACE, KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 5);
+    // And the next import passes over both.
+    ASSERT_TRUE(Import("feb.qif", {KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 5);
+}
+
+// A FIFO is refused at once instead of waiting for a writer (the run ends
+// by an alarm if it waits).
+TEST_F(InOut, AFifoIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo("pipe.qif", 0600), 0);
+    const childrun::Outcome O = childrun::Run_In_Child([this] {
+        alarm(10);
+        S.Menu(Keys({Text("RI"), Text("pipe.qif"), {KC_ENTER}}));
+        return 0;
+    });
+    EXPECT_TRUE(Has(O.Screen, " Import Refused ")) << "status " << O.Status << "\n" << O.Screen;
+    EXPECT_TRUE(Has(O.Screen, "This is not a file that can be imported.")) << O.Screen;
 }
 
 TEST_F(InOut, ImportedTextCannotDriveTheScreen)

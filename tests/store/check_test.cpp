@@ -9,6 +9,7 @@
 #include "store/backup.h"
 #include "store/ownfile.h"
 #include "store/fldtabs.h"
+#include "store/import.h"
 #include "tests/store/storefix.h"
 
 namespace {
@@ -122,6 +123,12 @@ TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
              S << "zz";
          },
          "DATA.DIR/MASTER.DAT: 2 bytes behind"},
+        {"csv mapping",
+         [](cbrpos_t, cbrpos_t) {
+             AllFiles_T None{};
+             Own_File_Write(None, CsvMapFile, {1, 0, 0, 1, 2, 0, 0, 0, 3, 0, 'Q', '.', 1, 0, 0});
+         },
+         "DATA.DIR/CSVMAP.DAT: account 0: date order 'Q'"},
     };
     std::string Saved = TmpDir + "/saved";
     std::filesystem::copy("DATA.DIR", Saved);

@@ -39,6 +39,31 @@ inline const std::string Csv = "Date,Check,Payee,Debit,Credit,Memo\r\n"
                                "12/02/2026,,\"ATM Main St\",40.00,,\r\n"
                                "28/02/2026,,\"Service charge\",4.50,,\r\n";
 
+// A whole QIF file as a well-known program writes it: a category list, the
+// account list, the bank account's transactions (blanks in the dates, an
+// apostrophe before a year of the 2000s, a reference that is not a check
+// number) and a list of memorized transactions.
+inline const std::string QifSections = "!Type:Cat\nNBank Charges\nDBank fees\nE\n^\nNSalary\nI\n^\n"
+                                       "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\n!Clear:AutoSwitch\n"
+                                       "!Account\nNChecking\nTBank\n^\n"
+                                       "!Type:Bank\n"
+                                       "D1/ 1'00\nT-6.60\nPCorner Cafe\n^\n"
+                                       "D8/31' 0\nT1,000.00\nPSalary\n^\n"
+                                       "D6/ 1' 0\nT-4.50\nN5IIWR0X\nPCard payment\n^\n"
+                                       "!Type:Memorized\nKC\nT-6.60\nPCorner Cafe\n^\n";
+
+// CSV with the sign in a column of its own (a debit/credit indicator).
+inline const std::string CsvSignCol = "Date,Payee,Amount,Type\n"
+                                      "02/05/2026,Shop,76.00,DR\n"
+                                      "02/06/2026,Salary,327.49,CR\n"
+                                      "02/07/2026,Fee,1.00,Debit\n"
+                                      "02/08/2026,Refund,2.00,C\n";
+
+// A card statement: charges positive, the payment negative.
+inline const std::string CsvCard = "Date,Payee,Amount\n"
+                                   "02/05/2026,Shop,76.00\n"
+                                   "02/09/2026,Payment thank you,-327.49\n";
+
 inline void Write(const std::string &Name, const std::string &Bytes)
 {
     std::ofstream(Name, std::ios::binary) << Bytes;

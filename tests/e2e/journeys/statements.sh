@@ -62,7 +62,8 @@ key Enter Enter Enter
 typ D
 key Enter
 typ ,
-key Enter
+# No sign column, the signs as they are.
+key Enter Enter Enter
 wait_for 'What it becomes'
 expect_now 'Zins; Bank'
 key Enter
@@ -72,7 +73,7 @@ wait_for 'F2=Menu'
 wait_status 'Checking Balance' 488.75
 import mar.csv
 wait_for ' CSV Columns '
-key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter
+key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter
 wait_for '0 new, 0 matched, 2 not imported'
 key Escape
 wait_for 'Nothing was imported.'
