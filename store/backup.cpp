@@ -21,6 +21,7 @@
 #include "engine/blkfile/bjrnl.h"
 #include "store/backup.h"
 #include "store/check.h"
+#include "store/datadir.h"
 #include "store/fileio.h"
 #include "services/layout.h"
 #include "store/storepriv.h"
@@ -438,7 +439,7 @@ std::string Backup_Root()
 {
     const char *Env = std::getenv("PENWICK_BACKUP_DIR");
     if (Env != nullptr && *Env != '\0')
-        return Env;
+        return Resolve_User_Path(Env);
     return "BACKUP.DIR";
 }
 
