@@ -194,6 +194,17 @@ TEST_F(SaveFile, TheFirstKeyReplacesTheOfferedNameAndALongPathScrolls)
     EXPECT_FALSE(Has(Shown, "statement-export-of-the-year.csv")) << Shown;
     ASSERT_TRUE(S.Menu(Csv_To(Name, {KC_SPACE})));
     EXPECT_NE(File_Bytes(Name).find("checks,John's Checking,101"), std::string::npos);
+
+    // A name that fills the whole field may have been cut: it is refused,
+    // and the field keeps it to be mended.
+    const std::string Huge(1030, 'h');
+    Shown = Peek(Csv_To(Huge, {}));
+    EXPECT_TRUE(Has(Shown, " File Name Too Long ")) << Shown;
+    EXPECT_TRUE(Has(Shown, "at most 1023 characters"));
+    Shown = Peek(Csv_To(Huge, {KC_SPACE}));
+    EXPECT_TRUE(Has(Shown, " Export To CSV ")) << Shown;
+    ASSERT_TRUE(S.Menu(Csv_To(Huge, {KC_SPACE, KC_ESC})));
+    EXPECT_FALSE(File_Exists(std::string(1023, 'h')));
 }
 
 }  // namespace
