@@ -77,9 +77,10 @@ bool Ask_Replace_File(const std::string &Full)
     HLPADD(HELP_REPLACE);
     Display_Message(" Replace The File? ", P.data(), 0);
     const SettingsFileRec_T &S = CurSettingsRecord;
-    // Below the question, as the restore's question places its answers.
-    const int Height = static_cast<int>(Lines.size()) + 3;
-    const int Top = (S.ScrHgt - Height) / 2 + Height - 1;
+    // Just below the question's window (its lines, a blank line and the
+    // borders, centred).
+    const int Height = static_cast<int>(Lines.size()) + 4;
+    const int Top = (S.ScrHgt - Height) / 2 + Height;
     static const char *const Answers[] = {" Keep The File ", " Replace It ", nullptr};
     const int Answer = SELSTR(Top, 32, Top + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr,
                               S.SelBarAttr, Answers, 0, nullptr);
