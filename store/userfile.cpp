@@ -178,6 +178,17 @@ std::string Ufile_Check(const std::string &Name, Ufile_Target_T *Target)
         return Errno_Text(errno);
     }
 
+    // Beside DATA.DIR, the names of the data set's own folders and marker
+    // (a file of such a name would stop a backup or a restore).
+    static const char *const Reserved[] = {DATA_DIR, "DATA.RESTORE", "DATA.OLD", "BACKUP.DIR", "RESTORE.PNW"};
+    const std::string Base = Real.substr(Real.rfind('/') + 1);
+    struct stat Here, There;
+    if (stat(".", &Here) == 0 && stat(Parent_Of(Real).c_str(), &There) == 0 && Here.st_dev == There.st_dev &&
+        Here.st_ino == There.st_ino)
+        for (const char *R : Reserved)
+            if (Base == R)
+                return "The name " + Base + " beside DATA.DIR belongs to the data set.";
+
     // The folder it goes into, and every folder above it.
     const std::vector<Kept_T> Kept = Kept_Folders();
     for (std::string Dir = Parent_Of(Real);; Dir = Parent_Of(Dir)) {
@@ -214,7 +225,7 @@ std::string Ufile_Write(const std::string &Name, const std::string &Text)
         Mode = 0666 & ~Mask;
     }
     const std::string Dir = Parent_Of(T.Path);
-    std::string Temp = Dir + "/." + T.Path.substr(Dir.size() + (Dir == "/" ? 0 : 1)) + ".XXXXXX";
+    std::string Temp = Dir + "/." + T.Path.substr(Dir.size() + (Dir == "/" ? 0 : 1)) + ".penwick-XXXXXX";
     int E = Injected(UF_STEP_CREATE);
     const int Fd = E != 0 ? -1 : mkostemp(Temp.data(), O_CLOEXEC);
     if (Fd < 0)

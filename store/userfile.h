@@ -5,8 +5,11 @@
 // named (relative, with "..", through a link, a hard link: the device and
 // inode are compared).  A regular file is written as a new file beside the
 // old one and renamed into its place, so a failed write leaves the old file
-// whole.  A relative name is taken from the directory the program was
-// started in (Resolve_User_Path).
+// whole (a write cut short by a crash may leave the hidden new file,
+// .NAME.penwick-XXXXXX, beside it).  Beside DATA.DIR the names of the data
+// set's own folders and marker (DATA.DIR, DATA.RESTORE, DATA.OLD,
+// BACKUP.DIR, RESTORE.PNW) are refused too.  A relative name is taken from
+// the directory the program was started in (Resolve_User_Path).
 #ifndef PENWICK_STORE_USERFILE_H
 #define PENWICK_STORE_USERFILE_H
 

@@ -143,6 +143,10 @@ TEST_F(UserFile, NamesThatLeadIntoTheDataSetOrTheBackupsAreRefused)
         {"DATA.RESTORE/out.csv", "data set"},
         {"usb/AUTO/out.csv", "backup"},  // with PENWICK_BACKUP_DIR below
         {"nowhere/out.csv", "does not exist"},
+        // The data set's own names beside DATA.DIR, there or not.
+        {"RESTORE.PNW", "belongs to the data set"},
+        {"DATA.OLD", "belongs to the data set"},
+        {"x/../DATA.OLD", "belongs to the data set"},
     };
     fs::create_directory("DATA.RESTORE");
     setenv("PENWICK_BACKUP_DIR", "usb", 1);
