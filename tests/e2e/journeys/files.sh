@@ -4,7 +4,8 @@
 # file land in the folder it was started in and are named in full; an
 # export aimed at a data file is refused and the checks survive a restart;
 # an existing file is replaced only after the question; a name shorter than
-# the offered one keeps nothing of it.
+# the offered one keeps nothing of it; a relative PENWICK_BACKUP_DIR is
+# taken from the start folder too.
 . "$(dirname "$0")/../driver.sh" "$@"
 start_shell
 mkdir -p "$WORK/home" "$WORK/data"
@@ -78,9 +79,19 @@ exit_program_in "$WORK/data"
 out=$("$CHECK" "$WORK/data" 2>&1) || fail "penwick-check found problems:
 $out"
 
-step "the check is still there after a restart"
-PW_ARGS="--data-dir $WORK/data" PW_DATA=$WORK/data start_program
+step "the check is still there after a restart; a relative backup folder lies where Penwick started"
+mkdir "$WORK/home/mybk"
+PW_ARGS="--data-dir $WORK/data" PW_DATA=$WORK/data start_program PENWICK_BACKUP_DIR=mybk
 wait_status 'Checking Balance' -25.50
 expect_now 'Acme Grocer'
+menu B
+wait_for 'Create New Backup'
+key Enter
+wait_for ' Backup Created '
+expect_now "$WORK/home/mybk/"
+key Space
+wait_for 'F2=Menu'
+ls "$WORK/home/mybk" | grep -q '^20' || fail "no backup in the start folder's mybk: $(ls -a "$WORK/home/mybk")"
+[[ ! -e "$WORK/data/mybk" ]] || fail "the backup folder was taken from the data directory"
 exit_program_in "$WORK/data"
 echo "PASS files"
