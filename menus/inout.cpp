@@ -280,7 +280,10 @@ void Export(char Scope, bool Journal)
             Message(" Export Error ", {"The file could not be written:", Full, Why, "Nothing was written."});
             return;
         }
-        Message(" Export Done ", {std::to_string(Entries.size()) + " entries were written to the file", Full});
+        std::vector<std::string> Lines = {std::to_string(Entries.size()) + " entries were written to the file", Full};
+        if (!Why.empty())
+            Lines.push_back(Why);  // in place, but its folder was not synced
+        Message(" Export Done ", Lines);
         return;
     }
 }

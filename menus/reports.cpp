@@ -357,7 +357,10 @@ void PRT_RPTS()
         return;
     default: break;
     }
-    Printer_Message(" Report Printed ", {"The report was written to the file", Full});
+    std::vector<std::string> Lines = {"The report was written to the file", Full};
+    if (!Why.empty())
+        Lines.push_back(Why);  // in place, but its folder was not synced
+    Printer_Message(" Report Printed ", Lines);
 }
 
 void TOGGLE_REPORTS_SCREEN()

@@ -99,8 +99,9 @@ int Save_User_File(const std::string &Name, const std::string &Text, bool Printe
     *Full = T.Path;
     if (T.Kind == UF_EXISTS && !(Printer && Is_Last_Printed(T.Path)) && !Ask_Replace_File(T.Path))
         return SAVE_KEPT;
-    *Why = Ufile_Write(Name, Text);
-    if (!Why->empty())
+    bool Placed = false;
+    *Why = Ufile_Write(Name, Text, &Placed);
+    if (!Placed)
         return SAVE_FAILED;
     if (Printer)
         Note_Printed(T.Path);

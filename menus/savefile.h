@@ -21,7 +21,8 @@ enum : int {
 // in the " Replace The File? " window; for the printer file (Printer true)
 // not when it is the file this run's last report went to, unchanged since,
 // which is rewritten as a printer is.  *Full receives the file's full path,
-// *Why the reason of a failure.
+// *Why the reason of a failure (or, with SAVE_WRITTEN, that the file is in
+// place but its folder could not be synced).
 int Save_User_File(const std::string &Name, const std::string &Text, bool Printer, std::string *Full, std::string *Why);
 
 // The question alone: true when the person chooses " Replace It ".

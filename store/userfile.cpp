@@ -205,14 +205,21 @@ std::string Ufile_Check(const std::string &Name, Ufile_Target_T *Target)
     return "";
 }
 
-std::string Ufile_Write(const std::string &Name, const std::string &Text)
+std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *Placed)
 {
+    bool Unused;
+    if (Placed == nullptr)
+        Placed = &Unused;
+    *Placed = false;
     Ufile_Target_T T;
     std::string Why = Ufile_Check(Name, &T);
     if (!Why.empty())
         return Why;
-    if (T.Kind == UF_DEVICE)
-        return Write_In_Place(T.Path, Text);
+    if (T.Kind == UF_DEVICE) {
+        Why = Write_In_Place(T.Path, Text);
+        *Placed = Why.empty();
+        return Why;
+    }
 
     // A new file beside the old one, renamed into its place when whole.
     mode_t Mode;
@@ -245,6 +252,7 @@ std::string Ufile_Write(const std::string &Name, const std::string &Text)
         return Errno_Text(E);
     }
     // The folder's entries, so that the new name outlasts a power loss.
+    *Placed = true;
     E = Injected(UF_STEP_DIRSYNC);
     if (E == 0) {
         const int DFd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -33,8 +33,10 @@ std::string Ufile_Check(const std::string &Name, Ufile_Target_T *Target);
 
 // Checks the name (Ufile_Check) and writes Text to it: "" when it is whole
 // on disk, else the reason.  A replaced file keeps its permissions; a new
-// one gets those the umask leaves.
-std::string Ufile_Write(const std::string &Name, const std::string &Text);
+// one gets those the umask leaves.  *Placed (when given) says whether the
+// new file took its place: true with a reason when only the folder's sync
+// failed afterwards.
+std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *Placed = nullptr);
 
 // The steps of a write, for the tests' fault layer.
 enum : int {

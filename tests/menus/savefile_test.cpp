@@ -1,14 +1,16 @@
 // Files written on a person's say through the menu on the headless kit:
 // exports and the printer file aimed at the data set refused with the data
 // unchanged, the question before a file is replaced (kept, then replaced),
-// names taken from the directory the program was started in and shown in
-// full, and the file-name field: the first key replaces the offered name
-// and a long path scrolls in the field and is written whole.
+// a failed write leaving the old file whole, names taken from the directory
+// the program was started in and shown in full, and the file-name field:
+// the first key replaces the offered name and a long path scrolls in the
+// field and is written whole.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "menus/reports.h"
 #include "store/datadir.h"
+#include "store/userfile.h"
 #include "tests/childrun.h"
 #include "tests/menus/rptfix.h"
 #include "tests/store/import_fixtures.h"
@@ -17,6 +19,13 @@ namespace {
 
 using namespace rptfix;
 using childrun::Has;
+
+// The fault the store's hook injects: the step that fails with no space.
+int FailStep = -1;
+int Fault_At(int Step)
+{
+    return Step == FailStep ? ENOSPC : 0;
+}
 
 class SaveFile : public ::testing::Test {
 protected:
@@ -32,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        Ufile_Set_Fault(nullptr);
         unsetenv(PRINTER_ENV);
         Note_Start_Directory("");
     }
@@ -133,6 +143,32 @@ TEST_F(SaveFile, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo)
     Shown = Peek(Text("RE"));
     EXPECT_TRUE(Has(Shown, "The report was written to the file")) << Shown;
     EXPECT_TRUE(Has(Shown, D.Path + "/prn"));
+}
+
+TEST_F(SaveFile, AFailedExportOrReportLeavesTheOldFileWhole)
+{
+    std::ofstream("out.csv") << "mine\n";
+    std::ofstream("prn") << "a letter\n";
+    Ufile_Set_Fault(Fault_At);
+    for (int Step : {UF_STEP_CREATE, UF_STEP_WRITE, UF_STEP_SYNC, UF_STEP_RENAME}) {
+        SCOPED_TRACE(Step);
+        FailStep = Step;
+        std::string Shown = Peek(Csv_To("out.csv", {KC_DOWN, KC_ENTER}));
+        EXPECT_TRUE(Has(Shown, " Export Error ")) << Shown;
+        EXPECT_TRUE(Has(Shown, "No space left on device."));
+        EXPECT_TRUE(Has(Shown, "Nothing was written."));
+        EXPECT_EQ(File_Bytes("out.csv"), "mine\n");
+        Shown = Peek(Keys({Text("RC"), {KC_DOWN, KC_ENTER}}));
+        EXPECT_TRUE(Has(Shown, "The report could not be written to")) << Shown;
+        EXPECT_TRUE(Has(Shown, "The report was not printed."));
+        EXPECT_EQ(File_Bytes("prn"), "a letter\n");
+    }
+    // In place, but its folder not synced: done, and said.
+    FailStep = UF_STEP_DIRSYNC;
+    const std::string Shown = Peek(Csv_To("out.csv", {KC_DOWN, KC_ENTER}));
+    EXPECT_TRUE(Has(Shown, " Export Done ")) << Shown;
+    EXPECT_TRUE(Has(Shown, "its folder could not be synced"));
+    EXPECT_NE(File_Bytes("out.csv"), "mine\n");
 }
 
 TEST_F(SaveFile, NamesAreTakenFromTheStartDirectoryAndShownInFull)

@@ -203,13 +203,15 @@ TEST_F(UserFile, AReplacedFileIsWholeAfterAFailedWriteOrAKillAtEveryStep)
                 const std::string Now = File_Bytes("out/old.csv");
                 EXPECT_TRUE(Now == Old || Now == New) << Now.size();
             } else {
-                const std::string Err = Ufile_Write("out/old.csv", New);
+                bool Placed = true;
+                const std::string Err = Ufile_Write("out/old.csv", New, &Placed);
+                EXPECT_NE(Err.find("No space"), std::string::npos) << Err;
                 if (Step == UF_STEP_DIRSYNC) {
                     // In place already: only its durability is in doubt.
-                    EXPECT_NE(Err.find("No space"), std::string::npos) << Err;
+                    EXPECT_TRUE(Placed);
                     EXPECT_EQ(File_Bytes("out/old.csv"), New);
                 } else {
-                    EXPECT_NE(Err.find("No space"), std::string::npos) << Err;
+                    EXPECT_FALSE(Placed);
                     EXPECT_EQ(File_Bytes("out/old.csv"), Old);
                     // Nothing half-written is left beside it.
                     EXPECT_EQ(Names_In("out"), std::vector<std::string>{"old.csv"});
