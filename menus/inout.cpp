@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "menus/menu.h"
+#include "menus/savefile.h"
 #include "screen/winio.h"
+#include "services/messages.h"
+#include "store/datadir.h"
 #include "store/export.h"
 #include "store/fileio.h"
 #include "store/import.h"
@@ -29,25 +32,20 @@ constexpr int HELP_FILE_NAME = 152;
 constexpr int HELP_PREVIEW = 153;
 constexpr int HELP_CSV_MAP = 154;
 
-const char FilePicture[] = "************************************************************";  // 60
+const char FilePicture[] = "************************************************************";  // 60 shown
+// Longest file name the field takes; the field scrolls past its 60 columns.
+constexpr int FILE_NAME_MAX = 1024;
 
-// A message window of up to four lines of text (each cut to 60 columns),
+// A message window of a few lines of text (each broken to 60 columns),
 // waiting for a key.
 void Message(const char *Title, const std::vector<std::string> &Text)
 {
     std::vector<std::string> Lines;
-    for (const std::string &T : Text) {
-        // Long texts are broken at a blank before column 60.
-        std::string Rest = T;
-        while (Rest.size() > 60) {
-            size_t Cut = Rest.rfind(' ', 60);
-            if (Cut == std::string::npos || Cut == 0)
-                Cut = 60;
-            Lines.push_back(Rest.substr(0, Cut));
-            Rest = Rest.substr(Cut + (Rest[Cut] == ' ' ? 1 : 0));
-        }
-        Lines.push_back(Rest);
-    }
+    for (const std::string &T : Text)
+        // Long texts are broken at a blank, or after a slash of a path,
+        // before column 60.
+        for (const std::string &L : Wrap_Text(T, 60))
+            Lines.push_back(L);
     Lines.push_back("");
     Lines.push_back("Press any key to continue.");
     std::vector<const char *> P;
@@ -57,7 +55,20 @@ void Message(const char *Title, const std::vector<std::string> &Text)
     Display_Message(Title, P.data(), 1);
 }
 
-// Asks for a file name in a small window; false after Esc or for a blank name.
+// A file name that fills the whole field may have been cut: it is refused.
+int16_t Valid_File_Name(char *Buf)
+{
+    if (Buf[FILE_NAME_MAX - 1] == ' ' || Buf[FILE_NAME_MAX - 1] == '\0')
+        return 0;
+    const std::string Most = "The file name is too long: at most " + std::to_string(FILE_NAME_MAX - 1) + " characters.";
+    const char *Lines[] = {Most.c_str(), "", "Press any key to continue.", nullptr};
+    Display_Message(" File Name Too Long ", Lines, 1);
+    return 1;
+}
+
+// Asks for a file name in a small window; false after Esc or for a blank
+// name.  The first key typed replaces the offered name (a cursor key first
+// edits it), and a name longer than the field scrolls in it.
 bool Ask_File_Name(const char *Title, const char *Start, std::string *Name)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
@@ -66,10 +77,11 @@ bool Ask_File_Name(const char *Title, const char *Start, std::string *Name)
     WTITLE(Title, TTL_CENTER, S.TitleAttr);
     WPRINTS(0, 1, S.WindowAttr, "File name:");
     WPRINTS(2, 1, S.WindowAttr, "Enter=Accept  ESC=Cancel  F1=Help");
-    char Buf[61];
+    char Buf[FILE_NAME_MAX + 1];
     std::snprintf(Buf, sizeof Buf, "%s", Start);
     if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 1) != 0 ||
-        ENTFLD(1, 1, Buf, FilePicture, ENT_TRIM, 1, ENT_MODE_ADD, nullptr, HELP_FILE_NAME) != 0)
+        ENTFLD(1, 1, Buf, FilePicture, ENT_TRIM | ENT_FRESH, 1, ENT_MODE_ADD, Valid_File_Name, HELP_FILE_NAME) != 0 ||
+        FLDSCR(FILE_NAME_MAX) != 0)
         Abortm("Ask_File_Name", 'T', "EntDef", "");
     const int Rc = ENTGET(1);
     WCLOSE();
@@ -269,19 +281,35 @@ void Export(char Scope, bool Journal)
 {
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
-    std::string Name;
-    if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Journal ? "penwick.journal" : "penwick.csv",
-                       &Name))
-        return;
-    const std::vector<Exp_Entry_T> Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window());
-    GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
-    const std::string Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
-    const std::string Err = Exp_Write_File(Name, Text);
-    if (!Err.empty()) {
-        Message(" Export Error ", {"The file could not be written:", Name, Err});
+    std::string Name = Journal ? "penwick.journal" : "penwick.csv";
+    std::vector<Exp_Entry_T> Entries;
+    std::string Text;
+    bool Collected = false;
+    // A file the person keeps at the question brings the name back to be
+    // changed.
+    for (;;) {
+        if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
+            return;
+        if (!Collected) {
+            Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window());
+            GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+            Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
+            Collected = true;
+        }
+        std::string Full, Why;
+        const int Done = Save_User_File(Name, Text, false, &Full, &Why);
+        if (Done == SAVE_KEPT)
+            continue;
+        if (Done != SAVE_WRITTEN) {
+            Message(" Export Error ", {"The file could not be written:", Full, Why, "Nothing was written."});
+            return;
+        }
+        std::vector<std::string> Lines = {std::to_string(Entries.size()) + " entries were written to the file", Full};
+        if (!Why.empty())
+            Lines.push_back(Why);  // in place, but its folder was not synced
+        Message(" Export Done ", Lines);
         return;
     }
-    Message(" Export Done ", {std::to_string(Entries.size()) + " entries were written to the file", Name});
 }
 
 }  // namespace
@@ -300,6 +328,8 @@ void IMPORT_STATEMENT()
     std::string Name;
     if (!Ask_File_Name(" Import Bank Statement (OFX, QFX, QIF, CSV) ", "", &Name))
         return;
+    // Taken from where the program was started, and named in full.
+    Name = Resolve_User_Path(Name);
 
     std::string Bytes, Error;
     Imp_Parsed_T Parsed;

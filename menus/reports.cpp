@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "menus/menu.h"
+#include "menus/savefile.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/menu.h"
@@ -104,14 +105,21 @@ void Date_Parts(const char *Date, char *Out)
     Out[6] = '\0';
 }
 
-// A message window about the printer, with the device (cut to fit the
-// window) named on its second line.
-void Printer_Message(const char *First, const char *Name, const char *Last)
+// A message window about the printer: the lines given, a long one (a path)
+// broken to fit the window.
+void Printer_Message(const char *Title, const std::vector<std::string> &Text)
 {
-    char Shown[61];
-    std::snprintf(Shown, sizeof Shown, "%s", Name);
-    const char *Lines[] = {First, Shown, Last, "", "Press any key to continue.", nullptr};
-    Display_Message(" Printer Error ", Lines, 1);
+    std::vector<std::string> Lines;
+    for (const std::string &T : Text)
+        for (const std::string &L : Wrap_Text(T, 60))
+            Lines.push_back(L);
+    Lines.push_back("");
+    Lines.push_back("Press any key to continue.");
+    std::vector<const char *> P;
+    for (const std::string &L : Lines)
+        P.push_back(L.c_str());
+    P.push_back(nullptr);
+    Display_Message(Title, P.data(), 1);
 }
 
 // Puts fd 1 and 2 on /dev/null while a printer command is started, so that
@@ -159,10 +167,9 @@ int Open_Printer(Printer_T *Printer)
     Printer->IsPipe = Printer->Name[0] == '|' ? 1 : 0;
     Printer->Stream = nullptr;
 
-    if (Printer->IsPipe == 0) {
-        Printer->Stream = std::fopen(Printer->Name, "we");
-        return Printer->Stream != nullptr;
-    }
+    // A printer file is written whole through Save_User_File.
+    if (Printer->IsPipe == 0)
+        return 0;
 
     const char *Command = Printer->Name + 1;
     if (Command[strspn(Command, " \t")] == '\0')
@@ -316,25 +323,44 @@ void PRT_RPTS()
         return;
     }
 
-    Printer_T Printer;
-    if (!Open_Printer(&Printer)) {
-        GblStatus = STATUS_NONE;
-        Printer_Message("The printer could not be opened:", Printer.Name, "The report was not printed.");
-        return;
-    }
     const std::string Out = Printer_Text(Text);
-    std::fwrite(Out.data(), 1, Out.size(), Printer.Stream);
-    int Ok = Close_Printer(&Printer);
-
-    if (!Ok) {
-        Printer_Message("The report could not be written to", Printer.Name, "The report is incomplete.");
+    Printer_T Printer;
+    if (!Open_Printer(&Printer) && Printer.IsPipe) {
+        GblStatus = STATUS_NONE;
+        Printer_Message(" Printer Error ",
+                        {"The printer could not be opened:", Printer.Name, "The report was not printed."});
         return;
     }
-    char Shown[61];
-    std::snprintf(Shown, sizeof Shown, "%s", Printer.IsPipe ? Printer.Name + 1 : Printer.Name);
-    const char *Lines[] = {Printer.IsPipe ? "The report was sent to the command" : "The report was written to the file",
-                           Shown, "", "Press any key to continue.", nullptr};
-    Display_Message(" Report Printed ", Lines, 1);
+    if (Printer.IsPipe) {
+        std::fwrite(Out.data(), 1, Out.size(), Printer.Stream);
+        if (!Close_Printer(&Printer)) {
+            Printer_Message(" Printer Error ",
+                            {"The report could not be written to", Printer.Name, "The report is incomplete."});
+            return;
+        }
+        Printer_Message(" Report Printed ", {"The report was sent to the command", Printer.Name + 1});
+        return;
+    }
+
+    // A printer file: never into the data set or the backups, and whole.
+    std::string Full, Why;
+    switch (Save_User_File(Printer.Name, Out, true, &Full, &Why)) {
+    case SAVE_KEPT: return;
+    case SAVE_REFUSED:
+        GblStatus = STATUS_NONE;
+        Printer_Message(" Printer Error ",
+                        {"The printer could not be opened:", Full, Why, "The report was not printed."});
+        return;
+    case SAVE_FAILED:
+        Printer_Message(" Printer Error ",
+                        {"The report could not be written to", Full, Why, "The report was not printed."});
+        return;
+    default: break;
+    }
+    std::vector<std::string> Lines = {"The report was written to the file", Full};
+    if (!Why.empty())
+        Lines.push_back(Why);  // in place, but its folder was not synced
+    Printer_Message(" Report Printed ", Lines);
 }
 
 void TOGGLE_REPORTS_SCREEN()

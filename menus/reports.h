@@ -2,10 +2,14 @@
 // accounts shown, in full or only the entries not yet cleared (not yet paid),
 // written line by line to the printer.
 //
-// The printer is the file "prn" in the working directory, rewritten by each
-// report.  The environment variable PENWICK_PRINTER names another file or
-// device instead or, when it begins with "|", a command run through the
-// shell that receives the report on its standard input.  Lines end in CR LF
+// The printer is the file "prn" in the directory the program was started
+// in.  The environment variable PENWICK_PRINTER names another file or
+// device instead (a relative name taken from the start directory too) or,
+// when it begins with "|", a command run through the shell that receives
+// the report on its standard input.  A printer file is written through
+// Save_User_File (menus/savefile.h): never into the data set or the
+// backups, whole, and replaced without a question only when it is the
+// file this run's last report wrote.  Lines end in CR LF
 // and every report ends with one form feed.  The printer receives UTF-8 (the
 // PC set's box and accented characters converted), or the PC character set
 // as stored when PENWICK_PRINTER_CP437 is set (to anything but "0").  With
@@ -34,7 +38,9 @@ struct Printer_T {
     const char *Name;  // the device or command as configured
 };
 
-// Opens the printer; 0 when it cannot be opened (Stream is then null).
+// Opens the printer command; 0 when it cannot be started (Stream is then
+// null), and 0 for a printer file, which is not opened here but written
+// whole through Save_User_File.
 int Open_Printer(Printer_T *Printer);
 // Closes the printer; 0 when anything written to it was lost (a write
 // error, or a command that did not end successfully).

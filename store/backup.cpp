@@ -25,6 +25,7 @@
 #include "store/backup.h"
 #include "store/backuppriv.h"
 #include "store/check.h"
+#include "store/datadir.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
 #include "services/layout.h"
@@ -683,7 +684,7 @@ std::string Backup_Root()
 {
     const char *Env = std::getenv("PENWICK_BACKUP_DIR");
     if (Env != nullptr && *Env != '\0')
-        return Env;
+        return Resolve_User_Path(Env);
     return "BACKUP.DIR";
 }
 

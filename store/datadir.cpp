@@ -5,11 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "store/fileio.h"
 
 namespace {
+
+std::string Noted;  // the start directory, "" none noted
+
+std::string Working_Directory()
+{
+    char Buf[PATH_MAX];
+    return getcwd(Buf, sizeof Buf) != nullptr ? Buf : "";
+}
 
 bool Is_Dir(const std::string &P)
 {
@@ -55,9 +64,37 @@ int Enter_Data_Directory(const char *Path, const char *Where, bool AcceptDataDir
         Why = Src + ": " + Dir + ": " + std::strerror(errno);
         return -1;
     }
+    // Names a person gives later are taken from where the program started.
+    if (Noted.empty())
+        Noted = Working_Directory();
     if (chdir(Dir.c_str()) != 0) {
         Why = Src + ": " + Dir + ": " + std::strerror(errno);
         return -1;
     }
     return 0;
+}
+
+std::string Start_Directory()
+{
+    return Noted.empty() ? Working_Directory() : Noted;
+}
+
+void Note_Start_Directory(const std::string &Dir)
+{
+    Noted = Dir;
+}
+
+std::string Resolve_User_Path(const std::string &Path)
+{
+    if (Path.empty() || Path[0] == '/')
+        return Path;
+    const std::string Base = Start_Directory();
+    if (Base.empty())
+        return Path;
+    std::string Rel = Path;
+    while (Rel.size() > 2 && Rel.compare(0, 2, "./") == 0)
+        Rel.erase(0, 2);
+    if (Rel == ".")
+        return Base;
+    return Base == "/" ? "/" + Rel : Base + "/" + Rel;
 }

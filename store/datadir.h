@@ -17,4 +17,17 @@ constexpr size_t DATA_DIR_PATH_MAX = 1024;
 // readable and searchable.
 int Enter_Data_Directory(const char *Path, const char *Where, bool AcceptDataDir, std::string &Why);
 
+// The directory the program was started in: noted by Enter_Data_Directory
+// before it changes the working directory (or by Note_Start_Directory);
+// the working directory when none was noted.  "" when neither can be read.
+std::string Start_Directory();
+// Notes Dir as the directory the program was started in; "" forgets it.
+void Note_Start_Directory(const std::string &Dir);
+
+// A file or folder name as a person gives it (an export, an import, the
+// printer file, PENWICK_BACKUP_DIR), as a full path: a relative name is
+// taken from the directory the program was started in, not from the data
+// directory.  "" stays "".  Nothing is looked up on disk.
+std::string Resolve_User_Path(const std::string &Path);
+
 #endif

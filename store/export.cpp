@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "store/fileio.h"
+#include "store/userfile.h"
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/windows.h"
@@ -312,14 +313,7 @@ std::map<char, std::string> Exp_Code_Names(AllFiles_T &AllFiles)
 
 std::string Exp_Write_File(const std::string &Name, const std::string &Text)
 {
-    FILE *F = std::fopen(Name.c_str(), "we");
-    if (F == nullptr)
-        return std::strerror(errno);
-    const size_t N = std::fwrite(Text.data(), 1, Text.size(), F);
-    int Err = (N != Text.size() || std::fflush(F) != 0) ? errno : 0;
-    if (std::fclose(F) != 0 && Err == 0)
-        Err = errno;
-    if (N != Text.size() || Err != 0)
-        return Err != 0 ? std::strerror(Err) : "the file could not be written";
-    return "";
+    // Never into the data set or its backups, and the old file whole until
+    // the new one is.
+    return Ufile_Write(Name, Text);
 }

@@ -60,7 +60,8 @@ std::string Exp_Journal_Account(const Exp_Entry_T &E);
 // The expense code descriptions of the data set.
 std::map<char, std::string> Exp_Code_Names(AllFiles_T &AllFiles);
 
-// Writes Text to the file Name; "" or the problem.
+// Writes Text to the file Name through Ufile_Write (store/userfile.h): ""
+// or the problem in words.
 std::string Exp_Write_File(const std::string &Name, const std::string &Text);
 
 #endif

@@ -31,6 +31,8 @@ struct ent_field {
     std::vector<char> wbuf;          // backing store of pub.wbuf
     entsuggest_t suggest = nullptr;  // completion (FLDCMP)
     entfun_t on_accept = nullptr;
+    int view = 0;   // FLDSCR: input positions shown at a time; 0: all
+    int first = 0;  // FLDSCR: the first input position shown
 };
 
 struct ent_form {
@@ -162,6 +164,8 @@ bool is_blank(const ent_field &f)
 // gives the column just after the field.
 int input_col(const ent_field &f, int ip)
 {
+    if (f.view > 0)
+        return std::clamp(ip - f.first, 0, f.view);
     if (ip >= f.pub.width)
         return f.pub.dwidth;
     return f.inpos[size_t(ip)];
@@ -171,6 +175,15 @@ void draw_field(const ent_field &f, int attr)
 {
     std::string s;
     s.reserve(f.pic.size());
+    if (f.view > 0) {
+        // A scrolling field shows its text from the first position shown.
+        for (int i = 0; i < f.view; i++) {
+            char c = f.pub.wbuf[f.first + i];
+            s.push_back(c ? c : ' ');
+        }
+        WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
+        return;
+    }
     int ip = 0;
     for (const ent_pos &p : f.pic) {
         if (p.kind == P_LITERAL) {
@@ -267,6 +280,8 @@ struct runner {
             suggestion.clear();
             return;
         }
+        if (f.view > 0)
+            rest.resize(std::min(rest.size(), size_t(f.view - input_col(f, n))));
         WPRINTS(f.pub.row, f.pub.col + input_col(f, n), _EntCtl.fattr, rest.c_str());
     }
 
@@ -490,6 +505,19 @@ struct runner {
     void place_cursor()
     {
         ent_field &f = F(cur);
+        if (f.view > 0) {
+            // The text scrolls so that the cursor stays in view.
+            int first = f.first;
+            if (pos < first)
+                first = pos;
+            else if (pos >= first + f.view)
+                first = pos - f.view + 1;
+            first = std::clamp(first, 0, f.pub.width - f.view);
+            if (first != f.first) {
+                f.first = first;
+                draw_field(f, _EntCtl.iattr);
+            }
+        }
         WGOTOXY(f.pub.row, f.pub.col + input_col(f, pos));
     }
 
@@ -505,6 +533,11 @@ struct runner {
             if (f.pub.disabled || r != f.pub.row || c < f.pub.col || c >= f.pub.col + f.pub.dwidth)
                 continue;
             int off = c - f.pub.col;
+            if (f.view > 0) {
+                ip = std::min(f.first + off, f.pub.width);
+                fi = i;
+                return true;
+            }
             ip = f.pub.width;
             for (int k = 0; k < f.pub.width; k++)
                 if (f.inpos[size_t(k)] >= off) {
@@ -717,6 +750,26 @@ int FLDCMP(entsuggest_t suggest, entfun_t accepted)
     return 0;
 }
 
+int FLDSCR(int width)
+{
+    if (!g_defined || g_form.running || g_form.fields.empty())
+        return ui_fail("Scrolling field: no field defined");
+    ent_field &f = *g_form.fields.back();
+    if (f.view > 0 || width < f.pub.width ||
+        std::any_of(f.pic.begin(), f.pic.end(), [](const ent_pos &p) { return p.kind == P_LITERAL; }))
+        return ui_fail("Scrolling field: a picture without literals, and no narrower");
+    f.view = f.pub.width;
+    const ent_pos last = f.pic.back();
+    while (int(f.pic.size()) < width) {
+        f.inpos.push_back(int(f.pic.size()));
+        f.pic.push_back(last);
+    }
+    f.pub.width = width;
+    f.wbuf.assign(size_t(width + ENT_WBUF_ROOM), '\0');
+    f.pub.wbuf = f.wbuf.data();
+    return 0;
+}
+
 entfld_t *FLDLOC(int tag)
 {
     for (auto &f : g_form.fields)
@@ -758,6 +811,7 @@ int ENTGET(int tag)
         }
         f.pub.changed = 0;
         f.pub.accepted = 0;
+        f.first = 0;
     }
 
     // Every form starts in overwrite; Ins switches within the form only.

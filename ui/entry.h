@@ -150,6 +150,14 @@ inline constexpr const char *ENT_MSG_REQUIRED = "This Field Must Be Filled In";
 int ENTMSG(entmsg_t message);
 // Attach the before and after routines to the field defined last.  0 or -1.
 int FLDFUN(entfun_t before, entfun_t after);
+// Makes the field defined last hold up to width characters while it shows
+// as many as its picture has positions: the text scrolls so that the cursor
+// stays in view (for a file name, say).  The picture may hold no literals;
+// each position beyond it is of the picture's last kind.  The field's
+// string must have room for width characters and a terminating 0.  0, or
+// -1 (no field, a picture with literals, width below the picture's, or
+// called twice).
+int FLDSCR(int width);
 // The field of the form being defined (or run) with that tag, or null.
 entfld_t *FLDLOC(int tag);
 // Disable a field: shown, but the cursor never enters it.  0, or -1 for a

@@ -322,7 +322,8 @@ TEST_F(InOut, ExportsFromTheMenu)
     // The register shown (checks) to the offered name.
     const std::string Shown = Peek(Keys({Text("Rx"), {KC_ENTER, KC_ENTER}}));
     EXPECT_TRUE(Has(Shown, "1 entries were written to the file")) << Shown;
-    ASSERT_TRUE(S.Menu(Keys({Text("Rx"), {KC_ENTER, KC_ENTER, KC_SPACE}})));
+    // The copy of the run wrote it: replacing it is asked first.
+    ASSERT_TRUE(S.Menu(Keys({Text("Rx"), {KC_ENTER, KC_ENTER, KC_DOWN, KC_ENTER, KC_SPACE}})));
     EXPECT_NE(File_Bytes("penwick.csv").find("checks,John's Checking,101"), std::string::npos);
     // The journal.
     ASSERT_TRUE(S.Menu(Keys({Text("RJ"), {KC_ENTER, KC_SPACE}})));
@@ -406,7 +407,7 @@ TEST_F(InOut, ThePrinterReceivesUtf8UnlessThePcSetIsAskedFor)
     unsetenv(PRINTER_ENV);
     Shown = Peek(Text("RC"));
     EXPECT_TRUE(Has(Shown, "The report was written to the file")) << Shown;
-    EXPECT_TRUE(Has(Shown, " prn "));
+    EXPECT_TRUE(Has(Shown, D.Path + "/prn"));
 }
 
 }  // namespace

@@ -596,6 +596,41 @@ TEST_F(EntryTest, MouseClickOnAFieldMovesThereClicksElsewhereIgnored)
     EXPECT_EQ(cells(3, 10, 5), "[ q ]");
 }
 
+TEST_F(EntryTest, AScrollingFieldHoldsMoreThanItShows)
+{
+    // Ten columns on screen, up to 30 characters.
+    char s[31] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(1, 4, s, "**********", ENT_TRIM, 1, ENT_MODE_BLANK, nullptr, 0), 0);
+    ASSERT_EQ(FLDSCR(30), 0);
+    EXPECT_EQ(FLDSCR(40), -1);  // once only
+    // Typing past the tenth column scrolls: the end stays in view.
+    keys("abcdefghijklmnopqrstuvwxyz");
+    ui_script_keys({});
+    EXPECT_THROW(ENTGET(1), ui_script_end);
+    EXPECT_EQ(cells(1, 4, 10), "rstuvwxyz ");
+    EXPECT_EQ(cells(1, 14, 2), "  ");  // nothing drawn beyond the field
+    // Home shows the start again; a click lands on the position shown.
+    keys("abcdefghijklmnopqrstuvwxyz");
+    ui_script_keys({KC_HOME});
+    ui_script_mouse(MOU_LCLICK, kTop + 1 + 1, kLeft + 1 + 4 + 9);  // the tenth column: 'j'
+    keys("J");
+    ui_script_keys({KC_END});
+    keys("0123\r");  // four more: 30 in all
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(s, "abcdefghiJklmnopqrstuvwxyz0123");
+    // A full field takes no more.
+    keys("abcdefghijklmnopqrstuvwxyz0123456789\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(s, "abcdefghijklmnopqrstuvwxyz0123");
+
+    // A picture with literals cannot scroll.
+    char d[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(1, 4, d, "##'/'##", 0, 1, ENT_MODE_BLANK, nullptr, 0), 0);
+    EXPECT_EQ(FLDSCR(8), -1);
+}
+
 TEST_F(EntryTest, HelpCategoryOfTheFieldIsCurrentWhileEditing)
 {
     static std::vector<int> cats;
