@@ -271,6 +271,11 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
             Desc = Desc.empty() ? Desc_Text(E.Desc) : Desc + " | " + Desc_Text(E.Desc);
         if (Desc.empty())
             Desc = Exp_Register_Name(E.WindowNo, E.AcctType);
+        // Right after the date (or the cleared mark) both readers take a
+        // leading *, ! or ( for a mark or a code: an empty code before such
+        // a text leaves it all to the description.
+        if (E.WindowNo != WIN_WC && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
+            Out += " ()";
         Out += " " + Desc;
         if (E.Void)
             Out += "  ; VOID";

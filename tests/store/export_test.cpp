@@ -1,8 +1,12 @@
 // The registers out of Penwick: the CSV and the journal of a fixture against
 // the expected text, a payee with commas, quotes and accented letters
-// through the CSV and back, and the journal read by hledger with balances
-// equal to the registers' totals.
+// through the CSV and back, and the journal read by hledger and by ledger
+// with balances equal to the registers' totals and every text read as text.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 
 #include "store/export.h"
 #include "store/import.h"
@@ -25,6 +29,68 @@ std::string Shell_Out(const std::string &Cmd, int *Status)
         Out.append(Buf, N);
     *Status = pclose(P);
     return Out;
+}
+
+bool Installed(const char *Tool)
+{
+    int St = -1;
+    Shell_Out(std::string(Tool) + " --version >/dev/null 2>&1", &St);
+    return St == 0;
+}
+
+// The two journal readers the journal is written for.
+const char *const Readers[] = {"hledger", "ledger"};
+
+// Cents of an amount as a reader prints it ("-11", "1000.00").
+int64_t Reader_Cents(const std::string &T)
+{
+    return std::llround(std::strtod(T.c_str(), nullptr) * 100);
+}
+
+// Every account's balance in cents as Tool reads all.journal (cleared
+// entries only when Cleared); the reader's own output in *Raw.
+std::map<std::string, int64_t> Reader_Balances(const std::string &Tool, bool Cleared, std::string *Raw)
+{
+    int St = -1;
+    std::map<std::string, int64_t> M;
+    if (Tool == "hledger") {
+        *Raw = Shell_Out(std::string("hledger -f all.journal balance --flat --no-total -E -O csv") +
+                             (Cleared ? " --cleared" : "") + " 2>&1",
+                         &St);
+        std::istringstream In(*Raw);
+        std::string L;
+        std::getline(In, L);  // the header
+        while (std::getline(In, L)) {
+            const size_t Sep = L.find("\",\"");
+            if (L.size() > 2 && Sep != std::string::npos)
+                M[L.substr(1, Sep - 1)] = Reader_Cents(L.substr(Sep + 3));
+        }
+    } else {
+        *Raw = Shell_Out(std::string("ledger -f all.journal balance --flat --no-total -E") +
+                             (Cleared ? " --cleared" : "") + " --balance-format '%(account)|%(display_total)\\n' 2>&1",
+                         &St);
+        std::istringstream In(*Raw);
+        std::string L;
+        while (std::getline(In, L)) {
+            const size_t Sep = L.find('|');
+            if (Sep != std::string::npos)
+                M[L.substr(0, Sep)] = Reader_Cents(L.substr(Sep + 1));
+        }
+    }
+    if (St != 0)
+        M.clear();
+    return M;
+}
+
+// The transactions' descriptions (payees, for ledger) as Tool reads
+// all.journal, one a line (ledger: one for each posting).
+std::string Reader_Descriptions(const std::string &Tool, int *Status)
+{
+    if (Tool == "hledger")
+        return Shell_Out(
+            "hledger -f all.journal print -O csv 2>&1 | awk -F'\",\"' 'NR > 1 && $1 != p { print $6; p = $1 }'",
+            Status);
+    return Shell_Out("ledger -f all.journal register --format '%(payee)\\n' 2>&1", Status);
 }
 
 }  // namespace
@@ -147,4 +213,45 @@ TEST_F(Export, HledgerReadsTheJournalAndItsBalancesEqualTheTotals)
     ASSERT_EQ(St, 0) << Cl;
     Cents_To_Text(*AD.Totals.Cleared, B, sizeof B);
     EXPECT_NE(Cl.find("\"assets:checking:John's Checking\",\"" + std::string(B) + "\""), std::string::npos) << Cl;
+}
+
+TEST_F(Export, TextsThatLookLikeAMarkOrACodeAreReadAsTextByBothReaders)
+{
+    // Uncleared entries whose text begins with a cleared or pending mark or
+    // a code's bracket, and a cleared one beginning with a bracket.
+    Add_Other(WIN_WD, 0, "030126", "5.00", "N", "*Refund");
+    Add_Other(WIN_WD, 0, "030226", "1.00", "N", "!Pending");
+    Add_Other(WIN_WOW, 0, "030326", "2.00", "Y", "(ATM) cash");
+    Add_Other(WIN_WOE, 0, "030426", "0.75", "N", "(interest");
+    Add_Check(0, "103", "030526", "3.00", "N", "", "*Star");
+    Add_Other(WIN_WAL, 0, "030626", "7.00", "N", "!Gift");
+    for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
+        Set_Account(W, 0, 'C');
+    Set_Account(WIN_WAL, 0, 'A');
+    Reset_Totals_Pointers(AD, AF);
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    for (const std::string Tool : Readers) {
+        if (!Installed(Tool.c_str())) {
+            ADD_FAILURE() << Tool << " is not installed";
+            continue;
+        }
+        std::string Raw;
+        const auto All = Reader_Balances(Tool, false, &Raw);
+        EXPECT_EQ(All.count("assets:checking:John's Checking") ? All.at("assets:checking:John's Checking") : -1,
+                  *AD.Totals.Balance)
+            << Tool << "\n"
+            << Raw;
+        const auto Cl = Reader_Balances(Tool, true, &Raw);
+        EXPECT_EQ(Cl.count("assets:checking:John's Checking") ? Cl.at("assets:checking:John's Checking") : -1,
+                  *AD.Totals.Cleared)
+            << Tool << "\n"
+            << Raw;
+        int St = -1;
+        const std::string D = Reader_Descriptions(Tool, &St);
+        EXPECT_EQ(St, 0) << Tool << "\n" << D;
+        for (const char *Text : {"*Refund", "!Pending", "(ATM) cash", "(interest", "*Star", "!Gift"})
+            EXPECT_NE(("\n" + D).find("\n" + std::string(Text) + "\n"), std::string::npos)
+                << Tool << ": " << Text << "\n"
+                << D;
+    }
 }
