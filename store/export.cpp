@@ -1,6 +1,7 @@
 // The registers as CSV and as a plain-text journal.
 #include "store/export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,18 @@ int Days_In_Month(int Year, int Month)
     if (Month == 2 && ((Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0))
         return 29;
     return D[Month - 1];
+}
+
+// Dates past the end of their month (the registers allow 02/31) go to the
+// month's last day, which the journal's dates must be.
+int Journal_Day(const Exp_Entry_T &E)
+{
+    return E.Day > Days_In_Month(E.Year, E.Month) ? Days_In_Month(E.Year, E.Month) : E.Day;
+}
+
+uint32_t Date_Value(int Year, int Month, int Day)
+{
+    return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
 }
 
 std::string Trimmed(const char *S)
@@ -257,12 +270,19 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
 {
     std::string Out = "; Penwick registers as a journal: one transaction per entry.\n"
                       "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n";
-    for (const Exp_Entry_T &E : Entries) {
-        // Dates past the end of their month (the registers allow 02/31) go
-        // to the month's last day, which the journal's dates must be.
-        const int Day = E.Day > Days_In_Month(E.Year, E.Month) ? Days_In_Month(E.Year, E.Month) : E.Day;
+    // Date order, as the readers expect; entries of one day keep the order
+    // they came in.  Only a date and an index per entry are sorted.
+    std::vector<uint64_t> Order;
+    Order.reserve(Entries.size());
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        const Exp_Entry_T &E = Entries[I];
+        Order.push_back(static_cast<uint64_t>(Date_Value(E.Year, E.Month, Journal_Day(E))) << 32 | I);
+    }
+    std::sort(Order.begin(), Order.end());
+    for (const uint64_t Key : Order) {
+        const Exp_Entry_T &E = Entries[static_cast<uint32_t>(Key)];
         char Head[64];
-        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, E.Month, Day, E.Cleared ? " *" : "");
+        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, E.Month, Journal_Day(E), E.Cleared ? " *" : "");
         Out += Head;
         if (E.WindowNo == WIN_WC)
             Out += " (" + std::to_string(E.CheckNo) + ")";

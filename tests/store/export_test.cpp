@@ -164,6 +164,9 @@ TEST_F(Export, JournalOfTheDataSet)
                  "2026-02-05 * (101) M\xc3\xbcller, \"Jr\" & Co | lunch, with \"Bob\"\n"
                  "    assets:checking:John's Checking  -12.50\n"
                  "    expenses:Family Grocries  12.50\n\n"
+                 "2026-02-05 * Groceries\n"
+                 "    expenses:Main Expenses  12.50\n"
+                 "    equity:expense register  -12.50\n\n"
                  "2026-02-06 (102) Spoilt  ; VOID\n"
                  "    assets:checking:John's Checking  0.00\n"
                  "    expenses:unassigned  0.00\n\n"
@@ -178,10 +181,7 @@ TEST_F(Export, JournalOfTheDataSet)
                  "    expenses:bank charges  4.50\n\n"
                  "2026-02-28 Interest\n"
                  "    assets:checking:John's Checking  0.25\n"
-                 "    income:interest  -0.25\n\n"
-                 "2026-02-05 * Groceries\n"
-                 "    expenses:Main Expenses  12.50\n"
-                 "    equity:expense register  -12.50\n\n");
+                 "    income:interest  -0.25\n\n");
 }
 
 TEST_F(Export, HledgerReadsTheJournalAndItsBalancesEqualTheTotals)
@@ -254,4 +254,39 @@ TEST_F(Export, TextsThatLookLikeAMarkOrACodeAreReadAsTextByBothReaders)
                 << Tool << ": " << Text << "\n"
                 << D;
     }
+}
+
+TEST_F(Export, TheJournalIsInDateOrderForBothReaders)
+{
+    // The fixture's expense of 02/05 and asset of 01/01 come after checking
+    // entries of later dates in register order; two more on one day.
+    Add_Other(WIN_WAL, 0, "020526", "3.00", "N", "Same day asset");
+    Add_Other(WIN_WD, 0, "020526", "4.00", "N", "Same day deposit");
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    for (const std::string Tool : Readers)
+        if (!Installed(Tool.c_str()))
+            ADD_FAILURE() << Tool << " is not installed";
+    int St = -1;
+    const std::string Check = Shell_Out("hledger -f all.journal check ordereddates 2>&1", &St);
+    EXPECT_EQ(St, 0) << Check;
+    // ledger's register lists the postings in the order of the file.
+    const std::string Dates =
+        Shell_Out("ledger -f all.journal register --empty --format '%(format_date(date, \"%Y-%m-%d\"))\\n' 2>&1", &St);
+    ASSERT_EQ(St, 0) << Dates;
+    std::istringstream In(Dates);
+    std::string Prev, D;
+    int N = 0;
+    while (std::getline(In, D)) {
+        EXPECT_LE(Prev, D) << Dates;
+        Prev = D, ++N;
+    }
+    EXPECT_EQ(N, 2 * 10) << Dates;
+    // Within a day the order of the accounts table and of the registers
+    // holds: the asset, the check, the deposit, the expense.
+    const std::string J = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    const size_t Asset = J.find("Same day asset"), Check101 = J.find("(101)"), Deposit = J.find("Same day deposit"),
+                 Expense = J.find("Groceries");
+    EXPECT_LT(Asset, Check101);
+    EXPECT_LT(Check101, Deposit);
+    EXPECT_LT(Deposit, Expense);
 }
