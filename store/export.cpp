@@ -29,11 +29,26 @@ int Days_In_Month(int Year, int Month)
     return D[Month - 1];
 }
 
-// Dates past the end of their month (the registers allow 02/31) go to the
-// month's last day, which the journal's dates must be.
-int Journal_Day(const Exp_Entry_T &E)
+// A day of the calendar for an entry's date.  The registers take any day
+// from 00 to 31 in any month from 00 to 12: month 00 is read as January,
+// day 00 as the 1st and a day past the month's end as its last day.
+void Calendar_Date(const Exp_Entry_T &E, int *Month, int *Day)
 {
-    return E.Day > Days_In_Month(E.Year, E.Month) ? Days_In_Month(E.Year, E.Month) : E.Day;
+    *Month = E.Month < 1 ? 1 : E.Month;
+    *Day = E.Day < 1 ? 1 : E.Day > Days_In_Month(E.Year, *Month) ? Days_In_Month(E.Year, *Month) : E.Day;
+}
+
+// The date as the register shows it (MM/DD/YY) when the calendar's day
+// differs from it, else "".
+std::string Moved_Date(const Exp_Entry_T &E)
+{
+    int M, D;
+    Calendar_Date(E, &M, &D);
+    if (M == E.Month && D == E.Day)
+        return "";
+    char B[16];
+    std::snprintf(B, sizeof B, "%02d/%02d/%02d", E.Month % 100, E.Day % 100, E.Year % 100);
+    return B;
 }
 
 uint32_t Date_Value(int Year, int Month, int Day)
@@ -232,7 +247,7 @@ std::vector<Exp_Entry_T> Exp_Collect(AllData_T &AllData, AllFiles_T &AllFiles, c
 
 std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
 {
-    std::string Out = "register,account,number,date,amount,cleared,codes,payee,description\r\n";
+    std::string Out = "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n";
     for (const Exp_Entry_T &E : Entries) {
         Out += Exp_Register_Name(E.WindowNo, E.AcctType);
         Out += ',';
@@ -240,8 +255,10 @@ std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
         Out += ',';
         if (E.CheckNo != 0)
             Out += std::to_string(E.CheckNo);
+        int Month, Day;
+        Calendar_Date(E, &Month, &Day);
         char D[16];
-        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", E.Year, E.Month, E.Day);
+        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", E.Year, Month, Day);
         Out += D;
         Out += E.Void ? "VOID" : Amount_Text(E.Cents);
         Out += E.Cleared ? ",Y," : ",N,";
@@ -250,7 +267,7 @@ std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
         Csv_Field(Out, ui_cp437_to_utf8(E.Payee));
         Out += ',';
         Csv_Field(Out, ui_cp437_to_utf8(E.Desc));
-        Out += "\r\n";
+        Out += ',' + Moved_Date(E) + "\r\n";
     }
     return Out;
 }
@@ -276,13 +293,17 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
     Order.reserve(Entries.size());
     for (size_t I = 0; I < Entries.size(); ++I) {
         const Exp_Entry_T &E = Entries[I];
-        Order.push_back(static_cast<uint64_t>(Date_Value(E.Year, E.Month, Journal_Day(E))) << 32 | I);
+        int M, D;
+        Calendar_Date(E, &M, &D);
+        Order.push_back(static_cast<uint64_t>(Date_Value(E.Year, M, D)) << 32 | I);
     }
     std::sort(Order.begin(), Order.end());
     for (const uint64_t Key : Order) {
         const Exp_Entry_T &E = Entries[static_cast<uint32_t>(Key)];
+        int Month, Day;
+        Calendar_Date(E, &Month, &Day);
         char Head[64];
-        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, E.Month, Journal_Day(E), E.Cleared ? " *" : "");
+        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, Month, Day, E.Cleared ? " *" : "");
         Out += Head;
         if (E.WindowNo == WIN_WC)
             Out += " (" + std::to_string(E.CheckNo) + ")";
@@ -297,8 +318,14 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
         if (E.WindowNo != WIN_WC && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
             Out += " ()";
         Out += " " + Desc;
+        // A moved date keeps the register's own text in the comment.
+        const std::string Moved = Moved_Date(E);
+        if (E.Void || !Moved.empty())
+            Out += "  ;";
         if (E.Void)
-            Out += "  ; VOID";
+            Out += Moved.empty() ? " VOID" : " VOID,";
+        if (!Moved.empty())
+            Out += " register date " + Moved;
         Out += "\n";
 
         // The entry's effect on its own account, and the other side.

@@ -2,6 +2,7 @@
 // the expected text, a payee with commas, quotes and accented letters
 // through the CSV and back, and the journal read by hledger and by ledger
 // with balances equal to the registers' totals and every text read as text.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,16 +124,16 @@ protected:
 TEST_F(Export, CsvOfTheDataSet)
 {
     const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_ALL, 0));
-    EXPECT_EQ(Csv, "register,account,number,date,amount,cleared,codes,payee,description\r\n"
-                   "assets,John's Savings,,2026-01-01,500.00,N,,,Opening\r\n"
+    EXPECT_EQ(Csv, "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n"
+                   "assets,John's Savings,,2026-01-01,500.00,N,,,Opening,\r\n"
                    "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\" & Co\","
-                   "\"lunch; with \"\"Bob\"\"\"\r\n"
-                   "checks,John's Checking,102,2026-02-06,VOID,N,,Spoilt,\r\n"
-                   "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n"
-                   "withdrawals,John's Checking,,2026-02-12,40.00,N,,,ATM\r\n"
-                   "other,John's Checking,,2026-02-28,-4.50,Y,,,Service charge\r\n"
-                   "other,John's Checking,,2026-02-29,0.25,N,,,Interest\r\n"
-                   "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries\r\n");
+                   "\"lunch; with \"\"Bob\"\"\",\r\n"
+                   "checks,John's Checking,102,2026-02-06,VOID,N,,Spoilt,,\r\n"
+                   "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary,\r\n"
+                   "withdrawals,John's Checking,,2026-02-12,40.00,N,,,ATM,\r\n"
+                   "other,John's Checking,,2026-02-28,-4.50,Y,,,Service charge,\r\n"
+                   "other,John's Checking,,2026-02-28,0.25,N,,,Interest,02/29/26\r\n"
+                   "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries,\r\n");
     // The register shown and the account shown.
     EXPECT_EQ(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WD).size(), 1u);
     EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WD).size(), 6u);
@@ -179,7 +180,7 @@ TEST_F(Export, JournalOfTheDataSet)
                  "2026-02-28 * Service charge\n"
                  "    assets:checking:John's Checking  -4.50\n"
                  "    expenses:bank charges  4.50\n\n"
-                 "2026-02-28 Interest\n"
+                 "2026-02-28 Interest  ; register date 02/29/26\n"
                  "    assets:checking:John's Checking  0.25\n"
                  "    income:interest  -0.25\n\n");
 }
@@ -289,4 +290,71 @@ TEST_F(Export, TheJournalIsInDateOrderForBothReaders)
     EXPECT_LT(Asset, Check101);
     EXPECT_LT(Check101, Deposit);
     EXPECT_LT(Deposit, Expense);
+}
+
+TEST_F(Export, ADateNoCalendarHasIsWrittenAsAValidDateWithTheStoredOneBesideIt)
+{
+    // The registers' date as stored, what both exports write instead, and
+    // the date as the register shows it, kept when it was moved.
+    struct Case {
+        const char *Stored, *Desc, *Written, *Shown;
+    };
+    const Case Cases[] = {
+        {"022926", "Interest", "2026-02-28", "02/29/26"},  // the fixture's: 2026 is no leap year
+        {"023124", "Leap", "2024-02-29", "02/31/24"},        {"043125", "April", "2025-04-30", "04/31/25"},
+        {"030025", "Day nought", "2025-03-01", "03/00/25"},  {"001525", "Month nought", "2025-01-15", "00/15/25"},
+        {"000000", "Both nought", "2000-01-01", "00/00/00"}, {"123199", "Last of the century", "1999-12-31", ""},
+    };
+    for (const Case &C : Cases)
+        if (std::string(C.Desc) != "Interest")
+            Add_Other(WIN_WD, 0, C.Stored, "1.00", "N", C.Desc);
+    const std::vector<Exp_Entry_T> Entries = Exp_Collect(AD, AF, EXP_ALL, 0);
+    const std::string Csv = Exp_Csv(Entries), J = Exp_Journal(Entries, Exp_Code_Names(AF));
+    EXPECT_EQ(Csv.substr(0, Csv.find('\n') + 1),
+              "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n");
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Desc);
+        // The CSV row: the valid date, and the stored one in the last column
+        // only when they differ.
+        const size_t Row = Csv.find("," + std::string(C.Desc) + ",");
+        ASSERT_NE(Row, std::string::npos) << Csv;
+        const std::string Line = Csv.substr(Csv.rfind('\n', Row) + 1, Csv.find('\r', Row) - Csv.rfind('\n', Row) - 1);
+        EXPECT_NE(Line.find(std::string(",") + C.Written + ","), std::string::npos) << Line;
+        EXPECT_EQ(Line.substr(Line.rfind(',') + 1), C.Shown) << Line;
+        // The journal: the valid date, the stored one in the comment.
+        const std::string Head = std::string(C.Written) + " " + C.Desc;
+        const size_t H = J.find(Head);
+        ASSERT_NE(H, std::string::npos) << J;
+        const std::string HeadLine = J.substr(H, J.find('\n', H) - H);
+        if (*C.Shown != 0)
+            EXPECT_EQ(HeadLine, Head + "  ; register date " + C.Shown);
+        else
+            EXPECT_EQ(HeadLine, Head);
+    }
+    // Every CSV date is a day of the calendar.
+    std::istringstream In(Csv);
+    std::string L;
+    std::getline(In, L);
+    int Rows = 0;
+    while (std::getline(In, L)) {
+        int Y = 0, M = 0, D = 0;
+        const size_t F = L.find(",20") != std::string::npos ? L.find(",20") : L.find(",19");
+        ASSERT_EQ(std::sscanf(L.c_str() + F, ",%4d-%2d-%2d,", &Y, &M, &D), 3) << L;
+        EXPECT_TRUE(std::chrono::year_month_day(std::chrono::year(Y), std::chrono::month(unsigned(M)),
+                                                std::chrono::day(unsigned(D)))
+                        .ok())
+            << L;
+        ++Rows;
+    }
+    EXPECT_EQ(Rows, 8 + 6);
+    // A void check's comment keeps both.
+    Add_Check(0, "104", "023026", "VOID", "N", "", "Void late");
+    const std::string J2 = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    EXPECT_NE(J2.find("\n2026-02-28 (104) Void late  ; VOID, register date 02/30/26\n"), std::string::npos) << J2;
+    // Both readers take the journal.
+    ASSERT_EQ(Exp_Write_File("all.journal", J2), "");
+    for (const std::string Tool : Readers) {
+        std::string Raw;
+        EXPECT_FALSE(Reader_Balances(Tool, false, &Raw).empty()) << Tool << "\n" << Raw;
+    }
 }
