@@ -70,12 +70,22 @@ void BACKUP_CREATE()
 
 void BACKUP_FRESHEN()
 {
+    // Freshen replaces the latest user backup of the backup folder itself
+    // (not of AUTO); with none it makes the first.
+    const std::string Root = Backup_Root() + "/";
+    bool Had = false;
+    for (const BackupInfo_T &B : Backup_List())
+        Had = Had || (B.Kind == BK_USER && B.Path == Root + B.Name);
     std::string Path, Err;
     Display_Working_Message("Writing the backup...");
     bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err);
     WCLOSE();
-    if (Ok)
+    if (Ok && !Had)
+        Tell(" Backup Created ", {"There was no backup yet to freshen, so this is the first one:", Path});
+    else if (Ok)
         Tell(" Backup Freshened ", {"The latest backup now holds the current data:", Path});
+    else if (!Had)
+        Tell(" Backup Failed ", {"No backup was made: " + Err + ".", "Your data is unchanged."});
     else
         Tell(" Backup Failed ",
              {"The backup was not freshened: " + Err + ".", "The old backup and your data are unchanged."});

@@ -173,6 +173,27 @@ TEST_F(MenuRun, TheBackupItemsHaveHotLetters)
     }
 }
 
+TEST_F(MenuRun, FreshenWithNoBackupYetSaysItMadeTheFirst)
+{
+    Outcome First = Run_Program(Keys({Notices, Text("BF")}));
+    EXPECT_TRUE(Has(First.Text(), " Backup Created ")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "no backup yet")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "the first one")) << First.Text();
+    EXPECT_FALSE(Has(First.Text(), "now holds the current data")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "BACKUP.DIR/")) << First.Text();
+    // Then there is one to freshen.
+    Outcome Again = Run_Program(Keys({Notices, Text("BF")}));
+    EXPECT_TRUE(Has(Again.Text(), " Backup Freshened ")) << Again.Text();
+    EXPECT_TRUE(Has(Again.Text(), "The latest backup now holds the current data")) << Again.Text();
+    // A first one that cannot be written speaks of no old backup.
+    setenv("PENWICK_BACKUP_DIR", "missing", 1);
+    Outcome Failed = Run_Program(Keys({Notices, Text("BF")}));
+    unsetenv("PENWICK_BACKUP_DIR");
+    EXPECT_TRUE(Has(Failed.Text(), " Backup Failed ")) << Failed.Text();
+    EXPECT_TRUE(Has(Failed.Text(), "No backup was made")) << Failed.Text();
+    EXPECT_FALSE(Has(Failed.Text(), "The old backup")) << Failed.Text();
+}
+
 TEST_F(MenuRun, F1OnTheBackupsMenuDescribesItsItems)
 {
     std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX");
