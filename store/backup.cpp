@@ -304,6 +304,15 @@ bool Is_Backup_Name(const std::string &N)
     return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9';
 }
 
+// Newest first by their names (the time they were made); names of the
+// same second sort by their number.
+bool Newer_First(const BackupInfo_T &A, const BackupInfo_T &B)
+{
+    if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
+        return A.Name.size() > B.Name.size();
+    return A.Name > B.Name;
+}
+
 // Backups of one folder, newest first.
 std::vector<BackupInfo_T> List_In(const std::string &Root)
 {
@@ -326,12 +335,7 @@ std::vector<BackupInfo_T> List_In(const std::string &Root)
         V.push_back(B);
     }
     closedir(D);
-    // Names of the same second sort by their number.
-    std::sort(V.begin(), V.end(), [](const BackupInfo_T &A, const BackupInfo_T &B) {
-        if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
-            return A.Name.size() > B.Name.size();
-        return A.Name > B.Name;
-    });
+    std::sort(V.begin(), V.end(), Newer_First);
     return V;
 }
 
@@ -495,6 +499,8 @@ std::vector<BackupInfo_T> Backup_List()
     std::vector<BackupInfo_T> V = List_In(Backup_Root());
     std::vector<BackupInfo_T> A = List_In(Backup_Root() + "/AUTO");
     V.insert(V.end(), A.begin(), A.end());
+    // Newest first across the kinds; of the same time the folder's own first.
+    std::stable_sort(V.begin(), V.end(), Newer_First);
     return V;
 }
 

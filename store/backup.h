@@ -48,8 +48,8 @@ bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, s
 // before the old one is removed.  With no backup yet it creates the first.
 bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err);
 
-// Every backup of the folder (user and safety ones, then the automatic
-// ones), newest first in each group.
+// Every backup of the folder (user and safety ones, and the automatic
+// ones), newest first across them all.
 std::vector<BackupInfo_T> Backup_List();
 
 // Checks the backup in folder Path: its manifest (version, checksum, every
