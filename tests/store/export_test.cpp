@@ -89,7 +89,7 @@ std::string Reader_Descriptions(const std::string &Tool, int *Status)
 {
     if (Tool == "hledger")
         return Shell_Out(
-            "hledger -f all.journal print -O csv 2>&1 | awk -F'\",\"' 'NR > 1 && $1 != p { print $6; p = $1 }'",
+            R"(hledger -f all.journal print -O csv 2>&1 | awk -F'","' 'NR > 1 && $1 != p { d = $6; gsub(/""/, "\"", d); print d; p = $1 }')",
             Status);
     return Shell_Out("ledger -f all.journal register --format '%(payee)\\n' 2>&1", Status);
 }
@@ -356,5 +356,37 @@ TEST_F(Export, ADateNoCalendarHasIsWrittenAsAValidDateWithTheStoredOneBesideIt)
     for (const std::string Tool : Readers) {
         std::string Raw;
         EXPECT_FALSE(Reader_Balances(Tool, false, &Raw).empty()) << Tool << "\n" << Raw;
+    }
+}
+
+TEST_F(Export, EveryPrintableFirstCharacterIsReadBackAsText)
+{
+    // A deposit for each printable character as the first of its text
+    // (a blank is trimmed; ; and | become , and /, which the journal keeps
+    // for a comment and the payee's end).
+    std::vector<std::string> Want;
+    for (char C = '!'; C <= '~'; ++C) {
+        const std::string Text = std::string(1, C) + "x" + C + "y";
+        Add_Other(WIN_WD, 0, "030126", "1.00", (C % 2) != 0 ? "Y" : "N", Text.c_str());
+        std::string W = Text;
+        for (char &Ch : W)
+            Ch = Ch == ';' ? ',' : Ch == '|' ? '/' : Ch;
+        Want.push_back(W);
+    }
+    Set_Account(WIN_WD, 0, 'C');
+    Reset_Totals_Pointers(AD, AF);
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    for (const std::string Tool : Readers) {
+        int St = -1;
+        const std::string D = Reader_Descriptions(Tool, &St);
+        EXPECT_EQ(St, 0) << Tool << "\n" << D;
+        for (const std::string &W : Want)
+            EXPECT_NE(("\n" + D).find("\n" + W + "\n"), std::string::npos) << Tool << ": " << W;
+        std::string Raw;
+        const auto Cl = Reader_Balances(Tool, true, &Raw);
+        EXPECT_EQ(Cl.count("assets:checking:John's Checking") ? Cl.at("assets:checking:John's Checking") : -1,
+                  *AD.Totals.Cleared)
+            << Tool << "\n"
+            << Raw;
     }
 }
