@@ -79,15 +79,29 @@ void BACKUP_CREATE()
 
 void BACKUP_FRESHEN()
 {
+    // Freshen replaces the latest user backup of this data set in the backup
+    // folder itself (not of AUTO); with none it makes the first.
+    const std::string Root = Backup_Root() + "/";
+    bool Had = false;
+    for (const BackupInfo_T &B : Backup_List())
+        Had = Had || (B.Kind == BK_USER && B.Own && B.Path == Root + B.Name);
     std::string Path, Err, Damage;
     Display_Working_Message("Writing the backup...");
     bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err, &Damage);
     WCLOSE();
-    if (Ok && !Damage.empty())
+    if (Ok && !Had) {
+        std::vector<std::string> Lines = {"There was no backup yet to freshen, so this is the first one:", Path};
+        if (!Damage.empty())
+            Lines.push_back(Copy_Damaged(Damage));
+        Tell(" Backup Created ", Lines);
+    }
+    else if (Ok && !Damage.empty())
         Tell(" Backup Not Freshened ",
              {"The data set was copied to", Path, Copy_Damaged(Damage), "The latest backup was kept as it was."});
     else if (Ok)
         Tell(" Backup Freshened ", {"The latest backup now holds the current data:", Path});
+    else if (!Had)
+        Tell(" Backup Failed ", {"No backup was made: " + Err + ".", "Your data is unchanged."});
     else
         Tell(" Backup Failed ",
              {"The backup was not freshened: " + Err + ".", "The old backup and your data are unchanged."});

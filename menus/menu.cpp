@@ -151,9 +151,9 @@ void BUILD_TERM_SUB1()
 void BUILD_BKUP_SUB1()
 {
     Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
-    Menu_Item(0, 1, "Create New Backup", 0, 80, MASK_END, BACKUP_CREATE, 180, "BS1C");
-    Menu_Item(1, 1, "Freshen Existing Backup", 0, 81, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
-    Menu_Item(2, 1, "Restore From Backup", 0, 82, MASK_END, BACKUP_RESTORE, 182, "BS1R");
+    Menu_Item(0, 1, "Create New Backup", 'C', 80, MASK_END, BACKUP_CREATE, 180, "BS1C");
+    Menu_Item(1, 1, "Freshen Existing Backup", 'F', 81, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
+    Menu_Item(2, 1, "Restore From Backup", 'R', 82, MASK_END, BACKUP_RESTORE, 182, "BS1R");
     Menu_End(1, MENU_PULLDOWN, "BS1");
 }
 

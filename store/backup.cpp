@@ -365,6 +365,15 @@ bool Is_Backup_Name(const std::string &N)
     return N.size() >= 15 && N[8] == '-' && N[0] >= '0' && N[0] <= '9';
 }
 
+// Newest first by their names (the time they were made); names of the
+// same second sort by their number.
+bool Newer_First(const BackupInfo_T &A, const BackupInfo_T &B)
+{
+    if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
+        return A.Name.size() > B.Name.size();
+    return A.Name > B.Name;
+}
+
 // The identity of the data set whose folder is DataDir (DATA.DIR, or the
 // copy in a backup); 0 when it cannot be read.
 uint64_t Identity_Of(const std::string &DataDir)
@@ -429,13 +438,7 @@ std::vector<Found_T> Find_In(const std::string &Root, uint64_t Mine)
         V.push_back(F);
     }
     closedir(D);
-    // Names of the same second sort by their number.
-    std::sort(V.begin(), V.end(), [](const Found_T &FA, const Found_T &FB) {
-        const std::string &A = FA.Info.Name, &B = FB.Info.Name;
-        if (A.size() != B.size() && A.compare(0, 15, B, 0, 15) == 0)
-            return A.size() > B.size();
-        return A > B;
-    });
+    std::sort(V.begin(), V.end(), [](const Found_T &A, const Found_T &B) { return Newer_First(A.Info, B.Info); });
     return V;
 }
 
@@ -743,6 +746,8 @@ std::vector<BackupInfo_T> Backup_List()
     std::vector<BackupInfo_T> V = List_In(Backup_Root());
     std::vector<BackupInfo_T> A = List_In(Backup_Root() + "/AUTO");
     V.insert(V.end(), A.begin(), A.end());
+    // Newest first across the kinds; of the same time the folder's own first.
+    std::stable_sort(V.begin(), V.end(), Newer_First);
     return V;
 }
 

@@ -59,8 +59,8 @@ bool Backup_Create(AllFiles_T &AllFiles, BackupKind_T Kind, std::string *Path, s
 // creates the first.
 bool Backup_Freshen(AllFiles_T &AllFiles, std::string *Path, std::string *Err, std::string *Damage = nullptr);
 
-// Every backup of the folder (user and safety ones, then the automatic
-// ones), newest first in each group, whose manifest is whole and whose
+// Every backup of the folder (user and safety ones, and the automatic
+// ones), newest first across them all, whose manifest is whole and whose
 // files are all there with the lengths it names.
 std::vector<BackupInfo_T> Backup_List();
 

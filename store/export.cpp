@@ -1,6 +1,7 @@
 // The registers as CSV and as a plain-text journal.
 #include "store/export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,33 @@ int Days_In_Month(int Year, int Month)
     if (Month == 2 && ((Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0))
         return 29;
     return D[Month - 1];
+}
+
+// A day of the calendar for an entry's date.  The registers take any day
+// from 00 to 31 in any month from 00 to 12: month 00 is read as January,
+// day 00 as the 1st and a day past the month's end as its last day.
+void Calendar_Date(const Exp_Entry_T &E, int *Month, int *Day)
+{
+    *Month = E.Month < 1 ? 1 : E.Month;
+    *Day = E.Day < 1 ? 1 : E.Day > Days_In_Month(E.Year, *Month) ? Days_In_Month(E.Year, *Month) : E.Day;
+}
+
+// The date as the register shows it (MM/DD/YY) when the calendar's day
+// differs from it, else "".
+std::string Moved_Date(const Exp_Entry_T &E)
+{
+    int M, D;
+    Calendar_Date(E, &M, &D);
+    if (M == E.Month && D == E.Day)
+        return "";
+    char B[16];
+    std::snprintf(B, sizeof B, "%02d/%02d/%02d", E.Month % 100, E.Day % 100, E.Year % 100);
+    return B;
+}
+
+uint32_t Date_Value(int Year, int Month, int Day)
+{
+    return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
 }
 
 std::string Trimmed(const char *S)
@@ -220,7 +248,7 @@ std::vector<Exp_Entry_T> Exp_Collect(AllData_T &AllData, AllFiles_T &AllFiles, c
 
 std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
 {
-    std::string Out = "register,account,number,date,amount,cleared,codes,payee,description\r\n";
+    std::string Out = "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n";
     for (const Exp_Entry_T &E : Entries) {
         Out += Exp_Register_Name(E.WindowNo, E.AcctType);
         Out += ',';
@@ -228,8 +256,10 @@ std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
         Out += ',';
         if (E.CheckNo != 0)
             Out += std::to_string(E.CheckNo);
+        int Month, Day;
+        Calendar_Date(E, &Month, &Day);
         char D[16];
-        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", E.Year, E.Month, E.Day);
+        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", E.Year, Month, Day);
         Out += D;
         Out += E.Void ? "VOID" : Amount_Text(E.Cents);
         Out += E.Cleared ? ",Y," : ",N,";
@@ -238,7 +268,7 @@ std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
         Csv_Field(Out, ui_cp437_to_utf8(E.Payee));
         Out += ',';
         Csv_Field(Out, ui_cp437_to_utf8(E.Desc));
-        Out += "\r\n";
+        Out += ',' + Moved_Date(E) + "\r\n";
     }
     return Out;
 }
@@ -258,12 +288,23 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
 {
     std::string Out = "; Penwick registers as a journal: one transaction per entry.\n"
                       "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n";
-    for (const Exp_Entry_T &E : Entries) {
-        // Dates past the end of their month (the registers allow 02/31) go
-        // to the month's last day, which the journal's dates must be.
-        const int Day = E.Day > Days_In_Month(E.Year, E.Month) ? Days_In_Month(E.Year, E.Month) : E.Day;
+    // Date order, as the readers expect; entries of one day keep the order
+    // they came in.  Only a date and an index per entry are sorted.
+    std::vector<uint64_t> Order;
+    Order.reserve(Entries.size());
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        const Exp_Entry_T &E = Entries[I];
+        int M, D;
+        Calendar_Date(E, &M, &D);
+        Order.push_back(static_cast<uint64_t>(Date_Value(E.Year, M, D)) << 32 | I);
+    }
+    std::sort(Order.begin(), Order.end());
+    for (const uint64_t Key : Order) {
+        const Exp_Entry_T &E = Entries[static_cast<uint32_t>(Key)];
+        int Month, Day;
+        Calendar_Date(E, &Month, &Day);
         char Head[64];
-        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, E.Month, Day, E.Cleared ? " *" : "");
+        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, Month, Day, E.Cleared ? " *" : "");
         Out += Head;
         if (E.WindowNo == WIN_WC)
             Out += " (" + std::to_string(E.CheckNo) + ")";
@@ -272,9 +313,20 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
             Desc = Desc.empty() ? Desc_Text(E.Desc) : Desc + " | " + Desc_Text(E.Desc);
         if (Desc.empty())
             Desc = Exp_Register_Name(E.WindowNo, E.AcctType);
+        // Right after the date (or the cleared mark) both readers take a
+        // leading *, ! or ( for a mark or a code: an empty code before such
+        // a text leaves it all to the description.
+        if (E.WindowNo != WIN_WC && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
+            Out += " ()";
         Out += " " + Desc;
+        // A moved date keeps the register's own text in the comment.
+        const std::string Moved = Moved_Date(E);
+        if (E.Void || !Moved.empty())
+            Out += "  ;";
         if (E.Void)
-            Out += "  ; VOID";
+            Out += Moved.empty() ? " VOID" : " VOID,";
+        if (!Moved.empty())
+            Out += " register date " + Moved;
         Out += "\n";
 
         // The entry's effect on its own account, and the other side.

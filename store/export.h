@@ -50,7 +50,8 @@ const char *Exp_Register_Name(int16_t WindowNo, char AcctType);
 // The CSV text: a header row, then one row per entry.
 std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries);
 
-// The journal text.  Codes gives the expense code descriptions (CP437) by
+// The journal text, its transactions in date order (entries of one day in
+// the order of Entries).  Codes gives the expense code descriptions (CP437) by
 // code character, used to name the expense a check went to.
 std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<char, std::string> &Codes);
 

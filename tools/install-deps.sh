@@ -2,13 +2,14 @@
 # Makes sure the Debian packages a make target needs are present.
 #   install-deps.sh run    building and running the program (make run, make install)
 #   install-deps.sh test   also every test (make build, make test): clang and its
-#                          sanitizer runtime, GoogleTest, tmux, locales
+#                          sanitizer runtime, GoogleTest, tmux, locales, and the
+#                          journal readers hledger and ledger
 #   install-deps.sh bench  also the benchmarks: SQLite
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
 run=(cmake ninja-build g++ libncurses-dev libofx-dev pkg-config)
-test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger)
+test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger)
 bench=(libsqlite3-dev)
 case "${1:-test}" in
   run) need=("${run[@]}") ;;

@@ -316,9 +316,9 @@ TEST_F(InOut, ExportsFromTheMenu)
                              Text("all.csv"),
                              {KC_ENTER, KC_SPACE}})));
     EXPECT_EQ(File_Bytes("all.csv"),
-              "register,account,number,date,amount,cleared,codes,payee,description\r\n"
-              "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\"\",\r\n"
-              "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary\r\n");
+              "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n"
+              "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\"\",,\r\n"
+              "deposits,John's Checking,,2026-02-10,1000.00,Y,,,Salary,\r\n");
     // The register shown (checks) to the offered name.
     const std::string Shown = Peek(Keys({Text("Rx"), {KC_ENTER, KC_ENTER}}));
     EXPECT_TRUE(Has(Shown, "1 entries were written to the file")) << Shown;

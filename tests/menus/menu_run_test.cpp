@@ -205,6 +205,66 @@ TEST_F(MenuRun, ABackupOfASetThatFailsItsCheckSaysSoAndTheRestoreListMarksItDama
     EXPECT_EQ(Damaged, 2) << List.Text();
 }
 
+TEST_F(MenuRun, TheBackupItemsHaveHotLetters)
+{
+    // B, then the item's letter.
+    Outcome Made = Run_Program(Keys({Notices, Text("BC")}));
+    EXPECT_TRUE(Has(Made.Text(), " Backup Created ")) << Made.Text();
+    Outcome Fresh = Run_Program(Keys({Notices, Text("BF")}));
+    EXPECT_TRUE(Has(Fresh.Text(), " Backup Freshened ")) << Fresh.Text();
+    Outcome List = Run_Program(Keys({Notices, Text("BR")}));
+    EXPECT_TRUE(Has(List.Text(), "0 entries")) << List.Text();
+    // The pull-down shows the letters in their colour (the first item is
+    // under the bar).
+    Outcome Open = Run_Program(Keys({Notices, Text("B")}));
+    for (const char *Item : {"Freshen Existing Backup", "Restore From Backup"}) {
+        const int Row = [&] {
+            for (int R = 0; R < 25; ++R)
+                if (Has(Open.Row(R), Item))
+                    return R;
+            return -1;
+        }();
+        ASSERT_GE(Row, 0) << Item << "\n" << Open.Text();
+        const std::string Line = Open.Row(Row);
+        int Col = 0;  // in characters: the borders are wider in UTF-8
+        for (size_t I = 0; I < Line.find(Item); ++I)
+            Col += (static_cast<unsigned char>(Line[I]) & 0xC0) != 0x80;
+        EXPECT_EQ(Open.Attr(Row, Col), CurSettingsRecord.MenuSelCharAttr) << Item << "\n" << Open.Text();
+    }
+}
+
+TEST_F(MenuRun, FreshenWithNoBackupYetSaysItMadeTheFirst)
+{
+    Outcome First = Run_Program(Keys({Notices, Text("BF")}));
+    EXPECT_TRUE(Has(First.Text(), " Backup Created ")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "no backup yet")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "the first one")) << First.Text();
+    EXPECT_FALSE(Has(First.Text(), "now holds the current data")) << First.Text();
+    EXPECT_TRUE(Has(First.Text(), "BACKUP.DIR/")) << First.Text();
+    // Then there is one to freshen.
+    Outcome Again = Run_Program(Keys({Notices, Text("BF")}));
+    EXPECT_TRUE(Has(Again.Text(), " Backup Freshened ")) << Again.Text();
+    EXPECT_TRUE(Has(Again.Text(), "The latest backup now holds the current data")) << Again.Text();
+    // A first one that cannot be written speaks of no old backup.
+    setenv("PENWICK_BACKUP_DIR", "missing", 1);
+    Outcome Failed = Run_Program(Keys({Notices, Text("BF")}));
+    unsetenv("PENWICK_BACKUP_DIR");
+    EXPECT_TRUE(Has(Failed.Text(), " Backup Failed ")) << Failed.Text();
+    EXPECT_TRUE(Has(Failed.Text(), "No backup was made")) << Failed.Text();
+    EXPECT_FALSE(Has(Failed.Text(), "The old backup")) << Failed.Text();
+}
+
+TEST_F(MenuRun, F1OnTheBackupsMenuDescribesItsItems)
+{
+    std::filesystem::copy_file(PENWICK_HELP_SOURCE, "HELP.NDX");
+    Outcome O = Run_Program(Keys({Notices, {KC_F1}}));
+    for (const char *Text : {"Create New Backup", "Freshen Existing Backup", "Restore From Backup", "BACKUP.DIR/AUTO",
+                             "Esc goes back to the bar"})
+        EXPECT_TRUE(Has(O.Text(), Text)) << Text << "\n" << O.Text();
+    EXPECT_FALSE(Has(O.Text(), "not available")) << O.Text();
+    EXPECT_FALSE(Has(O.Text(), "cp -a DATA.DIR")) << O.Text();
+}
+
 // ---- Options: reconcile mode and the colour items --------------------------------------
 
 TEST_F(MenuRun, TheReconcileItemSwitchesTheModeOnAndF2SwitchesItOff)

@@ -109,6 +109,31 @@ TEST_F(Backups, CreateThenRestoreBringsBackEveryEntryAndTheSafetyBackupTheChange
         EXPECT_FALSE(fs::exists(Left)) << Left;
 }
 
+TEST_F(Backups, TheListIsNewestFirstAcrossKinds)
+{
+    // Backups of each kind, their folders named for times that interleave.
+    struct Made {
+        BackupKind_T Kind;
+        const char *Name;
+    };
+    const Made Order[] = {{BK_USER, "20260101-090000"},
+                          {BK_AUTO, "20260102-090000"},
+                          {BK_USER, "20260103-090000"},
+                          {BK_AUTO, "20260104-090000"},
+                          {BK_SAFETY, "20260105-090000"}};
+    std::vector<std::string> Want;
+    for (const Made &M : Order) {
+        const std::string Path = Make(M.Kind);
+        const std::string To = Path.substr(0, Path.rfind('/') + 1) + M.Name;
+        ASSERT_EQ(std::rename(Path.c_str(), To.c_str()), 0) << Path;
+        Want.insert(Want.begin(), To);
+    }
+    std::vector<std::string> Got;
+    for (const BackupInfo_T &B : Backup_List())
+        Got.push_back(B.Path);
+    EXPECT_EQ(Got, Want);
+}
+
 TEST_F(Backups, FreshenReplacesTheLatestBackupByTheCurrentData)
 {
     Fill();

@@ -103,6 +103,12 @@ if command -v hledger >/dev/null; then
     bal=$(hledger -f "$WORK/penwick.journal" balance --flat --no-total "assets:checking:John's Checking" 2>&1) \
         || fail "hledger cannot read the journal: $bal"
     [[ "$bal" == *"488.75"* ]] || fail "hledger's balance: $bal"
+    order=$(hledger -f "$WORK/penwick.journal" check ordereddates 2>&1) || fail "hledger: dates out of order: $order"
+fi
+if command -v ledger >/dev/null; then
+    bal=$(ledger -f "$WORK/penwick.journal" balance --flat --no-total "assets:checking:John's Checking" 2>&1) \
+        || fail "ledger cannot read the journal: $bal"
+    [[ "$bal" == *"488.75"* ]] || fail "ledger's balance: $bal"
 fi
 menu R
 wait_for ' Export To CSV'
@@ -114,7 +120,7 @@ key Enter
 wait_for '4 entries were written to the file'
 key Space
 wait_for 'F2=Menu'
-grep -q "^deposits,John's Checking,,2026-03-02,1.25,Y,,,Zins; Bank.$" "$WORK/penwick.csv" \
+grep -q "^deposits,John's Checking,,2026-03-02,1.25,Y,,,Zins; Bank,.$" "$WORK/penwick.csv" \
     || fail "CSV: $(cat "$WORK/penwick.csv")"
 
 step "a report on the screen"

@@ -62,7 +62,7 @@ wait_status 'Checking Balance' -135.50
 step "the backup restored: the old data"
 menu B
 wait_for 'Restore From Backup'
-key Down Down Enter
+key R
 wait_for '2 entries'
 key Enter
 wait_for ' Restore From Backup? '
