@@ -27,6 +27,7 @@
 #include "store/fldtabs.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
@@ -537,7 +538,10 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, false);
 
+    // A set opened (again, after a restore) is not being reconciled: the
+    // mode and its statement end together.
     AllFiles.ReconsileMode = 0;
+    GblReconcile = Reconcile_T{};
     *WasClosedOk = AllData.Header.ClosedProperly;
     CurSettingsRecord = Settings;
     if (CurSettingsRecord.ScrHgt != _VidCtl.vdep && Set_Lines(CurSettingsRecord.ScrHgt) != 0)
@@ -675,6 +679,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Check_Data_Files(AllFiles, Func, Whole, true);
 
     AllFiles.ReconsileMode = 0;
+    GblReconcile = Reconcile_T{};
 
     *WasClosedOk = AllData.Header.ClosedProperly;
     AllData.Header.ClosedProperly = 0;

@@ -28,7 +28,7 @@ struct EntryChange_T {
 struct Tables_T {
     std::vector<AccountFileRec_T> Accounts;
     std::vector<ExpCodeFileRec_T> Codes;
-    FileDate_T MinDate, MaxDate;
+    FileDate_T MinDate{}, MaxDate{};  // zeros in a restore's step, which keeps no tables
 };
 
 // A file of our own written in the step: its payload before and after.
