@@ -21,6 +21,7 @@
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
 #include "services/layout.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
@@ -617,6 +618,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     if (Hooks != nullptr && Hooks->Opening != nullptr)
         Hooks->Opening(AllFiles);
     Undo_Opened(&AllFiles);
+    Auto_Backup_Opened();
     Backup_Finish_Interrupted_Restore();
     Init_AllFiles(AllFiles);
 
@@ -794,6 +796,10 @@ void Store_End_Op(AllFiles_T &AllFiles)
     if (--OpDepth > 0)
         return;
     Undo_Step_End();
+    // The run's first change marks the set for its automatic backup, in
+    // the same transaction.
+    if (Undo_Anything_Changed() != 0)
+        Auto_Backup_Note_Change(AllFiles);
     if (AllFiles.Journal != nullptr)
         Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }

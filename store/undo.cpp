@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/messages.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
@@ -503,6 +504,7 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
             *What = Err;
             return UNDO_REFUSED;
         }
+        Auto_Backup_Note_Change(*Files);
         return UNDO_REOPENED;
     }
     const Tables_T &From = Back ? S.After : S.Before;
@@ -637,6 +639,8 @@ void Undo_Note_Restore(const std::string &Safety, const std::string &Chosen)
     Done.push_back(S);
     Undone.clear();
     Changed = true;
+    // The restored set is marked for the run's automatic backup.
+    Auto_Backup_Note_Change(*Files);
 }
 
 int Undo_Next_Is_Restore(int Redo)
