@@ -149,7 +149,11 @@ int Penwick_Main(int Argc, char **Argv)
     UIQUITFN(nullptr);
     Close_Data_Files(AllData, AllFiles);
     Clean_Up(AllWindows);
-    if (!AutoErr.empty())
+    if (!AutoErr.empty()) {
+        // Written after the terminal is given back (its own screen again),
+        // so that it stays there once the program has ended.
+        UIEND();
         std::fprintf(stderr, "%s\n", AutoErr.c_str());
+    }
     return 0;
 }
