@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "menus/menu.h"
 #include "store/backup.h"
 #include "store/check.h"
 #include "tests/childrun.h"
@@ -197,6 +198,34 @@ TEST_F(Restores, ASwapTheSystemRefusesIsReportedAndLeavesTheOldSetOpenAndWhole)
     EXPECT_EQ(Check_Data_Set(Collect), 0) << Lines;
     EXPECT_EQ(Lines.find("cut short"), std::string::npos) << Lines;
     EXPECT_EQ(Next_Start(), Last);
+}
+
+// The Backups menu's restore says that it failed, why, and what to do.
+TEST_F(Restores, TheBackupsMenuReportsASwapThatFailedAndWhatToDo)
+{
+    Create_And_Open();
+    Fill();
+    Make();
+    const std::string Before = dump::Data_Set(AF);
+    GblAllData = &AD;
+    GblAllFiles = &AF;
+    FailRenameOf = "DATA.DIR";
+    FailRenameErr = EBUSY;
+    // The first backup of the list, Restore, and the message stays up.
+    ui_script_keys({KC_ENTER, KC_DOWN, KC_ENTER});
+    try {
+        BACKUP_RESTORE();
+    } catch (const ui_script_end &) {
+    }
+    FailRenameOf = nullptr;
+    const std::string Screen = ui_screen_text();
+    EXPECT_NE(Screen.find(" Backup Not Restored "), std::string::npos) << Screen;
+    EXPECT_EQ(Screen.find(" Backup Restored "), std::string::npos) << Screen;
+    EXPECT_NE(Screen.find("mount point"), std::string::npos) << Screen;
+    EXPECT_NE(Screen.find("Nothing was changed."), std::string::npos) << Screen;
+    EXPECT_EQ(dump::Data_Set(AF), Before);
+    GblAllData = nullptr;
+    GblAllFiles = nullptr;
 }
 
 // A restore a crash cut short after its marker was written, whose swap the
