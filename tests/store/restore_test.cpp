@@ -28,16 +28,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The rename of this folder (as the program names it) fails with this
-// error; none when null.
+// The rename of this folder (as the program names it), and of the second
+// one, fails with this error; none when null.
 const char *FailRenameOf = nullptr;
+const char *FailRenameToo = nullptr;
 int FailRenameErr = 0;
 
 }  // namespace
 
 extern "C" int rename(const char *From, const char *To) noexcept
 {
-    if (FailRenameOf != nullptr && std::strcmp(From, FailRenameOf) == 0) {
+    if ((FailRenameOf != nullptr && std::strcmp(From, FailRenameOf) == 0) ||
+        (FailRenameToo != nullptr && std::strcmp(From, FailRenameToo) == 0)) {
         errno = FailRenameErr;
         return -1;
     }
@@ -65,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        FailRenameOf = nullptr;
+        FailRenameOf = FailRenameToo = nullptr;
         StoreTest::TearDown();
     }
 
@@ -198,6 +200,35 @@ TEST_F(Restores, ASwapTheSystemRefusesIsReportedAndLeavesTheOldSetOpenAndWhole)
     EXPECT_EQ(Check_Data_Set(Collect), 0) << Lines;
     EXPECT_EQ(Lines.find("cut short"), std::string::npos) << Lines;
     EXPECT_EQ(Next_Start(), Last);
+}
+
+// Neither the restored set nor the old one can take the name DATA.DIR: the
+// program ends at a fatal error that names the rename, and the next start
+// finishes the swap the marker stands for.
+TEST_F(Restores, ARestoreThatCanPutNeitherSetInPlaceEndsAndTheNextStartFinishesIt)
+{
+    Create_And_Open();
+    Fill();
+    const std::string Restored = dump::Data_Set(AF);
+    const std::string Path = Make();
+    Add_Check(0, "102", "010393", "20.00", "N", "after the backup");
+    Close();
+    childrun::Outcome O = childrun::Run_In_Child([&] {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        FailRenameOf = "DATA.RESTORE";
+        FailRenameToo = "DATA.OLD";
+        FailRenameErr = EIO;
+        std::string Safety, Err;
+        Backup_Restore(AD, AF, Path, &Safety, &Err);
+        return 0;
+    });
+    EXPECT_TRUE(childrun::Has(O.Screen, "Fatal Error")) << O.Text();
+    EXPECT_TRUE(childrun::Has(O.Screen, "cannot rename DATA.RESTORE")) << O.Text();
+    EXPECT_TRUE(fs::exists("RESTORE.PNW"));
+    EXPECT_EQ(Next_Start(), Restored);
+    for (const char *Left : {"DATA.RESTORE", "DATA.OLD", "RESTORE.PNW"})
+        EXPECT_FALSE(fs::exists(Left)) << Left;
 }
 
 // The Backups menu's restore says that it failed, why, and what to do.
