@@ -454,10 +454,23 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         return;
     }
     if (R == UNDO_REFUSED) {
-        const std::string Line = " " + What + ". ";
-        const char *const Lines[] = {Line.c_str(), " Nothing was changed.", "", " Press any key to continue. ",
-                                     nullptr};
-        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+        // The reason (a restore's may be long) in lines that fit the screen.
+        std::vector<std::string> Text;
+        std::string Rest = What + ".";
+        while (Rest.size() > 60) {
+            size_t Cut = Rest.find_last_of(" /", 60);
+            Cut = Cut == std::string::npos || Cut == 0 ? 60 : Rest[Cut] == '/' ? Cut + 1 : Cut;
+            Text.push_back(" " + Rest.substr(0, Cut) + " ");
+            Rest = Rest.substr(Rest[Cut] == ' ' ? Cut + 1 : Cut);
+        }
+        Text.push_back(" " + Rest + " ");
+        std::vector<const char *> Lines;
+        for (const std::string &L : Text)
+            Lines.push_back(L.c_str());
+        for (const char *L : {" Nothing was changed.", "", " Press any key to continue. "})
+            Lines.push_back(L);
+        Lines.push_back(nullptr);
+        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines.data(), 1);
         WACTIV(*ActiveWindow.WindowHandle);
         return;
     }

@@ -6,7 +6,7 @@
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
-#include "store/backup.h"
+#include "store/autobackup.h"
 #include "store/fileio.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
@@ -114,6 +114,15 @@ int Penwick_Main(int Argc, char **Argv)
     // 13. Totals recomputed after a run that did not close its files.
     if (WasClosedOk == 0)
         Compute_All_Totals(AllData, AllFiles);
+    // A run that changed the data and was cut short (a hang-up, SIGTERM, a
+    // kill, a crash) left its automatic backup to this start.  Should it
+    // fail, the mark stays, and the end of this run tries again and says so.
+    std::string AutoErr;
+    if (Store_Read_Only() == 0 && Auto_Backup_Due()) {
+        Display_Working_Message("Writing the automatic backup...");
+        Auto_Backup_Make(AllFiles, &AutoErr);
+        WCLOSE();
+    }
     // The history of changes starts here, with the set as it was opened.
     Undo_Arm(&AllData, &AllFiles);
     // 14, 15. The two notices; their help categories stay pushed.
@@ -127,11 +136,11 @@ int Penwick_Main(int Argc, char **Argv)
     // 17. The main loop, until the user terminates.
     Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
 
-    // A run that changed the data leaves an automatic backup behind.
-    std::string AutoErr;
-    if (Undo_Anything_Changed() != 0) {
-        std::string Path;
-        if (!Backup_Create(AllFiles, BK_AUTO, &Path, &AutoErr))
+    // A run that changed the data (or followed one whose backup is still
+    // due) leaves an automatic backup behind.
+    AutoErr.clear();
+    if (Store_Read_Only() == 0 && (Undo_Anything_Changed() != 0 || Auto_Backup_Due())) {
+        if (!Auto_Backup_Make(AllFiles, &AutoErr))
             AutoErr = "penwick: no automatic backup was made: " + AutoErr;
     }
     Undo_Arm(nullptr, nullptr);
@@ -140,7 +149,11 @@ int Penwick_Main(int Argc, char **Argv)
     UIQUITFN(nullptr);
     Close_Data_Files(AllData, AllFiles);
     Clean_Up(AllWindows);
-    if (!AutoErr.empty())
+    if (!AutoErr.empty()) {
+        // Written after the terminal is given back (its own screen again),
+        // so that it stays there once the program has ended.
+        UIEND();
         std::fprintf(stderr, "%s\n", AutoErr.c_str());
+    }
     return 0;
 }

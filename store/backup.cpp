@@ -823,27 +823,80 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
 
 namespace {
 
-// The swap of the folders, from wherever it stands: DATA.DIR to DATA.OLD,
-// DATA.RESTORE to DATA.DIR, then the marker and DATA.OLD go.
-void Complete_Swap()
+// A restore given up: the marker goes first (a start then drops the rest),
+// then the restored set.  Why is passed through.
+std::string Drop_Restore(const std::string &Why)
 {
+    bjpoint();
+    unlink(RESTORE_MARK);
+    Store_Sync_Dir(".");
+    Remove_Tree(RESTORE_DIR);
+    return Why;
+}
+
+// The swap of the folders, from wherever it stands: DATA.DIR to DATA.OLD,
+// DATA.RESTORE to DATA.DIR, then the marker and DATA.OLD go.  "" when done.
+// A rename the system refuses (DATA.DIR a mount point, or on another file
+// system) puts the old DATA.DIR back and drops the restore: the reason is
+// returned.  *Back is false when even the old DATA.DIR could not be put
+// back; the marker then stays for the next start.
+std::string Complete_Swap(bool *Back)
+{
+    *Back = true;
     if (Is_Dir(RESTORE_DIR)) {
         if (Is_Dir(DATA_DIR)) {
             Remove_Tree(OLD_DIR);
             bjpoint();
             if (rename(DATA_DIR, OLD_DIR) != 0)
-                return;
+                return Drop_Restore(Err_Text("cannot rename", DATA_DIR));
             Store_Sync_Dir(".");
         }
         bjpoint();
-        if (rename(RESTORE_DIR, DATA_DIR) != 0)
-            return;
+        if (rename(RESTORE_DIR, DATA_DIR) != 0) {
+            const std::string Why = Err_Text("cannot rename", RESTORE_DIR);
+            if (!Is_Dir(OLD_DIR) || rename(OLD_DIR, DATA_DIR) != 0) {
+                *Back = false;
+                return Why;
+            }
+            Store_Sync_Dir(".");
+            return Drop_Restore(Why);
+        }
         Store_Sync_Dir(".");
     }
     bjpoint();
     unlink(RESTORE_MARK);
     Store_Sync_Dir(".");
     Remove_Tree(OLD_DIR);
+    return "";
+}
+
+// The mode of a file of the restored set: that of the file of the same name
+// it replaces, else the master file's (a file new to the set).
+mode_t Restored_File_Mode(const std::string &Name)
+{
+    struct stat St;
+    if (lstat((std::string(DATA_DIR) + "/" + Name).c_str(), &St) == 0 && S_ISREG(St.st_mode))
+        return St.st_mode & 0666;
+    if (lstat(MASTER_FNAME, &St) == 0 && S_ISREG(St.st_mode))
+        return St.st_mode & 0666;
+    return 0600;
+}
+
+// Removes the safety backup of a restore that changed nothing, renamed out
+// of the list first.
+void Drop_Safety(std::string *Safety)
+{
+    const std::string Path = *Safety;
+    Safety->clear();
+    const size_t Slash = Path.find_last_of('/');
+    if (Slash == std::string::npos)
+        return;
+    const std::string Root = Path.substr(0, Slash);
+    const std::string Gone = Root + "/.old-" + Path.substr(Slash + 1);
+    if (rename(Path.c_str(), Gone.c_str()) != 0)
+        return;
+    Store_Sync_Dir(Root.c_str());
+    Remove_Tree(Gone);
 }
 
 }  // namespace
@@ -863,8 +916,10 @@ void Backup_Finish_Interrupted_Restore()
     }
     if (Exists(RESTORE_MARK)) {
         // The restored set was whole and synced before the marker was
-        // written: the swap is carried through.
-        Complete_Swap();
+        // written: the swap is carried through, or, when the system refuses
+        // it, given up with the old set in place.
+        bool Back;
+        Complete_Swap(&Back);
         return;
     }
     // Without the marker a restored set is unfinished and the old set is
@@ -887,18 +942,46 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
         return false;
     }
 
-    // The restored set, built beside DATA.DIR and synced.
+    // The restored set, built beside DATA.DIR and synced, with the modes of
+    // the folder and the files it replaces (never those of the backup or
+    // of the umask).
+    struct stat Dir;
+    const mode_t DirMode = lstat(DATA_DIR, &Dir) == 0 ? Dir.st_mode & 07777 : 0700;
     Remove_Tree(RESTORE_DIR);
-    if (mkdir(RESTORE_DIR, 0777) != 0) {
+    if (mkdir(RESTORE_DIR, 0700) != 0 || chmod(RESTORE_DIR, DirMode) != 0) {
         *Err = Err_Text("cannot make", RESTORE_DIR);
+        Remove_Tree(RESTORE_DIR);
+        Drop_Safety(Safety);
         return false;
     }
     const std::string From = Path + "/" + DATA_DIR;
     for (const std::string &F : Files_In(From)) {
+        if (!Holds_Data(F))
+            continue;
         uint64_t Len;
         uint32_t Crc;
-        if (!Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err)) {
+        const mode_t Mask = umask(0777 & ~Restored_File_Mode(F));
+        const bool Copied = Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err);
+        umask(Mask);
+        if (!Copied) {
             Remove_Tree(RESTORE_DIR);
+            Drop_Safety(Safety);
+            return false;
+        }
+    }
+    // A backup holds no journal: the restored set's starts empty, with the
+    // mode of the one it replaces, for the open to begin.
+    {
+        const std::string J = std::string(JOURNAL_FNAME).substr(std::strlen(DATA_DIR) + 1);
+        const mode_t Mask = umask(0777 & ~Restored_File_Mode(J));
+        const int Fd =
+            open((std::string(RESTORE_DIR) + "/" + J).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        umask(Mask);
+        const bool Made = Fd >= 0 && fsync(Fd) == 0;
+        if ((Fd >= 0 && close(Fd) != 0) || !Made) {
+            *Err = Err_Text("cannot write", std::string(RESTORE_DIR) + "/" + J);
+            Remove_Tree(RESTORE_DIR);
+            Drop_Safety(Safety);
             return false;
         }
     }
@@ -915,23 +998,35 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     if (NewLock >= 0)
         flock(NewLock, LOCK_EX | LOCK_NB);
     Close_Data_Files(AllData, AllFiles);
-    std::string MarkErr;
+    std::string MarkErr, SwapErr;
     bool Marked = Write_Text_File(RESTORE_MARK, Path + "\n", &MarkErr);
+    bool Back = true;
     if (Marked) {
         Store_Sync_Dir(".");
-        Complete_Swap();
+        SwapErr = Complete_Swap(&Back);
     } else {
         Remove_Tree(RESTORE_DIR);
         *Err = MarkErr;
     }
+    if (!Back)
+        // Neither set has the name DATA.DIR: the old one is DATA.OLD, the
+        // restored one DATA.RESTORE, and the next start swaps them again.
+        Abortm("Backup_Restore", 'D', "rename", SwapErr.c_str());
     // Both locks go just before the set is opened again, which takes its own.
     if (OldLock >= 0)
         close(OldLock);
     if (NewLock >= 0)
         close(NewLock);
-    if (!Marked) {
+    if (!Marked || !SwapErr.empty()) {
         int16_t Ok;
         Open_Data_Files(AllData, AllFiles, &Ok);
+        Drop_Safety(Safety);
+        if (!SwapErr.empty())
+            *Err = SwapErr +
+                   ". A restore replaces DATA.DIR as a whole folder, which it cannot do when DATA.DIR is "
+                   "a mount point or on another file system than the folder around it. Keep DATA.DIR "
+                   "as an ordinary folder on the mounted disk, or end Penwick and copy the files of " +
+                   From + " into DATA.DIR";
         return false;
     }
     // The screen keeps the lines and window heights it has now: the window

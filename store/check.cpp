@@ -332,7 +332,11 @@ int Check_Data_Set_In(const char *Dir, CheckReport_T Rep)
             close(Here);
         return 2;
     }
+    // The check takes the identity of the set it checks for its journal;
+    // the journal of a set this process has open keeps its own.
+    const uint64_t Ident = bjgetident();
     int R = Check_Data_Set(Rep);
+    bjsetident(Ident);
     if (fchdir(Here) != 0)
         R = 2;
     close(Here);

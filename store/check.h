@@ -16,7 +16,8 @@ typedef void (*CheckReport_T)(const char *File, const char *What);
 int Check_Data_Set(CheckReport_T Report);
 
 // The same check of the data set in Dir/DATA.DIR (a backup folder, another
-// working directory); the working directory is the same again afterwards.
+// working directory); the working directory and the journal identity of
+// this process are the same again afterwards.
 int Check_Data_Set_In(const char *Dir, CheckReport_T Report);
 
 #endif

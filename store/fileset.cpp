@@ -21,12 +21,14 @@
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
 #include "services/layout.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
@@ -537,7 +539,10 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, false);
 
+    // A set opened (again, after a restore) is not being reconciled: the
+    // mode and its statement end together.
     AllFiles.ReconsileMode = 0;
+    GblReconcile = Reconcile_T{};
     *WasClosedOk = AllData.Header.ClosedProperly;
     CurSettingsRecord = Settings;
     if (CurSettingsRecord.ScrHgt != _VidCtl.vdep && Set_Lines(CurSettingsRecord.ScrHgt) != 0)
@@ -613,6 +618,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     if (Hooks != nullptr && Hooks->Opening != nullptr)
         Hooks->Opening(AllFiles);
     Undo_Opened(&AllFiles);
+    Auto_Backup_Opened();
     Backup_Finish_Interrupted_Restore();
     Init_AllFiles(AllFiles);
 
@@ -675,6 +681,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Check_Data_Files(AllFiles, Func, Whole, true);
 
     AllFiles.ReconsileMode = 0;
+    GblReconcile = Reconcile_T{};
 
     *WasClosedOk = AllData.Header.ClosedProperly;
     AllData.Header.ClosedProperly = 0;
@@ -789,6 +796,10 @@ void Store_End_Op(AllFiles_T &AllFiles)
     if (--OpDepth > 0)
         return;
     Undo_Step_End();
+    // The run's first change marks the set for its automatic backup, in
+    // the same transaction.
+    if (Undo_Anything_Changed() != 0)
+        Auto_Backup_Note_Change(AllFiles);
     if (AllFiles.Journal != nullptr)
         Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }

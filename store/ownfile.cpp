@@ -12,6 +12,7 @@
 
 #include "engine/blkfile/bjrnl.h"
 #include "services/messages.h"
+#include "store/autobackup.h"
 #include "store/fileio.h"
 #include "store/statement.h"
 #include "store/storepriv.h"
@@ -23,6 +24,7 @@ const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/CSVMAP.DAT", 18, 2},    // CSV column mapping per checking account
     StatementFile,
     SetIdentityFile,
+    AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     {nullptr, 0, 0},
 };
 

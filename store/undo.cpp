@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/messages.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
@@ -28,7 +29,7 @@ struct EntryChange_T {
 struct Tables_T {
     std::vector<AccountFileRec_T> Accounts;
     std::vector<ExpCodeFileRec_T> Codes;
-    FileDate_T MinDate, MaxDate;
+    FileDate_T MinDate{}, MaxDate{};  // zeros in a restore's step, which keeps no tables
 };
 
 // A file of our own written in the step: its payload before and after.
@@ -503,6 +504,7 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
             *What = Err;
             return UNDO_REFUSED;
         }
+        Auto_Backup_Note_Change(*Files);
         return UNDO_REOPENED;
     }
     const Tables_T &From = Back ? S.After : S.Before;
@@ -637,6 +639,8 @@ void Undo_Note_Restore(const std::string &Safety, const std::string &Chosen)
     Done.push_back(S);
     Undone.clear();
     Changed = true;
+    // The restored set is marked for the run's automatic backup.
+    Auto_Backup_Note_Change(*Files);
 }
 
 int Undo_Next_Is_Restore(int Redo)

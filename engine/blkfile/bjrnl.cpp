@@ -1184,6 +1184,11 @@ void bjsetident(std::uint64_t id)
     bjident = id;
 }
 
+std::uint64_t bjgetident()
+{
+    return bjident;
+}
+
 int bjpending(const char *path)
 {
     const int state = bjexamine(path);

@@ -106,6 +106,8 @@ int bjexamine(const char *path);
 // The identity of the data set whose journals this process writes and
 // recovers (0, the default: none; a journal without one matches any).
 void bjsetident(std::uint64_t id);
+// The identity bjsetident set last.
+std::uint64_t bjgetident();
 // 1 when the journal file at path needs bjrecover before bjopen, 0 when it
 // does not, -1 with errno when it cannot be examined.
 int bjpending(const char *path);
