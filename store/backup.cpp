@@ -161,7 +161,10 @@ bool Write_All(int Fd, const char *Buf, size_t Len)
 }
 
 // Copies From to To (a new file), synced; its length and CRC-32 on the way.
-bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, uint32_t *Crc, std::string *Err)
+// The copy takes the permission bits Mode, or those of From (see
+// Backup_Mode_Like) when Mode is 0.
+bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, uint32_t *Crc, std::string *Err,
+               mode_t Mode = 0)
 {
     int In = open(From.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (In < 0) {
@@ -170,7 +173,7 @@ bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, ui
     }
     int Out = open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     struct stat InSt;
-    if (Out < 0 || fstat(In, &InSt) != 0 || fchmod(Out, Copy_Mode(InSt.st_mode, false)) != 0) {
+    if (Out < 0 || fstat(In, &InSt) != 0 || fchmod(Out, Mode != 0 ? Mode : Copy_Mode(InSt.st_mode, false)) != 0) {
         *Err = Err_Text("cannot write", To);
         if (Out >= 0)
             close(Out);
@@ -960,10 +963,7 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
             continue;
         uint64_t Len;
         uint32_t Crc;
-        const mode_t Mask = umask(0777 & ~Restored_File_Mode(F));
-        const bool Copied = Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err);
-        umask(Mask);
-        if (!Copied) {
+        if (!Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err, Restored_File_Mode(F))) {
             Remove_Tree(RESTORE_DIR);
             Drop_Safety(Safety);
             return false;

@@ -120,6 +120,15 @@ OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Paylo
 
 namespace {
 
+// A file of our own new to the set takes the permission bits of the master
+// file, so that a private data set stays private whatever the umask.
+void Take_Set_Mode(int Fd)
+{
+    struct stat Master;
+    if (stat(MASTER_FNAME, &Master) == 0)
+        (void)fchmod(Fd, Master.st_mode & 0666);
+}
+
 // While the set is open the file is rewritten in place under the data
 // set's journal, so that it changes in the same transaction as the data
 // change it belongs with: a crash before the transaction commits takes it
@@ -133,8 +142,10 @@ void Own_File_Write_Journalled(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, 
     int Fd = open(Info.Name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0)
         Abortm(Func, 'D', "open", Info.Name);
-    if (!Existed)
+    if (!Existed) {
+        Take_Set_Mode(Fd);
         Store_Sync_Dir(DATA_DIR);
+    }
     if (bjfdwrite(AllFiles.Journal, Fd, Info.Name, 0, B.data(), B.size()) != 0 ||
         bjfdtrunc(AllFiles.Journal, Fd, Info.Name, B.size()) != 0) {
         const int Err = errno;
@@ -177,6 +188,8 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
         Abortm(Func, 'D', "open", New.c_str());
     if (HadOld)
         (void)fchmod(Fd, Old.st_mode & 07777);
+    else
+        Take_Set_Mode(Fd);
     size_t Done = 0;
     while (Done < B.size()) {
         ssize_t N = write(Fd, B.data() + Done, B.size() - Done);
