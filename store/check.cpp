@@ -20,6 +20,7 @@
 #include "store/fldtabs.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/storepriv.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -278,8 +279,8 @@ int Check_Data_Set(CheckReport_T Rep)
             Ident = static_cast<uint64_t>(Own_Get32(Id.data())) | static_cast<uint64_t>(Own_Get32(Id.data() + 4)) << 32;
         bjsetident(Ident);
     }
-    const int JState = bjexamine(JOURNAL_FNAME);
-    if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME) != 0) {
+    const int JState = bjexamine(JOURNAL_FNAME, Store_Journal_Files());
+    if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         Report(JOURNAL_FNAME,
                std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {

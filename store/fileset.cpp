@@ -268,6 +268,28 @@ void Store_Unlock_Data_Set(int Fd)
         close(Fd);  // closing the only descriptor releases the lock
 }
 
+const char *const *Store_Journal_Files()
+{
+    static const std::vector<const char *> List = [] {
+        static std::vector<std::string> Names;
+        std::vector<const char *> Fixed = {MASTER_FNAME, CHECKS_I1_FNAME, EXPENSES_I1_FNAME, EXPENSES_I2_FNAME,
+                                           OTHER_I1_FNAME};
+        for (const DataFile_T &D : DataFiles)
+            Fixed.push_back(D.Name);
+        for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++)
+            Fixed.push_back(O->Name);
+        const size_t Skip = std::strlen(DATA_DIR) + 1;
+        for (const char *N : Fixed)
+            Names.push_back(N + Skip);
+        std::vector<const char *> L;
+        for (const std::string &N : Names)
+            L.push_back(N.c_str());
+        L.push_back(nullptr);
+        return L;
+    }();
+    return List.data();
+}
+
 // ---- The set's identity -------------------------------------------------------------
 
 namespace {
@@ -648,7 +670,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
     uint64_t Id = Read_Set_Identity();
     bjsetident(Id);
-    if (bjrecover(JOURNAL_FNAME) != 0) {
+    if (bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         // A journal that cannot be applied whole is left with the files as
         // they are, for the check and a restore from a backup.
         const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;

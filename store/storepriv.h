@@ -71,6 +71,12 @@ void Store_Note_Live(const AllFiles_T &AllFiles);
 // outside every Store_Begin_Op bracket does).
 void Store_Commit_If_Idle(AllFiles_T &AllFiles);
 
+// The files of DATA.DIR that the journal may write when it is recovered:
+// their names there (without "DATA.DIR/"), a list ended by a null pointer.
+// The master file, the data files, their index files and every file of our
+// own (OwnFiles).
+const char *const *Store_Journal_Files();
+
 // Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);
 
