@@ -54,8 +54,8 @@ int regular(int fd);
 std::string listed(const unsigned char *p, std::size_t n, const char *path, const char *const *names);
 // True when every file entry among the whole entries of transaction or
 // generation seq in j from byte a up to byte b names a listed file.
-bool alllisted(const std::vector<unsigned char> &j, std::size_t a, std::size_t b, std::uint32_t seq,
-               const char *path, const char *const *names);
+bool alllisted(const std::vector<unsigned char> &j, std::size_t a, std::size_t b, std::uint32_t seq, const char *path,
+               const char *const *names);
 
 // The earlier undo format: its state (BJ_* of bjrnl.h) and the bytes at the
 // start of j whose entries are to be taken back; and the taking back of

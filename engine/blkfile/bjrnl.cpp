@@ -175,8 +175,8 @@ std::string listed(const unsigned char *p, std::size_t n, const char *path, cons
     return "";
 }
 
-bool alllisted(const std::vector<unsigned char> &j, std::size_t a, std::size_t b, std::uint32_t seq,
-               const char *path, const char *const *names)
+bool alllisted(const std::vector<unsigned char> &j, std::size_t a, std::size_t b, std::uint32_t seq, const char *path,
+               const char *const *names)
 {
     std::size_t size;
     for (std::size_t p = a; p < b && (size = whole(j.data() + p, b - p, seq)) != 0; p += size)
@@ -525,8 +525,7 @@ int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max
 // of every journal closed properly.  With a list of names, a journal whose
 // changes to apply or take back name a file that is not listed (see
 // listed) is damaged.
-int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp,
-             const char *const *names)
+int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp, const char *const *names)
 {
     if (bj_readfile(path, j, BJ_DATA + BJ_PAGE) != 0)
         return -1;

@@ -621,8 +621,7 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
     // way wrote of the file before it was last closed.
     // A file that cannot join the journal is not opened: its changes would
     // go to the file outside the transaction.
-    if (bj_opened(bp, filename, mode) == 0 && b_setend(bp) == 0 &&
-        (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
+    if (bj_opened(bp, filename, mode) == 0 && b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
         return bp;
     code = errno;
     bj_closed(bp);

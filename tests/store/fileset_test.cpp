@@ -723,13 +723,13 @@ TEST_F(FileSet, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedInWords)
         const char *Screen;
     };
     const Case Cases[] = {
-        {"QZRJRNL.DAT", FIFO, "bjpending.*DATA.DIR/QZRJRNL.DAT is not a regular file: move it away, run penwick-check"},
+        {"QZRJRNL.DAT", FIFO, "bjpending.*DATA.DIR/QZRJRNL.DAT is not a file: move it away, run penwick-check"},
         {"QZRJRNL.DAT", FOLDER, "bjpending.*DATA.DIR/QZRJRNL.DAT is a folder: move it away, run penwick-check"},
-        {"QZRJRNL.DAT", LINK, "bjpending.*DATA.DIR/QZRJRNL.DAT is a symbolic link: move it away, run penwick-check"},
-        {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT is not a regular file"},
-        {"QZRCKF.DAT", FIFO, "cbopen.*DATA.DIR/QZRCKF.DAT is not a regular file"},
+        {"QZRJRNL.DAT", LINK, "bjpending.*DATA.DIR/QZRJRNL.DAT is a link: move it away, run penwick-check"},
+        {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT is not a file: move it away"},
+        {"QZRCKF.DAT", FIFO, "cbopen.*DATA.DIR/QZRCKF.DAT is not a file: move it away"},
         {"QZRCKI1.NDX", FIFO, "cbopen.*QZRCKF.DAT"},
-        {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT is not a regular file"},
+        {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT is not a file: move it away"},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(std::string(C.File) + " " + std::to_string(C.What));
@@ -763,7 +763,9 @@ namespace {
 // both.
 TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
 {
-    static const OwnFileInfo_T Own = {"DATA.DIR/TXNOWN.DAT", 0x7E58, 1};
+    // One of the set's files of our own: the journal's recovery writes only
+    // files of the set (OwnFiles).
+    static const OwnFileInfo_T Own = {"DATA.DIR/CSVMAP.DAT", 18, 1};
     Create_And_Open();
     Close();
     std::filesystem::copy("DATA.DIR", TmpDir + "/saved");
