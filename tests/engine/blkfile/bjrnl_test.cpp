@@ -1061,6 +1061,68 @@ TEST_F(Journal, OpeningACleanJournalWritesNothing)
     EXPECT_EQ(St1.st_mtim.tv_nsec, St0.st_mtim.tv_nsec);
 }
 
+// What is not a regular file in place of the journal or of a file it
+// writes is refused at once, never waited on: a FIFO (ENXIO), a folder
+// (EISDIR), a symbolic link (ELOOP).  The checks run in a child that an
+// alarm ends should a call wait, so that a regression fails.
+TEST_F(Journal, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    Make("F.DAT", 3);
+    const std::string BeforeF = Bytes("F.DAT");
+    enum Kind { FIFO, FOLDER, LINK };
+    const struct {
+        Kind What;
+        int Err;
+    } Cases[] = {{FIFO, ENXIO}, {FOLDER, EISDIR}, {LINK, ELOOP}};
+    auto Plant = [](const char *Name, Kind What) {
+        std::filesystem::remove_all(Name);
+        if (What == FIFO)
+            return mkfifo(Name, 0600) == 0;
+        if (What == FOLDER)
+            return mkdir(Name, 0700) == 0;
+        return symlink("F.DAT", Name) == 0;
+    };
+    for (const auto &K : Cases) {
+        SCOPED_TRACE(K.What);
+        ASSERT_TRUE(Plant("J", K.What));
+        EXPECT_EQ(Crash([&] {
+                      alarm(10);
+                      errno = 0;
+                      CHILD(bjexamine("J") == -1 && errno == K.Err);
+                      CHILD(bjpending("J") == -1 && errno == K.Err);
+                      CHILD(bjrecover("J", Files) == -1 && errno == K.Err);
+                      CHILD(bjopen("J") == nullptr && errno == K.Err);
+                  }),
+                  0);
+        std::filesystem::remove_all("J");
+        // A journal whose file is replaced after the crash.
+        std::filesystem::remove("G.DAT");
+        Make("G.DAT", 3);
+        ASSERT_EQ(Crash([&] {
+                      bjrnl_t *jp = bjopen("J");
+                      BLKFILE *g = bopen("G.DAT", "r+", HDR, BLK, 4);
+                      CHILD(jp && g);
+                      unsigned char B[BLK];
+                      std::memset(B, 0x44, sizeof B);
+                      CHILD(bputb(g, 1, B) == 0 && bjcommit(jp) == 0);
+                  }),
+                  0);
+        ASSERT_TRUE(Plant("G.DAT", K.What));
+        const std::string J = Bytes("J");
+        EXPECT_EQ(Crash([&] {
+                      alarm(10);
+                      CHILD(bopen("G.DAT", "r", HDR, BLK, 4) == nullptr && errno == K.Err);
+                      CHILD(bopen("G.DAT", "r+", HDR, BLK, 4) == nullptr && errno == K.Err);
+                      CHILD(bjrecover("J", Files) == -1 && errno == K.Err);
+                  }),
+                  0);
+        EXPECT_EQ(Bytes("J"), J);
+        EXPECT_EQ(Bytes("F.DAT"), BeforeF);
+        std::filesystem::remove_all("G.DAT");
+        std::filesystem::remove("J");
+    }
+}
+
 TEST_F(Journal, StateOfAJournalFileHoldingNothing)
 {
     struct Case {
