@@ -559,6 +559,26 @@ void Create_Data_Files()
 
 namespace {
 
+// The file of D (the data file or one of its index files) that is not a
+// regular one, so that a failed open names it; D's name when all are.
+const char *Not_Regular_Of(const DataFile_T &D)
+{
+    const int Err = errno;
+    const char *Odd = D.Name;
+    std::vector<const char *> Names = {D.Name};
+    for (int i = 0; i < D.Fldc; i++)
+        if ((D.Fldv[i].flags & CB_FKEY) != 0 && D.Fldv[i].filename != nullptr)
+            Names.push_back(D.Fldv[i].filename);
+    struct stat St;
+    for (const char *N : Names)
+        if (lstat(N, &St) == 0 && !S_ISREG(St.st_mode)) {
+            Odd = N;
+            break;
+        }
+    errno = Err;
+    return Odd;
+}
+
 // Opens the master file (attached to the journal when Write) and reads its
 // header, settings (into Settings, taken over by the caller once everything
 // checks out) and tables, checks its length against its counts, and
@@ -591,7 +611,7 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
 
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = cbopen(D.Name, Write ? "r+" : "r", D.Fldc, D.Fldv);
-        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", H == nullptr ? Not_Regular_Of(D) : D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }

@@ -575,8 +575,8 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
         {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"}, {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
         {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},     {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
         {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},     {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
-        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},    {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
-        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},    {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
+        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKI1"},   {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXI1"},
+        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXI2"},   {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTI1"},
     };
     for (const Case &C : Cases) {
         std::filesystem::remove_all("DATA.DIR");
@@ -728,7 +728,8 @@ TEST_F(FileSet, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedInWords)
         {"QZRJRNL.DAT", LINK, "bjpending.*DATA.DIR/QZRJRNL.DAT is a link: move it away, run penwick-check"},
         {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT is not a file: move it away"},
         {"QZRCKF.DAT", FIFO, "cbopen.*DATA.DIR/QZRCKF.DAT is not a file: move it away"},
-        {"QZRCKI1.NDX", FIFO, "cbopen.*QZRCKF.DAT"},
+        {"QZRCKI1.NDX", FIFO, "cbopen.*DATA.DIR/QZRCKI1.NDX is not a file: move it away"},
+        {"QZREXI2.NDX", LINK, "cbopen.*DATA.DIR/QZREXI2.NDX is a link: move it away"},
         {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT is not a file: move it away"},
     };
     for (const Case &C : Cases) {
