@@ -337,7 +337,12 @@ int Check_Data_Set(CheckReport_T Rep)
         case BJ_NEWER:
             Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it");
             break;
-        default: Report(JOURNAL_FNAME, errno == ENXIO ? "not a regular file" : std::strerror(errno)); break;
+        default: {
+            const int Err = errno;
+            const std::string Odd = Not_Regular(JOURNAL_FNAME);
+            Report(JOURNAL_FNAME, !Odd.empty() ? Odd : std::strerror(Err));
+            break;
+        }
         }
     }
     Check_Master();
@@ -358,11 +363,15 @@ int Check_Data_Set(CheckReport_T Rep)
         // The identity the journal is applied against: missing with
         // nothing to apply it is only noted (the next start gives the set
         // a new one).
-        std::string What = IdState == OWN_ABSENT ? "missing" : Own_File_Check(*O);
+        std::string What = IdState == OWN_ABSENT ? "missing" : Not_Regular(O->Name);
+        if (What.empty())
+            What = Own_File_Check(*O);
         if (What == "ok")
             What = "damaged (the identity is not 8 bytes, or is 0)";
-        What += Unowned ? "; the journal is not applied without it"
-                        : "; the next start of the program gives the data set a new identity";
+        if (Unowned)
+            What += "; the journal is not applied without it";
+        else if (IdState != OWN_ERROR)
+            What += "; the next start of the program gives the data set a new identity";
         if (IdState == OWN_ABSENT && !Unowned)
             Notice(O->Name, What);
         else

@@ -393,30 +393,40 @@ TEST_F(Check, AMissingOrDamagedIdentityIsNamedAndAppliesNoJournal)
 }
 
 // A FIFO in place of the journal, the master file, a data file, an index
-// or the identity is named as not a regular file; the check never waits
-// on it (Run_Check ends one that would, and it fails).
+// or the identity is named as not a regular file, and so are a folder and
+// a link in place of the journal; the check never waits on a FIFO
+// (Run_Check ends one that would, and it fails).
 TEST_F(Check, AFifoInPlaceOfAFileIsNamedWithoutWaiting)
 {
     const std::string Saved = TmpDir + "/saved";
     std::filesystem::copy("DATA.DIR", Saved);
+    enum Kind { FIFO, FOLDER, LINK };
     struct Case {
         const char *File;
+        Kind What;
         const char *Line;
     };
     const Case Cases[] = {
-        {"QZRJRNL.DAT", "DATA.DIR/QZRJRNL.DAT: not a regular file"},
-        {"MASTER.DAT", "DATA.DIR/MASTER.DAT: not a regular file"},
-        {"QZRCKF.DAT", "DATA.DIR/QZRCKF.DAT: not a regular file"},
-        {"QZRCKI1.NDX", "DATA.DIR/QZRCKI1.NDX: not a regular file"},
-        {"QZRSETID.DAT", "DATA.DIR/QZRSETID.DAT: not a regular file"},
+        {"QZRJRNL.DAT", FIFO, "DATA.DIR/QZRJRNL.DAT: not a regular file"},
+        {"QZRJRNL.DAT", FOLDER, "DATA.DIR/QZRJRNL.DAT: a folder, not a regular file"},
+        {"QZRJRNL.DAT", LINK, "DATA.DIR/QZRJRNL.DAT: a symbolic link, not a regular file"},
+        {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT: not a regular file"},
+        {"QZRCKF.DAT", FIFO, "DATA.DIR/QZRCKF.DAT: not a regular file"},
+        {"QZRCKI1.NDX", FIFO, "DATA.DIR/QZRCKI1.NDX: not a regular file"},
+        {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT: not a regular file"},
     };
     for (const Case &C : Cases) {
-        SCOPED_TRACE(C.File);
+        SCOPED_TRACE(std::string(C.File) + " " + std::to_string(C.What));
         std::filesystem::remove_all("DATA.DIR");
         std::filesystem::copy(Saved, "DATA.DIR");
         const std::string In = std::string("DATA.DIR/") + C.File;
         std::filesystem::remove(In);
-        ASSERT_EQ(mkfifo(In.c_str(), 0600), 0);
+        if (C.What == FIFO)
+            ASSERT_EQ(mkfifo(In.c_str(), 0600), 0);
+        else if (C.What == FOLDER)
+            std::filesystem::create_directory(In);
+        else
+            std::filesystem::create_symlink(Saved + "/QZRCKF.DAT", In);
         Result R = Run_Check(TmpDir);
         EXPECT_EQ(R.Status, 1) << R.Out;
         EXPECT_TRUE(Has(R.Out, C.Line)) << R.Out;
