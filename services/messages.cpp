@@ -101,6 +101,18 @@ std::string Cause_Words(char ErrTp, int Err, bool Damaged, const char *File)
     case EROFS: return Named ? "Read-only file system: " + Name : "Read-only file system";
     case ENOENT: return Named ? "File missing: " + Name : "File missing";
     case EIO: return Named ? "The device failed to read or write " + Name : "The device failed to read or write";
+    // Something else in place of one of the set's files, which the
+    // program never reads or writes through.  (The lines fit the window
+    // with the longest names of the set.)
+    case EISDIR:
+        return Named ? Name + " is a folder: move it away, run penwick-check"
+                     : "A folder in place of a file: move it away, run penwick-check";
+    case ELOOP:
+        return Named ? Name + " is a link: move it away, run penwick-check"
+                     : "A link in place of a file: move it away, run penwick-check";
+    case ENXIO:
+        return Named ? Name + " is not a file: move it away, run penwick-check"
+                     : "Not a file: move it away, run penwick-check";
     default: return "";
     }
 }

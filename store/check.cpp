@@ -21,6 +21,7 @@
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/storepriv.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -71,6 +72,18 @@ std::string Code_Text(int Code)
     }
 }
 
+// "" when the file Name is a regular one or missing, else what is there
+// instead (which is never opened: a FIFO would keep the check waiting).
+std::string Not_Regular(const char *Name)
+{
+    struct stat St;
+    if (lstat(Name, &St) != 0 || S_ISREG(St.st_mode))
+        return "";
+    return S_ISDIR(St.st_mode)   ? "a folder, not a regular file"
+           : S_ISLNK(St.st_mode) ? "a symbolic link, not a regular file"
+                                 : "not a regular file";
+}
+
 // One data file and its indexes: a line for each.
 void Check_Data_File(DataFile &D)
 {
@@ -78,6 +91,20 @@ void Check_Data_File(DataFile &D)
     for (int f = 0; f < D.Fldc; f++)
         if (D.Fldv[f].flags & CB_FKEY)
             Indexes.push_back({f, D.Fldv[f].filename});
+
+    // What is not a regular file is named; the set of files is not opened.
+    std::vector<std::string> Odd = {Not_Regular(D.Name)};
+    for (auto &I : Indexes)
+        Odd.push_back(Not_Regular(I.second));
+    bool AnyOdd = false;
+    for (const std::string &O : Odd)
+        AnyOdd = AnyOdd || !O.empty();
+    if (AnyOdd) {
+        Report(D.Name, Odd[0].empty() ? "not checked (an index is not a regular file)" : Odd[0]);
+        for (size_t i = 0; i < Indexes.size(); i++)
+            Report(Indexes[i].second, Odd[i + 1].empty() ? "not checked" : Odd[i + 1]);
+        return;
+    }
 
     struct stat St;
     if (stat(D.Name, &St) != 0) {
@@ -136,17 +163,23 @@ void Check_Data_File(DataFile &D)
 // The master file: header, settings, both tables, nothing behind them.
 void Check_Master()
 {
-    FILE *F = std::fopen(MASTER_FNAME, "rb");
-    if (F == nullptr) {
-        Report(MASTER_FNAME, "missing");
+    const std::string Odd = Not_Regular(MASTER_FNAME);
+    if (!Odd.empty()) {
+        Report(MASTER_FNAME, Odd);
+        return;
+    }
+    const int Fd = Store_Open_Regular(MASTER_FNAME, O_RDONLY);
+    if (Fd < 0) {
+        Report(MASTER_FNAME, errno == ENOENT ? "missing" : std::strerror(errno));
         return;
     }
     std::string M;
     char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
-        M.append(Buf, N);
-    std::fclose(F);
+    ssize_t N;
+    while ((N = read(Fd, Buf, sizeof Buf)) > 0 || (N < 0 && errno == EINTR))
+        if (N > 0)
+            M.append(Buf, static_cast<size_t>(N));
+    close(Fd);
 
     auto U8 = [&](size_t Off) { return static_cast<unsigned char>(M[Off]); };
     if (M.size() < static_cast<size_t>(TABLES_OFFSET) + 1) {
@@ -272,15 +305,19 @@ int Check_Data_Set(CheckReport_T Rep)
     // is written into them, which is what the program's next start does
     // first.  The check does it too, so that it checks the files as the
     // program will find them.  A journal it cannot apply is only reported.
-    {
-        std::vector<uint8_t> Id;
-        uint64_t Ident = 0;
-        if (Own_File_Read(SetIdentityFile, Id) == OWN_OK && Id.size() == 8)
-            Ident = static_cast<uint64_t>(Own_Get32(Id.data())) | static_cast<uint64_t>(Own_Get32(Id.data() + 4)) << 32;
-        bjsetident(Ident);
-    }
-    const int JState = bjexamine(JOURNAL_FNAME);
-    if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME) != 0) {
+    // It is applied only against the set's own identity: with one that
+    // cannot be read nothing of it is.
+    uint64_t Ident = 0;
+    const OwnResult_T IdState = Store_Read_Identity(&Ident);
+    bjsetident(Ident);
+    const int JState = bjexamine(JOURNAL_FNAME, Store_Journal_Files());
+    const bool Unowned = IdState != OWN_OK && JState >= 0 && bjpending(JOURNAL_FNAME) == 1;
+    if (Unowned) {
+        Report(JOURNAL_FNAME, std::string("not applied: it holds changes, but the data set's identity (") +
+                                  SetIdentityFile.Name +
+                                  ") cannot be read; the program will not apply it either (put QZRSETID.DAT back "
+                                  "from a backup of this data set, or restore the data set from a backup)");
+    } else if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         Report(JOURNAL_FNAME,
                std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {
@@ -301,7 +338,12 @@ int Check_Data_Set(CheckReport_T Rep)
         case BJ_NEWER:
             Report(JOURNAL_FNAME, "written by a newer version of the program; this one will not apply it");
             break;
-        default: Report(JOURNAL_FNAME, std::strerror(errno)); break;
+        default: {
+            const int Err = errno;
+            const std::string Odd = Not_Regular(JOURNAL_FNAME);
+            Report(JOURNAL_FNAME, !Odd.empty() ? Odd : std::strerror(Err));
+            break;
+        }
         }
     }
     Check_Master();
@@ -314,8 +356,28 @@ int Check_Data_Set(CheckReport_T Rep)
     for (DataFile &D : Files)
         Check_Data_File(D);
     Check_Descriptions(Files);
-    for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++)
-        Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
+    for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
+        if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
+            Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
+            continue;
+        }
+        // The identity the journal is applied against: missing with
+        // nothing to apply it is only noted (the next start gives the set
+        // a new one).
+        std::string What = IdState == OWN_ABSENT ? "missing" : Not_Regular(O->Name);
+        if (What.empty())
+            What = Own_File_Check(*O);
+        if (What == "ok")
+            What = "damaged (the identity is not 8 bytes, or is 0)";
+        if (Unowned)
+            What += "; the journal is not applied without it";
+        else if (IdState != OWN_ERROR)
+            What += "; the next start of the program gives the data set a new identity";
+        if (IdState == OWN_ABSENT && !Unowned)
+            Notice(O->Name, What);
+        else
+            Report(O->Name, What);
+    }
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

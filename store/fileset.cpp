@@ -177,7 +177,7 @@ int16_t Peek_Closed_Properly()
 {
     AllFiles_T Peek;
     Init_AllFiles(Peek);
-    int Fd = open(MASTER_FNAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int Fd = Store_Open_Regular(MASTER_FNAME, O_RDONLY);
     if (Fd < 0)
         return 0;
     Peek.Master = static_cast<int16_t>(Fd);
@@ -270,6 +270,63 @@ void Store_Unlock_Data_Set(int Fd)
         close(Fd);  // closing the only descriptor releases the lock
 }
 
+int Store_Open_Regular(const char *Name, int Flags, unsigned Mode)
+{
+    int Fd;
+    do
+        Fd = open(Name, Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(Mode));
+    while (Fd < 0 && errno == EINTR);
+    if (Fd < 0)
+        return -1;
+    struct stat St;
+    int Err = 0;
+    if (fstat(Fd, &St) != 0)
+        Err = errno;
+    else if (!S_ISREG(St.st_mode))
+        Err = S_ISDIR(St.st_mode) ? EISDIR : ENXIO;
+    else if (fcntl(Fd, F_SETFL, 0) != 0)  // reads and writes of the file wait again
+        Err = errno;
+    if (Err == 0)
+        return Fd;
+    close(Fd);
+    errno = Err;
+    return -1;
+}
+
+OwnResult_T Store_Read_Identity(uint64_t *Id)
+{
+    *Id = 0;
+    std::vector<uint8_t> P;
+    const OwnResult_T R = Own_File_Read(SetIdentityFile, P);
+    if (R != OWN_OK)
+        return R;
+    if (P.size() == 8)
+        *Id = static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+    return *Id != 0 ? OWN_OK : OWN_DAMAGED;
+}
+
+const char *const *Store_Journal_Files()
+{
+    static const std::vector<const char *> List = [] {
+        static std::vector<std::string> Names;
+        std::vector<const char *> Fixed = {MASTER_FNAME, CHECKS_I1_FNAME, EXPENSES_I1_FNAME, EXPENSES_I2_FNAME,
+                                           OTHER_I1_FNAME};
+        for (const DataFile_T &D : DataFiles)
+            Fixed.push_back(D.Name);
+        for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++)
+            Fixed.push_back(O->Name);
+        const size_t Skip = std::strlen(DATA_DIR) + 1;
+        for (const char *N : Fixed)
+            Names.push_back(N + Skip);
+        std::vector<const char *> L;
+        for (const std::string &N : Names)
+            L.push_back(N.c_str());
+        L.push_back(nullptr);
+        return L;
+    }();
+    return List.data();
+}
+
 // ---- The set's identity -------------------------------------------------------------
 
 namespace {
@@ -277,10 +334,9 @@ namespace {
 // The identity stored in the set, 0 when there is none that can be read.
 uint64_t Read_Set_Identity()
 {
-    std::vector<uint8_t> P;
-    if (Own_File_Read(SetIdentityFile, P) != OWN_OK || P.size() != 8)
-        return 0;
-    return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+    uint64_t Id = 0;
+    Store_Read_Identity(&Id);
+    return Id;
 }
 
 // Gives the set a new identity (never 0) and stores it in File.
@@ -308,6 +364,51 @@ const char *const JournalMsgs[3][9] = {
      "It was not applied and nothing was changed.", "Open the data set with that version, or",
      "restore it from a backup.", "", "Press any key to continue...", nullptr},
 };
+
+// What became of the set's identity (Store_Read_Identity's result), in the
+// words of the messages below.
+const char *Identity_State(OwnResult_T R, bool Past)
+{
+    switch (R) {
+    case OWN_ABSENT: return Past ? "was missing." : "is missing,";
+    case OWN_NEWER: return Past ? "was written by a newer version of the program." : "is of a newer version,";
+    default: return Past ? "was damaged." : "is damaged,";
+    }
+}
+
+// The start with the set's identity missing or damaged: a journal holding
+// anything cannot be shown to be this set's and none of it is applied (the
+// start ends, nothing changed); with nothing in the journal the set is
+// given a new identity after the message.
+void Report_Identity(OwnResult_T R, bool Pending)
+{
+    const std::string Line =
+        std::string("(") + SetIdentityFile.Name + ") " + Identity_State(R, false) + " so the journal";
+    const char *const Refused[] = {"The journal of the data set (DATA.DIR/QZRJRNL.DAT)",
+                                   "holds changes, but the identity of the data set",
+                                   Line.c_str(),
+                                   "cannot be shown to belong to this data set.",
+                                   "",
+                                   "It was not applied and nothing was changed.",
+                                   "Put QZRSETID.DAT back from a backup of this",
+                                   "data set, or restore the data set from a backup.",
+                                   "",
+                                   "Press any key to continue...",
+                                   nullptr};
+    if (Pending) {
+        Display_Message(" Journal Not Applied ", Refused, 1);
+        std::exit(1);
+    }
+    const char *const Replaced[] = {"The identity of the data set (DATA.DIR/QZRSETID.DAT)",
+                                    Identity_State(R, true),
+                                    "",
+                                    "The journal held nothing to apply, so nothing",
+                                    "is lost: the data set has a new identity now.",
+                                    "",
+                                    "Press any key to continue...",
+                                    nullptr};
+    Display_Message(" New Data Set Identity ", Replaced, 1);
+}
 
 }  // namespace
 
@@ -460,6 +561,26 @@ void Create_Data_Files()
 
 namespace {
 
+// The file of D (the data file or one of its index files) that is not a
+// regular one, so that a failed open names it; D's name when all are.
+const char *Not_Regular_Of(const DataFile_T &D)
+{
+    const int Err = errno;
+    const char *Odd = D.Name;
+    std::vector<const char *> Names = {D.Name};
+    for (int i = 0; i < D.Fldc; i++)
+        if ((D.Fldv[i].flags & CB_FKEY) != 0 && D.Fldv[i].filename != nullptr)
+            Names.push_back(D.Fldv[i].filename);
+    struct stat St;
+    for (const char *N : Names)
+        if (lstat(N, &St) == 0 && !S_ISREG(St.st_mode)) {
+            Odd = N;
+            break;
+        }
+    errno = Err;
+    return Odd;
+}
+
 // Opens the master file (attached to the journal when Write) and reads its
 // header, settings (into Settings, taken over by the caller once everything
 // checks out) and tables, checks its length against its counts, and
@@ -469,7 +590,7 @@ namespace {
 void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char *Func, bool Write,
                            SettingsFileRec_T &Settings)
 {
-    int Fd = open(MASTER_FNAME, (Write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC);
+    int Fd = Store_Open_Regular(MASTER_FNAME, Write ? O_RDWR : O_RDONLY);
     if (Fd < 0)
         Abortm(Func, 'D', MASTER_FNAME, "open");
     AllFiles.Master = static_cast<int16_t>(Fd);
@@ -492,7 +613,7 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
 
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = cbopen(D.Name, Write ? "r+" : "r", D.Fldc, D.Fldv);
-        Engine_Check(H == nullptr, Func, "cbopen", D.Name);
+        Engine_Check(H == nullptr, Func, "cbopen", H == nullptr ? Not_Regular_Of(D) : D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
     }
@@ -652,9 +773,16 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
             return;
         }
     }
-    uint64_t Id = Read_Set_Identity();
+    // The journal is applied only against the set's own identity: one that
+    // cannot be read applies nothing.
+    uint64_t Id = 0;
+    const OwnResult_T IdState = Store_Read_Identity(&Id);
+    if (IdState == OWN_ERROR)
+        Abortm(Func, 'D', SetIdentityFile.Name, "open");
+    if (IdState != OWN_OK)
+        Report_Identity(IdState, Pending == 1);
     bjsetident(Id);
-    if (bjrecover(JOURNAL_FNAME) != 0) {
+    if (bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         // A journal that cannot be applied whole is left with the files as
         // they are, for the check and a restore from a backup.
         const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;

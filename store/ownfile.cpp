@@ -87,7 +87,7 @@ OwnResult_T Own_File_Read(const OwnFileInfo_T &Info, std::vector<uint8_t> &Paylo
     if (bjview(Info.Name, &Img, &ImgLen) == 1)
         // Written by the transaction under way: not in the file yet.
         return Own_Parse(Info, std::vector<uint8_t>(Img, Img + ImgLen), Payload, Version);
-    int Fd = open(Info.Name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int Fd = Store_Open_Regular(Info.Name, O_RDONLY);
     if (Fd < 0)
         return errno == ENOENT ? OWN_ABSENT : OWN_ERROR;
     struct stat St;
@@ -139,7 +139,7 @@ void Own_File_Write_Journalled(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, 
     static const char Func[] = "Own_File_Write";
     struct stat Old;
     const bool Existed = lstat(Info.Name, &Old) == 0;
-    int Fd = open(Info.Name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int Fd = Store_Open_Regular(Info.Name, O_RDWR | O_CREAT);
     if (Fd < 0)
         Abortm(Func, 'D', "open", Info.Name);
     if (!Existed) {
@@ -229,5 +229,5 @@ std::string Own_File_Check(const OwnFileInfo_T &Info)
     case OWN_NEWER: return "written by a newer version of the program";
     case OWN_ERROR: break;
     }
-    return std::strerror(errno);
+    return errno == ENXIO ? "not a regular file" : std::strerror(errno);
 }

@@ -10,6 +10,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/ownfile.h"
 
 // Whether an engine error code means a damaged file (a short or broken
 // header, a link to no record, a broken tree, an index out of step with its
@@ -70,6 +71,23 @@ void Store_Note_Live(const AllFiles_T &AllFiles);
 // Commits the journal's transaction when no operation is open (as a Flush
 // outside every Store_Begin_Op bracket does).
 void Store_Commit_If_Idle(AllFiles_T &AllFiles);
+
+// Opens Name with Flags (O_RDONLY, O_RDWR, with O_CREAT: Mode) as a regular
+// file: never through a symbolic link (ELOOP) and never waiting on a FIFO;
+// a folder (EISDIR) or anything else that is not a regular file (ENXIO)
+// is refused.  The descriptor, or -1 with errno set.
+int Store_Open_Regular(const char *Name, int Flags, unsigned Mode = 0666);
+
+// The identity stored in the set (QZRSETID.DAT): OWN_OK with *Id (never 0),
+// or why there is none (*Id 0; a payload that is not 8 bytes or is 0 is
+// OWN_DAMAGED; OWN_ERROR with errno set).
+OwnResult_T Store_Read_Identity(uint64_t *Id);
+
+// The files of DATA.DIR that the journal may write when it is recovered:
+// their names there (without "DATA.DIR/"), a list ended by a null pointer.
+// The master file, the data files, their index files and every file of our
+// own (OwnFiles).
+const char *const *Store_Journal_Files();
 
 // Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);

@@ -76,7 +76,10 @@ int old_scan(const std::vector<unsigned char> &j, std::uint64_t ident, std::size
     const auto seq = static_cast<std::uint32_t>(get(j.data() + 4, 4));
     if (j[8] != IDENT) {
         // Entries of the version before batches were checked: they end at the
-        // first one that is not whole.
+        // first one that is not whole.  That version wrote no identity; a
+        // process that has none applies nothing.
+        if (ident == 0)
+            return BJ_FOREIGN;
         std::size_t at = 0, size;
         while ((size = whole(j.data() + at, j.size() - at, seq)) != 0)
             at += size;
@@ -85,8 +88,9 @@ int old_scan(const std::vector<unsigned char> &j, std::uint64_t ident, std::size
     }
     if (get(j.data() + HEAD, 2) > OLD_VERSION)
         return BJ_NEWER;
+    // An identity of 0 (none known, none written) matches nothing.
     const std::uint64_t id = get(j.data() + 11, 8);
-    if (ident != 0 && id != 0 && id != ident)
+    if (ident == 0 || id != ident)
         return BJ_FOREIGN;
     std::size_t at = 0, good = 0, size;
     while ((size = whole(j.data() + at, j.size() - at, seq)) != 0) {
@@ -110,7 +114,7 @@ int old_scan(const std::vector<unsigned char> &j, std::uint64_t ident, std::size
     return BJ_TORN;
 }
 
-int old_undo(const std::vector<unsigned char> &j)
+int old_undo(const std::vector<unsigned char> &j, const char *path, const char *const *names)
 {
     struct rfile_t {
         int fd;
@@ -136,7 +140,12 @@ int old_undo(const std::vector<unsigned char> &j)
         if (type == FILEENT) {
             if (files.count(id))
                 continue;
-            std::string name(reinterpret_cast<const char *>(e + HEAD), n);
+            const std::string name = listed(e + HEAD, n, path, names);
+            if (name.empty()) {
+                rc = -1;
+                code = BE_JDAMAGE;
+                break;
+            }
             int ffd = openrw(name.c_str());
             if (ffd < 0) {
                 rc = -1;

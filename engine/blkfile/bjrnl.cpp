@@ -134,13 +134,55 @@ int datasync(int fd)
     return rc;
 }
 
+int regular(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return -1;
+    if (S_ISREG(st.st_mode))
+        return 0;
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+}
+
 int openrw(const char *name)
 {
     int fd;
     do {
-        fd = open(name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        fd = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && regular(fd) != 0) {
+        const int code = errno;
+        close(fd);
+        return fail(code);
+    }
     return fd;
+}
+
+std::string listed(const unsigned char *p, std::size_t n, const char *path, const char *const *names)
+{
+    if (!names || !path)
+        return "";
+    const char *slash = std::strrchr(path, '/');
+    const std::size_t dn = slash ? static_cast<std::size_t>(slash - path) + 1 : 0;
+    if (n <= dn || std::memcmp(p, path, dn) != 0)
+        return "";
+    const std::string base(reinterpret_cast<const char *>(p) + dn, n - dn);
+    if (base.find('/') != std::string::npos)
+        return "";
+    for (std::size_t k = 0; names[k]; ++k)
+        if (std::strchr(names[k], '/') == nullptr && base == names[k])
+            return std::string(path, dn) + names[k];
+    return "";
+}
+
+bool alllisted(const std::vector<unsigned char> &j, std::size_t a, std::size_t b, std::uint32_t seq, const char *path,
+               const char *const *names)
+{
+    std::size_t size;
+    for (std::size_t p = a; p < b && (size = whole(j.data() + p, b - p, seq)) != 0; p += size)
+        if (j[p + 8] == FILEENT && listed(j.data() + p + HEAD, get(j.data() + p + 19, 4), path, names).empty())
+            return false;
+    return true;
 }
 
 }  // namespace bjp
@@ -438,8 +480,9 @@ bjscan_t bj_scan3(const std::vector<unsigned char> &j)
         return sc;
     }
     sc.state = !sc.txns.empty() ? BJ_PENDING : rest ? BJ_TORN : BJ_EMPTY;
-    // Anything to apply or to drop must belong to this data set.
-    if (sc.state != BJ_EMPTY && bjident != 0 && sc.g.ident != 0 && sc.g.ident != bjident) {
+    // Anything to apply or to drop must belong to this data set: an
+    // identity of 0 (none known, none written) matches nothing.
+    if (sc.state != BJ_EMPTY && (bjident == 0 || sc.g.ident != bjident)) {
         sc.state = BJ_FOREIGN;
         sc.txns.clear();
     }
@@ -460,12 +503,12 @@ int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max
     j.clear();
     int fd;
     do {
-        fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno == ENOENT ? 0 : -1;
     struct stat st;
-    int rc = fstat(fd, &st);
+    int rc = regular(fd) == 0 ? fstat(fd, &st) : -1;
     if (rc == 0) {
         j.resize(std::min(static_cast<std::size_t>(st.st_size), max));
         rc = preadall(fd, j.data(), j.size(), 0);
@@ -479,8 +522,10 @@ int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max
 // The state of the journal file at path, with its scan when it is of this
 // format.  Only the slots and the first page after them are read when they
 // show that nothing of the generation in force follows, which is the case
-// of every journal closed properly.
-int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp)
+// of every journal closed properly.  With a list of names, a journal whose
+// changes to apply or take back name a file that is not listed (see
+// listed) is damaged.
+int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, bool *isnewp, const char *const *names)
 {
     if (bj_readfile(path, j, BJ_DATA + BJ_PAGE) != 0)
         return -1;
@@ -506,6 +551,13 @@ int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, boo
         return -1;
     if (*isnewp) {
         *scp = bj_scan3(j);
+        if (names)
+            for (const auto &t : scp->txns)
+                if (!alllisted(j, t.first, t.second, scp->g.gen, path, names)) {
+                    scp->state = BJ_DAMAGED;
+                    scp->txns.clear();
+                    break;
+                }
         return scp->state;
     }
     // No slot of this format is whole: whole transactions of this format
@@ -513,12 +565,16 @@ int bj_state(const char *path, bjscan_t *scp, std::vector<unsigned char> &j, boo
     if (bj_wholeafter(j, BJ_DATA, 0, 0, true))
         return BJ_DAMAGED;
     std::size_t end;
-    return old_scan(j, bjident, &end);
+    const int state = old_scan(j, bjident, &end);
+    if (names && (state == BJ_PENDING || state == BJ_TORN) && end != 0 &&
+        !alllisted(j, 0, end, static_cast<std::uint32_t>(get(j.data() + 4, 4)), path, names))
+        return BJ_DAMAGED;
+    return state;
 }
 
-// Writes the committed transactions of sc (in j) into their files and makes
-// the files durable.
-int bj_replay(const std::vector<unsigned char> &j, const bjscan_t &sc)
+// Writes the committed transactions of sc (in j) into their files (those
+// of path's folder on the list names) and makes the files durable.
+int bj_replay(const std::vector<unsigned char> &j, const bjscan_t &sc, const char *path, const char *const *names)
 {
     std::map<std::string, int> open;  // every file written, by name
     int rc = 0, code = 0;
@@ -532,7 +588,12 @@ int bj_replay(const std::vector<unsigned char> &j, const bjscan_t &sc)
             const std::uint64_t a = get(e + 11, 8), n = get(e + 19, 4);
             p += size;
             if (type == FILEENT) {
-                std::string name(reinterpret_cast<const char *>(e + HEAD), n);
+                const std::string name = listed(e + HEAD, n, path, names);
+                if (name.empty()) {
+                    rc = -1;
+                    code = BE_JDAMAGE;
+                    break;
+                }
                 auto it = open.find(name);
                 if (it == open.end()) {
                     int fd = openrw(name.c_str());
@@ -963,7 +1024,7 @@ bjrnl_t *bjopen(const char *path)
     bjscan_t sc;
     std::vector<unsigned char> j;
     bool isnew = false;
-    const int state = bj_state(path, &sc, j, &isnew);
+    const int state = bj_state(path, &sc, j, &isnew, nullptr);
     if (state < 0)
         return nullptr;
     if (state != BJ_EMPTY) {
@@ -974,10 +1035,16 @@ bjrnl_t *bjopen(const char *path)
     const bool existed = lstat(path, &st) == 0;
     int fd;
     do {
-        fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
+    if (regular(fd) != 0) {
+        const int code = errno;
+        close(fd);
+        errno = code;
+        return nullptr;
+    }
     jp->fd = fd;
     jp->files.clear();
     int rc = 0;
@@ -1123,14 +1190,14 @@ int bjcheckpoint(bjrnl_t *jp)
     return bj_checkpoint(jp);
 }
 
-int bjrecover(const char *path)
+int bjrecover(const char *path, const char *const *names)
 {
-    if (!path)
+    if (!path || !names)
         return fail(ENGE_INVAL);
     bjscan_t sc;
     std::vector<unsigned char> j;
     bool isnew = false;
-    const int state = bj_state(path, &sc, j, &isnew);
+    const int state = bj_state(path, &sc, j, &isnew, names);
     if (state < 0)
         return -1;
     // A journal that is damaged, from another data set or from a newer
@@ -1147,7 +1214,7 @@ int bjrecover(const char *path)
     if (isnew) {
         // The committed transactions are written into their files, which
         // are made durable; a new generation then makes the journal stale.
-        rc = bj_replay(j, sc);
+        rc = bj_replay(j, sc, path, names);
         if (rc == 0) {
             bjrnl_t tmp;
             tmp.fd = fd;
@@ -1158,7 +1225,7 @@ int bjrecover(const char *path)
         old_scan(j, bjident, &end);
         j.resize(end);
         if (state != BJ_EMPTY)
-            rc = old_undo(j);
+            rc = old_undo(j, path, names);
         if (rc == 0) {
             bj_point();
             rc = ftruncate(fd, 0) == 0 && bj_sync(fd) == 0 ? 0 : -1;
@@ -1169,14 +1236,14 @@ int bjrecover(const char *path)
     return rc == 0 ? 0 : fail(code);
 }
 
-int bjexamine(const char *path)
+int bjexamine(const char *path, const char *const *names)
 {
     if (!path)
         return fail(ENGE_INVAL);
     bjscan_t sc;
     std::vector<unsigned char> j;
     bool isnew = false;
-    return bj_state(path, &sc, j, &isnew);
+    return bj_state(path, &sc, j, &isnew, names);
 }
 
 void bjsetident(std::uint64_t id)

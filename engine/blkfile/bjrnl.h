@@ -91,20 +91,33 @@ int bjview(const char *name, const unsigned char **datap, std::uint64_t *lenp);
 // After a crash: writes the committed transactions of the journal file at
 // path into their files again and makes them durable, drops a transaction
 // cut short, and starts a new generation.  A journal of the earlier undo
-// format is taken back.  An absent or clean journal needs nothing.
-int bjrecover(const char *path);
+// format is taken back.  An absent or clean journal needs nothing.  The
+// journal may write only the files of its own folder that names lists (their
+// names in that folder, without '/'; the list ends with a null pointer),
+// and only regular files: a journal that names any other file (in another
+// folder, by a path out of its folder, not on the list) is refused as
+// damaged (BE_JDAMAGE), and nothing of it is applied.  What it opens is
+// made of path and the list, never of a name the journal holds.
+int bjrecover(const char *path, const char *const *names);
 // What the journal file at path holds: BJ_EMPTY nothing to apply (absent,
 // empty, checkpointed); BJ_PENDING committed transactions not known to be
 // in their files (a run that did not close the journal); BJ_TORN only a
 // transaction cut short; BJ_DAMAGED a transaction missing before a whole
 // later one; BJ_FOREIGN written for another data set (see bjsetident);
-// BJ_NEWER by a newer program.  -1 with errno when it cannot be read.
-// bjrecover takes the first three and refuses the others (BE_JDAMAGE,
-// BE_JFOREIGN, BE_JNEWER), changing nothing.
+// BJ_NEWER by a newer program.  -1 with errno when it cannot be read (a
+// folder in its place gives EISDIR, a symbolic link ELOOP, a FIFO or
+// another file that is not a regular one ENXIO; none of them blocks).
+// With names (see bjrecover), a journal whose changes name a file that is
+// not listed is BJ_DAMAGED.  bjrecover takes the first three and refuses
+// the others (BE_JDAMAGE, BE_JFOREIGN, BE_JNEWER), changing nothing.
 constexpr int BJ_EMPTY = 0, BJ_PENDING = 1, BJ_TORN = 2, BJ_DAMAGED = 3, BJ_FOREIGN = 4, BJ_NEWER = 5;
-int bjexamine(const char *path);
+int bjexamine(const char *path, const char *const *names = nullptr);
 // The identity of the data set whose journals this process writes and
-// recovers (0, the default: none; a journal without one matches any).
+// recovers.  An identity of 0 (the default: none) matches nothing: a
+// journal holding anything to apply or drop is BJ_FOREIGN when it was
+// written without an identity or with another, or when this process has
+// none.  (A journal of the earliest undo format, which held no identity,
+// is taken back when the process has one.)
 void bjsetident(std::uint64_t id);
 // The identity bjsetident set last.
 std::uint64_t bjgetident();

@@ -581,15 +581,31 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
     int fd;
     do {
         // A symbolic link in place of the file is refused: the file would be
-        // another than the one named.
-        fd = open(filename, oflags | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // another than the one named.  So is anything but a regular file,
+        // without waiting for a writer of a FIFO: a folder (EISDIR), a FIFO,
+        // a socket or a device (ENXIO).
+        fd = open(filename, oflags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         *bp = BLKFILE{};
         return nullptr;
     }
+    struct stat st;
+    int code = 0;
+    if (fstat(fd, &st) != 0)
+        code = errno;
+    else if (!S_ISREG(st.st_mode))
+        code = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    else if (fcntl(fd, F_SETFL, 0) != 0)  // reads and writes of the file wait again
+        code = errno;
+    if (code != 0) {
+        close(fd);
+        *bp = BLKFILE{};
+        errno = code;
+        return nullptr;
+    }
     if ((oflags & O_CREAT) && b_syncdir(filename) != 0) {
-        int code = errno;
+        code = errno;
         close(fd);
         *bp = BLKFILE{};
         errno = code;
@@ -605,10 +621,9 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
     // way wrote of the file before it was last closed.
     // A file that cannot join the journal is not opened: its changes would
     // go to the file outside the transaction.
-    if (bj_opened(bp, filename, mode) == 0 && b_setend(bp) == 0 &&
-        (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
+    if (bj_opened(bp, filename, mode) == 0 && b_setend(bp) == 0 && (bufcnt == 0 || b_allocbufs(bp, nullptr) == 0))
         return bp;
-    int code = errno;
+    code = errno;
     bj_closed(bp);
     b_freebufs(bp);
     bm_close(b_slot(bp), fd);

@@ -1,4 +1,5 @@
 // The data set checker, run as the separate program it is.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -21,7 +22,8 @@ struct Result {
 
 Result Run_Check(const std::string &Args)
 {
-    std::string Cmd = std::string(PENWICK_CHECK) + " " + Args + " 2>&1";
+    // A check that would wait for ever (on a FIFO) is ended and fails.
+    std::string Cmd = "timeout 60 " + std::string(PENWICK_CHECK) + " " + Args + " 2>&1";
     FILE *P = popen(Cmd.c_str(), "r");
     Result R{-1, ""};
     if (P == nullptr)
@@ -318,6 +320,123 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
             },
             testing::ExitedWithCode(1), std::string("Journal Not Applied.*") + K.Start);
         EXPECT_EQ(Data_Set_Snapshot(), Before);
+    }
+}
+
+// A journal that names a file outside DATA.DIR is refused as damage by
+// the check as by the start: the file and the set stay as they are.
+TEST_F(Check, AJournalNamingAFileOutsideTheSetIsRefused)
+{
+    const std::string Victim = TmpDir + "/victim";
+    for (const std::string &Name : {std::string("DATA.DIR/../victim"), Victim}) {
+        SCOPED_TRACE(Name);
+        Put_Bytes(Victim, std::string(300, 'v'));
+        Plant_Journal(Name);
+        const auto Before = Data_Set_Snapshot();
+        Result R = Run_Check(TmpDir);
+        EXPECT_EQ(R.Status, 1) << R.Out;
+        EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: damaged before its last whole entry")) << R.Out;
+        EXPECT_EQ(File_Bytes(Victim), std::string(300, 'v'));
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
+        std::filesystem::remove(JOURNAL_FNAME);
+    }
+}
+
+// The set's identity missing or damaged: a journal holding changes is not
+// applied (it cannot be shown to be the set's own) and both are named;
+// with nothing in the journal a missing identity is only noted, since the
+// next start gives the set a new one.
+TEST_F(Check, AMissingOrDamagedIdentityIsNamedAndAppliesNoJournal)
+{
+    const std::string Closed = TmpDir + "/closed";
+    std::filesystem::copy("DATA.DIR", Closed);
+    const pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
+        _exit(0);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+    const std::string Killed = TmpDir + "/killed";
+    std::filesystem::copy("DATA.DIR", Killed);
+    struct Case {
+        const char *Name;
+        bool Damaged;
+        const char *Line;
+    };
+    const Case Cases[] = {
+        {"missing", false, "DATA.DIR/QZRSETID.DAT: missing"},
+        {"damaged", true, "DATA.DIR/QZRSETID.DAT: damaged"},
+    };
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        for (bool Pending : {true, false}) {
+            SCOPED_TRACE(Pending ? "a journal to apply" : "nothing to apply");
+            std::filesystem::remove_all("DATA.DIR");
+            std::filesystem::copy(Pending ? Killed : Closed, "DATA.DIR");
+            if (K.Damaged)
+                Put_Bytes(SetIdentityFile.Name, File_Bytes(SetIdentityFile.Name).substr(0, 20));
+            else
+                std::filesystem::remove(SetIdentityFile.Name);
+            const auto Before = Data_Set_Snapshot();
+            Result R = Run_Check(TmpDir);
+            EXPECT_TRUE(Has(R.Out, K.Line)) << R.Out;
+            if (Pending) {
+                EXPECT_EQ(R.Status, 1) << R.Out;
+                EXPECT_TRUE(Has(R.Out, "DATA.DIR/QZRJRNL.DAT: not applied: it holds changes, but the data set's "
+                                       "identity (DATA.DIR/QZRSETID.DAT) cannot be read"))
+                    << R.Out;
+                EXPECT_EQ(Data_Set_Snapshot(), Before);
+                EXPECT_EQ(bjpending(JOURNAL_FNAME), 1);
+            } else {
+                EXPECT_EQ(R.Status, K.Damaged ? 1 : 0) << R.Out;
+                EXPECT_TRUE(Has(R.Out, "the next start of the program gives the data set a new identity")) << R.Out;
+            }
+        }
+    }
+}
+
+// A FIFO in place of the journal, the master file, a data file, an index
+// or the identity is named as not a regular file, and so are a folder and
+// a link in place of the journal; the check never waits on a FIFO
+// (Run_Check ends one that would, and it fails).
+TEST_F(Check, AFifoInPlaceOfAFileIsNamedWithoutWaiting)
+{
+    const std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    enum Kind { FIFO, FOLDER, LINK };
+    struct Case {
+        const char *File;
+        Kind What;
+        const char *Line;
+    };
+    const Case Cases[] = {
+        {"QZRJRNL.DAT", FIFO, "DATA.DIR/QZRJRNL.DAT: not a regular file"},
+        {"QZRJRNL.DAT", FOLDER, "DATA.DIR/QZRJRNL.DAT: a folder, not a regular file"},
+        {"QZRJRNL.DAT", LINK, "DATA.DIR/QZRJRNL.DAT: a symbolic link, not a regular file"},
+        {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT: not a regular file"},
+        {"QZRCKF.DAT", FIFO, "DATA.DIR/QZRCKF.DAT: not a regular file"},
+        {"QZRCKI1.NDX", FIFO, "DATA.DIR/QZRCKI1.NDX: not a regular file"},
+        {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT: not a regular file"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(std::string(C.File) + " " + std::to_string(C.What));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        const std::string In = std::string("DATA.DIR/") + C.File;
+        std::filesystem::remove(In);
+        if (C.What == FIFO)
+            ASSERT_EQ(mkfifo(In.c_str(), 0600), 0);
+        else if (C.What == FOLDER)
+            std::filesystem::create_directory(In);
+        else
+            std::filesystem::create_symlink(Saved + "/QZRCKF.DAT", In);
+        Result R = Run_Check(TmpDir);
+        EXPECT_EQ(R.Status, 1) << R.Out;
+        EXPECT_TRUE(Has(R.Out, C.Line)) << R.Out;
     }
 }
 

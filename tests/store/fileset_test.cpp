@@ -2,6 +2,7 @@
 // the lock against a second copy, committing, closing, and damaged sets.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
@@ -574,8 +575,8 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
         {"MASTER.DAT", "Open_Data_Files.*MASTER\\.DAT.*open"}, {"QZRJRNL.DAT", "Open_Data_Files.*bjpending"},
         {"QZRCKF.DAT", "Open_Data_Files.*cbopen.*QZRCKF"},     {"QZREXF.DAT", "Open_Data_Files.*cbopen.*QZREXF"},
         {"QZROTF.DAT", "Open_Data_Files.*cbopen.*QZROTF"},     {"QZRDESC.DAT", "Open_Data_Files.*cbopen.*QZRDESC"},
-        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKF"},    {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXF"},
-        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXF"},    {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTF"},
+        {"QZRCKI1.NDX", "Open_Data_Files.*cbopen.*QZRCKI1"},   {"QZREXI1.NDX", "Open_Data_Files.*cbopen.*QZREXI1"},
+        {"QZREXI2.NDX", "Open_Data_Files.*cbopen.*QZREXI2"},   {"QZROTI1.NDX", "Open_Data_Files.*cbopen.*QZROTI1"},
     };
     for (const Case &C : Cases) {
         std::filesystem::remove_all("DATA.DIR");
@@ -604,13 +605,168 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
 
 namespace {
 
+// A journal that names a file outside DATA.DIR (a relative path out of it,
+// an absolute path, a file beside it) is refused as damage at the start:
+// nothing of it is applied, neither to that file nor to the set's own.
+TEST_F(FileSet, AJournalNamingAFileOutsideTheSetIsRefusedAtTheStart)
+{
+    Create_And_Open();
+    Close();
+    const std::string Saved = TmpDir + "/saved", Victim = TmpDir + "/victim";
+    std::filesystem::copy("DATA.DIR", Saved);
+    for (const std::string &Name : {std::string("DATA.DIR/../victim"), Victim, std::string("victim")}) {
+        SCOPED_TRACE(Name);
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        Put_Bytes(Victim, std::string(300, 'v'));
+        Plant_Journal(Name);
+        const auto Before = Data_Set_Snapshot();
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            "Journal Not Applied.*is damaged before its last whole entry");
+        EXPECT_EQ(File_Bytes(Victim), std::string(300, 'v'));
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
+    }
+}
+
+// With the set's identity missing or damaged a journal holding changes
+// cannot be shown to be the set's own: the start applies none of it, says
+// why, and changes nothing.  With nothing in the journal the start says so
+// and gives the set a new identity.
+TEST_F(FileSet, AMissingOrDamagedIdentityIsReportedAndAppliesNoJournal)
+{
+    Create_And_Open();
+    Close();
+    const std::string Closed = TmpDir + "/closed", Killed = TmpDir + "/killed";
+    std::filesystem::copy("DATA.DIR", Closed);
+    const uint64_t Id = Stored_Set_Identity();
+    ASSERT_NE(Id, 0u);
+    // A run killed after a committed entry.
+    const pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
+        _exit(0);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+    ASSERT_EQ(bjpending(JOURNAL_FNAME), 1);
+    std::filesystem::copy("DATA.DIR", Killed);
+    struct Case {
+        const char *Name;
+        void (*Apply)();
+        const char *Missing, *Replaced;  // what the start says with a journal to apply, and with none
+    };
+    const Case Cases[] = {
+        {"missing", [] { std::filesystem::remove(SetIdentityFile.Name); }, "is missing", "was missing"},
+        {"damaged", [] { Poke(SetIdentityFile.Name, 20, 'x'); }, "is damaged", "was damaged"},
+        {"an identity of 0",
+         [] {
+             AllFiles_T None{};
+             None.Master = -1;
+             Own_File_Write(None, SetIdentityFile, std::vector<uint8_t>(8, 0));
+         },
+         "is damaged", "was damaged"},
+    };
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Killed, "DATA.DIR");
+        K.Apply();
+        const auto Before = Data_Set_Snapshot();
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("Journal Not Applied.*DATA.DIR/QZRSETID.DAT.*") + K.Missing);
+        EXPECT_EQ(Data_Set_Snapshot(), Before);
+
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Closed, "DATA.DIR");
+        K.Apply();
+        EXPECT_FATAL_SCREEN(
+            {
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("New Data Set Identity.*DATA.DIR/QZRSETID.DAT.*") + K.Replaced);
+        ui_script_keys({KC_ENTER});
+        int16_t Ok;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+        Close();
+        EXPECT_NE(Stored_Set_Identity(), 0u);
+        EXPECT_NE(Stored_Set_Identity(), Id);
+    }
+}
+
+// What is not a regular file in place of the journal, a data file, an
+// index or the set's identity (a FIFO, a folder, a symbolic link) ends the
+// start in the fatal-error window, which says in words what is wrong and
+// what to do; nothing waits on a FIFO (the alarm ends a start that would).
+TEST_F(FileSet, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedInWords)
+{
+    Create_And_Open();
+    Close();
+    const std::string Saved = TmpDir + "/saved";
+    std::filesystem::copy("DATA.DIR", Saved);
+    enum Kind { FIFO, FOLDER, LINK };
+    struct Case {
+        const char *File;
+        Kind What;
+        const char *Screen;
+    };
+    const Case Cases[] = {
+        {"QZRJRNL.DAT", FIFO, "bjpending.*DATA.DIR/QZRJRNL.DAT is not a file: move it away, run penwick-check"},
+        {"QZRJRNL.DAT", FOLDER, "bjpending.*DATA.DIR/QZRJRNL.DAT is a folder: move it away, run penwick-check"},
+        {"QZRJRNL.DAT", LINK, "bjpending.*DATA.DIR/QZRJRNL.DAT is a link: move it away, run penwick-check"},
+        {"MASTER.DAT", FIFO, "DATA.DIR/MASTER.DAT is not a file: move it away"},
+        {"QZRCKF.DAT", FIFO, "cbopen.*DATA.DIR/QZRCKF.DAT is not a file: move it away"},
+        {"QZRCKI1.NDX", FIFO, "cbopen.*DATA.DIR/QZRCKI1.NDX is not a file: move it away"},
+        {"QZREXI2.NDX", LINK, "cbopen.*DATA.DIR/QZREXI2.NDX is a link: move it away"},
+        {"QZRSETID.DAT", FIFO, "DATA.DIR/QZRSETID.DAT is not a file: move it away"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(std::string(C.File) + " " + std::to_string(C.What));
+        std::filesystem::remove_all("DATA.DIR");
+        std::filesystem::copy(Saved, "DATA.DIR");
+        const std::string In = std::string("DATA.DIR/") + C.File;
+        std::filesystem::remove(In);
+        if (C.What == FIFO)
+            ASSERT_EQ(mkfifo(In.c_str(), 0600), 0);
+        else if (C.What == FOLDER)
+            std::filesystem::create_directory(In);
+        else
+            std::filesystem::create_symlink(TmpDir + "/saved/QZRCKF.DAT", In);
+        EXPECT_FATAL_SCREEN(
+            {
+                alarm(20);
+                int16_t Ok;
+                Open_Data_Files(AD, AF, &Ok);
+            },
+            std::string("Fatal Error.*") + C.Screen);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A file of our own written inside an operation changes with it: a run
 // killed before the operation ends leaves the file as it was (absent when
 // the operation made it) together with the data; an ended operation keeps
 // both.
 TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
 {
-    static const OwnFileInfo_T Own = {"DATA.DIR/TXNOWN.DAT", 0x7E58, 1};
+    // One of the set's files of our own: the journal's recovery writes only
+    // files of the set (OwnFiles).
+    static const OwnFileInfo_T Own = {"DATA.DIR/CSVMAP.DAT", 18, 1};
     Create_And_Open();
     Close();
     std::filesystem::copy("DATA.DIR", TmpDir + "/saved");

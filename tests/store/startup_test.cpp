@@ -2,6 +2,9 @@
 // data set made by the record store: the registers are filled from the files.
 // What the start reads of the data files, after a proper close and after an
 // improper one.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -139,6 +142,25 @@ TEST_F(StartUpReads, AStartAfterAnImproperCloseReadsEveryBlock)
     const Start_T S = Counted_Start();
     EXPECT_TRUE(S.Checked);
     EXPECT_GE(S.Reads, S.Blocks) << S.Reads << " reads, " << S.Blocks << " blocks";
+}
+
+// A FIFO in place of the journal or of a data file: the program's start
+// ends in the fatal-error window, which says what is wrong and what to do,
+// instead of waiting for ever (the alarm ends a start that would wait).
+TEST_F(StartUp, AFifoInPlaceOfTheJournalOrADataFileEndsTheStartInWords)
+{
+    for (const char *File : {"DATA.DIR/QZRJRNL.DAT", "DATA.DIR/QZREXF.DAT"}) {
+        SCOPED_TRACE(File);
+        const std::string Saved = File_Bytes(File);
+        std::filesystem::remove(File);
+        ASSERT_EQ(mkfifo(File, 0600), 0);
+        const Outcome O = Run_Program({}, 25, 0, [] { alarm(20); });
+        EXPECT_EQ(O.Status, -1) << O.Text();
+        EXPECT_TRUE(Has(O.Screen, "Fatal Error")) << O.Text();
+        EXPECT_TRUE(Has(O.Screen, std::string(File) + " is not a file: move it away, run penwick-check")) << O.Text();
+        std::filesystem::remove(File);
+        Put_Bytes(File, Saved);
+    }
 }
 
 }  // namespace

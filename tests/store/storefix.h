@@ -5,6 +5,7 @@
 #define PENWICK_TESTS_STORE_STOREFIX_H
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/blkfile/bjrnl.h"
+#include "engine/blkfile/blkfile.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/ownfile.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -40,6 +44,49 @@ inline std::map<std::string, std::string> Data_Set_Snapshot()
     for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
         M[E.path().filename().string()] = File_Bytes(E.path().string());
     return M;
+}
+
+// Makes the file Name hold exactly B.
+inline void Put_Bytes(const std::string &Name, const std::string &B)
+{
+    std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
+    Out << B;
+}
+
+// The identity stored in the set in DATA.DIR, 0 when it cannot be read.
+inline uint64_t Stored_Set_Identity()
+{
+    std::vector<uint8_t> P;
+    if (Own_File_Read(SetIdentityFile, P) != OWN_OK || P.size() != 8)
+        return 0;
+    return static_cast<uint64_t>(Own_Get32(P.data())) | static_cast<uint64_t>(Own_Get32(P.data() + 4)) << 32;
+}
+
+// Leaves in DATA.DIR the journal of the set's identity that a run killed
+// after one committed change of the checks file and of the file Other
+// (opened under that name, which may lead out of DATA.DIR) leaves, as a
+// planted journal would be; both files are then put back as they were, so
+// that only a recovery could write them.
+inline void Plant_Journal(const std::string &Other)
+{
+    const std::string Checks = File_Bytes(CHECKS_FNAME), Was = File_Bytes(Other);
+    const pid_t Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+        bjsetident(Stored_Set_Identity());
+        bjrnl_t *Jp = bjopen(JOURNAL_FNAME);
+        BLKFILE *C = bopen(CHECKS_FNAME, "r+", 20, 64, 0);
+        BLKFILE *O = bopen(Other.c_str(), "r+", 20, 64, 0);
+        unsigned char B[64];
+        std::memset(B, 'X', sizeof B);
+        _exit(Jp && C && O && bputb(C, 1, B) == 0 && bputb(O, 1, B) == 0 && bjcommit(Jp) == 0 ? 0 : 1);
+    }
+    int St = 0;
+    ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
+    ASSERT_TRUE(WIFEXITED(St) && WEXITSTATUS(St) == 0);
+    Put_Bytes(CHECKS_FNAME, Checks);
+    Put_Bytes(Other, Was);
+    ASSERT_EQ(bjpending(JOURNAL_FNAME), 1);
 }
 
 class StoreTest : public testing::Test {

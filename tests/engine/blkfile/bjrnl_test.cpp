@@ -31,6 +31,10 @@ namespace {
 
 constexpr std::uint16_t HDR = 16, BLK = 64;
 constexpr std::size_t SLOTS = 128;  // the two generation slots before the transactions
+// The files of the tests' folder a journal may write.
+const char *const Files[] = {"F.DAT", "G.DAT", "T.DAT", "A.DAT", "B.DAT", "BIG.DAT", nullptr};
+// The identity the tests' journals are written and recovered with.
+constexpr std::uint64_t IDENT = 0x5EED;
 
 std::string Bytes(const std::string &Name)
 {
@@ -131,6 +135,7 @@ int Crash(F Body)
 class Journal : public testing::Test {
 protected:
     testdir::TempDir Dir;
+    void SetUp() override { bjsetident(IDENT); }
     void TearDown() override
     {
         bjsetident(0);
@@ -369,7 +374,7 @@ TEST_F(Journal, ACrashAfterACommitIsMadeGoodByTheRecovery)
         if (!K.Commit) {
             EXPECT_EQ(bjpending("J"), 0);
             EXPECT_EQ(bjexamine("J"), BJ_EMPTY);
-            ASSERT_EQ(bjrecover("J"), 0);
+            ASSERT_EQ(bjrecover("J", Files), 0);
             EXPECT_EQ(Bytes("F.DAT"), BeforeF);
             EXPECT_EQ(Bytes("G.DAT"), BeforeG);
             bjrnl_t *jp = bjopen("J");
@@ -384,14 +389,14 @@ TEST_F(Journal, ACrashAfterACommitIsMadeGoodByTheRecovery)
             Put("F.DAT", BeforeF);
             Put("G.DAT", BeforeG);
         }
-        ASSERT_EQ(bjrecover("J"), 0);
+        ASSERT_EQ(bjrecover("J", Files), 0);
         EXPECT_EQ(Bytes("F.DAT"), Changed(BeforeF));
         EXPECT_EQ(Bytes("G.DAT"), WantG);
         EXPECT_EQ(bjpending("J"), 0);
         EXPECT_EQ(bjexamine("J"), BJ_EMPTY);
         // A second recovery finds nothing to do.
         const std::string J = Bytes("J");
-        ASSERT_EQ(bjrecover("J"), 0);
+        ASSERT_EQ(bjrecover("J", Files), 0);
         EXPECT_EQ(Bytes("J"), J);
         EXPECT_EQ(Bytes("F.DAT"), Changed(BeforeF));
         bjrnl_t *jp = bjopen("J");
@@ -483,7 +488,7 @@ TEST_F(Journal, ATornTailNeverGivesPartOfATransaction)
     for (bool Checkpointed : {false, true}) {
         SCOPED_TRACE(Checkpointed ? "after a checkpoint" : "first generation");
         Two T;
-        Prepare(T, 0, Checkpointed);
+        Prepare(T, IDENT, Checkpointed);
         // Cuts at every ninth byte and next to the edge of every entry
         // (the slots' and each one of the transactions').
         std::set<std::size_t> Cuts;
@@ -511,7 +516,7 @@ TEST_F(Journal, ATornTailNeverGivesPartOfATransaction)
                 EXPECT_TRUE(State == BJ_TORN || State == BJ_EMPTY) << State;
             else
                 EXPECT_EQ(State, BJ_PENDING);
-            ASSERT_EQ(bjrecover("J"), 0);
+            ASSERT_EQ(bjrecover("J", Files), 0);
             const std::string &Want = Cut < T.End1 ? T.Before : Cut < T.End2 ? T.First : T.Second;
             ASSERT_EQ(Bytes("F.DAT"), Want);
             EXPECT_EQ(bjpending("J"), 0);
@@ -565,7 +570,7 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
             EXPECT_EQ(bjexamine("J"), K.State);
             EXPECT_EQ(bjpending("J"), 1);
             errno = 0;
-            EXPECT_EQ(bjrecover("J"), -1);
+            EXPECT_EQ(bjrecover("J", Files), -1);
             EXPECT_EQ(errno, K.Error);
             EXPECT_TRUE(Refused("J"));
             EXPECT_EQ(Bytes("J"), K.Journal);
@@ -587,10 +592,47 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
             Put("F.DAT", T.Before);
             Put("J", G.first);
             EXPECT_EQ(bjexamine("J"), BJ_PENDING);
-            ASSERT_EQ(bjrecover("J"), 0);
+            ASSERT_EQ(bjrecover("J", Files), 0);
             ASSERT_EQ(Bytes("F.DAT"), *G.second);
         }
         bjsetident(0);
+    }
+}
+
+// An identity of 0 matches nothing: a journal written without one, and
+// any journal recovered by a process that has none (its data set's
+// identity could not be read), is refused as another data set's.
+TEST_F(Journal, AnIdentityOfZeroMatchesNoJournal)
+{
+    struct Case {
+        const char *Name;
+        std::uint64_t Written, Recovered;
+        int State;
+    };
+    const Case Cases[] = {
+        {"written without an identity", 0, 0x1111, BJ_FOREIGN},
+        {"recovered without an identity", 0x1111, 0, BJ_FOREIGN},
+        {"neither has one", 0, 0, BJ_FOREIGN},
+        {"the same identity", 0x1111, 0x1111, BJ_PENDING},
+    };
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        Two T;
+        Prepare(T, K.Written, false);
+        Put("F.DAT", T.Before);
+        Put("J", T.J);
+        bjsetident(K.Recovered);
+        EXPECT_EQ(bjexamine("J"), K.State);
+        if (K.State == BJ_PENDING) {
+            ASSERT_EQ(bjrecover("J", Files), 0);
+            EXPECT_EQ(Bytes("F.DAT"), T.Second);
+            continue;
+        }
+        errno = 0;
+        EXPECT_EQ(bjrecover("J", Files), -1);
+        EXPECT_EQ(errno, BE_JFOREIGN);
+        EXPECT_EQ(Bytes("J"), T.J);
+        EXPECT_EQ(Bytes("F.DAT"), T.Before);
     }
 }
 
@@ -601,7 +643,7 @@ TEST_F(Journal, ADamagedForeignOrNewerJournalIsRefusedAndLeftAlone)
 TEST_F(Journal, AnEntryReplacedByAnotherWholeOneIsNotApplied)
 {
     Two T;
-    Prepare(T, 0, false);
+    Prepare(T, IDENT, false);
     std::size_t E = T.End1;
     while (T.J[E + 8] != 2)
         E += 23 + (static_cast<unsigned char>(T.J[E + 19]) | static_cast<unsigned char>(T.J[E + 20]) << 8) + 4;
@@ -614,8 +656,62 @@ TEST_F(Journal, AnEntryReplacedByAnotherWholeOneIsNotApplied)
     Put("F.DAT", T.Before);
     Put("J", J);
     EXPECT_EQ(bjexamine("J"), BJ_PENDING);
-    ASSERT_EQ(bjrecover("J"), 0);
+    ASSERT_EQ(bjrecover("J", Files), 0);
     EXPECT_EQ(Bytes("F.DAT"), T.First);
+}
+
+// A journal may write only the files of its folder that the caller names:
+// one that names a file elsewhere (a relative path out of the folder, an
+// absolute path) or one of the folder that is not on the list is refused
+// as damage, and nothing of it is applied, not even its changes of the
+// files that are on the list.
+TEST_F(Journal, AJournalNamingAFileThatIsNotOneOfTheListIsRefused)
+{
+    std::filesystem::create_directory("d");
+    Make("d/F.DAT", 3);
+    Make("V.DAT", 3);
+    Make("d/X.DAT", 3);
+    const std::string Abs = std::filesystem::absolute("V.DAT").string();
+    struct Case {
+        const char *Name;
+        std::string File;  // the file the journal names beside d/F.DAT
+        const char *Victim;
+    };
+    const Case Cases[] = {
+        {"out of the folder", "d/../V.DAT", "V.DAT"},
+        {"outside the folder", "V.DAT", "V.DAT"},
+        {"an absolute path", Abs, "V.DAT"},
+        {"a file of the folder not on the list", "d/X.DAT", "d/X.DAT"},
+    };
+    const std::string BeforeF = Bytes("d/F.DAT");
+    for (const Case &K : Cases) {
+        SCOPED_TRACE(K.Name);
+        const std::string BeforeV = Bytes(K.Victim);
+        std::filesystem::remove("d/J");
+        ASSERT_EQ(Crash([&] {
+                      bjrnl_t *jp = bjopen("d/J");
+                      CHILD(jp != nullptr);
+                      BLKFILE *f = bopen("d/F.DAT", "r+", HDR, BLK, 4);
+                      BLKFILE *v = bopen(K.File.c_str(), "r+", HDR, BLK, 4);
+                      CHILD(f && v);
+                      unsigned char B[BLK];
+                      std::memset(B, 0x66, sizeof B);
+                      CHILD(bputb(f, 1, B) == 0 && bputb(v, 2, B) == 0);
+                      CHILD(bjcommit(jp) == 0);
+                  }),
+                  0);
+        // The child's writes in place are undone: only the recovery could
+        // write the files now.
+        Put("d/F.DAT", BeforeF);
+        Put(K.Victim, BeforeV);
+        const std::string J = Bytes("d/J");
+        errno = 0;
+        EXPECT_EQ(bjrecover("d/J", Files), -1);
+        EXPECT_EQ(errno, BE_JDAMAGE);
+        EXPECT_EQ(Bytes(K.Victim), BeforeV);
+        EXPECT_EQ(Bytes("d/F.DAT"), BeforeF);
+        EXPECT_EQ(Bytes("d/J"), J);
+    }
 }
 
 // ---- Journals of the earlier undo format -------------------------------------------
@@ -667,11 +763,12 @@ TEST_F(Journal, AnEarlierUndoJournalIsTakenBack)
     };
     const Case Cases[] = {
         {"version 2, two batches", V2, Changed2, 0x1111, BJ_PENDING, 0},
-        {"version 2, any identity", V2, Changed2, 0, BJ_PENDING, 0},
+        {"version 2, recovered without an identity", V2, Changed2, 0, BJ_FOREIGN, BE_JFOREIGN},
         {"version 2, the last batch torn", Torn, Changed1, 0x1111, BJ_TORN, 0},
         {"version 1", V1, Changed1, 0x1111, BJ_PENDING, 0},
         {"version 2, damaged", Damaged, Changed2, 0x1111, BJ_DAMAGED, BE_JDAMAGE},
         {"version 2, another data set", V2, Changed2, 0x2222, BJ_FOREIGN, BE_JFOREIGN},
+        {"version 1, recovered without an identity", V1, Changed1, 0, BJ_FOREIGN, BE_JFOREIGN},
     };
     for (const Case &K : Cases) {
         SCOPED_TRACE(K.Name);
@@ -683,13 +780,13 @@ TEST_F(Journal, AnEarlierUndoJournalIsTakenBack)
         EXPECT_TRUE(Refused("J"));
         errno = 0;
         if (K.Error != 0) {
-            EXPECT_EQ(bjrecover("J"), -1);
+            EXPECT_EQ(bjrecover("J", Files), -1);
             EXPECT_EQ(errno, K.Error);
             EXPECT_EQ(Bytes("J"), K.Journal);
             EXPECT_EQ(Bytes("F.DAT"), K.File);
             continue;
         }
-        ASSERT_EQ(bjrecover("J"), 0);
+        ASSERT_EQ(bjrecover("J", Files), 0);
         EXPECT_EQ(Bytes("F.DAT"), Old);  // old bytes and old length
         EXPECT_EQ(std::filesystem::file_size("J"), 0u);
         EXPECT_EQ(bjpending("J"), 0);
@@ -757,7 +854,7 @@ TEST_F(Journal, AFileWrittenWithSystemCallsJoinsTheTransaction)
                 EXPECT_EQ(bjpending("J"), 1);
                 if (M == POWERLOSS)
                     Put("T.DAT", Start);
-                ASSERT_EQ(bjrecover("J"), 0);
+                ASSERT_EQ(bjrecover("J", Files), 0);
                 EXPECT_EQ(Bytes("T.DAT"), C.Want);
                 EXPECT_EQ(bjpending("J"), 0);
                 continue;
@@ -849,6 +946,7 @@ protected:
 
     void SetUp() override
     {
+        Journal::SetUp();
         BLKFILE *bp = bopen("BIG.DAT", "c", HDR, BIG, 4);
         ASSERT_NE(bp, nullptr);
         unsigned char H[HDR];
@@ -925,7 +1023,7 @@ TEST_F(JournalCheckpoint, ACrashAfterACheckpointLeavesTheCommittedState)
         } else {
             EXPECT_TRUE(State == BJ_EMPTY || State == BJ_PENDING) << State;
         }
-        ASSERT_EQ(bjrecover("J"), 0);
+        ASSERT_EQ(bjrecover("J", Files), 0);
         EXPECT_EQ(Bytes("BIG.DAT"), Second ? Small : Big);
         EXPECT_EQ(bjpending("J"), 0);
     }
@@ -963,6 +1061,68 @@ TEST_F(Journal, OpeningACleanJournalWritesNothing)
     EXPECT_EQ(St1.st_mtim.tv_nsec, St0.st_mtim.tv_nsec);
 }
 
+// What is not a regular file in place of the journal or of a file it
+// writes is refused at once, never waited on: a FIFO (ENXIO), a folder
+// (EISDIR), a symbolic link (ELOOP).  The checks run in a child that an
+// alarm ends should a call wait, so that a regression fails.
+TEST_F(Journal, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedWithoutWaiting)
+{
+    Make("F.DAT", 3);
+    const std::string BeforeF = Bytes("F.DAT");
+    enum Kind { FIFO, FOLDER, LINK };
+    const struct {
+        Kind What;
+        int Err;
+    } Cases[] = {{FIFO, ENXIO}, {FOLDER, EISDIR}, {LINK, ELOOP}};
+    auto Plant = [](const char *Name, Kind What) {
+        std::filesystem::remove_all(Name);
+        if (What == FIFO)
+            return mkfifo(Name, 0600) == 0;
+        if (What == FOLDER)
+            return mkdir(Name, 0700) == 0;
+        return symlink("F.DAT", Name) == 0;
+    };
+    for (const auto &K : Cases) {
+        SCOPED_TRACE(K.What);
+        ASSERT_TRUE(Plant("J", K.What));
+        EXPECT_EQ(Crash([&] {
+                      alarm(10);
+                      errno = 0;
+                      CHILD(bjexamine("J") == -1 && errno == K.Err);
+                      CHILD(bjpending("J") == -1 && errno == K.Err);
+                      CHILD(bjrecover("J", Files) == -1 && errno == K.Err);
+                      CHILD(bjopen("J") == nullptr && errno == K.Err);
+                  }),
+                  0);
+        std::filesystem::remove_all("J");
+        // A journal whose file is replaced after the crash.
+        std::filesystem::remove("G.DAT");
+        Make("G.DAT", 3);
+        ASSERT_EQ(Crash([&] {
+                      bjrnl_t *jp = bjopen("J");
+                      BLKFILE *g = bopen("G.DAT", "r+", HDR, BLK, 4);
+                      CHILD(jp && g);
+                      unsigned char B[BLK];
+                      std::memset(B, 0x44, sizeof B);
+                      CHILD(bputb(g, 1, B) == 0 && bjcommit(jp) == 0);
+                  }),
+                  0);
+        ASSERT_TRUE(Plant("G.DAT", K.What));
+        const std::string J = Bytes("J");
+        EXPECT_EQ(Crash([&] {
+                      alarm(10);
+                      CHILD(bopen("G.DAT", "r", HDR, BLK, 4) == nullptr && errno == K.Err);
+                      CHILD(bopen("G.DAT", "r+", HDR, BLK, 4) == nullptr && errno == K.Err);
+                      CHILD(bjrecover("J", Files) == -1 && errno == K.Err);
+                  }),
+                  0);
+        EXPECT_EQ(Bytes("J"), J);
+        EXPECT_EQ(Bytes("F.DAT"), BeforeF);
+        std::filesystem::remove_all("G.DAT");
+        std::filesystem::remove("J");
+    }
+}
+
 TEST_F(Journal, StateOfAJournalFileHoldingNothing)
 {
     struct Case {
@@ -981,7 +1141,7 @@ TEST_F(Journal, StateOfAJournalFileHoldingNothing)
             Put("J", K.Bytes);
         EXPECT_EQ(bjexamine("J"), BJ_EMPTY);
         EXPECT_EQ(bjpending("J"), 0);
-        ASSERT_EQ(bjrecover("J"), 0);
+        ASSERT_EQ(bjrecover("J", Files), 0);
         EXPECT_EQ(Exists("J"), K.Bytes != nullptr);
         bjrnl_t *jp = bjopen("J");
         ASSERT_NE(jp, nullptr);

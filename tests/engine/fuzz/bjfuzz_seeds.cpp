@@ -1,6 +1,7 @@
 // Writes seed journals for bjfuzz into the directory given: the journal
 // of one and of two committed transactions of a block file, the clean
-// journal, and an empty file.
+// journal, an empty file, and journals that name a file not on the
+// fuzzer's list (G.DAT) and one in a folder below (sub/F.DAT).
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0)
         return 1;
     constexpr std::uint16_t HDR = 16, BLK = 64;
+    bjsetident(0x1111);  // the identity the fuzzer recovers with
     BLKFILE *bp = bopen("F.DAT", "c", HDR, BLK, 2);
     unsigned char B[BLK];
     std::memset(B, 1, sizeof B);
@@ -46,6 +48,21 @@ int main(int argc, char **argv)
     }
     bclose(bp);
     bjclose(jp);
+    std::filesystem::create_directory("sub");
+    for (const char *Name : {"G.DAT", "sub/F.DAT"}) {
+        std::filesystem::remove("J");
+        bp = bopen(Name, "c", HDR, BLK, 2);
+        if (bp == nullptr || bputh(bp, B) != 0 || bclose(bp) != 0)
+            return 1;
+        jp = bjopen("J");
+        bp = bopen(Name, "r+", HDR, BLK, 2);
+        if (jp == nullptr || bp == nullptr || bputb(bp, 1, B) != 0 || bjcommit(jp) != 0)
+            return 1;
+        if (!Put(Out + "/names-" + std::string(Name[0] == 's' ? "sub" : "other"), Read("J")))
+            return 1;
+        bclose(bp);
+        bjclose(jp);
+    }
     std::filesystem::remove_all(Tmpl);
     return 0;
 }
