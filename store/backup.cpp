@@ -166,14 +166,21 @@ bool Write_All(int Fd, const char *Buf, size_t Len)
 bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, uint32_t *Crc, std::string *Err,
                mode_t Mode = 0)
 {
-    int In = open(From.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without waiting, and only a regular file: a FIFO put in place of one
+    // would hold the copy forever.
+    int In = open(From.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat InSt;
+    if (In >= 0 && (fstat(In, &InSt) != 0 || !S_ISREG(InSt.st_mode))) {
+        close(In);
+        In = -1;
+        errno = EINVAL;
+    }
     if (In < 0) {
         *Err = Err_Text("cannot read", From);
         return false;
     }
     int Out = open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    struct stat InSt;
-    if (Out < 0 || fstat(In, &InSt) != 0 || fchmod(Out, Mode != 0 ? Mode : Copy_Mode(InSt.st_mode, false)) != 0) {
+    if (Out < 0 || fchmod(Out, Mode != 0 ? Mode : Copy_Mode(InSt.st_mode, false)) != 0) {
         *Err = Err_Text("cannot write", To);
         if (Out >= 0)
             close(Out);
@@ -957,13 +964,29 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
         Drop_Safety(Safety);
         return false;
     }
+    // Only the files the manifest names, each checked again as it is
+    // copied: a file planted beside them was never checked.
+    Manifest_T Man;
+    if (std::string Why = Read_Manifest(Path, &Man); !Why.empty()) {
+        *Err = "the backup is damaged: " + Why;
+        Remove_Tree(RESTORE_DIR);
+        Drop_Safety(Safety);
+        return false;
+    }
     const std::string From = Path + "/" + DATA_DIR;
-    for (const std::string &F : Files_In(From)) {
+    for (const Manifest_T::File_T &MF : Man.Files) {
+        const std::string &F = MF.Name;
         if (!Holds_Data(F))
             continue;
         uint64_t Len;
         uint32_t Crc;
-        if (!Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err, Restored_File_Mode(F))) {
+        bool Copied =
+            Copy_File(From + "/" + F, std::string(RESTORE_DIR) + "/" + F, &Len, &Crc, Err, Restored_File_Mode(F));
+        if (Copied && (Len != MF.Len || Crc != MF.Crc)) {
+            *Err = "the backup is damaged: " + F + " changed while it was restored";
+            Copied = false;
+        }
+        if (!Copied) {
             Remove_Tree(RESTORE_DIR);
             Drop_Safety(Safety);
             return false;

@@ -320,4 +320,23 @@ TEST_F(Restores, ARestoreKeepsTheModesOfTheFolderAndTheFilesItReplaces)
     umask(Mask);
 }
 
+// A file planted in a backup's DATA.DIR that its manifest does not name
+// was never checked: a restore takes only the files the manifest names.
+TEST_F(Restores, ARestoreTakesOnlyTheFilesTheManifestNames)
+{
+    Create_And_Open();
+    Fill();
+    const std::string Path = Make();
+    {
+        std::FILE *F = std::fopen((Path + "/DATA.DIR/PLANTED.DAT").c_str(), "w");
+        ASSERT_NE(F, nullptr);
+        std::fputs("not of the set", F);
+        std::fclose(F);
+    }
+    std::string Safety, Err;
+    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    EXPECT_FALSE(fs::exists("DATA.DIR/PLANTED.DAT"));
+    EXPECT_TRUE(fs::exists("DATA.DIR/QZRCKF.DAT"));
+}
+
 }  // namespace
