@@ -9,6 +9,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/links.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
@@ -523,6 +524,7 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         }
         New.Pack(Buf);
         Undo_Note_Entry(WindowNo, Old.Buf, OldDesc.c_str(), Buf, New.Desc.Desc);
+        Statement_Note_Entry(WindowNo, Old.Buf, -1);
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
@@ -537,6 +539,8 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
 
     if (!Is_Void_Check(WindowNo, New.Amount()))
         Update_Totals(AllData, WindowNo, New.Amount(), New.Info(), "I");
+    New.Pack(Buf);
+    Statement_Note_Entry(WindowNo, Buf, 1);
     Store_Commit_Totals(AllData, AllFiles);
     Store_End_Op(AllFiles);
     return true;
@@ -600,6 +604,7 @@ bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     }
 
     Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
+    Statement_Note_Entry(WindowNo, Old.Buf, -1);
     Store_Commit_Totals(AllData, AllFiles);
     Store_End_Op(AllFiles);
     return true;

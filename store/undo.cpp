@@ -9,6 +9,7 @@
 #include "store/backup.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
@@ -338,6 +339,9 @@ bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const
                  const std::vector<unsigned char> &To, const std::string &ToDesc, cbrpos_t *Pos)
 {
     const char *FName = Store_Window_FName(WindowNo);
+    // The running statement's count of later cleared entries follows.
+    Statement_Note_Entry(WindowNo, From.empty() ? nullptr : From.data(), -1);
+    Statement_Note_Entry(WindowNo, To.empty() ? nullptr : To.data(), 1);
     cbrpos_t At = 0;
     Info_T OldInfo = 0;
     cbrpos_t OldPtr = 0;

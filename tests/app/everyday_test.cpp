@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "store/statement.h"
+#include "store/undo.h"
 #include "tests/app/appfix.h"
 
 namespace {
@@ -123,6 +124,78 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
         EXPECT_EQ(Squeezed(Line2(Sh)), C.Line);
         EXPECT_EQ(Sh.Amounts(WIN_WD), C.Deposits);
     }
+}
+
+// A deposit of 1000.00 on 03/01/24 not cleared and an other entry of -5.00
+// on 03/25/24 cleared (as an import leaves it), against a statement of
+// 03/20/24: the cleared balance set against the statement counts only the
+// entries on or before its date.
+TEST(Reconcile, TheClearedBalanceAgainstADatedStatementLeavesLaterEntriesOut)
+{
+    struct Case {
+        const char *Name, *Balance;
+        std::vector<unsigned> Keys;  // in the deposits register
+        const char *Line;
+    } Cases[] = {
+        {"before F4", "1000", {}, "Statement 1000.00, Cleared 0.00, Difference 1000.00"},
+        {"F4 on the deposit",
+         "1000",
+         {KC_HOME, KC_F4},
+         "Statement 1000.00, Cleared 1000.00, Difference 0.00 In Balance"},
+        {"a statement 5.00 short is not in balance",
+         "995",
+         {KC_HOME, KC_F4},
+         "Statement 995.00, Cleared 1000.00, Difference -5.00"},
+        {"F4 taken back",
+         "1000",
+         {KC_HOME, KC_F4, KC_UNDO, KC_SPACE},
+         "Statement 1000.00, Cleared 0.00, Difference 1000.00"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        {
+            Seeder S;
+            S.Other(WIN_WD, "030124", "1000.00");
+            S.Other(WIN_WOE, "032524", "-5.00", "Y");
+        }
+        Session Sh(25, WIN_WD);
+        Undo_Arm(&Sh.AD, &Sh.AF);
+        ASSERT_TRUE(Menu(Sh, Reconcile_On("032024", C.Balance))) << ui_screen_text();
+        Sh.Keys(C.Keys);
+        EXPECT_EQ(Squeezed(Line2(Sh)), C.Line) << ui_screen_text();
+        // The later entry is in no list; the totals are the account's.
+        EXPECT_EQ(Sh.Amounts(WIN_WOE), "");
+        EXPECT_EQ(Sh.Status_Value("Cleared"), C.Keys.size() == 2 ? "995.00" : "-5.00");
+        // Leaving asks only while the two differ.
+        ui_script_keys({});
+        bool Asked = false;
+        try {
+            EXPECT_TRUE(Leave_Reconcile(Sh.AD));
+        } catch (const ui_script_end &) {
+            Asked = true;
+            WCLOSE();
+        }
+        EXPECT_EQ(Asked, std::string(C.Line).find("In Balance") == std::string::npos);
+        Undo_Arm(nullptr, nullptr);
+    }
+}
+
+// The statement belongs to one checking account: while the registers show
+// another, its date leaves nothing out and the status window shows the
+// totals as outside reconcile mode.
+TEST(Reconcile, AStatementOfAnotherAccountLeavesTheRegistersAndTheStatusAlone)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh(25, WIN_WC);
+    ASSERT_TRUE(Menu(Sh, Reconcile_On("022893", "100")));
+    ASSERT_EQ(Sh.CheckNos(), "101 102");
+    ASSERT_NE(Line2(Sh).find("Statement"), std::string::npos);
+    GblReconcile.Account = 1;
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
+    EXPECT_EQ(Sh.CheckNos(), "101 102 103");
+    EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
 }
 
 TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList)
