@@ -106,6 +106,18 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
          {KC_HOME, KC_F4, KC_F4},
          "Statement 575.00, Cleared 575.00, Difference 0.00 In Balance",
          ""},
+        {"the lowest balance the status window holds",
+         "",
+         "-999999.99",
+         {},
+         "Statement -999999.99, Cleared 0.00, Difference -999999.99",
+         "500.00 75.00"},
+        {"the highest",
+         "",
+         "9999999.99",
+         {},
+         "Statement 9999999.99, Cleared 0.00, Difference 9999999.99",
+         "500.00 75.00"},
         {"a statement date leaves later entries out",
          "021593",
          "500",
@@ -179,6 +191,29 @@ TEST(Reconcile, TheClearedBalanceAgainstADatedStatementLeavesLaterEntriesOut)
         EXPECT_EQ(Asked, std::string(C.Line).find("In Balance") == std::string::npos);
         Undo_Arm(nullptr, nullptr);
     }
+}
+
+// F4 that would carry the cleared balance beyond 32 bits: refused with its
+// message, the entry stays listed and unmarked, on screen and on disk.
+TEST(Reconcile, AnF4TheClearedBalanceCannotHoldIsRefused)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh(25, WIN_WD);
+    *Sh.AD.Totals.Cleared = INT32_MAX - 49999;
+    ASSERT_TRUE(Menu(Sh, Keys({}, "OM") + std::vector<unsigned>{KC_ESC}));
+    Sh.Keys({KC_HOME, KC_F4});
+    EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("the cleared balance")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+    EXPECT_FALSE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "500.00 75.00");
+    EXPECT_EQ(*Sh.AD.Totals.Cleared, INT32_MAX - 49999);
+    // One cent less and the same F4 is made.
+    *Sh.AD.Totals.Cleared = INT32_MAX - 50000;
+    Sh.Keys({KC_HOME, KC_F4});
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "75.00");
+    EXPECT_EQ(*Sh.AD.Totals.Cleared, INT32_MAX);
 }
 
 // The statement belongs to one checking account: while the registers show
@@ -288,6 +323,10 @@ TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages)
         {"", "1.234", "Only 2 Decimal Places"},
         {"", "12345678901", "Amount out of range"},
         {"", "--5", "Bad Characters In Amount"},
+        // The status window's columns hold -999999.99 to 9999999.99.
+        {"", "-1000000", "Amount out of range"},
+        {"", "-1000000.00", "Amount out of range"},
+        {"", "-9999999.99", "Amount out of range"},
     };
     TempDir Dir;
     Seed_Month();
@@ -358,6 +397,12 @@ TEST(NextCheckNo, TheFormStartsWithTheNumberAfterTheAccountsHighest)
         {"one", {"101"}, "102"},
         {"gaps", {"101", "105", "103"}, "106"},
         {"a void check counts", {"200", "201"}, "202"},
+        // No number follows 999999: the numbering goes on after the
+        // account's own run below it, or just before a run that starts the
+        // account's checks.
+        {"the highest at 999999", {"101", "102", "999999"}, "103"},
+        {"a run up to 999999", {"101", "999997", "999998", "999999"}, "102"},
+        {"only a run up to 999999", {"999998", "999999"}, "999997"},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -286,6 +286,11 @@ const LimitCase_T LimitCases[] = {
      {MAX, 0, 0, 0, 0}},
 };
 
+void PrintTo(const LimitCase_T &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
 class TotalsLimitCases : public TotalsLimit, public testing::WithParamInterface<LimitCase_T> {
 protected:
     // The item of slot 0 of window W set to Text's entry with Amount and Mark.
@@ -394,6 +399,11 @@ const ImportCase_T ImportCases[] = {
     {"the cleared balance past the top by the entry marked", MAX, MAX - 999, {}, true, true},
     {"past the bottom", MIN + 500, MIN + 500, {-200, -301}, false, true},
 };
+
+void PrintTo(const ImportCase_T &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
 
 class ImportLimit : public TotalsLimit, public testing::WithParamInterface<ImportCase_T> {};
 
