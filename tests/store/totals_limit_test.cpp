@@ -452,6 +452,28 @@ INSTANTIATE_TEST_SUITE_P(NearTheEdges, ImportLimit, testing::ValuesIn(ImportCase
                              return N;
                          });
 
+// 100,000 withdrawals of a statement file adding up to -45,006,000.00: the
+// balance would have wrapped to a small wrong number; the import is refused
+// and nothing is written.
+TEST_F(TotalsLimit, AHundredThousandRowsBeyondTheBalanceAreRefusedWhole)
+{
+    std::string Q = "!Type:Bank\n";
+    for (int K = 0; K < 100000; ++K)
+        Q += "D" + std::to_string(1 + K % 12) + "/" + std::to_string(1 + K % 28) + "/2026\nT-450.06\nPShop " +
+             std::to_string(K) + "\n^\n";
+    Imp_Parsed_T P = Imp_Parse_Qif(Q);
+    ASSERT_EQ(P.Error, "");
+    ASSERT_EQ(P.Txns.size(), 100000u);
+    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, {});
+    const auto Before = Data_Set_Snapshot();
+    EXPECT_EQ(Message_Of([&] { Imp_Apply(AD, AF, 0, R, E); }), " Total Too Large ");
+    EXPECT_NE(ui_screen_text().find("-45006000.00"), std::string::npos) << ui_screen_text();
+    EXPECT_EQ(Now(), (Five_T{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Data_Set_Snapshot() == Before);
+    EXPECT_TRUE(Imp_Account_Entries(AD, AF, 0).empty());
+}
+
 // ---- Undo and redo --------------------------------------------------------------------------
 
 TEST_F(TotalsLimit, AnUndoTheTotalsCannotHoldIsRefusedAndChangesNothing)
