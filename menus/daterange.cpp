@@ -82,10 +82,11 @@ void SET_EXPENSES_DATE_RANGE()
         Totals_Plan_T Plan = Totals_Plan(AllData);
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
-        if (!Totals_Plan_Fits(Plan)) {
+        if (!Totals_Plan_In_Range(Plan)) {
             CurSettingsRecord.MinExpDate = OldLow;
             CurSettingsRecord.MaxExpDate = OldHigh;
             GblStatus = STATUS_REFILL;  // the walk moved the file cursors
+            Totals_Plan_Fits(Plan);     // says why
             return;
         }
     }

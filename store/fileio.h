@@ -232,6 +232,8 @@ void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const ch
 void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag);
 // Sets one total to a value computed otherwise (a recomputation).
 void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value);
+// True when every total ends in range (nothing shown).
+bool Totals_Plan_In_Range(const Totals_Plan_T &Plan);
 // True when every total ends in range; otherwise shows " Total Too Large "
 // naming the total, waits for a key and returns false.
 bool Totals_Plan_Fits(const Totals_Plan_T &Plan);

@@ -445,6 +445,14 @@ void Show_Total_Too_Large(const char *What, int64_t Value)
     Display_Message(" Total Too Large ", Lines, 1);
 }
 
+bool Totals_Plan_In_Range(const Totals_Plan_T &Plan)
+{
+    for (int64_t V : Plan.T)
+        if (!Fits32(V))
+            return false;
+    return true;
+}
+
 bool Totals_Plan_Fits(const Totals_Plan_T &Plan)
 {
     // Only where the totals end matters: they are summed modulo 2^32, so a
