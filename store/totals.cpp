@@ -34,15 +34,10 @@ void Add_To(int32_t *Total, int32_t Amount)
     TotalsChanged = true;
 }
 
-// What one entry adds to each of the five totals (in the order of
-// Totals_T), in 64 bits; "D" takes it out.  A void check counts nowhere.
-void Entry_Effect(int16_t WindowNo, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
-{
-    Totals_Entry_Effect(WindowNo, AmountArg, Info, Flag, Out);
-}
-
 }  // namespace
 
+// The amount counts in the totals of its kind, negated for withdrawals and
+// checks and for an entry taken out; a void check counts nowhere.
 void Totals_Entry_Effect(int16_t WindowNo, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
 {
     for (int i = 0; i < 5; i++)
@@ -212,7 +207,7 @@ void Walk_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         Info_T Info;
         if (Current_Amount(Store_Window_File(AllFiles, WindowNo), WindowNo, &Amount, &Info)) {
             int64_t E[5];
-            Entry_Effect(WindowNo, Amount, Info, "I", E);
+            Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
             for (int i = 0; i < 5; i++)
                 Sum[i] += E[i];
         }
@@ -266,7 +261,7 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
     // always undoes its "I" exactly; changes that would carry a total out of
     // range are refused before they come here (Totals_Plan).
     int64_t E[5];
-    Entry_Effect(WindowNo, AmountArg, Flg1, Flg2, E);
+    Totals_Entry_Effect(WindowNo, AmountArg, Flg1, Flg2, E);
     Totals_T &T = AllData.Totals;
     int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
     for (int i = 0; i < 5; i++)
@@ -423,7 +418,7 @@ void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value)
 void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag)
 {
     int64_t E[5];
-    Entry_Effect(WindowNo, Amount, Info, Flag, E);
+    Totals_Entry_Effect(WindowNo, Amount, Info, Flag, E);
     for (int i = 0; i < 5; i++)
         Plan.T[i] += E[i];
 }
