@@ -183,15 +183,22 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     uint8_t Canceled = 0;
     Input_Line_Item(AllData, AllFiles, AllFmts, ActiveWindow, Slot, &Canceled);
 
+    // A new entry that the totals cannot hold is refused (the store said
+    // so) and the window is as before, as after Esc.
+    bool Written = false;
     if (Canceled == 0) {
-        // The store leaves the file cursor on the new record; the buffer is
-        // refilled with it on the bottom line, or higher in the window when
-        // there are not enough records before it, and it is highlighted.
         // One step of the history, also for the lists, whose tables are
         // written outside the journal.
         Store_Begin_Op();
-        Write_Record(AllData, AllFiles, W, Slot, "I");
+        Written = Write_Record(AllData, AllFiles, W, Slot, "I");
         Store_End_Op(AllFiles);
+        if (!Written)
+            WACTIV(*ActiveWindow.WindowHandle);
+    }
+    if (Written) {
+        // The store leaves the file cursor on the new record; the buffer is
+        // refilled with it on the bottom line, or higher in the window when
+        // there are not enough records before it, and it is highlighted.
         Note_Written(AllData, W, Slot);
         const Record_Id_T New = Record_Id(AllData, W, Slot);
         *ActiveWindow.CurItem = Slot;
@@ -247,8 +254,19 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             KeyChg = 1;
         } else {
             Store_Begin_Op();
-            Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+            const bool Written = Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
             Store_End_Op(AllFiles);
+            if (!Written) {
+                // Refused (the totals cannot hold it): the entry is shown
+                // again as the file holds it.
+                WACTIV(*ActiveWindow.WindowHandle);
+                Refill_Around_Current(AllData, AllFiles, ActiveWindow);
+                Display_Act_Window(AllData, ActiveWindow);
+                Highlight_CurItem(ActiveWindow);
+                if (Expanded || Is_Empty(ActiveWindow))
+                    Hide_Record_Form(ActiveWindow);
+                return;
+            }
         }
         // A description changed away from its text may leave the lists, and
         // a changed check may no longer be the last one to its payee: the
@@ -294,7 +312,10 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     std::strcpy(Mark, "Y");
 
     const uint8_t W = ActiveWindow.WindowNo;
-    Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+    // Refused when the totals cannot hold it: the refill below shows the
+    // mark as the file holds it.
+    if (!Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R"))
+        WACTIV(*ActiveWindow.WindowHandle);
 
     // In reconcile mode the marked entry leaves the list and the next one
     // moves under the highlight.
@@ -371,11 +392,14 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     if (Entry_Texts(AllData, W, Deleted).find_first_not_of(" \n") != std::string::npos)
         Complete_Forget();
     Store_Begin_Op();
-    Delete_Record(AllData, AllFiles, W, Deleted);
+    const bool Deleted_Now = Delete_Record(AllData, AllFiles, W, Deleted);
     Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The confirmation's window has gone; the list is the target again.
     WACTIV(*ActiveWindow.WindowHandle);
+    // Refused (the totals cannot do without it): the entry stays.
+    if (!Deleted_Now)
+        return;
 
     // The refilled window starts with the first entry it showed that is
     // still there.

@@ -101,18 +101,16 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
         S.HasBalance = 1;
         S.Balance = Text_Cents(BalanceText);
     }
-    GblReconcile.Active = 1;
-    GblReconcile.Account = Account;
-    GblReconcile.Statement = S;
+    Statement_Begin(AllData, AllFiles, Account, S);
     Statement_Store(AllFiles, Account, S);
 }
 
 bool Leave_Reconcile(AllData_T &AllData)
 {
     const Statement_T &S = GblReconcile.Statement;
-    const int64_t Difference =
-        static_cast<int64_t>(S.Balance) - (AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);
-    if (GblReconcile.Active != 0 && S.HasBalance != 0 && Difference != 0) {
+    const int64_t Difference = static_cast<int64_t>(S.Balance) -
+                               Statement_Cleared(AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);
+    if (Statement_Shown(AllData.WCData.Account) != 0 && Difference != 0) {
         char Amount[32], Line[80];
         Cents_Text(Difference, Amount, sizeof Amount);
         std::snprintf(Line, sizeof Line, "balance still differ by %s.", Amount);

@@ -203,6 +203,12 @@ struct Generator {
         const int K = Counts.AccountsPerKind;
         for (char Type : {'C', 'E', 'A', 'L'})
             Accounts_Of_Kind(Type, K);
+        // The largest set (scale 32) carries the totals of the busiest
+        // accounts beyond their 32 bits, which the program refuses to do;
+        // it is written past that check, as an older version wrote such a
+        // set, so that it is still the same set to measure (verification
+        // then reports the wrapped totals).
+        const Totals_Planned_Scope Unchecked;
         Store_Begin_Op();
 
         for (int A = 0; A < static_cast<int>(Checking.size()); ++A) {

@@ -354,7 +354,12 @@ int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
         *Mesg = "Only 2 Decimal Places";
         return 1;
     }
-    if (Digits > 7) {
+    // The status window shows the balance in ten columns: -999999.99 to
+    // 9999999.99.
+    long long Whole = 0;
+    for (size_t K = Num[0] == '-' ? 1 : 0; K < Len && Num[K] != '.'; ++K)
+        Whole = Whole * 10 + (Num[K] - '0');
+    if (Digits > 7 || (Num[0] == '-' && Whole > 999999)) {
         *Mesg = "Amount out of range";
         return 1;
     }

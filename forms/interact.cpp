@@ -344,11 +344,11 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     if (Form->Key != NO_FIELD)
         Copy_Text(Old_Key, Text(Form->Field[Form->Key].Text), Form->Field[Form->Key].Size);
     // A new check starts with the number after the account's highest, for
-    // the user to type over.
+    // the user to type over (past 999999: see Offered_Check_No).
     const bool Numbering = Adding && FormNo == 35 && ActiveWindow.Account != nullptr;
     if (Numbering) {
-        const CheckNo_T Next = Highest_Check_No(AllFiles, *ActiveWindow.Account) + 1;
-        if (Next <= 999999)
+        const CheckNo_T Next = Offered_Check_No(AllFiles, *ActiveWindow.Account);
+        if (Next != 0 && Next <= 999999)
             std::snprintf(AllData.WCData.WCDataItem[Item]->CheckNo, sizeof(WCDataItem_T::CheckNo), "%u",
                           static_cast<unsigned>(Next));
     }

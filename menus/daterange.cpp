@@ -68,12 +68,33 @@ void SET_EXPENSES_DATE_RANGE()
     if (Canceled != 0 || !Is_Date_Text(LowDate) || !Is_Date_Text(HighDate))
         return;
 
+    // Every expense account's totals over the new range must fit in its
+    // totals; otherwise the range stays as it was and nothing is written.
+    const FileDate_T OldLow = CurSettingsRecord.MinExpDate, OldHigh = CurSettingsRecord.MaxExpDate;
+    CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
+    CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
+    for (int I = 0; I < AllFiles.NumAccounts; ++I) {
+        const AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
+        if (Acct->AccountType != 'E')
+            continue;
+        int64_t Total = 0, Unpaid = 0;
+        Account_Totals64(AllData, AllFiles, Acct->Account, 'E', &Total, &Unpaid);
+        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Totals_Plan_Set(Plan, 3, Total);
+        Totals_Plan_Set(Plan, 4, Unpaid);
+        if (!Totals_Plan_In_Range(Plan)) {
+            CurSettingsRecord.MinExpDate = OldLow;
+            CurSettingsRecord.MaxExpDate = OldHigh;
+            GblStatus = STATUS_REFILL;  // the walk moved the file cursors
+            Totals_Plan_Fits(Plan);     // says why
+            return;
+        }
+    }
+
     // The new range and every total it changes are one transaction (a crash
     // part way leaves the old range with the old totals) and one step of the
     // history.
     Store_Begin_Op();
-    CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
-    CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
     Write_Settings(AllFiles, &CurSettingsRecord);
 
     Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
@@ -111,22 +132,17 @@ void SET_EXPENSES_DATE_RANGE()
     Display_Status_Window(AllData, AllFmts, AllWindows);
 }
 
-void COPY_EXPENSES_DATE_RANGE()
-{
-    if (Store_Refuse_Change())
-        return;
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
+namespace {
 
+// Walks the expenses of the range from the last one back and copies those
+// of its last month one month forward; with Plan, writes nothing and adds
+// the copies that land inside the range to Plan instead.  True when there
+// was anything to copy.
+bool Month_Copy_Walk(AllData_T &AllData, AllFiles_T &AllFiles, Totals_Plan_T *Plan)
+{
     bool HaveLatest = false;
     bool AnyCopied = false;
     uint32_t Latest = 0;
-
-    // Every copy and the totals are one transaction (a crash part way
-    // leaves no copy, so that running it again copies each expense once)
-    // and one step of the history.
-    Store_Begin_Op();
-    Undo_Label("month copy");
     int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);
     while (Found) {
         Read_Record(AllData, AllFiles, WIN_WE, 0);
@@ -148,16 +164,57 @@ void COPY_EXPENSES_DATE_RANGE()
         if (std::strlen(NewDate) == 6) {
             std::memcpy(Item->Date, NewDate, 7);
             std::snprintf(Item->Paid, sizeof Item->Paid, "N");
-            // The store makes the item name the record it wrote; the walk
-            // goes on from the expense that was copied, not from its copy.
-            const uint32_t Copied = Item->CBCurPos;
-            Write_Record(AllData, AllFiles, WIN_WE, 0, "I");
+            if (Plan != nullptr) {
+                // Copies are unpaid; only those inside the range count.
+                ExpensesFileRecKey_T Key{Current, AllData.WEData.Account};
+                if (Date_In_Range(&Key, AllFiles))
+                    Totals_Plan_Entry(*Plan, WIN_WE, Text_To_Cents(Item->Amount), 0, "I");
+            } else {
+                // The store makes the item name the record it wrote; the walk
+                // goes on from the expense that was copied, not from its copy.
+                const uint32_t Copied = Item->CBCurPos;
+                Write_Record(AllData, AllFiles, WIN_WE, 0, "I");
+                Item->CBCurPos = Copied;
+                Move_Fhere(AllData, AllFiles, WIN_WE, 0);
+            }
             AnyCopied = true;
-            Item->CBCurPos = Copied;
-            Move_Fhere(AllData, AllFiles, WIN_WE, 0);
         }
         Found = Move_File(AllData, AllFiles, WIN_WE, DIR_PREV);
     }
+    return AnyCopied;
+}
+
+}  // namespace
+
+void COPY_EXPENSES_DATE_RANGE()
+{
+    if (Store_Refuse_Change())
+        return;
+    AllData_T &AllData = *GblAllData;
+    AllFiles_T &AllFiles = *GblAllFiles;
+
+    // The expense totals over the range once the copies are in must fit:
+    // the walk is made once without writing to add them up first.
+    {
+        int64_t Total = 0, Unpaid = 0;
+        Account_Totals64(AllData, AllFiles, AllData.WEData.Account, 'E', &Total, &Unpaid);
+        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Totals_Plan_Set(Plan, 3, Total);
+        Totals_Plan_Set(Plan, 4, Unpaid);
+        Month_Copy_Walk(AllData, AllFiles, &Plan);
+        GblStatus = STATUS_REFILL;
+        if (!Totals_Plan_Fits(Plan))
+            return;
+    }
+
+    // Every copy and the totals are one transaction (a crash part way
+    // leaves no copy, so that running it again copies each expense once)
+    // and one step of the history.  Copies outside the range pass through
+    // the totals on the way; the recomputation below takes them out again.
+    const Totals_Planned_Scope Planned;
+    Store_Begin_Op();
+    Undo_Label("month copy");
+    const bool AnyCopied = Month_Copy_Walk(AllData, AllFiles, nullptr);
 
     // Each copy was added to the totals as it was written, also where it
     // lies outside the range; the totals count only the expenses in the

@@ -365,6 +365,8 @@ void IMPORT_STATEMENT()
         return;
     }
     const Imp_Done_T Done = Imp_Apply(AllData, AllFiles, Account, Rows, Entries);
+    if (Done.Refused)
+        return;  // " Total Too Large " said why
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +
                               " entries marked cleared."});
 }

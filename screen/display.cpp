@@ -356,9 +356,10 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     Status_Amount(A2, Tot - Unpaid);
     Status_Amount(A3, Unpaid);
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
-    // Reconciling against a statement: its balance against the cleared one.
-    if (GblReconcile.Active != 0 && GblReconcile.Statement.HasBalance != 0) {
-        const int64_t Stmt = GblReconcile.Statement.Balance, Cleared = Total_Of(T.Cleared);
+    // Reconciling the account shown against a statement: its balance
+    // against the cleared one up to its date.
+    if (Statement_Shown(AllData.WCData.Account) != 0) {
+        const int64_t Stmt = GblReconcile.Statement.Balance, Cleared = Statement_Cleared(Total_Of(T.Cleared));
         Status_Amount(A1, Stmt);
         Status_Amount(A2, Cleared);
         Status_Amount(A3, Stmt - Cleared);

@@ -23,6 +23,7 @@
 #include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
+#include "types/windows.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ struct DataFile {
 };
 
 int Problems = 0;
+
+// The master file's accounts and the expense date range, for the check of
+// the totals; Master_Read is false when the master file was refused.
+bool Master_Read = false;
+std::vector<AccountFileRec_T> Accounts;
+SettingsFileRec_T Settings;
 
 CheckReport_T Reporter = nullptr;
 
@@ -211,6 +218,8 @@ void Check_Master()
         return;
     }
     const unsigned char *P = reinterpret_cast<const unsigned char *>(M.data());
+    Unpack_Settings(P + SETTINGS_OFFSET, &Settings);
+    Accounts.clear();
     AccountFileRec_T Prev{};
     for (size_t i = 0; i < Na; i++) {
         AccountFileRec_T A;
@@ -224,6 +233,7 @@ void Check_Master()
             return;
         }
         Prev = A;
+        Accounts.push_back(A);
     }
     ExpCodeFileRec_T PrevC{};
     for (size_t i = 0; i < Nc; i++) {
@@ -235,7 +245,123 @@ void Check_Master()
         }
         PrevC = C;
     }
+    Master_Read = true;
     Report(MASTER_FNAME, "ok");
+}
+
+// Every record of a data file, last first, with its bytes.
+template <typename F>
+int Each_Record(cbfile_t *H, F Visit)
+{
+    if (cbsetrcur(H, nullptr) != 0)
+        return -1;
+    unsigned char Buf[CHECKS_REC_LEN];
+    const uint32_t Count = Store_Rec_Count(H);
+    for (uint32_t Steps = 0;; Steps++) {
+        cbrpos_t Pos = 0;
+        if (cbrecprev(H) != 0 || cbgetrcur(H, &Pos) != 0)
+            return -1;
+        if (Pos == 0)
+            return 0;
+        if (Steps >= Count || cbgetr(H, Buf) != 0)
+            return -1;
+        Visit(Buf);
+    }
+}
+
+// The stored totals of every account against its entries added up in 64
+// bits, as Options, Verify Account Totals adds them: a total that differs
+// is named, and one that has wrapped past the 32 bits it is stored in is a
+// problem.
+void Check_Totals(std::vector<DataFile> &Files)
+{
+    const std::string Name = std::string(MASTER_FNAME) + " (account totals)";
+    if (!Master_Read) {
+        Report(Name, "not checked (the master file is damaged)");
+        return;
+    }
+    for (int i = 0; i < 3; i++)
+        if (!Files[static_cast<size_t>(i)].Sound) {
+            Report(Name, "not checked (a data file is damaged)");
+            return;
+        }
+    // Sums by account type and number: [0] checking, [1] asset or
+    // liability, [2] expense; each the five totals of Totals_Entry_Effect.
+    static int64_t Sum[3][256][5];
+    std::memset(Sum, 0, sizeof Sum);
+    auto Add = [](int Kind, uint8_t Acct, int16_t W, int32_t Amount, Info_T Info) {
+        int64_t E[5];
+        Totals_Entry_Effect(W, Amount, Info, "I", E);
+        for (int k = 0; k < 5; k++)
+            Sum[Kind][Acct][k] += E[k];
+    };
+    auto Order = [](const FileDate_T &D) { return D.Year * 65536 + D.Month * 256 + D.Day; };
+    int Err = Each_Record(Files[0].H, [&](const unsigned char *B) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(B, &R);
+        Add(0, Checks_Key_Account(&R.Key), WIN_WC, R.Amount, R.Info);
+    });
+    if (Err == 0)
+        Err = Each_Record(Files[1].H, [&](const unsigned char *B) {
+            ExpensesFileRec_T R;
+            Unpack_Expenses_Rec(B, &R);
+            const int D = Order(R.Key.Date);
+            if (D >= Order(Settings.MinExpDate) && D <= Order(Settings.MaxExpDate))
+                Add(2, R.Key.Account, WIN_WE, R.Amount, R.Info);
+        });
+    if (Err == 0)
+        Err = Each_Record(Files[2].H, [&](const unsigned char *B) {
+            OtherFileRec_T R;
+            Unpack_Other_Rec(B, &R);
+            const uint8_t G = R.Key.Group;
+            if (G & 1) {
+                Add(1, static_cast<uint8_t>(G >> 1), WIN_WAL, R.Amount, R.Info);
+            } else {
+                static const int16_t Windows[4] = {WIN_WOE, WIN_WD, WIN_WOW, 0};
+                const int16_t W = Windows[(G >> 1) & 3];
+                if (W != 0)
+                    Add(0, static_cast<uint8_t>(G >> 3), W, R.Amount, R.Info);
+            }
+        });
+    if (Err != 0) {
+        Report(Name, "not checked: " + Code_Text(errno));
+        return;
+    }
+    auto Text = [](int64_t Cents) {
+        const uint64_t Abs = Cents < 0 ? 0 - static_cast<uint64_t>(Cents) : static_cast<uint64_t>(Cents);
+        char B[32];
+        std::snprintf(B, sizeof B, "%s%llu.%02llu", Cents < 0 ? "-" : "", static_cast<unsigned long long>(Abs / 100),
+                      static_cast<unsigned long long>(Abs % 100));
+        return std::string(B);
+    };
+    bool Any = false;
+    for (const AccountFileRec_T &A : Accounts) {
+        int64_t New1 = 0, New2 = 0;
+        const int64_t *S = nullptr;
+        switch (A.AccountType) {
+        case 'C': S = Sum[0][A.Account], New1 = S[0], New2 = S[1]; break;
+        case 'A':
+        case 'L': S = Sum[1][A.Account], New1 = S[2]; break;
+        default: S = Sum[2][A.Account], New1 = S[3], New2 = S[4]; break;
+        }
+        if (A.Total1 == New1 && A.Total2 == New2)
+            continue;
+        const bool Wrapped = New1 < INT32_MIN || New1 > INT32_MAX || New2 < INT32_MIN || New2 > INT32_MAX;
+        std::string What = std::string("account ") + static_cast<char>(A.AccountType) + std::to_string(A.Account) +
+                           " (" + A.ShortDesc + "): stored totals " + Text(A.Total1) + " and " + Text(A.Total2) +
+                           ", its entries add up to " + Text(New1) + " and " + Text(New2);
+        // A total in range that differs is put right by the program's own
+        // verification and loses nothing; one that has wrapped cannot be.
+        if (Wrapped) {
+            Any = true;
+            Report(MASTER_FNAME, What + "; that is beyond what a total can hold (-21474836.48 to 21474836.47), so "
+                                        "the stored total has wrapped: delete entries of the account until it fits");
+        } else {
+            Notice(MASTER_FNAME, What + "; Options, Verify Account Totals repairs it");
+        }
+    }
+    if (!Any)
+        Report(Name, "ok");
 }
 
 // Every entry's description pointer against the live description records
@@ -284,6 +410,7 @@ int Check_Data_Set(CheckReport_T Rep)
 {
     Reporter = Rep;
     Problems = 0;
+    Master_Read = false;
     // A restore cut short leaves its marker beside DATA.DIR; the next start
     // of the program completes the swap of the folders.
     struct stat Mark;
@@ -356,6 +483,7 @@ int Check_Data_Set(CheckReport_T Rep)
     for (DataFile &D : Files)
         Check_Data_File(D);
     Check_Descriptions(Files);
+    Check_Totals(Files);
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
         if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
             Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));

@@ -199,6 +199,43 @@ size_t Complete_Built_Count()
     return Lists.Built ? Lists.Count : 0;
 }
 
+// The highest number the check form admits (six digits).
+constexpr CheckNo_T MAX_CHECK_NO = 999999;
+
+CheckNo_T Offered_Check_No(AllFiles_T &AllFiles, uint8_t Account)
+{
+    const CheckNo_T Highest = Highest_Check_No(AllFiles, Account);
+    if (Highest < MAX_CHECK_NO)
+        return Highest + 1;
+    cbfile_t *File = AllFiles.Checks;
+    unsigned char Key[KEY_LEN];
+    ChecksFileRecKey_T Top = Make_Checks_Key(Account, MAX_CHECK_NO);
+    Pack_Checks_Key(&Top, Key);
+    if (cbkeysrch(File, 0, Key) < 0)
+        Abortm("Offered_Check_No", 'C', "cbkeysrch", "");
+    // Down the run of numbers that ends at 999999 to the first gap.
+    CheckNo_T Low = MAX_CHECK_NO;
+    for (;;) {
+        if (cbkeyprev(File, 0) < 0)
+            Abortm("Offered_Check_No", 'C', "cbkeyprev", "");
+        cbrpos_t Pos = 0;
+        cbgetrcur(File, &Pos);
+        if (Pos == 0)
+            break;
+        if (cbgetrf(File, 0, Key) != 0)
+            Abortm("Offered_Check_No", 'C', "cbgetrf", "");
+        ChecksFileRecKey_T Found;
+        Unpack_Checks_Key(Key, &Found);
+        if (Checks_Key_Account(&Found) != Account)
+            break;
+        const CheckNo_T No = Checks_Key_Number(&Found);
+        if (No + 1 < Low)
+            return No + 1;
+        Low = No;
+    }
+    return Low > 1 ? Low - 1 : 0;
+}
+
 CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account)
 {
     cbfile_t *File = AllFiles.Checks;

@@ -40,4 +40,11 @@ size_t Complete_Built_Count();
 // The highest check number of checking account Account, 0 when it has none.
 CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account);
 
+// The number a new check of the account is offered: the one after its
+// highest; when that is 999999, the one after the last check below the run
+// of numbers that ends at 999999 (or the one just before that run when it
+// starts the account's checks), so that the numbering goes on from the
+// person's own checks; 0 when every number is taken.
+CheckNo_T Offered_Check_No(AllFiles_T &AllFiles, uint8_t Account);
+
 #endif

@@ -99,7 +99,10 @@ bool Reconcile_Hides(cbfile_t *File, int16_t WindowNo)
         return false;
     FileDate_T Date;
     Unpack_Date(WindowNo == WIN_WC ? Buf + 8 : Buf, &Date);
-    return Statement_Excludes(Date) != 0;
+    // Byte 3 of the key: the account of a check; of an other entry, the
+    // group byte, account times 8 plus the file code times 2.
+    const uint8_t Account = WindowNo == WIN_WC ? Buf[3] : static_cast<uint8_t>(Buf[3] >> 3);
+    return Statement_Excludes(Account, Date) != 0;
 }
 
 bool Has_Current(cbfile_t *File)

@@ -169,8 +169,10 @@ void Store_Set_Hooks(const StoreHooks_T *Hooks);
 // ItemSent: index of the display item, or -1 for the window's current item.
 void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
 // Flag "I" inserts a new record, "R" replaces the item's record.
-void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag);
-void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// Both return false, writing nothing, when the change would carry a total
+// of the current accounts beyond 32 bits (" Total Too Large " was shown).
+bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag);
+bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
 // Brings the description record in step with NewInfo (insert, replace in
 // place, or delete) and stores the new description's position in *NewDescPtr.
 // OldDescPtr is null for a new record.
@@ -208,6 +210,49 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
 void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo);
 void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+
+// ---- Totals that must fit ---------------------------------------------------------
+// The totals are 32-bit cents in the master file.  A change that would carry
+// one of them beyond that is refused as a whole before anything is written:
+// the operation plans all of its entries first and goes on only when every
+// total ends in range (the sums are kept modulo 2^32, so a step out of range
+// on the way does no harm).
+constexpr int64_t TOTAL_MAX = INT32_MAX;
+constexpr int64_t TOTAL_MIN = INT32_MIN;
+// The five totals of the current accounts in the order of Totals_T
+// (balance, cleared, asset or liability, expenses, unpaid expenses).
+struct Totals_Plan_T {
+    int64_t T[5];
+};
+Totals_Plan_T Totals_Plan(const AllData_T &AllData);
+// What one entry of window 1 to 6 adds to each of the five totals, in 64
+// bits ("D": taken out); a void check adds nothing.
+void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
+// Adds ("I") or takes out ("D") one entry of window 1 to 6, as Update_Totals would.
+void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag);
+// Sets one total to a value computed otherwise (a recomputation).
+void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value);
+// True when every total ends in range (nothing shown).
+bool Totals_Plan_In_Range(const Totals_Plan_T &Plan);
+// True when every total ends in range; otherwise shows " Total Too Large "
+// naming the total, waits for a key and returns false.
+bool Totals_Plan_Fits(const Totals_Plan_T &Plan);
+// Shows " Total Too Large " for the total named What (" the checking
+// balance") reaching Value (cents), and waits for a key.
+void Show_Total_Too_Large(const char *What, int64_t Value);
+// While one lives, Write_Record and Delete_Record leave the check to the
+// operation around them, which planned all of its entries first.
+struct Totals_Planned_Scope {
+    Totals_Planned_Scope();
+    ~Totals_Planned_Scope();
+    Totals_Planned_Scope(const Totals_Planned_Scope &) = delete;
+    Totals_Planned_Scope &operator=(const Totals_Planned_Scope &) = delete;
+};
+bool Totals_Planned();
+// The two totals of one account as its entries add up now, in 64 bits (the
+// walk of Verify_All_Totals; the registers' file cursors are left null).
+void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
+                      int64_t *Total2);
 
 // ---- File cursor and line-item filling ------------------------------------------
 constexpr int16_t DIR_PREV = 0;

@@ -1340,6 +1340,11 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
                      const std::vector<Imp_Entry_T> &Entries)
 {
     Imp_Done_T Done;
+    if (!Imp_Totals_Fit(AllData, Rows, Entries)) {
+        Done.Refused = true;
+        return Done;
+    }
+    const Totals_Planned_Scope Planned;
     uint8_t KeptAcct[4];
     char KeptType[4];
     for (int I = 0; I < 4; ++I) {

@@ -180,7 +180,12 @@ std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &All
 struct Imp_Done_T {
     int Added = 0;
     int Cleared = 0;
+    bool Refused = false;  // the totals could not hold it: nothing was written
 };
+// Whether the checking account's totals hold every entry the rows add and
+// mark cleared; otherwise " Total Too Large " is shown and false returned.
+bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows,
+                    const std::vector<Imp_Entry_T> &Entries);
 Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
                      const std::vector<Imp_Entry_T> &Entries);
 

@@ -9,6 +9,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/links.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
@@ -428,7 +429,7 @@ void Set_Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item, cbrpos_t P
 
 }  // namespace
 
-void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag)
+bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag)
 {
     const char *Func = "Write_Record";
     const char F = Flag[0];
@@ -461,7 +462,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
             if (Done)
                 Move_Fhere(AllData, AllFiles, WindowNo, Item);
         }
-        return;
+        return true;
     }
 
     cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
@@ -472,6 +473,20 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     NewRec_T New;
     Item_To_Rec(AllData, WindowNo, Item, &New);
     unsigned char Buf[CHECKS_REC_LEN];
+    // Nothing is written when the totals would not hold the change.
+    if (!Totals_Planned()) {
+        Totals_Plan_T Plan = Totals_Plan(AllData);
+        if (F != 'I') {
+            RawRec_T Old;
+            Engine_Check(cbsetrcur(File, &New.Pos), Func, "cbsetrcur", FName);
+            Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
+            Decode_Raw(WindowNo, &Old);
+            Totals_Plan_Entry(Plan, WindowNo, Old.Amount, Old.Info, "D");
+        }
+        Totals_Plan_Entry(Plan, WindowNo, New.Amount(), New.Info(), "I");
+        if (!Totals_Plan_Fits(Plan))
+            return false;
+    }
     // The record, its description and the totals change as one.
     Store_Begin_Op();
 
@@ -509,6 +524,7 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         }
         New.Pack(Buf);
         Undo_Note_Entry(WindowNo, Old.Buf, OldDesc.c_str(), Buf, New.Desc.Desc);
+        Statement_Note_Entry(WindowNo, Old.Buf, -1);
         if (!Is_Void_Check(WindowNo, Old.Amount))
             Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
     }
@@ -523,13 +539,16 @@ void Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
 
     if (!Is_Void_Check(WindowNo, New.Amount()))
         Update_Totals(AllData, WindowNo, New.Amount(), New.Info(), "I");
+    New.Pack(Buf);
+    Statement_Note_Entry(WindowNo, Buf, 1);
     Store_Commit_Totals(AllData, AllFiles);
     Store_End_Op(AllFiles);
+    return true;
 }
 
 // ---- Deleting -----------------------------------------------------------------------------
 
-void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent)
+bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent)
 {
     const char *Func = "Delete_Record";
     int16_t Item = Item_Index(AllData, WindowNo, ItemSent);
@@ -539,14 +558,14 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         std::memset(&Acct, 0, sizeof Acct);
         Copy_WADataItem_To_Accounts(AllData.WAData.WADataItem[Item], &Acct);
         Update_Accounts_And_ExpCodes(AllData, AllFiles, &Acct, nullptr, "D");
-        return;
+        return true;
     }
     if (WindowNo == WIN_WEC) {
         ExpCodeFileRec_T Code;
         std::memset(&Code, 0, sizeof Code);
         Copy_WECDataItem_To_ExpCodes(AllData.WECData.WECDataItem[Item], &Code);
         Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, &Code, "D");
-        return;
+        return true;
     }
 
     cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
@@ -557,12 +576,19 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
 
     NewRec_T Cur;
     Item_To_Rec(AllData, WindowNo, Item, &Cur);
-    // The record, its description and the totals go as one.
-    Store_Begin_Op();
     RawRec_T Old;
     Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbgetr(File, Old.Buf), Func, "cbgetr", FName);
     Decode_Raw(WindowNo, &Old);
+    // Nothing goes when the totals would not hold the change.
+    if (!Totals_Planned()) {
+        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Totals_Plan_Entry(Plan, WindowNo, Old.Amount, Old.Info, "D");
+        if (!Totals_Plan_Fits(Plan))
+            return false;
+    }
+    // The record, its description and the totals go as one.
+    Store_Begin_Op();
     Undo_Note_Entry(WindowNo, Old.Buf, Desc_Of(AllFiles, Old).c_str(), nullptr, "");
     Engine_Check(cbsetrcur(File, &Cur.Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
@@ -578,6 +604,8 @@ void Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     }
 
     Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
+    Statement_Note_Entry(WindowNo, Old.Buf, -1);
     Store_Commit_Totals(AllData, AllFiles);
     Store_End_Op(AllFiles);
+    return true;
 }

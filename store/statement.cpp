@@ -2,9 +2,13 @@
 // of the reconciliation in progress.
 #include "store/statement.h"
 
+#include <cstring>
 #include <vector>
 
+#include "engine/cbfile/cbfile.h"
 #include "store/fileio.h"
+#include "store/storepriv.h"
+#include "working/dataio.h"
 
 Reconcile_T GblReconcile = {};
 
@@ -91,10 +95,91 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
     Store_End_Op(AllFiles);
 }
 
-int Statement_Excludes(const FileDate_T &Date)
+int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
 {
-    if (GblReconcile.Active == 0 || GblReconcile.Statement.HasDate == 0)
+    if (GblReconcile.Active == 0 || GblReconcile.Statement.HasDate == 0 || Account != GblReconcile.Account)
         return 0;
     auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };
     return Order(Date) > Order(GblReconcile.Statement.Date) ? 1 : 0;
+}
+
+namespace {
+
+// The checking account, date, amount and info byte of a packed record of
+// window WindowNo's file (2 to 5); false for the records of other windows.
+bool Checking_Entry(int16_t WindowNo, const unsigned char *Rec, uint8_t *Account, FileDate_T *Date, int32_t *Amount,
+                    Info_T *Info)
+{
+    if (WindowNo == WIN_WC) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Rec, &R);
+        *Account = Checks_Key_Account(&R.Key), *Date = R.Date, *Amount = R.Amount, *Info = R.Info;
+        return true;
+    }
+    if (WindowNo < WIN_WOE || WindowNo > WIN_WOW)
+        return false;
+    OtherFileRec_T R;
+    Unpack_Other_Rec(Rec, &R);
+    if (Other_Key_IsAssLib(&R.Key) != 0)
+        return false;
+    *Account = Other_Key_ChkAccount(&R.Key), *Date = R.Key.Date, *Amount = R.Amount, *Info = R.Info;
+    return true;
+}
+
+// What Rec adds to Later: its share of the cleared balance when it is a
+// cleared entry of the statement's account dated after the statement.
+int64_t Later_Share(int16_t WindowNo, const unsigned char *Rec)
+{
+    uint8_t Account;
+    FileDate_T Date;
+    int32_t Amount;
+    Info_T Info;
+    if (!Checking_Entry(WindowNo, Rec, &Account, &Date, &Amount, &Info) || (Info & INFO_CLEARED) == 0 ||
+        Statement_Excludes(Account, Date) == 0)
+        return 0;
+    int64_t E[5];
+    Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
+    return E[1];
+}
+
+}  // namespace
+
+void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
+{
+    GblReconcile.Active = 1;
+    GblReconcile.Account = Account;
+    GblReconcile.Statement = S;
+    GblReconcile.Later = 0;
+    if (S.HasDate == 0)
+        return;
+    // Cleared entries are walked whether or not reconcile mode hides them.
+    const uint8_t Reconsile = AllFiles.ReconsileMode;
+    AllFiles.ReconsileMode = 0;
+    for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
+        int Found = Move_File(AllData, AllFiles, W, DIR_FIRST);
+        while (Found) {
+            unsigned char Buf[CHECKS_REC_LEN];
+            std::memset(Buf, 0, sizeof Buf);
+            if (cbgetr(Store_Window_File(AllFiles, W), Buf) == 0)
+                GblReconcile.Later += Later_Share(W, Buf);
+            Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
+        }
+    }
+    AllFiles.ReconsileMode = Reconsile;
+}
+
+void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign)
+{
+    if (Rec != nullptr)
+        GblReconcile.Later += Sign * Later_Share(WindowNo, Rec);
+}
+
+int Statement_Shown(uint8_t Account)
+{
+    return GblReconcile.Active != 0 && GblReconcile.Statement.HasBalance != 0 && Account == GblReconcile.Account;
+}
+
+int64_t Statement_Cleared(int64_t AccountCleared)
+{
+    return AccountCleared - GblReconcile.Later;
 }

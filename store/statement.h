@@ -23,12 +23,35 @@ struct Statement_T {
 
 // The statement of the reconciliation in progress: Active is 1 while
 // reconcile mode runs with a statement (of checking account Account).
+// Later is what the account's cleared entries dated after the statement's
+// date add to its cleared balance (Statement_Begin adds them up, every
+// change of an entry keeps it current).
 struct Reconcile_T {
     uint8_t Active;
     uint8_t Account;
     Statement_T Statement;
+    int64_t Later;
 };
 extern Reconcile_T GblReconcile;
+
+struct AllData_T;
+
+// Makes S the running statement of checking account Account and adds up
+// Later from the account's entries (the registers' file cursors are left
+// null).
+void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
+
+// Keeps Later current: Rec (packed, of window WindowNo's file) goes out
+// (Sign -1) or comes in (Sign 1).
+void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign);
+
+// 1 when a statement is set against the cleared balance of checking
+// account Account (the one the registers show).
+int Statement_Shown(uint8_t Account);
+
+// The cleared balance that stands against the statement: the account's
+// cleared balance without its cleared entries dated after the statement.
+int64_t Statement_Cleared(int64_t AccountCleared);
 
 // The file of the remembered statements (listed in OwnFiles).
 inline constexpr OwnFileInfo_T StatementFile = {"DATA.DIR/QZRSTMT.DAT", 1, 1};
@@ -43,9 +66,10 @@ OwnResult_T Statement_Load(uint8_t Account, Statement_T *S);
 // transaction of the data set.
 void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
 
-// 1 when an entry dated Date lies after the running statement's date, so
-// that it cannot be on the statement (reconcile lists leave it out).
-int Statement_Excludes(const FileDate_T &Date);
+// 1 when an entry of checking account Account dated Date lies after the
+// running statement's date, so that it cannot be on the statement
+// (reconcile lists leave it out); 0 for the entries of other accounts.
+int Statement_Excludes(uint8_t Account, const FileDate_T &Date);
 
 // Payload of the file: u16 count, then per account 10 bytes: account,
 // flags (1 date, 2 balance), month, day, year, 0, balance (i32).

@@ -3,6 +3,7 @@
 // files and the verification and repair of every account's totals.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "services/layout.h"
 #include "services/messages.h"
@@ -33,10 +34,61 @@ void Add_To(int32_t *Total, int32_t Amount)
     TotalsChanged = true;
 }
 
-int32_t Negate(int32_t Amount)
+}  // namespace
+
+// The amount counts in the totals of its kind, negated for withdrawals and
+// checks and for an entry taken out; a void check counts nowhere.
+void Totals_Entry_Effect(int16_t WindowNo, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
 {
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(Amount));
+    for (int i = 0; i < 5; i++)
+        Out[i] = 0;
+    if (WindowNo == WIN_WC && AmountArg == VOID_AMOUNT)
+        return;
+    int64_t Amount = (Flag != nullptr && Flag[0] == 'D') ? -static_cast<int64_t>(AmountArg) : AmountArg;
+    const bool Cleared = (Info & INFO_CLEARED) != 0;
+    switch (WindowNo) {
+    case WIN_WE:
+        Out[3] = Amount;
+        if (!Cleared)
+            Out[4] = Amount;
+        break;
+    case WIN_WAL: Out[2] = Amount; break;
+    case WIN_WOW:
+    case WIN_WC: Amount = -Amount; [[fallthrough]];
+    case WIN_WOE:
+    case WIN_WD:
+        Out[0] = Amount;
+        if (Cleared)
+            Out[1] = Amount;
+        break;
+    default: break;
+    }
 }
+
+namespace {
+
+// The low 32 bits of a 64-bit sum, as a total holds it.
+int32_t Low32(int64_t V)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(V)));
+}
+
+bool Fits32(int64_t V)
+{
+    return V >= TOTAL_MIN && V <= TOTAL_MAX;
+}
+
+// "-12.50" for -1250 cents, whatever its size.
+std::string Cents64_Text(int64_t Cents)
+{
+    const uint64_t Abs = Cents < 0 ? 0 - static_cast<uint64_t>(Cents) : static_cast<uint64_t>(Cents);
+    char Buf[32];
+    std::snprintf(Buf, sizeof Buf, "%s%llu.%02llu", Cents < 0 ? "-" : "", static_cast<unsigned long long>(Abs / 100),
+                  static_cast<unsigned long long>(Abs % 100));
+    return Buf;
+}
+
+int Planned = 0;  // depth of the Totals_Planned_Scope objects alive
 
 // Amount and info byte of the data file's current record; false when the
 // record cannot be read.
@@ -95,17 +147,14 @@ void Close_Working(int Working, int Prev)
         WACTIV(Prev);
 }
 
-void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int32_t New1, int32_t New2)
+void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int64_t New1, int64_t New2)
 {
     char Old[96];
     char New[96];
-    char T1[24], T2[24];
-    Cents_To_Text(Acct->Total1, T1, sizeof T1);
-    Cents_To_Text(Acct->Total2, T2, sizeof T2);
-    std::snprintf(Old, sizeof Old, " Old Total1: %s00, Old Total2: %s00 ", T1, T2);
-    Cents_To_Text(New1, T1, sizeof T1);
-    Cents_To_Text(New2, T2, sizeof T2);
-    std::snprintf(New, sizeof New, " New Total1: %s00, New Total2: %s00 ", T1, T2);
+    std::snprintf(Old, sizeof Old, " Old Total1: %s00, Old Total2: %s00 ", Cents64_Text(Acct->Total1).c_str(),
+                  Cents64_Text(Acct->Total2).c_str());
+    std::snprintf(New, sizeof New, " New Total1: %s00, New Total2: %s00 ", Cents64_Text(New1).c_str(),
+                  Cents64_Text(New2).c_str());
     const char *Lines[] = {
         " Totals for the below account did not verify. ",
         Get_Long_Account_Name(AllFiles, Acct->Account, static_cast<char>(Acct->AccountType)),
@@ -118,6 +167,63 @@ void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, i
         nullptr,
     };
     Display_Message(" Account Validation Error ", Lines, 1);
+}
+
+// An account whose entries add up to more than its totals can hold: the
+// stored totals have wrapped, and no repair can store the right ones.
+void Show_Wrapped_Totals(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int64_t New1, int64_t New2)
+{
+    char Stored[96];
+    char Sums[96];
+    std::snprintf(Stored, sizeof Stored, " Stored Total1: %s, Total2: %s ", Cents64_Text(Acct->Total1).c_str(),
+                  Cents64_Text(Acct->Total2).c_str());
+    std::snprintf(Sums, sizeof Sums, " The entries add up to %s and %s. ", Cents64_Text(New1).c_str(),
+                  Cents64_Text(New2).c_str());
+    const char *Lines[] = {
+        " The totals of the below account are too large to ",
+        " hold (-21474836.48 to 21474836.47) and have wrapped. ",
+        Get_Long_Account_Name(AllFiles, Acct->Account, static_cast<char>(Acct->AccountType)),
+        Stored,
+        Sums,
+        " Delete entries of the account until its totals fit. ",
+        " Press any key to continue... ",
+        nullptr,
+    };
+    Display_Message(" Total Too Large ", Lines, 1);
+}
+
+// Adds every counted entry of window WindowNo's record group to Sum, in 64
+// bits, as Compute_Totals adds them to the totals.
+void Walk_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int64_t Sum[5])
+{
+    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
+    if (File == nullptr)
+        Abortm("Compute_Totals", 'L', "switch", "WindowNo");
+    const uint8_t Reconsile = AllFiles.ReconsileMode;
+    AllFiles.ReconsileMode = 0;
+    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
+    while (Found) {
+        int32_t Amount;
+        Info_T Info;
+        if (Current_Amount(Store_Window_File(AllFiles, WindowNo), WindowNo, &Amount, &Info)) {
+            int64_t E[5];
+            Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
+            for (int i = 0; i < 5; i++)
+                Sum[i] += E[i];
+        }
+        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
+    }
+    AllFiles.ReconsileMode = Reconsile;
+}
+
+BufAccount_T Buffer_Account(AllData_T &AllData, int16_t WindowNo)
+{
+    BufAccount_T A{0, 0};
+    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            A = {D.Account, D.AccountType};
+    });
+    return A;
 }
 
 }  // namespace
@@ -151,30 +257,16 @@ void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
 
 void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2)
 {
-    // A void check counts nowhere.
-    if (WindowNo == WIN_WC && AmountArg == VOID_AMOUNT)
-        return;
-    int32_t Amount = (Flg2 != nullptr && Flg2[0] == 'D') ? Negate(AmountArg) : AmountArg;
+    // The sums are taken modulo 2^32, so that an entry taken out again ("D")
+    // always undoes its "I" exactly; changes that would carry a total out of
+    // range are refused before they come here (Totals_Plan).
+    int64_t E[5];
+    Totals_Entry_Effect(WindowNo, AmountArg, Flg1, Flg2, E);
     Totals_T &T = AllData.Totals;
-    const bool Cleared = (Flg1 & INFO_CLEARED) != 0;
-
-    switch (WindowNo) {
-    case WIN_WE:
-        Add_To(T.TotExpenses, Amount);
-        if (!Cleared)
-            Add_To(T.UPaidExpenses, Amount);
-        break;
-    case WIN_WAL: Add_To(T.AssLib, Amount); break;
-    case WIN_WOW:
-    case WIN_WC: Amount = Negate(Amount); [[fallthrough]];
-    case WIN_WOE:
-    case WIN_WD:
-        Add_To(T.Balance, Amount);
-        if (Cleared)
-            Add_To(T.Cleared, Amount);
-        break;
-    default: break;
-    }
+    int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
+    for (int i = 0; i < 5; i++)
+        if (E[i] != 0)
+            Add_To(Ptr[i], Low32(E[i]));
 }
 
 void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
@@ -225,83 +317,167 @@ void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
     Close_Working(Working, Prev);
 }
 
+void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
+                      int64_t *Total2)
+{
+    const BufAccount_T This = {Account, AccountType};
+    int64_t Sum[5] = {0, 0, 0, 0, 0};
+    *Total1 = *Total2 = 0;
+    switch (AccountType) {
+    case 'E': {
+        const BufAccount_T Was = Buffer_Account(AllData, WIN_WE);
+        Set_Buffer_Account(AllData, WIN_WE, This);
+        Walk_Totals64(AllData, AllFiles, WIN_WE, Sum);
+        Set_Buffer_Account(AllData, WIN_WE, Was);
+        *Total1 = Sum[3];
+        *Total2 = Sum[4];
+        break;
+    }
+    case 'A':
+    case 'L': {
+        const BufAccount_T Was = Buffer_Account(AllData, WIN_WAL);
+        Set_Buffer_Account(AllData, WIN_WAL, This);
+        Walk_Totals64(AllData, AllFiles, WIN_WAL, Sum);
+        Set_Buffer_Account(AllData, WIN_WAL, Was);
+        *Total1 = Sum[2];
+        break;
+    }
+    case 'C':
+        for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
+            const BufAccount_T Was = Buffer_Account(AllData, W);
+            Set_Buffer_Account(AllData, W, This);
+            Walk_Totals64(AllData, AllFiles, W, Sum);
+            Set_Buffer_Account(AllData, W, Was);
+        }
+        *Total1 = Sum[0];
+        *Total2 = Sum[1];
+        break;
+    default: Abortm("Verify Totals", 'L', "default", "");
+    }
+}
+
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 {
     const int Prev = WHANDLE();
     const int Working = Open_Working("Verifying Totals");
 
-    const BufAccount_T ExpAcct = {AllData.WEData.Account, AllData.WEData.AccountType};
-    const BufAccount_T AssLibAcct = {AllData.WALData.Account, AllData.WALData.AccountType};
-    const BufAccount_T ChkAcct = {AllData.WCData.Account, AllData.WCData.AccountType};
-
-    // The work totals are not the accounts': what the walk changes in them
-    // says nothing about the tables on disk.
-    const bool WasChanged = TotalsChanged;
-    int32_t Work[5] = {0, 0, 0, 0, 0};
-    Totals_T &T = AllData.Totals;
-    T.Balance = &Work[0];
-    T.Cleared = &Work[1];
-    T.AssLib = &Work[2];
-    T.TotExpenses = &Work[3];
-    T.UPaidExpenses = &Work[4];
-
-    bool Changed = false;
+    // The entries are added up in 64 bits, so that a stored total that has
+    // wrapped past 32 bits is found as well.
+    bool Reported = false, Changed = false;
     for (int i = 0; i < AllFiles.NumAccounts; i++) {
         AccountFileRec_T *Acct = AllFiles.AllAccounts[i];
-        const BufAccount_T This = {Acct->Account, static_cast<char>(Acct->AccountType)};
-        int32_t New1 = 0, New2 = 0;
-        switch (Acct->AccountType) {
-        case 'E':
-            Work[3] = Work[4] = 0;
-            Set_Buffer_Account(AllData, WIN_WE, This);
-            Compute_Totals(AllData, AllFiles, WIN_WE);
-            New1 = Work[3];
-            New2 = Work[4];
-            break;
-        case 'A':
-        case 'L':
-            Work[2] = 0;
-            Set_Buffer_Account(AllData, WIN_WAL, This);
-            Compute_Totals(AllData, AllFiles, WIN_WAL);
-            New1 = Work[2];
-            New2 = 0;
-            break;
-        case 'C':
-            Work[0] = Work[1] = 0;
-            for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
-                Set_Buffer_Account(AllData, W, This);
-                Compute_Totals(AllData, AllFiles, W);
-            }
-            New1 = Work[0];
-            New2 = Work[1];
-            break;
-        default: Abortm("Verify Totals", 'L', "default", "");
-        }
-        if (Acct->Total1 != New1 || Acct->Total2 != New2) {
-            Changed = true;
+        int64_t New1 = 0, New2 = 0;
+        Account_Totals64(AllData, AllFiles, Acct->Account, static_cast<char>(Acct->AccountType), &New1, &New2);
+        if (Acct->Total1 == New1 && Acct->Total2 == New2)
+            continue;
+        Reported = true;
+        if (Fits32(New1) && Fits32(New2))
             Show_Validation_Error(AllFiles, Acct, New1, New2);
-            Acct->Total1 = New1;
-            Acct->Total2 = New2;
+        else
+            Show_Wrapped_Totals(AllFiles, Acct, New1, New2);
+        // What the entry-by-entry bookkeeping keeps: the low 32 bits, which
+        // for totals in range are the totals themselves.
+        if (Acct->Total1 != Low32(New1) || Acct->Total2 != Low32(New2)) {
+            Changed = true;
+            Acct->Total1 = Low32(New1);
+            Acct->Total2 = Low32(New2);
         }
     }
 
-    Set_Buffer_Account(AllData, WIN_WE, ExpAcct);
-    Set_Buffer_Account(AllData, WIN_WAL, AssLibAcct);
-    for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC})
-        Set_Buffer_Account(AllData, W, ChkAcct);
     Reset_Totals_Pointers(AllData, AllFiles);
-    TotalsChanged = WasChanged;
 
     if (Changed) {
         TotalsChanged = true;
         Store_Commit_Totals(AllData, AllFiles);
-    } else {
+    } else if (!Reported) {
         static const char *const Lines[] = {" All accounts verifyed and totals correct. ",
                                             " Press any key to continue... ", nullptr};
         Display_Message(" Verification Completed ", Lines, 1);
     }
 
     Close_Working(Working, Prev);
+}
+
+// ---- Totals that must fit ---------------------------------------------------------
+
+Totals_Plan_T Totals_Plan(const AllData_T &AllData)
+{
+    const Totals_T &T = AllData.Totals;
+    const int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
+    Totals_Plan_T P{};
+    for (int i = 0; i < 5; i++)
+        P.T[i] = Ptr[i] != nullptr ? *Ptr[i] : 0;
+    return P;
+}
+
+void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value)
+{
+    Plan.T[Index] = Value;
+}
+
+void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag)
+{
+    int64_t E[5];
+    Totals_Entry_Effect(WindowNo, Amount, Info, Flag, E);
+    for (int i = 0; i < 5; i++)
+        Plan.T[i] += E[i];
+}
+
+void Show_Total_Too_Large(const char *What, int64_t Value)
+{
+    char L1[80], L2[80];
+    std::snprintf(L1, sizeof L1, "This change would carry %s", What);
+    std::snprintf(L2, sizeof L2, "to %s, beyond what a total can hold", Cents64_Text(Value).c_str());
+    const char *const Lines[] = {
+        L1,
+        L2,
+        "(-21474836.48 to 21474836.47).  It is",
+        "refused; nothing was written.",
+        "",
+        "Press any key to continue.",
+        nullptr,
+    };
+    Display_Message(" Total Too Large ", Lines, 1);
+}
+
+bool Totals_Plan_In_Range(const Totals_Plan_T &Plan)
+{
+    for (int64_t V : Plan.T)
+        if (!Fits32(V))
+            return false;
+    return true;
+}
+
+bool Totals_Plan_Fits(const Totals_Plan_T &Plan)
+{
+    // Only where the totals end matters: they are summed modulo 2^32, so a
+    // step beyond the range on the way is taken back exactly by the later
+    // ones of the same operation.
+    int Beyond = -1;
+    for (int i = 0; i < 5 && Beyond < 0; i++)
+        if (!Fits32(Plan.T[i]))
+            Beyond = i;
+    if (Beyond < 0)
+        return true;
+    static const char *const Names[5] = {"the checking balance", "the cleared balance", "the asset or liability total",
+                                         "the expense total", "the unpaid expense total"};
+    Show_Total_Too_Large(Names[Beyond], Plan.T[Beyond]);
+    return false;
+}
+
+Totals_Planned_Scope::Totals_Planned_Scope()
+{
+    ++Planned;
+}
+
+Totals_Planned_Scope::~Totals_Planned_Scope()
+{
+    --Planned;
+}
+
+bool Totals_Planned()
+{
+    return Planned > 0;
 }
 
 void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles)

@@ -10,6 +10,7 @@
 #include "store/backup.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
+#include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
@@ -339,6 +340,9 @@ bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const
                  const std::vector<unsigned char> &To, const std::string &ToDesc, cbrpos_t *Pos)
 {
     const char *FName = Store_Window_FName(WindowNo);
+    // The running statement's count of later cleared entries follows.
+    Statement_Note_Entry(WindowNo, From.empty() ? nullptr : From.data(), -1);
+    Statement_Note_Entry(WindowNo, To.empty() ? nullptr : To.data(), 1);
     cbrpos_t At = 0;
     Info_T OldInfo = 0;
     cbrpos_t OldPtr = 0;
@@ -399,6 +403,35 @@ Rec_T **To_Array(const std::vector<Rec_T> &V)
     return Arr;
 }
 
+// A total as it stands (Now) moved by what a step did to it (From -> To), in
+// 64 bits; Totals_Fit checks that every one lands in range first.
+int64_t Moved_Total64(int32_t Now, int32_t From, int32_t To)
+{
+    return static_cast<int64_t>(Now) + (static_cast<int64_t>(To) - From);
+}
+
+int32_t Moved_Total(int32_t Now, int32_t From, int32_t To)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Moved_Total64(Now, From, To))));
+}
+
+// False when a total of an account the step changes would land beyond what
+// it can hold; the step is then refused before anything is written.
+bool Totals_Fit(const Tables_T &From, const Tables_T &To)
+{
+    for (unsigned i = 0; i < Files->NumAccounts; i++) {
+        const AccountFileRec_T &C = *Files->AllAccounts[i];
+        const AccountFileRec_T *F = Find_Account(From.Accounts, C);
+        const AccountFileRec_T *T = Find_Account(To.Accounts, C);
+        if (F == nullptr || T == nullptr)
+            continue;
+        for (int64_t V : {Moved_Total64(C.Total1, F->Total1, T->Total1), Moved_Total64(C.Total2, F->Total2, T->Total2)})
+            if (V < TOTAL_MIN || V > TOTAL_MAX)
+                return false;
+    }
+    return true;
+}
+
 // The tables moved by the step From -> To: accounts and codes the step added
 // or removed, fields it changed, and the totals by the difference it made.
 void Apply_Tables(const Tables_T &From, const Tables_T &To)
@@ -416,8 +449,8 @@ void Apply_Tables(const Tables_T &From, const Tables_T &To)
                 R = *T;
                 R.Total1 = C.Total1, R.Total2 = C.Total2;
             }
-            R.Total1 += T->Total1 - F->Total1;
-            R.Total2 += T->Total2 - F->Total2;
+            R.Total1 = Moved_Total(C.Total1, F->Total1, T->Total1);
+            R.Total2 = Moved_Total(C.Total2, F->Total2, T->Total2);
         }
         Accts.push_back(R);
     }
@@ -514,6 +547,10 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
             *What = std::string("account ") + A.ShortDesc + " is shown in the registers";
             return UNDO_REFUSED;
         }
+    if (!Totals_Fit(From, To)) {
+        *What = "a total of an account would go beyond what it can hold (-21474836.48 to 21474836.47)";
+        return UNDO_REFUSED;
+    }
     // Every entry the step left must still be there.
     for (const EntryChange_T &E : S.Entries) {
         const std::vector<unsigned char> &F = Back ? E.New : E.Old;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "store/statement.h"
+#include "store/undo.h"
 #include "tests/app/appfix.h"
 
 namespace {
@@ -105,6 +106,18 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
          {KC_HOME, KC_F4, KC_F4},
          "Statement 575.00, Cleared 575.00, Difference 0.00 In Balance",
          ""},
+        {"the lowest balance the status window holds",
+         "",
+         "-999999.99",
+         {},
+         "Statement -999999.99, Cleared 0.00, Difference -999999.99",
+         "500.00 75.00"},
+        {"the highest",
+         "",
+         "9999999.99",
+         {},
+         "Statement 9999999.99, Cleared 0.00, Difference 9999999.99",
+         "500.00 75.00"},
         {"a statement date leaves later entries out",
          "021593",
          "500",
@@ -123,6 +136,101 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
         EXPECT_EQ(Squeezed(Line2(Sh)), C.Line);
         EXPECT_EQ(Sh.Amounts(WIN_WD), C.Deposits);
     }
+}
+
+// A deposit of 1000.00 on 03/01/24 not cleared and an other entry of -5.00
+// on 03/25/24 cleared (as an import leaves it), against a statement of
+// 03/20/24: the cleared balance set against the statement counts only the
+// entries on or before its date.
+TEST(Reconcile, TheClearedBalanceAgainstADatedStatementLeavesLaterEntriesOut)
+{
+    struct Case {
+        const char *Name, *Balance;
+        std::vector<unsigned> Keys;  // in the deposits register
+        const char *Line;
+    } Cases[] = {
+        {"before F4", "1000", {}, "Statement 1000.00, Cleared 0.00, Difference 1000.00"},
+        {"F4 on the deposit",
+         "1000",
+         {KC_HOME, KC_F4},
+         "Statement 1000.00, Cleared 1000.00, Difference 0.00 In Balance"},
+        {"a statement 5.00 short is not in balance",
+         "995",
+         {KC_HOME, KC_F4},
+         "Statement 995.00, Cleared 1000.00, Difference -5.00"},
+        {"F4 taken back",
+         "1000",
+         {KC_HOME, KC_F4, KC_UNDO, KC_SPACE},
+         "Statement 1000.00, Cleared 0.00, Difference 1000.00"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TempDir Dir;
+        {
+            Seeder S;
+            S.Other(WIN_WD, "030124", "1000.00");
+            S.Other(WIN_WOE, "032524", "-5.00", "Y");
+        }
+        Session Sh(25, WIN_WD);
+        Undo_Arm(&Sh.AD, &Sh.AF);
+        ASSERT_TRUE(Menu(Sh, Reconcile_On("032024", C.Balance))) << ui_screen_text();
+        Sh.Keys(C.Keys);
+        EXPECT_EQ(Squeezed(Line2(Sh)), C.Line) << ui_screen_text();
+        // The later entry is in no list; the totals are the account's.
+        EXPECT_EQ(Sh.Amounts(WIN_WOE), "");
+        EXPECT_EQ(Sh.Status_Value("Cleared"), C.Keys.size() == 2 ? "995.00" : "-5.00");
+        // Leaving asks only while the two differ.
+        ui_script_keys({});
+        bool Asked = false;
+        try {
+            EXPECT_TRUE(Leave_Reconcile(Sh.AD));
+        } catch (const ui_script_end &) {
+            Asked = true;
+            WCLOSE();
+        }
+        EXPECT_EQ(Asked, std::string(C.Line).find("In Balance") == std::string::npos);
+        Undo_Arm(nullptr, nullptr);
+    }
+}
+
+// F4 that would carry the cleared balance beyond 32 bits: refused with its
+// message, the entry stays listed and unmarked, on screen and on disk.
+TEST(Reconcile, AnF4TheClearedBalanceCannotHoldIsRefused)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh(25, WIN_WD);
+    *Sh.AD.Totals.Cleared = INT32_MAX - 49999;
+    ASSERT_TRUE(Menu(Sh, Keys({}, "OM") + std::vector<unsigned>{KC_ESC}));
+    Sh.Keys({KC_HOME, KC_F4});
+    EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("the cleared balance")) << ui_screen_text();
+    Sh.Keys({KC_SPACE});
+    EXPECT_FALSE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "500.00 75.00");
+    EXPECT_EQ(*Sh.AD.Totals.Cleared, INT32_MAX - 49999);
+    // One cent less and the same F4 is made.
+    *Sh.AD.Totals.Cleared = INT32_MAX - 50000;
+    Sh.Keys({KC_HOME, KC_F4});
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "75.00");
+    EXPECT_EQ(*Sh.AD.Totals.Cleared, INT32_MAX);
+}
+
+// The statement belongs to one checking account: while the registers show
+// another, its date leaves nothing out and the status window shows the
+// totals as outside reconcile mode.
+TEST(Reconcile, AStatementOfAnotherAccountLeavesTheRegistersAndTheStatusAlone)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh(25, WIN_WC);
+    ASSERT_TRUE(Menu(Sh, Reconcile_On("022893", "100")));
+    ASSERT_EQ(Sh.CheckNos(), "101 102");
+    ASSERT_NE(Line2(Sh).find("Statement"), std::string::npos);
+    GblReconcile.Account = 1;
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
+    EXPECT_EQ(Sh.CheckNos(), "101 102 103");
+    EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
 }
 
 TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList)
@@ -215,6 +323,10 @@ TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages)
         {"", "1.234", "Only 2 Decimal Places"},
         {"", "12345678901", "Amount out of range"},
         {"", "--5", "Bad Characters In Amount"},
+        // The status window's columns hold -999999.99 to 9999999.99.
+        {"", "-1000000", "Amount out of range"},
+        {"", "-1000000.00", "Amount out of range"},
+        {"", "-9999999.99", "Amount out of range"},
     };
     TempDir Dir;
     Seed_Month();
@@ -285,6 +397,12 @@ TEST(NextCheckNo, TheFormStartsWithTheNumberAfterTheAccountsHighest)
         {"one", {"101"}, "102"},
         {"gaps", {"101", "105", "103"}, "106"},
         {"a void check counts", {"200", "201"}, "202"},
+        // No number follows 999999: the numbering goes on after the
+        // account's own run below it, or just before a run that starts the
+        // account's checks.
+        {"the highest at 999999", {"101", "102", "999999"}, "103"},
+        {"a run up to 999999", {"101", "999997", "999998", "999999"}, "102"},
+        {"only a run up to 999999", {"999998", "999999"}, "999997"},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -524,3 +524,86 @@ TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Totals beyond their 32 bits ------------------------------------------------------
+
+// Runs Op with no key for a message window: whether one stopped it.
+template <typename F>
+bool Stopped_By_A_Message(F Op)
+{
+    ui_script_keys({});
+    try {
+        Op();
+    } catch (const ui_script_end &) {
+        return true;
+    }
+    return false;
+}
+
+std::map<std::string, std::string> Files_Of_The_Set()
+{
+    std::map<std::string, std::string> M;
+    for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
+        M[E.path().filename().string()] = File_Bytes(E.path().string());
+    return M;
+}
+
+// 220 expenses of 99,999.99 in February add up to 21,999,997.80, beyond
+// what the expense total holds: a range taking them in is refused and the
+// range stays as it was, in memory and on disk.
+TEST(DateRangeTotals, ARangeWhoseExpensesTheTotalsCannotHoldIsRefused)
+{
+    TempDir D;
+    Session S;
+    Set_Range(S, "010193", "013193");
+    Add_Expense(S.AD, S.AF, "011593", "10.00", "N", "", "January");
+    // Written while another expense account is current, whose totals take
+    // them; account 0's totals are then added up over January again.
+    CurSettingsRecord.DefExpAcct = 9;
+    Reset_Totals_Pointers(S.AD, S.AF);
+    for (int K = 0; K < 220; ++K) {
+        *S.AD.Totals.TotExpenses = *S.AD.Totals.UPaidExpenses = 0;
+        Add_Expense(S.AD, S.AF, "020193", "99999.99", "N", "", "");
+    }
+    CurSettingsRecord.DefExpAcct = 0;
+    Reset_Totals_Pointers(S.AD, S.AF);
+    Set_Range(S, "010193", "013193");
+    ASSERT_EQ(*S.AD.Totals.TotExpenses, 1000);
+    const auto Before = Files_Of_The_Set();
+
+    // The menu stops at the message, for want of a key.
+    EXPECT_FALSE(S.Menu(rptfix::Keys({Text("OS"), Text("010193\r022893\r")})));
+    EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("the expense total")) << ui_screen_text();
+    WCLOSE();
+    // The range is the old one and nothing was written.
+    EXPECT_TRUE(Same(CurSettingsRecord.MinExpDate, Date("010193")));
+    EXPECT_TRUE(Same(CurSettingsRecord.MaxExpDate, Date("013193")));
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 1000);
+    EXPECT_TRUE(Files_Of_The_Set() == Before);
+    // A range that holds only part of them is taken.
+    ASSERT_TRUE(S.Menu(rptfix::Keys({Text("OS"), Text("010193\r013193\r")})));
+}
+
+// 110 expenses of 99,999.99 in February: their copies into March, inside
+// the range, would double the total beyond what it holds; the copy is
+// refused before any copy is written.
+TEST(MonthCopyTotals, ACopyTheTotalsCannotHoldIsRefusedWhole)
+{
+    TempDir D;
+    Session S;
+    Set_Range(S, "010193", "123193");
+    for (int K = 0; K < 110; ++K)
+        Add_Expense(S.AD, S.AF, K % 2 ? "020293" : "020393", "99999.99", "N", "", "");
+    S.Reload();
+    ASSERT_EQ(*S.AD.Totals.TotExpenses, 110LL * 9999999);
+    const auto Before = Files_Of_The_Set();
+    EXPECT_TRUE(Stopped_By_A_Message([] { COPY_EXPENSES_DATE_RANGE(); }));
+    EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
+    EXPECT_EQ(*S.AD.Totals.TotExpenses, 110LL * 9999999);
+    EXPECT_TRUE(Files_Of_The_Set() == Before);
+}
+
+}  // namespace

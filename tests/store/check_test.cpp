@@ -145,6 +145,63 @@ TEST_F(Check, ProblemsAreNamedAndTheStatusIsOne)
     }
 }
 
+// The two totals of account Acct of type Tp in the master file, rewritten
+// byte by byte at their offsets.
+void Patch_Totals(uint8_t Acct, char Tp, int32_t Total1, int32_t Total2)
+{
+    std::string M = File_Bytes(MASTER_FNAME);
+    const unsigned Count = static_cast<unsigned char>(M[TABLES_OFFSET]);
+    for (unsigned i = 0; i < Count; i++) {
+        const size_t Off = TABLES_OFFSET + 1 + i * ACCOUNT_REC_LEN;
+        if (static_cast<unsigned char>(M[Off]) == Acct && M[Off + 1] == Tp) {
+            M.replace(Off + 82, 4, U32(static_cast<uint32_t>(Total1)));
+            M.replace(Off + 86, 4, U32(static_cast<uint32_t>(Total2)));
+        }
+    }
+    std::ofstream(MASTER_FNAME, std::ios::binary | std::ios::trunc) << M;
+}
+
+TEST_F(Check, TheTotalsAreAddedUpAndAWrappedOneIsNamed)
+{
+    // Right totals: the line says so.
+    Result R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "DATA.DIR/MASTER.DAT (account totals): ok")) << R.Out;
+
+    // A wrong total in range: named, with what Verify does about it; the
+    // program repairs it itself, so it counts as no problem.
+    Patch_Totals(0, 'C', 123, 0);
+    R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 0) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "stored totals 1.23 and 0.00, its entries add up to 1.00 and 0.00")) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "Verify Account Totals repairs it")) << R.Out;
+
+    // 220 more deposits of 99,999.99 to account 0 carry its balance to
+    // 21,999,998.80, beyond 32 bits; the master file holds the balance
+    // wrapped, as the entry-by-entry bookkeeping leaves it.
+    int16_t Ok = -1;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    CurSettingsRecord.DefChkAcct = 1;  // their totals go to account 1, put back to 0
+    Reset_Totals_Pointers(AD, AF);
+    for (int K = 0; K < 220; ++K) {
+        *AD.Totals.Balance = 0;
+        Add_Other(WIN_WD, 0, "010693", "99999.99", "N");
+    }
+    *AD.Totals.Balance = 0;
+    CurSettingsRecord.DefChkAcct = 0;
+    Reset_Totals_Pointers(AD, AF);
+    Close();
+    const int64_t Right = 100 + 220LL * 9999999;
+    Patch_Totals(0, 'C', static_cast<int32_t>(static_cast<uint32_t>(Right)), 0);
+    R = Run_Check(TmpDir);
+    EXPECT_EQ(R.Status, 1) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "account C0")) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "its entries add up to 21999998.80 and 0.00")) << R.Out;
+    EXPECT_TRUE(Has(R.Out, "has wrapped")) << R.Out;
+    EXPECT_FALSE(Has(R.Out, "(account totals): ok")) << R.Out;
+}
+
 TEST_F(Check, AJournalHoldingCommittedChangesIsWrittenIntoTheFilesFirst)
 {
     // A run killed after a committed entry: the files may lack what the
