@@ -259,6 +259,7 @@ struct Reader_T {
     size_t P = 0;
     int Line = 1;
     Imp_Charset_T Cs = IMP_UTF8;
+    bool Xml = false;  // OFX 2: every element is closed
     std::vector<Open_T> Stack;
     std::vector<Stmt_T> Stmts;
     Trn_Work_T Trn;
@@ -552,7 +553,12 @@ struct Reader_T {
             }
             const int ValueLine = Line;
             const std::string V = Value();
-            if (!Trim(V).empty() || (P < N && B[P + 1] == '/') || Is_Value_Element(Name)) {
+            // In SGML an empty value directly in a transaction is one too,
+            // unless it is one of the elements a transaction holds.
+            const bool EmptyInTrn = !Xml && !Stack.empty() && Stack.back().Kind == K_STMTTRN && Name != "PAYEE" &&
+                                    Name != "BANKACCTTO" && Name != "CCACCTTO" && Name != "CURRENCY" &&
+                                    Name != "ORIGCURRENCY" && Name != "IMAGEDATA" && Name != "STMTTRN";
+            if (!Trim(V).empty() || (P < N && B[P + 1] == '/') || Is_Value_Element(Name) || EmptyInTrn) {
                 // A value (possibly empty), closed by the next tag; its own
                 // end tag, when there, is passed.
                 Value_Of(Name, V, ValueLine);
@@ -742,7 +748,9 @@ Ofx_Read_T Ofx_Read(const std::string &Bytes)
         return Out;
     }
     Reader_T R(Bytes);
-    R.Cs = Header_Charset(Bytes.substr(0, Root), Bytes);
+    const std::string Header = Bytes.substr(0, Root);
+    R.Cs = Header_Charset(Header, Bytes);
+    R.Xml = Upper(Header).find("<?XML") != std::string::npos;
     R.Skip_To(Root);
     R.Elements();
     if (R.Error.empty() && !R.RootClosed) {

@@ -298,13 +298,14 @@ TEST(OfxForms, SgmlAsBanksWriteIt)
 {
     // Values closed or not, empty values, a comment, lower-case tags, text
     // after the end, and no header at all.
-    const std::string F = "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>1<ACCTID>77"
-                          "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>\r\n"
-                          "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260203<TRNAMT>-1.00<FITID>A<MEMO><NAME>Shop</STMTTRN>\r\n"
-                          "<!-- a comment <STMTTRN> -->\r\n"
-                          "<stmttrn><trntype>FEE</trntype><dtposted>20260204</dtposted><trnamt>-2.00<fitid>B"
-                          "<name></name><memo>Fee</stmttrn>\r\n"
-                          "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\ntrailing words\r\n";
+    const std::string F =
+        "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>1<ACCTID>77"
+        "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>\r\n"
+        "<STMTTRN><TRNTYPE>DEBIT<EXTDNAME><DTPOSTED>20260203<TRNAMT>-1.00<FITID>A<MEMO><NAME>Shop</STMTTRN>\r\n"
+        "<!-- a comment <STMTTRN> -->\r\n"
+        "<stmttrn><trntype>FEE</trntype><dtposted>20260204</dtposted><trnamt>-2.00<fitid>B"
+        "<name></name><memo>Fee</stmttrn>\r\n"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\ntrailing words\r\n";
     const Ofx_Read_T R = Ofx_Read(F);
     ASSERT_EQ(R.Error, "");
     ASSERT_EQ(R.Accounts.size(), 1u);
