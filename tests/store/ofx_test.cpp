@@ -338,6 +338,24 @@ TEST(OfxForms, SgmlAsBanksWriteIt)
     }
 }
 
+TEST(OfxForms, AQfxFileWithQuickensOwnElements)
+{
+    // QFX: OFX 1 with Quicken's elements beside the standard ones, and the
+    // account's number written with its branch.
+    std::string F = impfix::Ofx;
+    F.insert(F.find("</SONRS>"), "<INTU.BID>3000<INTU.USERID>jane");
+    F.insert(F.find("<ACCTID>"), "<BRANCHID>77");
+    F.insert(F.find("<NAME>Salary"), "<INTU.XNAME><EXTDNAME>");
+    const Ofx_Read_T R = Ofx_Read(F);
+    ASSERT_EQ(R.Error, "");
+    ASSERT_EQ(R.Accounts.size(), 1u);
+    EXPECT_EQ(R.Accounts[0].Key, "123 77 456");
+    ASSERT_EQ(R.Accounts[0].Txns.size(), 4u);
+    EXPECT_EQ(R.Accounts[0].Txns[1].Payee, "Salary");
+    EXPECT_EQ(R.Accounts[0].Txns[1].Id, "X123 77 456:F2");
+    EXPECT_EQ(Imp_Guess_Format("feb.qfx", F), 'O');
+}
+
 TEST_F(OfxFile, NoCopyOfTheFileIsMadeInTheTemporaryFolder)
 {
     // With no temporary folder to write in, the file is read all the same,
