@@ -1,5 +1,5 @@
 #!/bin/bash
-# Journey 12, an OFX statement of several accounts: two checking accounts
+# Journey 10, an OFX statement of several accounts: two checking accounts
 # and a savings account in one file, the question which one to import, its
 # amounts and dates as the file writes them (a zone that would move the
 # date, thousands grouped), the choice offered first the next time, and a
