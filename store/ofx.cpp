@@ -732,9 +732,8 @@ std::string Ofx_Date(const std::string &Text, int *Year, int *Month, int *Day)
         }
     }
     if (Y < 1970 || Y > 2069)
-        return "the year " + std::to_string(Y) +
-               " is outside 1970-2069, the years the registers hold; the transaction of \"" +
-               Imp_To_Cp437(Text, IMP_CP1252, 30) + "\" is not imported";
+        return "the year " + std::to_string(Y) + " is outside 1970-2069, the years the registers hold (the date \"" +
+               Imp_To_Cp437(Text, IMP_CP1252, 30) + "\")";
     *Year = Y, *Month = M, *Day = D;
     return "";
 }
