@@ -17,6 +17,7 @@
 #include "store/export.h"
 #include "store/fileio.h"
 #include "store/import.h"
+#include "store/ofx.h"
 #include "types/filerecs.h"
 #include "ui/entry.h"
 #include "ui/selstr.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int HELP_FILE_NAME = 152;
 constexpr int HELP_PREVIEW = 153;
 constexpr int HELP_CSV_MAP = 154;
+constexpr int HELP_OFX_ACCOUNT = 157;
 
 const char FilePicture[] = "************************************************************";  // 60 shown
 // Longest file name the field takes; the field scrolls past its 60 columns.
@@ -161,6 +163,48 @@ bool Ask_Csv_Map(Imp_CsvMap_T *Map)
     Map->Decimal = Decimal[0] == ',' ? ',' : '.';
     Map->SignCol = std::atoi(Sign);
     Map->Invert = Invert[0] == 'Y';
+    return true;
+}
+
+void Ofx_Account_Title()
+{
+    WTITLE(" Import Which Account? ", TTL_CENTER, CurSettingsRecord.TitleAttr);
+}
+
+// For an OFX file of several accounts: the one to import (its Key in *Key),
+// the one chosen last for this checking account offered first; false after
+// Esc.  A file of one account (or one that does not read) leaves *Key "".
+bool Choose_Ofx_Account(AllFiles_T &AllFiles, const std::string &Bytes, uint8_t Account, std::string *Key)
+{
+    Key->clear();
+    const Ofx_Read_T R = Ofx_Read(Bytes);
+    if (!R.Error.empty() || R.Accounts.size() < 2)
+        return true;
+    const std::string Last = Ofx_Chosen_Account(Account);
+    std::vector<std::string> Texts;
+    int Start = 0;
+    for (const Ofx_Account_T &A : R.Accounts) {
+        if (A.Key == Last)
+            Start = static_cast<int>(Texts.size());
+        char Line[80];
+        std::snprintf(Line, sizeof Line, " %-22.22s %-10.10s %6zu entries ",
+                      Imp_To_Cp437(A.Number, IMP_CP1252, 22).c_str(), A.Type.c_str(), A.Txns.size());
+        Texts.push_back(Line);
+    }
+    std::vector<const char *> Choices;
+    for (const std::string &T : Texts)
+        Choices.push_back(T.c_str());
+    Choices.push_back(nullptr);
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    HLPADD(HELP_OFX_ACCOUNT);
+    const int Pick =
+        SELSTR(6, 14, std::min(S.ScrHgt - 3, 7 + static_cast<int>(Texts.size())), -1, BOX_DOUBLE | BOX_EXPLODE,
+               S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr, Choices.data(), Start, Ofx_Account_Title);
+    HLPPOP();
+    if (Pick < 0)
+        return false;
+    *Key = R.Accounts[static_cast<size_t>(Pick)].Key;
+    Ofx_Keep_Chosen_Account(AllFiles, Account, *Key);
     return true;
 }
 
@@ -349,7 +393,10 @@ void IMPORT_STATEMENT()
         } else if (Format == 'Q') {
             Parsed = Imp_Parse_Qif(Bytes);
         } else {
-            Parsed = Imp_Parse_Ofx(Name, Bytes);
+            std::string Key;
+            if (!Choose_Ofx_Account(AllFiles, Bytes, Account, &Key))
+                return;
+            Parsed = Imp_Parse_Ofx(Bytes, Key);
         }
     }
     if (!Parsed.Error.empty()) {

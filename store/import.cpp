@@ -4,7 +4,6 @@
 #include "store/complete.h"
 
 #include <fcntl.h>
-#include <libofx/libofx.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +11,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <set>
 
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/ofx.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
@@ -443,97 +442,6 @@ bool Csv_Record(const std::string &S, size_t *Pos, char Sep, std::vector<std::st
     return true;
 }
 
-// Puts fd 2 on /dev/null while the OFX library works, so that its messages
-// do not land on the screen.
-struct Quiet_Errors_T {
-    int Saved = -1;
-    Quiet_Errors_T()
-    {
-        std::fflush(stderr);
-        int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (Null < 0)
-            return;
-        Saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
-        if (Saved >= 0)
-            dup2(Null, 2);
-        close(Null);
-    }
-    ~Quiet_Errors_T()
-    {
-        std::fflush(stderr);
-        if (Saved >= 0) {
-            dup2(Saved, 2);
-            close(Saved);
-        }
-    }
-    Quiet_Errors_T(const Quiet_Errors_T &) = delete;
-    Quiet_Errors_T &operator=(const Quiet_Errors_T &) = delete;
-};
-
-struct Ofx_Work_T {
-    Imp_Parsed_T *Out;
-    const std::string *Bytes;
-    int Count = 0;
-    std::string Error;
-};
-
-// The line of the file that holds Needle after the N-th occurrence of
-// "<STMTTRN>" (1 when not found), so that messages can name it.
-int Ofx_Line(const std::string &Bytes, int N)
-{
-    size_t P = 0;
-    for (int I = 0; I <= N; ++I) {
-        size_t F = Bytes.find("<STMTTRN>", P);
-        if (F == std::string::npos)
-            break;
-        P = F + 1;
-    }
-    return 1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(P ? P - 1 : 0), '\n'));
-}
-
-int Ofx_Transaction(const struct OfxTransactionData Data, void *Ptr)
-{
-    Ofx_Work_T &W = *static_cast<Ofx_Work_T *>(Ptr);
-    const int Line = Ofx_Line(*W.Bytes, W.Count++);
-    if (!W.Error.empty())
-        return 0;
-    if (!Data.amount_valid) {
-        W.Error = Line_Msg(Line, "a transaction without an amount that can be read");
-        return 0;
-    }
-    if (!Data.date_posted_valid) {
-        W.Error = Line_Msg(Line, "a transaction without a date that can be read");
-        return 0;
-    }
-    Imp_Txn_T T;
-    T.Line = Line;
-    struct tm Tm;
-    const time_t When = Data.date_posted;
-    gmtime_r(&When, &Tm);
-    T.Year = Tm.tm_year + 1900, T.Month = Tm.tm_mon + 1, T.Day = Tm.tm_mday;
-    const double A = Data.amount * 100.0;
-    T.Cents = static_cast<int64_t>(A < 0 ? A - 0.5 : A + 0.5);
-    if (Data.check_number_valid) {
-        char *End = nullptr;
-        long No = std::strtol(Data.check_number, &End, 10);
-        if (End != Data.check_number && No > 0)
-            T.CheckNo = static_cast<uint32_t>(No);
-    }
-    const std::string Name = Data.name_valid ? Data.name : (Data.payee_id_valid ? Data.payee_id : "");
-    const std::string Memo = Data.memo_valid ? Data.memo : "";
-    T.Payee = Imp_To_Cp437(Name, Imp_Detect_Charset(Name), 25);
-    T.Memo = Imp_To_Cp437(Memo, Imp_Detect_Charset(Memo), 30);
-    if (Data.transactiontype_valid && (Data.transactiontype == OFX_FEE || Data.transactiontype == OFX_SRVCHG ||
-                                       Data.transactiontype == OFX_INT || Data.transactiontype == OFX_DIV))
-        T.Kind = IMP_OTHER;
-    if (Data.fi_id_valid && Data.fi_id[0] != '\0') {
-        std::string Acct = Data.account_id_valid ? Data.account_id : "";
-        T.Id = "X" + Acct + ":" + Data.fi_id;
-    }
-    W.Out->Txns.push_back(T);
-    return 0;
-}
-
 }  // namespace
 
 // ---- Text ---------------------------------------------------------------------------
@@ -953,68 +861,28 @@ Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map)
     return P;
 }
 
-Imp_Parsed_T Imp_Parse_Ofx(const std::string &FileName, const std::string &Bytes)
+Imp_Parsed_T Imp_Parse_Ofx(const std::string &Bytes, const std::string &AccountKey)
 {
     Imp_Parsed_T P;
-    std::string Up;
-    for (char C : Bytes.substr(0, 4096))
-        Up += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    if (Up.find("<OFX>") == std::string::npos) {
-        P.Error = "This is not an OFX file (no <OFX> element).";
+    Ofx_Read_T R = Ofx_Read(Bytes);
+    if (!R.Error.empty()) {
+        P.Error = R.Error;
         return P;
     }
-    if (Bytes.find("</OFX>") == std::string::npos && Bytes.find("</ofx>") == std::string::npos) {
-        const int Lines = static_cast<int>(std::count(Bytes.begin(), Bytes.end(), '\n')) + 1;
-        P.Error = Line_Msg(Lines, "the file ends before </OFX> (it is cut short)");
+    auto It = std::find_if(R.Accounts.begin(), R.Accounts.end(),
+                           [&AccountKey](const Ofx_Account_T &A) { return A.Key == AccountKey; });
+    if (AccountKey.empty() && R.Accounts.size() == 1)
+        It = R.Accounts.begin();
+    if (It == R.Accounts.end() && R.Accounts.size() > 1) {
+        P.Error = "The file holds the statements of " + std::to_string(R.Accounts.size()) +
+                  " accounts; one is chosen to be imported.";
         return P;
     }
-    // The library takes any text as an amount or a date; each is checked
-    // here first, so that a wrong one is refused with its line.
-    std::string Lower;
-    for (char C : Bytes)
-        Lower += static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    for (const char *Tag : {"<TRNAMT>", "<DTPOSTED>"}) {
-        for (size_t At = Lower.find(Tag); At != std::string::npos; At = Lower.find(Tag, At + 1)) {
-            const size_t B = At + std::strlen(Tag);
-            const size_t E = Bytes.find_first_of("<\r\n", B);
-            const std::string V = Trim(Bytes.substr(B, E == std::string::npos ? std::string::npos : E - B));
-            const int Line =
-                1 + static_cast<int>(std::count(Bytes.begin(), Bytes.begin() + static_cast<long>(At), '\n'));
-            int64_t Cents;
-            int Y, M, D;
-            if (Tag[1] == 'T' && !Parse_Amount(V, '.', &Cents)) {
-                P.Error = Line_Msg(Line, "the amount \"" + Imp_To_Cp437(V, IMP_CP1252, 20) + "\" cannot be read");
-                return P;
-            }
-            if (Tag[1] == 'D' && (V.size() < 8 || !Parse_Date(V.substr(0, 8), 'Y', &Y, &M, &D))) {
-                P.Error = Line_Msg(Line, "the date \"" + Imp_To_Cp437(V, IMP_CP1252, 20) + "\" cannot be read");
-                return P;
-            }
-        }
-    }
-    Ofx_Work_T W{&P, &Bytes, 0, ""};
-    int Rc;
-    {
-        Quiet_Errors_T Quiet;
-        LibofxContextPtr Ctx = libofx_get_new_context();
-        ofx_set_transaction_cb(Ctx, Ofx_Transaction, &W);
-        Rc = libofx_proc_file(Ctx, FileName.c_str(), AUTODETECT);
-        libofx_free_context(Ctx);
-    }
-    if (!W.Error.empty()) {
-        P.Error = W.Error;
-        P.Txns.clear();
-        return P;
-    }
-    if (Rc != 0) {
-        P.Error = "The OFX file is malformed and cannot be read.";
-        P.Txns.clear();
-        return P;
-    }
-    if (P.Txns.empty()) {
+    if (It == R.Accounts.end() || It->Txns.empty()) {
         P.Error = "The file holds no transactions.";
         return P;
     }
+    P.Txns = std::move(It->Txns);
     Finish(P, "X");
     return P;
 }
@@ -1028,7 +896,7 @@ Imp_Parsed_T Imp_Parse_File(const std::string &FileName, char Format, const Imp_
     if (Format == 0)
         Format = Imp_Guess_Format(FileName, Bytes);
     if (Format == 'O')
-        return Imp_Parse_Ofx(FileName, Bytes);
+        return Imp_Parse_Ofx(Bytes);
     if (Format == 'Q')
         return Imp_Parse_Qif(Bytes);
     return Imp_Parse_Csv(Bytes, Map);

@@ -109,8 +109,10 @@ char Imp_Guess_Format(const std::string &Name, const std::string &Bytes);
 
 Imp_Parsed_T Imp_Parse_Qif(const std::string &Bytes);
 Imp_Parsed_T Imp_Parse_Csv(const std::string &Bytes, const Imp_CsvMap_T &Map);
-// OFX and QFX through libofx; the file must be on disk.
-Imp_Parsed_T Imp_Parse_Ofx(const std::string &FileName, const std::string &Bytes);
+// OFX and QFX (read by store/ofx.h): the transactions of the account whose
+// Ofx_Account_T::Key is AccountKey, or of the only one when it is "" (a
+// file of several accounts is then refused).
+Imp_Parsed_T Imp_Parse_Ofx(const std::string &Bytes, const std::string &AccountKey = "");
 // Reads and parses the file in its format (Format 0: guessed).
 Imp_Parsed_T Imp_Parse_File(const std::string &FileName, char Format, const Imp_CsvMap_T &Map);
 

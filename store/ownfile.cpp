@@ -22,6 +22,7 @@
 const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/IMPORTED.DAT", 17, 1},  // statement transactions imported (store/import.h)
     {"DATA.DIR/CSVMAP.DAT", 18, 2},    // CSV column mapping per checking account
+    {"DATA.DIR/OFXACCT.DAT", 19, 1},   // the account chosen from an OFX file of several (store/ofx.h)
     StatementFile,
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)

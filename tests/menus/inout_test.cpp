@@ -7,9 +7,12 @@
 
 #include "menus/reports.h"
 #include "store/import.h"
+#include "store/ofx.h"
+#include "store/ownfile.h"
 #include "tests/menus/rptfix.h"
 #include "tests/childrun.h"
 #include "tests/store/import_fixtures.h"
+#include "tests/store/ofxfix.h"
 
 namespace {
 
@@ -286,6 +289,48 @@ TEST_F(InOut, AFifoIsRefusedWithoutWaiting)
     });
     EXPECT_TRUE(Has(O.Screen, " Import Refused ")) << "status " << O.Status << "\n" << O.Screen;
     EXPECT_TRUE(Has(O.Screen, "This is not a file that can be imported.")) << O.Screen;
+
+TEST_F(InOut, AFileOfSeveralAccountsAsksWhichOneAndRemembersTheChoice)
+{
+    using ofxfix::Stmt;
+    using ofxfix::Trn;
+    // Two checking accounts and a savings account, the transfer between
+    // the first and the savings in both.
+    impfix::Write("three.ofx", ofxfix::File({Stmt("1001", "CHECKING",
+                                                  {Trn("20260203", "-100.00", "T1"), Trn("20260204", "-2.00", "C1")}),
+                                             Stmt("1002", "CHECKING", {Trn("20260205", "-3.00", "D1")}),
+                                             Stmt("2001", "SAVINGS", {Trn("20260203", "100.00", "T1")})},
+                                            false));
+    std::string Shown = Peek_Import("three.ofx", {});
+    EXPECT_TRUE(Has(Shown, " Import Which Account? ")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 1001                   CHECKING        2 entries ")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 1002                   CHECKING        1 entries "));
+    EXPECT_TRUE(Has(Shown, " 2001                   SAVINGS         1 entries "));
+    // Esc at the question imports nothing.
+    const auto Before = Data_Set_Files();
+    ASSERT_TRUE(Import("three.ofx", {KC_ESC}));
+    EXPECT_EQ(Data_Set_Files(), Before);
+
+    // The first account: only its two transactions.
+    Shown = Peek_Import("three.ofx", {KC_ENTER});
+    EXPECT_TRUE(Has(Shown, "2 transactions: 2 new, 0 matched")) << Shown;
+    ASSERT_TRUE(Import("three.ofx", {KC_ENTER, KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Entries(), 2);
+    EXPECT_EQ(Ofx_Chosen_Account(0), "121000248  1001");
+
+    // The second one chosen for checking account 1, then the first offered
+    // again for account 0 and the second for account 1.
+    S.AD.WCData.Account = 1;
+    ASSERT_TRUE(Import("three.ofx", {KC_DOWN, KC_ENTER, KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Imp_Account_Entries(S.AD, S.AF, 1).size(), 1u);
+    EXPECT_EQ(Ofx_Chosen_Account(1), "121000248  1002");
+    Shown = Peek_Import("three.ofx", {KC_ENTER});
+    EXPECT_TRUE(Has(Shown, "1 transactions: 0 new, 0 matched, 1 not imported")) << Shown;
+    S.AD.WCData.Account = 0;
+    Shown = Peek_Import("three.ofx", {KC_ENTER});
+    EXPECT_TRUE(Has(Shown, "2 transactions: 0 new, 0 matched, 2 not imported")) << Shown;
+    EXPECT_EQ(Ofx_Chosen_Account(0), "121000248  1001");
+    EXPECT_EQ(Own_File_Check(OfxAccountFile), "ok");
 }
 
 TEST_F(InOut, ImportedTextCannotDriveTheScreen)
