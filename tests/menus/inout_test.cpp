@@ -289,6 +289,7 @@ TEST_F(InOut, AFifoIsRefusedWithoutWaiting)
     });
     EXPECT_TRUE(Has(O.Screen, " Import Refused ")) << "status " << O.Status << "\n" << O.Screen;
     EXPECT_TRUE(Has(O.Screen, "This is not a file that can be imported.")) << O.Screen;
+}
 
 TEST_F(InOut, AFileOfSeveralAccountsAsksWhichOneAndRemembersTheChoice)
 {
