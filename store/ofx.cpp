@@ -425,8 +425,7 @@ struct Reader_T {
         T.Year = Trn.Year, T.Month = Trn.Month, T.Day = Trn.Day;
         T.Cents = Trn.Cents;
         // Only a number of digits is a check's number.
-        if (All_Digits(Trn.CheckNum) && Trn.CheckNum.size() <= 9)
-            T.CheckNo = static_cast<uint32_t>(std::stoul(Trn.CheckNum));
+        T.CheckNo = Imp_Check_Number(Trn.CheckNum);
         const std::string &Payee = !Trn.Name.empty() ? Trn.Name : !Trn.PayeeName.empty() ? Trn.PayeeName : Trn.PayeeId;
         T.Payee = Imp_To_Cp437(Payee, Cs, 25);
         T.Memo = Imp_To_Cp437(Trn.Memo, Cs, 30);
@@ -731,9 +730,8 @@ std::string Ofx_Date(const std::string &Text, int *Year, int *Month, int *Day)
                 return Unread;
         }
     }
-    if (Y < 1970 || Y > 2069)
-        return "the year " + std::to_string(Y) + " is outside 1970-2069, the years the registers hold (the date \"" +
-               Imp_To_Cp437(Text, IMP_CP1252, 30) + "\")";
+    if (const std::string E = Imp_Year_Problem(Y); !E.empty())
+        return E + " (the date \"" + Imp_To_Cp437(Text, IMP_CP1252, 30) + "\")";
     *Year = Y, *Month = M, *Day = D;
     return "";
 }
