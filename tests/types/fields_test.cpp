@@ -11,6 +11,7 @@
 
 #include "types/fields.h"
 #include "types/filerecs.h"
+#include "types/items.h"
 
 namespace {
 
@@ -376,6 +377,50 @@ TEST(FieldTables, RecordLengthsAndTheLongestDataRecord)
         EXPECT_TRUE(Fields_Tile(*R)) << R->Name;
     EXPECT_EQ(Find_Field(ChecksRecord, "Payee"), &ChecksFields[CK_PAYEE]);
     EXPECT_EQ(Find_Field(ChecksRecord, "Nothing"), nullptr);
+}
+
+// The display items of the registers hold each field's text in its display
+// width (dates are held as six digits, shown as eight).
+TEST(FieldTables, TheDisplayItemsHoldEachFieldsWidth)
+{
+    struct Case {
+        const char *Name;
+        size_t Size;
+        const FieldDef_T &Field;
+    };
+    const Case Cases[] = {
+        {"WO Amount", sizeof WODataItem_T::Amount, OtherFields[OT_AMOUNT]},
+        {"WO Cleared", sizeof WODataItem_T::Cleared, OtherFields[OT_INFO]},
+        {"WO Desc1", sizeof WODataItem_T::Desc1, DescFields[DS_DESC]},
+        {"WC CheckNo", sizeof WCDataItem_T::CheckNo, ChecksFields[CK_CHECKNO]},
+        {"WC Amount", sizeof WCDataItem_T::Amount, ChecksFields[CK_AMOUNT]},
+        {"WC ExpCodes", sizeof WCDataItem_T::ExpCodes, ChecksFields[CK_EXPCODES]},
+        {"WC Cleared", sizeof WCDataItem_T::Cleared, ChecksFields[CK_INFO]},
+        {"WC Payee", sizeof WCDataItem_T::Payee, ChecksFields[CK_PAYEE]},
+        {"WE Amount", sizeof WEDataItem_T::Amount, ExpensesFields[EX_AMOUNT]},
+        {"WE Paid", sizeof WEDataItem_T::Paid, ExpensesFields[EX_INFO]},
+        {"WE CheckNo", sizeof WEDataItem_T::CheckNo, ExpensesFields[EX_CHECKNO]},
+        {"WA AccountType", sizeof WADataItem_T::AccountType, AccountFields[AC_TYPE]},
+        {"WA Owner", sizeof WADataItem_T::Owner, AccountFields[AC_OWNER]},
+        {"WA ShortDesc", sizeof WADataItem_T::ShortDesc, AccountFields[AC_SHORTDESC]},
+        {"WA LongDesc", sizeof WADataItem_T::LongDesc, AccountFields[AC_LONGDESC]},
+        {"WA ExpCode", sizeof WADataItem_T::ExpCode, AccountFields[AC_EXPCODE]},
+        {"WA Total1", sizeof WADataItem_T::Total1, AccountFields[AC_TOTAL1]},
+        {"WA Total2", sizeof WADataItem_T::Total2, AccountFields[AC_TOTAL2]},
+        {"WEC ExpCode", sizeof WECDataItem_T::ExpCode, ExpCodeFields[XC_CODE]},
+        {"WEC ExpCodeDesc", sizeof WECDataItem_T::ExpCodeDesc, ExpCodeFields[XC_DESC]},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(C.Size, C.Field.DisplayWidth + 1u) << C.Name;
+    for (const FieldDef_T *D : {&OtherFields[OT_DATE], &ChecksFields[CK_DATE], &ExpensesFields[EX_DATE]}) {
+        EXPECT_EQ(D->DisplayWidth, 8);
+        EXPECT_EQ(sizeof WODataItem_T::Date, 7u);
+    }
+    // A text stored on disk holds at least what the item shows.
+    for (const Case &C : Cases)
+        if (C.Field.EngineType == FT_STRING) {
+            EXPECT_GE(C.Field.Length, C.Field.DisplayWidth + 1u) << C.Name;
+        }
 }
 
 // A table whose fields leave a gap, overlap, or end short of the record, and
