@@ -113,11 +113,15 @@ void Unpack_Checks_Key(const unsigned char *Buf, ChecksFileRecKey_T *Key)
     Key->CheckNo = Get_U32(Buf);
 }
 
+namespace {
+
 // A part of a key, at its place inside the key.
 constexpr unsigned Key_Part(const FieldDef_T *Fields, unsigned Key, unsigned Part)
 {
     return Fields[Part].Offset - Fields[Key].Offset;
 }
+
+}  // namespace
 
 void Pack_Expenses_Key(const ExpensesFileRecKey_T *Key, unsigned char *Buf)
 {
