@@ -3,25 +3,10 @@
 #include "forms/forms.h"
 
 #include "screen/winio.h"
+#include "types/fields.h"
 #include "ui/entry.h"
 
 namespace {
-
-// Pictures.  Dates are MM/DD/YY with the slashes shown and skipped; the
-// year takes any two digits.
-const char PicDate[] = "<01>#'/'<0123>#'/'##";
-const char PicAmount[] = "********";
-const char PicCheckNo[] = "******";
-const char PicYesNo[] = "Y";
-const char PicExpCodes[] = "UUUU";
-const char PicAcctType[] = "<ALCE>";
-const char PicOneChar[] = "*";
-const char PicText10[] = "**********";
-const char PicText17[] = "*****************";
-const char PicText25[] = "*************************";
-const char PicText30[] = "******************************";
-const char PicText34[] = "**********************************";
-const char PicText44[] = "********************************************";
 
 // Option words: required, trimmed, left-justified; the same without
 // "required"; either with capitals; display-only positions.
@@ -43,32 +28,50 @@ constexpr Fmt_T Show(uint8_t Row, uint8_t Col, const char *Pic, int16_t Tag, int
     return Fmt_T{Row, Col, Pic, SHOW_ONLY, Tag, nullptr, nullptr, nullptr, Help};
 }
 
+// An input field of a record's field: its picture and help category are
+// the field table's.
+constexpr Fmt_T In(uint8_t Row, uint8_t Col, const FieldDef_T &F, uint16_t Mask, int16_t Tag)
+{
+    return In(Row, Col, F.Picture, Mask, Tag, F.HelpTag);
+}
+
+constexpr Fmt_T Show(uint8_t Row, uint8_t Col, const FieldDef_T &F, int16_t Tag)
+{
+    return Show(Row, Col, F.Picture, Tag, F.HelpTag);
+}
+
+const FieldDef_T &ODate = OtherFields[OT_DATE];
+const FieldDef_T &Desc = DescFields[DS_DESC];
+
 AllFmts_T AllFmtsInitialized = {
     // Record forms 31 to 34.
-    {"  Date\n  Amount\n  Cleared\n  Description\n", 4, In(0, 17, PicDate, REQ, 0, 30),
-     In(1, 17, PicAmount, REQ, 1, 31), In(2, 17, PicYesNo, REQ_CAPS, 2, 32), In(4, 4, PicText30, OPT, 3, 33)},
+    {"  Date\n  Amount\n  Cleared\n  Description\n", 4, In(0, 17, ODate, REQ, 0),
+     In(1, 17, OtherFields[OT_AMOUNT], REQ, 1), In(2, 17, OtherFields[OT_INFO], REQ_CAPS, 2), In(4, 4, Desc, OPT, 3)},
     // Record form 35, checks.
     {"  Check Number\n  Date\n  Amount\n  Expense Codes\n  Payee:\n\n  Cleared\n  Description:\n", 7,
-     In(0, 17, PicCheckNo, REQ, 20, 34), In(1, 17, PicDate, REQ, 21, 30), In(2, 17, PicAmount, REQ, 22, 31),
-     In(3, 17, PicExpCodes, OPT_CAPS, 23, 35), In(5, 4, PicText25, OPT, 24, 36), In(6, 17, PicYesNo, REQ_CAPS, 25, 32),
-     In(8, 4, PicText30, OPT, 26, 33)},
+     In(0, 17, ChecksFields[CK_CHECKNO], REQ, 20), In(1, 17, ChecksFields[CK_DATE], REQ, 21),
+     In(2, 17, ChecksFields[CK_AMOUNT], REQ, 22), In(3, 17, ChecksFields[CK_EXPCODES], OPT_CAPS, 23),
+     In(5, 4, ChecksFields[CK_PAYEE], OPT, 24), In(6, 17, ChecksFields[CK_INFO], REQ_CAPS, 25),
+     In(8, 4, Desc, OPT, 26)},
     // Record form 36, expenses and income.
-    {"  Date\n  Amount\n  Paid\n  CheckNo\n  Description:\n", 5, In(0, 17, PicDate, REQ, 40, 30),
-     In(1, 17, PicAmount, REQ, 41, 31), In(2, 17, PicYesNo, REQ_CAPS, 42, 37), In(3, 17, PicCheckNo, OPT, 43, 34),
-     In(5, 4, PicText30, OPT, 44, 33)},
+    {"  Date\n  Amount\n  Paid\n  CheckNo\n  Description:\n", 5, In(0, 17, ExpensesFields[EX_DATE], REQ, 40),
+     In(1, 17, ExpensesFields[EX_AMOUNT], REQ, 41), In(2, 17, ExpensesFields[EX_INFO], REQ_CAPS, 42),
+     In(3, 17, ExpensesFields[EX_CHECKNO], OPT, 43), In(5, 4, Desc, OPT, 44)},
     // Record form 37, accounts (two display positions for the totals).
     {"  Acct Type\n  Owner\n  Short Desc:\n\n  Long Desc:\n\n  Exp Code:\n"
      "  Tot Exp / Checking Bal:\n  Unpaid Exp / Cleared:\n",
-     5, In(0, 14, PicAcctType, REQ_CAPS, 60, 38), In(1, 14, PicText25, REQ, 61, 39), In(3, 4, PicText17, REQ, 62, 40),
-     In(5, 4, PicText34, OPT, 63, 41), In(6, 14, PicOneChar, OPT_CAPS, 64, 35), Show(7, 27, PicText10, 65, 20),
-     Show(8, 27, PicText10, 66, 20)},
+     5, In(0, 14, AccountFields[AC_TYPE], REQ_CAPS, 60), In(1, 14, AccountFields[AC_OWNER], REQ, 61),
+     In(3, 4, AccountFields[AC_SHORTDESC], REQ, 62), In(5, 4, AccountFields[AC_LONGDESC], OPT, 63),
+     In(6, 14, AccountFields[AC_EXPCODE], OPT_CAPS, 64), Show(7, 27, AccountFields[AC_TOTAL1], 65),
+     Show(8, 27, AccountFields[AC_TOTAL2], 66)},
     // Record form 38, expense codes.
-    {"  Exp Code\n  Description:\n", 2, In(0, 17, PicOneChar, REQ_CAPS, 70, 35), In(2, 4, PicText44, REQ, 71, 33)},
+    {"  Exp Code\n  Description:\n", 2, In(0, 17, ExpCodeFields[XC_CODE], REQ_CAPS, 70),
+     In(2, 4, ExpCodeFields[XC_DESC], REQ, 71)},
     // The expense date-range form.
-    {"  Low Date :\n  High Date:\n", 2, In(0, 14, PicDate, REQ, 80, 30), In(1, 14, PicDate, REQ, 81, 30)},
+    {"  Low Date :\n  High Date:\n", 2, In(0, 14, ODate, REQ, 80), In(1, 14, ODate, REQ, 81)},
     // The low/high/new date form.
-    {"  Low Date :\n  High Date:\n\n  New Date :\n", 3, In(0, 14, PicDate, REQ, 85, 30),
-     In(1, 14, PicDate, REQ, 86, 30), In(3, 14, PicDate, REQ, 87, 30)},
+    {"  Low Date :\n  High Date:\n\n  New Date :\n", 3, In(0, 14, ODate, REQ, 85), In(1, 14, ODate, REQ, 86),
+     In(3, 14, ODate, REQ, 87)},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "menus/savefile.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "types/fields.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -409,11 +410,23 @@ void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared)
         AllFiles.CurExpCode = CurExpCode;
 }
 
+namespace {
+
+// The columns a field takes on a report line: the field table's width.
+int Cols(const FieldDef_T &F)
+{
+    return F.DisplayWidth;
+}
+
+}  // namespace
+
 void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice)
 {
     AllData_T &AllData = *GblAllData;
     char Line[512];
     char D[7];
+    const int Amount = Cols(ChecksFields[CK_AMOUNT]), CheckNo = Cols(ChecksFields[CK_CHECKNO]),
+              Mark = Cols(ChecksFields[CK_INFO]), Desc = Cols(DescFields[DS_DESC]);
 
     switch (WindowNo) {
     case WIN_WAL:
@@ -422,33 +435,40 @@ void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice)
     case WIN_WOW: {
         const WODataItem_T *It = Other_Slot0(AllData, WindowNo);
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %-*s  %-*s\n", D, D + 2, D + 4, 8, It->Amount, 1,
-                      It->Cleared, 30, It->Desc1);
+        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %-*s  %-*s\n", D, D + 2, D + 4,
+                      Cols(OtherFields[OT_AMOUNT]), It->Amount, Cols(OtherFields[OT_INFO]), It->Cleared, Desc,
+                      It->Desc1);
         break;
     }
     case WIN_WC: {
         const WCDataItem_T *It = AllData.WCData.WCDataItem[0];
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n", 6, It->CheckNo, D,
-                      D + 2, D + 4, 8, It->Amount, 4, It->ExpCodes, 25, It->Payee, 1, It->Cleared, 30, It->Desc1);
+        std::snprintf(Line, sizeof Line, " %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n", CheckNo,
+                      It->CheckNo, D, D + 2, D + 4, Amount, It->Amount, Cols(ChecksFields[CK_EXPCODES]), It->ExpCodes,
+                      Cols(ChecksFields[CK_PAYEE]), It->Payee, Mark, It->Cleared, Desc, It->Desc1);
         break;
     }
     case WIN_WE: {
         const WEDataItem_T *It = AllData.WEData.WEDataItem[0];
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s\n", D, D + 2, D + 4, 8, It->Amount, 1,
-                      It->Paid, 6, It->CheckNo, 30, It->Desc1);
+        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s\n", D, D + 2, D + 4,
+                      Cols(ExpensesFields[EX_AMOUNT]), It->Amount, Cols(ExpensesFields[EX_INFO]), It->Paid,
+                      Cols(ExpensesFields[EX_CHECKNO]), It->CheckNo, Desc, It->Desc1);
         break;
     }
     case WIN_WA: {
         const WADataItem_T *It = AllData.WAData.WADataItem[0];
-        std::snprintf(Line, sizeof Line, " %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s\n", 1, It->AccountType, 25,
-                      It->Owner, 17, It->ShortDesc, 34, It->LongDesc, 1, It->ExpCode, 10, It->Total1, 10, It->Total2);
+        const FieldDef_T *A = AccountFields;
+        std::snprintf(Line, sizeof Line, " %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s\n", Cols(A[AC_TYPE]),
+                      It->AccountType, Cols(A[AC_OWNER]), It->Owner, Cols(A[AC_SHORTDESC]), It->ShortDesc,
+                      Cols(A[AC_LONGDESC]), It->LongDesc, Cols(A[AC_EXPCODE]), It->ExpCode, Cols(A[AC_TOTAL1]),
+                      It->Total1, Cols(A[AC_TOTAL2]), It->Total2);
         break;
     }
     case WIN_WEC: {
         const WECDataItem_T *It = AllData.WECData.WECDataItem[0];
-        std::snprintf(Line, sizeof Line, " %*s  %-*s\n", 1, It->ExpCode, 45, It->ExpCodeDesc);
+        std::snprintf(Line, sizeof Line, " %*s  %-*s\n", Cols(ExpCodeFields[XC_CODE]), It->ExpCode,
+                      Cols(ExpCodeFields[XC_DESC]), It->ExpCodeDesc);
         break;
     }
     default: Abortm("Print_Line_Item", 'L', "switch", "");

@@ -12,6 +12,7 @@
 #include "screen/winpriv.h"
 #include "store/fileio.h"
 #include "store/statement.h"
+#include "types/fields.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -89,30 +90,43 @@ bool Is_Slot(const ActiveWindow_T &B, int Item)
 }
 
 // ---- Register lines ----------------------------------------------------------
+// The columns of each field are the field table's display widths.
+
+namespace {
+
+int Cols(const FieldDef_T &F)
+{
+    return F.DisplayWidth;
+}
+
+}  // namespace
 
 void Show_Line(const WODataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
     const Shown Amount = Show(I.Amount);
     if (Normal) {
-        Wputf(" %.2s/%.2s/%.2s %*s", D.MM(), D.DD(), D.YY(), 8, Amount.S);
+        Wputf(" %.2s/%.2s/%.2s %*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S);
         return;
     }
     const Shown Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
-    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Cleared.S, 30, Desc1.S);
+    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S,
+          Cols(OtherFields[OT_INFO]), Cleared.S, Cols(DescFields[DS_DESC]), Desc1.S);
 }
 
 void Show_Line(const WCDataItem_T &I, bool Normal)
 {
     const Shown CheckNo = Show(I.CheckNo), Amount = Show(I.Amount);
     if (Normal) {
-        Wputf(" %*s %*s", 6, CheckNo.S, 8, Amount.S);
+        Wputf(" %*s %*s", Cols(ChecksFields[CK_CHECKNO]), CheckNo.S, Cols(ChecksFields[CK_AMOUNT]), Amount.S);
         return;
     }
     const DateShown D = Show_Date(I.Date);
     const Shown ExpCodes = Show(I.ExpCodes), Payee = Show(I.Payee), Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
-    Wputf(" %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s", 6, CheckNo.S, D.MM(), D.DD(), D.YY(), 8, Amount.S, 4,
-          ExpCodes.S, 25, Payee.S, 1, Cleared.S, 30, Desc1.S);
+    Wputf(" %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s", Cols(ChecksFields[CK_CHECKNO]), CheckNo.S, D.MM(),
+          D.DD(), D.YY(), Cols(ChecksFields[CK_AMOUNT]), Amount.S, Cols(ChecksFields[CK_EXPCODES]), ExpCodes.S,
+          Cols(ChecksFields[CK_PAYEE]), Payee.S, Cols(ChecksFields[CK_INFO]), Cleared.S, Cols(DescFields[DS_DESC]),
+          Desc1.S);
 }
 
 void Show_Line(const WEDataItem_T &I, bool Normal)
@@ -120,11 +134,12 @@ void Show_Line(const WEDataItem_T &I, bool Normal)
     const DateShown D = Show_Date(I.Date);
     const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo), Desc1 = Show(I.Desc1);
     if (Normal) {
-        Wputf(" %.2s/%.2s/%.2s %*s %c %*s %s", D.MM(), D.DD(), D.YY(), 8, Amount.S,
-              std::strcmp(Paid.S, "Y") == 0 ? 'Y' : ' ', 6, CheckNo.S, Desc1.S);
+        Wputf(" %.2s/%.2s/%.2s %*s %c %*s %s", D.MM(), D.DD(), D.YY(), Cols(ExpensesFields[EX_AMOUNT]), Amount.S,
+              std::strcmp(Paid.S, "Y") == 0 ? 'Y' : ' ', Cols(ExpensesFields[EX_CHECKNO]), CheckNo.S, Desc1.S);
         return;
     }
-    Wputf(" %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s", D.MM(), D.DD(), D.YY(), 8, Amount.S, 1, Paid.S, 6, CheckNo.S, 30,
+    Wputf(" %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s", D.MM(), D.DD(), D.YY(), Cols(ExpensesFields[EX_AMOUNT]), Amount.S,
+          Cols(ExpensesFields[EX_INFO]), Paid.S, Cols(ExpensesFields[EX_CHECKNO]), CheckNo.S, Cols(DescFields[DS_DESC]),
           Desc1.S);
 }
 
@@ -137,8 +152,10 @@ void Show_Line(const WADataItem_T &I, bool Normal)
     }
     const Shown Type = Show(I.AccountType), Owner = Show(I.Owner), LongDesc = Show(I.LongDesc),
                 ExpCode = Show(I.ExpCode), Total1 = Show(I.Total1), Total2 = Show(I.Total2);
-    Wputf(" %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s", 1, Type.S, 25, Owner.S, 17, ShortDesc.S, 34, LongDesc.S, 1,
-          ExpCode.S, 10, Total1.S, 10, Total2.S);
+    const FieldDef_T *A = AccountFields;
+    Wputf(" %*s  %-*s  %-*s\n    %-*s  %-*s  %-*s  %-*s", Cols(A[AC_TYPE]), Type.S, Cols(A[AC_OWNER]), Owner.S,
+          Cols(A[AC_SHORTDESC]), ShortDesc.S, Cols(A[AC_LONGDESC]), LongDesc.S, Cols(A[AC_EXPCODE]), ExpCode.S,
+          Cols(A[AC_TOTAL1]), Total1.S, Cols(A[AC_TOTAL2]), Total2.S);
 }
 
 void Show_Line(const WECDataItem_T &I, bool Normal)
@@ -147,7 +164,7 @@ void Show_Line(const WECDataItem_T &I, bool Normal)
     if (Normal)
         Wputf(" %s %s", Code.S, Desc.S);
     else
-        Wputf(" %*s  %-*s", 1, Code.S, 45, Desc.S);
+        Wputf(" %*s  %-*s", Cols(ExpCodeFields[XC_CODE]), Code.S, Cols(ExpCodeFields[XC_DESC]), Desc.S);
 }
 
 // ---- Record forms ----------------------------------------------------------------

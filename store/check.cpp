@@ -255,7 +255,7 @@ int Each_Record(cbfile_t *H, F Visit)
 {
     if (cbsetrcur(H, nullptr) != 0)
         return -1;
-    unsigned char Buf[CHECKS_REC_LEN];
+    unsigned char Buf[MAX_RECORD_LENGTH];
     const uint32_t Count = Store_Rec_Count(H);
     for (uint32_t Steps = 0;; Steps++) {
         cbrpos_t Pos = 0;

@@ -8,6 +8,7 @@
 
 #include "store/fileio.h"
 #include "store/userfile.h"
+#include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/windows.h"
@@ -192,6 +193,20 @@ std::string Desc_Text(const std::string &Cp437)
     return ui_cp437_to_utf8(S);
 }
 
+// The CSV header: the register, the fields under their column names in
+// the order the rows give them, and the date as stored.
+std::string Csv_Header()
+{
+    const FieldDef_T *const Columns[] = {
+        &ChecksFields[CK_ACCOUNT], &ChecksFields[CK_CHECKNO],  &ChecksFields[CK_DATE],  &ChecksFields[CK_AMOUNT],
+        &ChecksFields[CK_INFO],    &ChecksFields[CK_EXPCODES], &ChecksFields[CK_PAYEE], &DescFields[DS_DESC],
+    };
+    std::string H = "register";
+    for (const FieldDef_T *F : Columns)
+        H += std::string(",") + F->CsvColumn;
+    return H + ",stored_date\r\n";
+}
+
 }  // namespace
 
 const char *Exp_Register_Name(int16_t WindowNo, char AcctType)
@@ -248,7 +263,7 @@ std::vector<Exp_Entry_T> Exp_Collect(AllData_T &AllData, AllFiles_T &AllFiles, c
 
 std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
 {
-    std::string Out = "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n";
+    std::string Out = Csv_Header();
     for (const Exp_Entry_T &E : Entries) {
         Out += Exp_Register_Name(E.WindowNo, E.AcctType);
         Out += ',';

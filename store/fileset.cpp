@@ -26,6 +26,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/format.h"
 #include "store/links.h"
 #include "store/ownfile.h"
 #include "store/statement.h"
@@ -508,7 +509,7 @@ void Create_Data_Files()
 
     Header_T Header;
     std::memset(&Header, 0, sizeof Header);
-    Copy_Text(Header.Version, "01.00.00", sizeof Header.Version);
+    Copy_Text(Header.Version, DATA_FORMAT_VERSION, sizeof Header.Version);
     Header.ClosedProperly = 0;
 
     AllFiles_T Files;
@@ -599,6 +600,7 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
         Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
 
     Read_Header(AllFiles, &AllData.Header);
+    Format_Open(AllFiles, AllData.Header, Write);
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(AllData, AllFiles);
     // The file ends right behind the last expense code: counts that promise

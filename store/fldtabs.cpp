@@ -3,6 +3,8 @@
 
 #include "store/fileio.h"
 
+#include <initializer_list>
+
 const char DATA_DIR[] = "DATA.DIR";
 const char MASTER_FNAME[] = "DATA.DIR/MASTER.DAT";
 const char MASTER_NEW_FNAME[] = "DATA.DIR/MASTER.NEW";
@@ -16,32 +18,55 @@ const char EXPENSES_I2_FNAME[] = "DATA.DIR/QZREXI2.NDX";
 const char OTHER_I1_FNAME[] = "DATA.DIR/QZROTI1.NDX";
 const char JOURNAL_FNAME[] = "DATA.DIR/QZRJRNL.DAT";
 
-// offset, length, type, flags, index file
-const cbfield_t ChecksFldv[CHECKS_FLDC] = {
-    {0, 4, 14, 3, CHECKS_I1_FNAME},  // Key
-    {4, 4, 12, 0, ""},               // Amount
-    {8, 3, 26, 0, ""},               // Date
-    {11, 26, 24, 0, ""},             // Payee
-    {37, 5, 24, 0, ""},              // ExpCodes
-    {42, 1, 0, 0, ""},               // Info
-    {43, 4, 24, 0, ""},              // DescPtr
+namespace {
+
+// The engine's field types under the names the field tables give them.
+static_assert(FT_CHAR == t_char && FT_UCHAR == t_uchar && FT_LONG == t_long && FT_ULONG == t_ulong &&
+              FT_STRING == t_string && FT_BINARY == t_binary);
+
+// A keyed field: its place in the record's field table, its flags and its
+// index file.
+struct Keyed_T {
+    uint8_t Field;
+    int16_t Flags;
+    const char *Index;
 };
 
-const cbfield_t ExpensesFldv[EXPENSES_FLDC] = {
-    {0, 4, 14, 1, EXPENSES_I1_FNAME},  // Key
-    {4, 4, 12, 0, ""},                 // Amount
-    {8, 1, 0, 0, ""},                  // Info
-    {9, 4, 14, 1, EXPENSES_I2_FNAME},  // ChecksKey
-    {13, 4, 24, 0, ""},                // DescPtr
+template <int N>
+struct EngineTable_T {
+    cbfield_t F[N];
 };
 
-const cbfield_t OtherFldv[OTHER_FLDC] = {
-    {0, 4, 14, 1, OTHER_I1_FNAME},  // Key
-    {4, 4, 12, 0, ""},              // Amount
-    {8, 1, 0, 0, ""},               // Info
-    {9, 4, 24, 0, ""},              // DescPtr
-};
+// The engine's table of a record: its fields in order, parts left out.
+template <int N>
+constexpr EngineTable_T<N> Engine_Table(const RecordDef_T &R, std::initializer_list<Keyed_T> Keys)
+{
+    EngineTable_T<N> T{};
+    int n = 0;
+    for (uint8_t i = 0; i < R.Count; i++) {
+        const FieldDef_T &F = R.Fields[i];
+        if (F.EngineType == FT_PART)
+            continue;
+        T.F[n] = cbfield_t{F.Offset, F.Length, F.EngineType, 0, ""};
+        for (const Keyed_T &K : Keys)
+            if (K.Field == i)
+                T.F[n].flags = K.Flags, T.F[n].filename = K.Index;
+        n++;
+    }
+    return T;
+}
 
-const cbfield_t DescFldv[DESC_FLDC] = {
-    {0, 31, 24, 0, ""},  // Desc
-};
+constexpr EngineTable_T<CHECKS_FLDC> ChecksTable =
+    Engine_Table<CHECKS_FLDC>(ChecksRecord, {{CK_KEY, CB_FKEY | CB_FUNQ, CHECKS_I1_FNAME}});
+constexpr EngineTable_T<EXPENSES_FLDC> ExpensesTable = Engine_Table<EXPENSES_FLDC>(
+    ExpensesRecord, {{EX_KEY, CB_FKEY, EXPENSES_I1_FNAME}, {EX_CHECKSKEY, CB_FKEY, EXPENSES_I2_FNAME}});
+constexpr EngineTable_T<OTHER_FLDC> OtherTable =
+    Engine_Table<OTHER_FLDC>(OtherRecord, {{OT_KEY, CB_FKEY, OTHER_I1_FNAME}});
+constexpr EngineTable_T<DESC_FLDC> DescTable = Engine_Table<DESC_FLDC>(DescRecord, {});
+
+}  // namespace
+
+const cbfield_t *const ChecksFldv = ChecksTable.F;
+const cbfield_t *const ExpensesFldv = ExpensesTable.F;
+const cbfield_t *const OtherFldv = OtherTable.F;
+const cbfield_t *const DescFldv = DescTable.F;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 // ---- Settings -----------------------------------------------------------------
 
@@ -112,28 +113,38 @@ void Unpack_Checks_Key(const unsigned char *Buf, ChecksFileRecKey_T *Key)
     Key->CheckNo = Get_U32(Buf);
 }
 
+namespace {
+
+// A part of a key, at its place inside the key.
+constexpr unsigned Key_Part(const FieldDef_T *Fields, unsigned Key, unsigned Part)
+{
+    return Fields[Part].Offset - Fields[Key].Offset;
+}
+
+}  // namespace
+
 void Pack_Expenses_Key(const ExpensesFileRecKey_T *Key, unsigned char *Buf)
 {
-    Pack_Date(&Key->Date, Buf);
-    Buf[3] = Key->Account;
+    Pack_Date(&Key->Date, Buf + Key_Part(ExpensesFields, EX_KEY, EX_DATE));
+    Buf[Key_Part(ExpensesFields, EX_KEY, EX_ACCOUNT)] = Key->Account;
 }
 
 void Unpack_Expenses_Key(const unsigned char *Buf, ExpensesFileRecKey_T *Key)
 {
-    Unpack_Date(Buf, &Key->Date);
-    Key->Account = Buf[3];
+    Unpack_Date(Buf + Key_Part(ExpensesFields, EX_KEY, EX_DATE), &Key->Date);
+    Key->Account = Buf[Key_Part(ExpensesFields, EX_KEY, EX_ACCOUNT)];
 }
 
 void Pack_Other_Key(const OtherFileRecKey_T *Key, unsigned char *Buf)
 {
-    Pack_Date(&Key->Date, Buf);
-    Buf[3] = Key->Group;
+    Pack_Date(&Key->Date, Buf + Key_Part(OtherFields, OT_KEY, OT_DATE));
+    Buf[Key_Part(OtherFields, OT_KEY, OT_GROUP)] = Key->Group;
 }
 
 void Unpack_Other_Key(const unsigned char *Buf, OtherFileRecKey_T *Key)
 {
-    Unpack_Date(Buf, &Key->Date);
-    Key->Group = Buf[3];
+    Unpack_Date(Buf + Key_Part(OtherFields, OT_KEY, OT_DATE), &Key->Date);
+    Key->Group = Buf[Key_Part(OtherFields, OT_KEY, OT_GROUP)];
 }
 
 uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key)
@@ -204,199 +215,219 @@ uint8_t Other_Key_AssLibAccount(const OtherFileRecKey_T *Key)
 }
 
 // ---- Data file records ------------------------------------------------------------
+// Every offset and text length below is the field table's (types/fields.h).
+
+namespace {
+
+// The field's place in the record's buffer.
+inline unsigned char *At(unsigned char *Buf, const FieldDef_T *Fields, unsigned F)
+{
+    return Buf + Fields[F].Offset;
+}
+
+inline const unsigned char *At(const unsigned char *Buf, const FieldDef_T *Fields, unsigned F)
+{
+    return Buf + Fields[F].Offset;
+}
+
+}  // namespace
 
 void Pack_Checks_Rec(const ChecksFileRec_T *Rec, unsigned char *Buf)
 {
-    Pack_Checks_Key(&Rec->Key, Buf + 0);
-    Put_I32(Buf + 4, Rec->Amount);
-    Pack_Date(&Rec->Date, Buf + 8);
-    Put_Text(Buf + 11, Rec->Payee, 26);
-    Put_Text(Buf + 37, Rec->ExpCodes, 5);
-    Buf[42] = static_cast<unsigned char>(Rec->Info);
-    Put_U32(Buf + 43, Rec->DescPtr);
+    const FieldDef_T *F = ChecksFields;
+    Pack_Checks_Key(&Rec->Key, At(Buf, F, CK_KEY));
+    Put_I32(At(Buf, F, CK_AMOUNT), Rec->Amount);
+    Pack_Date(&Rec->Date, At(Buf, F, CK_DATE));
+    Put_Text(At(Buf, F, CK_PAYEE), Rec->Payee, F[CK_PAYEE].Length);
+    Put_Text(At(Buf, F, CK_EXPCODES), Rec->ExpCodes, F[CK_EXPCODES].Length);
+    *At(Buf, F, CK_INFO) = static_cast<unsigned char>(Rec->Info);
+    Put_U32(At(Buf, F, CK_DESCPTR), Rec->DescPtr);
 }
 
 void Unpack_Checks_Rec(const unsigned char *Buf, ChecksFileRec_T *Rec)
 {
-    Unpack_Checks_Key(Buf + 0, &Rec->Key);
-    Rec->Amount = Get_I32(Buf + 4);
-    Unpack_Date(Buf + 8, &Rec->Date);
-    Get_Text(Buf + 11, Rec->Payee, 26);
-    Get_Text(Buf + 37, Rec->ExpCodes, 5);
-    Rec->Info = static_cast<Info_T>(Buf[42]);
-    Rec->DescPtr = Get_U32(Buf + 43);
+    const FieldDef_T *F = ChecksFields;
+    Unpack_Checks_Key(At(Buf, F, CK_KEY), &Rec->Key);
+    Rec->Amount = Get_I32(At(Buf, F, CK_AMOUNT));
+    Unpack_Date(At(Buf, F, CK_DATE), &Rec->Date);
+    Get_Text(At(Buf, F, CK_PAYEE), Rec->Payee, F[CK_PAYEE].Length);
+    Get_Text(At(Buf, F, CK_EXPCODES), Rec->ExpCodes, F[CK_EXPCODES].Length);
+    Rec->Info = static_cast<Info_T>(*At(Buf, F, CK_INFO));
+    Rec->DescPtr = Get_U32(At(Buf, F, CK_DESCPTR));
 }
 
 void Pack_Expenses_Rec(const ExpensesFileRec_T *Rec, unsigned char *Buf)
 {
-    Pack_Expenses_Key(&Rec->Key, Buf + 0);
-    Put_I32(Buf + 4, Rec->Amount);
-    Buf[8] = static_cast<unsigned char>(Rec->Info);
-    Pack_Checks_Key(&Rec->ChecksKey, Buf + 9);
-    Put_U32(Buf + 13, Rec->DescPtr);
+    const FieldDef_T *F = ExpensesFields;
+    Pack_Expenses_Key(&Rec->Key, At(Buf, F, EX_KEY));
+    Put_I32(At(Buf, F, EX_AMOUNT), Rec->Amount);
+    *At(Buf, F, EX_INFO) = static_cast<unsigned char>(Rec->Info);
+    Pack_Checks_Key(&Rec->ChecksKey, At(Buf, F, EX_CHECKSKEY));
+    Put_U32(At(Buf, F, EX_DESCPTR), Rec->DescPtr);
 }
 
 void Unpack_Expenses_Rec(const unsigned char *Buf, ExpensesFileRec_T *Rec)
 {
-    Unpack_Expenses_Key(Buf + 0, &Rec->Key);
-    Rec->Amount = Get_I32(Buf + 4);
-    Rec->Info = static_cast<Info_T>(Buf[8]);
-    Unpack_Checks_Key(Buf + 9, &Rec->ChecksKey);
-    Rec->DescPtr = Get_U32(Buf + 13);
+    const FieldDef_T *F = ExpensesFields;
+    Unpack_Expenses_Key(At(Buf, F, EX_KEY), &Rec->Key);
+    Rec->Amount = Get_I32(At(Buf, F, EX_AMOUNT));
+    Rec->Info = static_cast<Info_T>(*At(Buf, F, EX_INFO));
+    Unpack_Checks_Key(At(Buf, F, EX_CHECKSKEY), &Rec->ChecksKey);
+    Rec->DescPtr = Get_U32(At(Buf, F, EX_DESCPTR));
 }
 
 void Pack_Other_Rec(const OtherFileRec_T *Rec, unsigned char *Buf)
 {
-    Pack_Other_Key(&Rec->Key, Buf + 0);
-    Put_I32(Buf + 4, Rec->Amount);
-    Buf[8] = static_cast<unsigned char>(Rec->Info);
-    Put_U32(Buf + 9, Rec->DescPtr);
+    const FieldDef_T *F = OtherFields;
+    Pack_Other_Key(&Rec->Key, At(Buf, F, OT_KEY));
+    Put_I32(At(Buf, F, OT_AMOUNT), Rec->Amount);
+    *At(Buf, F, OT_INFO) = static_cast<unsigned char>(Rec->Info);
+    Put_U32(At(Buf, F, OT_DESCPTR), Rec->DescPtr);
 }
 
 void Unpack_Other_Rec(const unsigned char *Buf, OtherFileRec_T *Rec)
 {
-    Unpack_Other_Key(Buf + 0, &Rec->Key);
-    Rec->Amount = Get_I32(Buf + 4);
-    Rec->Info = static_cast<Info_T>(Buf[8]);
-    Rec->DescPtr = Get_U32(Buf + 9);
+    const FieldDef_T *F = OtherFields;
+    Unpack_Other_Key(At(Buf, F, OT_KEY), &Rec->Key);
+    Rec->Amount = Get_I32(At(Buf, F, OT_AMOUNT));
+    Rec->Info = static_cast<Info_T>(*At(Buf, F, OT_INFO));
+    Rec->DescPtr = Get_U32(At(Buf, F, OT_DESCPTR));
 }
 
 void Pack_Desc_Rec(const DescFileRec_T *Rec, unsigned char *Buf)
 {
-    Put_Text(Buf, Rec->Desc, 31);
+    Put_Text(At(Buf, DescFields, DS_DESC), Rec->Desc, DescFields[DS_DESC].Length);
 }
 
 void Unpack_Desc_Rec(const unsigned char *Buf, DescFileRec_T *Rec)
 {
-    Get_Text(Buf, Rec->Desc, 31);
+    Get_Text(At(Buf, DescFields, DS_DESC), Rec->Desc, DescFields[DS_DESC].Length);
 }
 
 // ---- Master file records ------------------------------------------------------------
 
 void Pack_Header(const Header_T *Header, unsigned char *Buf)
 {
-    Put_Text(Buf + 0, Header->Version, 9);
-    Buf[9] = Header->ClosedProperly;
-    for (int i = 0; i < 401; i++)
-        Buf[10 + i] = Header->Pad[i];
+    const FieldDef_T *F = HeaderFields;
+    Put_Text(At(Buf, F, HD_VERSION), Header->Version, F[HD_VERSION].Length);
+    *At(Buf, F, HD_CLOSED) = Header->ClosedProperly;
+    for (int i = 0; i < F[HD_PAD].Length; i++)
+        At(Buf, F, HD_PAD)[i] = Header->Pad[i];
 }
 
 void Unpack_Header(const unsigned char *Buf, Header_T *Header)
 {
-    Get_Text(Buf + 0, Header->Version, 9);
-    Header->ClosedProperly = Buf[9];
-    for (int i = 0; i < 401; i++)
-        Header->Pad[i] = Buf[10 + i];
+    const FieldDef_T *F = HeaderFields;
+    Get_Text(At(Buf, F, HD_VERSION), Header->Version, F[HD_VERSION].Length);
+    Header->ClosedProperly = *At(Buf, F, HD_CLOSED);
+    for (int i = 0; i < F[HD_PAD].Length; i++)
+        Header->Pad[i] = At(Buf, F, HD_PAD)[i];
 }
+
+namespace {
+
+// The one-byte settings, by their field, in table order.
+struct SettingByte_T {
+    SettingsField_T Field;
+    uint8_t SettingsFileRec_T::*Byte;
+    char SettingsFileRec_T::*Char;
+};
+
+constexpr SettingByte_T SettingBytes[] = {
+    {ST_DEFASSLIBACCT, &SettingsFileRec_T::DefAssLibAcct, nullptr},
+    {ST_DEFASSLIBACCTTYPE, nullptr, &SettingsFileRec_T::DefAssLibAcctType},
+    {ST_DEFCHKACCT, &SettingsFileRec_T::DefChkAcct, nullptr},
+    {ST_DEFCHKACCTTYPE, nullptr, &SettingsFileRec_T::DefChkAcctType},
+    {ST_DEFEXPACCT, &SettingsFileRec_T::DefExpAcct, nullptr},
+    {ST_DEFEXPACCTTYPE, nullptr, &SettingsFileRec_T::DefExpAcctType},
+    {ST_SUPPRIWIN, &SettingsFileRec_T::SupPriWin, nullptr},
+    {ST_SUPSECWIN, &SettingsFileRec_T::SupSecWin, nullptr},
+    {ST_SCRHGT, &SettingsFileRec_T::ScrHgt, nullptr},
+    {ST_WALHGT, &SettingsFileRec_T::WalHgt, nullptr},
+    {ST_WEHGT, &SettingsFileRec_T::WeHgt, nullptr},
+    {ST_STATUSATTR, &SettingsFileRec_T::StatusAttr, nullptr},
+    {ST_BORDERATTR, &SettingsFileRec_T::BorderAttr, nullptr},
+    {ST_WINDOWATTR, &SettingsFileRec_T::WindowAttr, nullptr},
+    {ST_TITLEATTR, &SettingsFileRec_T::TitleAttr, nullptr},
+    {ST_HIGHLIGHTATTR, &SettingsFileRec_T::HighLightAttr, nullptr},
+    {ST_INPUTFIELDATTR, &SettingsFileRec_T::InputFieldAttr, nullptr},
+    {ST_SHADOWATTR, &SettingsFileRec_T::ShadowAttr, nullptr},
+    {ST_CURITEMATTR, &SettingsFileRec_T::CurItemAttr, nullptr},
+    {ST_SELBARATTR, &SettingsFileRec_T::SelBarAttr, nullptr},
+    {ST_SELWINATTR, &SettingsFileRec_T::SelWinAttr, nullptr},
+    {ST_SELBORDERATTR, &SettingsFileRec_T::SelBorderAttr, nullptr},
+    {ST_PROMPTATTR, &SettingsFileRec_T::PromptAttr, nullptr},
+    {ST_ERRMSGATTR, &SettingsFileRec_T::ErrMsgAttr, nullptr},
+    {ST_KEYDEFATTR, &SettingsFileRec_T::KeyDefAttr, nullptr},
+    {ST_MENUBORDERATTR, &SettingsFileRec_T::MenuBorderAttr, nullptr},
+    {ST_MENUWINATTR, &SettingsFileRec_T::MenuWinAttr, nullptr},
+    {ST_MENUTEXTATTR, &SettingsFileRec_T::MenuTextAttr, nullptr},
+    {ST_MENUSELCHARATTR, &SettingsFileRec_T::MenuSelCharAttr, nullptr},
+    {ST_MENUNOSELATTR, &SettingsFileRec_T::MenuNoSelAttr, nullptr},
+    {ST_MENUBARATTR, &SettingsFileRec_T::MenuBarAttr, nullptr},
+};
+// Every settings field is a byte above or one of the two dates.
+static_assert(std::size(SettingBytes) + 2 == std::size(SettingsFields));
+
+}  // namespace
 
 void Pack_Settings(const SettingsFileRec_T *S, unsigned char *Buf)
 {
-    Buf[0] = S->DefAssLibAcct;
-    Buf[1] = static_cast<unsigned char>(S->DefAssLibAcctType);
-    Buf[2] = S->DefChkAcct;
-    Buf[3] = static_cast<unsigned char>(S->DefChkAcctType);
-    Buf[4] = S->DefExpAcct;
-    Buf[5] = static_cast<unsigned char>(S->DefExpAcctType);
-    Buf[6] = S->SupPriWin;
-    Buf[7] = S->SupSecWin;
-    Buf[8] = S->ScrHgt;
-    Buf[9] = S->WalHgt;
-    Buf[10] = S->WeHgt;
-    Pack_Date(&S->MinExpDate, Buf + 11);
-    Pack_Date(&S->MaxExpDate, Buf + 14);
-    Buf[17] = S->StatusAttr;
-    Buf[18] = S->BorderAttr;
-    Buf[19] = S->WindowAttr;
-    Buf[20] = S->TitleAttr;
-    Buf[21] = S->HighLightAttr;
-    Buf[22] = S->InputFieldAttr;
-    Buf[23] = S->ShadowAttr;
-    Buf[24] = S->CurItemAttr;
-    Buf[25] = S->SelBarAttr;
-    Buf[26] = S->SelWinAttr;
-    Buf[27] = S->SelBorderAttr;
-    Buf[28] = S->PromptAttr;
-    Buf[29] = S->ErrMsgAttr;
-    Buf[30] = S->KeyDefAttr;
-    Buf[31] = S->MenuBorderAttr;
-    Buf[32] = S->MenuWinAttr;
-    Buf[33] = S->MenuTextAttr;
-    Buf[34] = S->MenuSelCharAttr;
-    Buf[35] = S->MenuNoSelAttr;
-    Buf[36] = S->MenuBarAttr;
+    for (const SettingByte_T &B : SettingBytes)
+        *At(Buf, SettingsFields, B.Field) = B.Byte != nullptr ? S->*B.Byte : static_cast<unsigned char>(S->*B.Char);
+    Pack_Date(&S->MinExpDate, At(Buf, SettingsFields, ST_MINEXPDATE));
+    Pack_Date(&S->MaxExpDate, At(Buf, SettingsFields, ST_MAXEXPDATE));
 }
 
 void Unpack_Settings(const unsigned char *Buf, SettingsFileRec_T *S)
 {
-    S->DefAssLibAcct = Buf[0];
-    S->DefAssLibAcctType = static_cast<char>(Buf[1]);
-    S->DefChkAcct = Buf[2];
-    S->DefChkAcctType = static_cast<char>(Buf[3]);
-    S->DefExpAcct = Buf[4];
-    S->DefExpAcctType = static_cast<char>(Buf[5]);
-    S->SupPriWin = Buf[6];
-    S->SupSecWin = Buf[7];
-    S->ScrHgt = Buf[8];
-    S->WalHgt = Buf[9];
-    S->WeHgt = Buf[10];
-    Unpack_Date(Buf + 11, &S->MinExpDate);
-    Unpack_Date(Buf + 14, &S->MaxExpDate);
-    S->StatusAttr = Buf[17];
-    S->BorderAttr = Buf[18];
-    S->WindowAttr = Buf[19];
-    S->TitleAttr = Buf[20];
-    S->HighLightAttr = Buf[21];
-    S->InputFieldAttr = Buf[22];
-    S->ShadowAttr = Buf[23];
-    S->CurItemAttr = Buf[24];
-    S->SelBarAttr = Buf[25];
-    S->SelWinAttr = Buf[26];
-    S->SelBorderAttr = Buf[27];
-    S->PromptAttr = Buf[28];
-    S->ErrMsgAttr = Buf[29];
-    S->KeyDefAttr = Buf[30];
-    S->MenuBorderAttr = Buf[31];
-    S->MenuWinAttr = Buf[32];
-    S->MenuTextAttr = Buf[33];
-    S->MenuSelCharAttr = Buf[34];
-    S->MenuNoSelAttr = Buf[35];
-    S->MenuBarAttr = Buf[36];
+    for (const SettingByte_T &B : SettingBytes) {
+        const unsigned char V = *At(Buf, SettingsFields, B.Field);
+        if (B.Byte != nullptr)
+            S->*B.Byte = V;
+        else
+            S->*B.Char = static_cast<char>(V);
+    }
+    Unpack_Date(At(Buf, SettingsFields, ST_MINEXPDATE), &S->MinExpDate);
+    Unpack_Date(At(Buf, SettingsFields, ST_MAXEXPDATE), &S->MaxExpDate);
 }
 
 void Pack_Account(const AccountFileRec_T *Rec, unsigned char *Buf)
 {
-    Buf[0] = Rec->Account;
-    Buf[1] = Rec->AccountType;
-    Put_Text(Buf + 2, Rec->Owner, 26);
-    Put_Text(Buf + 28, Rec->ShortDesc, 18);
-    Put_Text(Buf + 46, Rec->LongDesc, 35);
-    Buf[81] = static_cast<unsigned char>(Rec->ExpCode);
-    Put_I32(Buf + 82, Rec->Total1);
-    Put_I32(Buf + 86, Rec->Total2);
+    const FieldDef_T *F = AccountFields;
+    *At(Buf, F, AC_ACCOUNT) = Rec->Account;
+    *At(Buf, F, AC_TYPE) = Rec->AccountType;
+    Put_Text(At(Buf, F, AC_OWNER), Rec->Owner, F[AC_OWNER].Length);
+    Put_Text(At(Buf, F, AC_SHORTDESC), Rec->ShortDesc, F[AC_SHORTDESC].Length);
+    Put_Text(At(Buf, F, AC_LONGDESC), Rec->LongDesc, F[AC_LONGDESC].Length);
+    *At(Buf, F, AC_EXPCODE) = static_cast<unsigned char>(Rec->ExpCode);
+    Put_I32(At(Buf, F, AC_TOTAL1), Rec->Total1);
+    Put_I32(At(Buf, F, AC_TOTAL2), Rec->Total2);
 }
 
 void Unpack_Account(const unsigned char *Buf, AccountFileRec_T *Rec)
 {
-    Rec->Account = Buf[0];
-    Rec->AccountType = Buf[1];
-    Get_Text(Buf + 2, Rec->Owner, 26);
-    Get_Text(Buf + 28, Rec->ShortDesc, 18);
-    Get_Text(Buf + 46, Rec->LongDesc, 35);
-    Rec->ExpCode = static_cast<char>(Buf[81]);
-    Rec->Total1 = Get_I32(Buf + 82);
-    Rec->Total2 = Get_I32(Buf + 86);
+    const FieldDef_T *F = AccountFields;
+    Rec->Account = *At(Buf, F, AC_ACCOUNT);
+    Rec->AccountType = *At(Buf, F, AC_TYPE);
+    Get_Text(At(Buf, F, AC_OWNER), Rec->Owner, F[AC_OWNER].Length);
+    Get_Text(At(Buf, F, AC_SHORTDESC), Rec->ShortDesc, F[AC_SHORTDESC].Length);
+    Get_Text(At(Buf, F, AC_LONGDESC), Rec->LongDesc, F[AC_LONGDESC].Length);
+    Rec->ExpCode = static_cast<char>(*At(Buf, F, AC_EXPCODE));
+    Rec->Total1 = Get_I32(At(Buf, F, AC_TOTAL1));
+    Rec->Total2 = Get_I32(At(Buf, F, AC_TOTAL2));
 }
 
 void Pack_ExpCode(const ExpCodeFileRec_T *Rec, unsigned char *Buf)
 {
-    Buf[0] = static_cast<unsigned char>(Rec->ExpCode);
-    Put_Text(Buf + 1, Rec->ExpCodeDesc, 46);
+    *At(Buf, ExpCodeFields, XC_CODE) = static_cast<unsigned char>(Rec->ExpCode);
+    Put_Text(At(Buf, ExpCodeFields, XC_DESC), Rec->ExpCodeDesc, ExpCodeFields[XC_DESC].Length);
 }
 
 void Unpack_ExpCode(const unsigned char *Buf, ExpCodeFileRec_T *Rec)
 {
-    Rec->ExpCode = static_cast<char>(Buf[0]);
-    Get_Text(Buf + 1, Rec->ExpCodeDesc, 46);
+    Rec->ExpCode = static_cast<char>(*At(Buf, ExpCodeFields, XC_CODE));
+    Get_Text(At(Buf, ExpCodeFields, XC_DESC), Rec->ExpCodeDesc, ExpCodeFields[XC_DESC].Length);
 }
 
 // ---- Date and amount texts -------------------------------------------------------------

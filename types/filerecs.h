@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "types/fields.h"
+
 struct cbfile_t;            // open multi-index file of the engine
 typedef uint32_t cbrpos_t;  // engine record position, 0 = none
 
@@ -68,106 +70,107 @@ constexpr uint8_t FCODE_WITHDRAW = 2;  // other withdrawals
 
 // ---- Data file records --------------------------------------------------------
 
-constexpr int CHECKS_REC_LEN = 47;
-constexpr int EXPENSES_REC_LEN = 17;
-constexpr int OTHER_REC_LEN = 13;
-constexpr int DESC_REC_LEN = 31;
-constexpr int KEY_LEN = 4;
+// The lengths and field sizes are those of the field tables (types/fields.h).
+constexpr int CHECKS_REC_LEN = ChecksRecord.Length;
+constexpr int EXPENSES_REC_LEN = ExpensesRecord.Length;
+constexpr int OTHER_REC_LEN = OtherRecord.Length;
+constexpr int DESC_REC_LEN = DescRecord.Length;
+constexpr int KEY_LEN = ChecksFields[CK_KEY].Length;
 
 struct ChecksFileRec_T {
-    ChecksFileRecKey_T Key;  // 0: check number and checking account
-    int32_t Amount;          // 4: cents; -1 = void
-    FileDate_T Date;         // 8
-    char Payee[26];          // 11
-    char ExpCodes[5];        // 37
-    Info_T Info;             // 42
-    cbrpos_t DescPtr;        // 43
+    ChecksFileRecKey_T Key;  // check number and checking account
+    int32_t Amount;          // cents; -1 = void
+    FileDate_T Date;
+    char Payee[ChecksFields[CK_PAYEE].Length];
+    char ExpCodes[ChecksFields[CK_EXPCODES].Length];
+    Info_T Info;
+    cbrpos_t DescPtr;
 };
 
 struct ExpensesFileRec_T {
-    ExpensesFileRecKey_T Key;      // 0: date and expense account
-    int32_t Amount;                // 4: cents
-    Info_T Info;                   // 8
-    ChecksFileRecKey_T ChecksKey;  // 9: paying check (or NO_CHECK_NO), byte 3 = expense account
-    cbrpos_t DescPtr;              // 13
+    ExpensesFileRecKey_T Key;  // date and expense account
+    int32_t Amount;            // cents
+    Info_T Info;
+    ChecksFileRecKey_T ChecksKey;  // paying check (or NO_CHECK_NO), byte 3 = expense account
+    cbrpos_t DescPtr;
 };
 
 struct OtherFileRec_T {
-    OtherFileRecKey_T Key;  // 0: date and group byte
-    int32_t Amount;         // 4: cents
-    Info_T Info;            // 8
-    cbrpos_t DescPtr;       // 9
+    OtherFileRecKey_T Key;  // date and group byte
+    int32_t Amount;         // cents
+    Info_T Info;
+    cbrpos_t DescPtr;
 };
 
 struct DescFileRec_T {
-    char Desc[31];  // 0: up to 30 characters
+    char Desc[DescFields[DS_DESC].Length];  // up to 30 characters
 };
 
 // ---- Master file records ------------------------------------------------------
 
-constexpr int HEADER_LEN = 411;
-constexpr int SETTINGS_LEN = 37;
-constexpr int ACCOUNT_REC_LEN = 90;
-constexpr int EXPCODE_REC_LEN = 47;
-constexpr long SETTINGS_OFFSET = 411;
-constexpr long TABLES_OFFSET = 448;
+constexpr int HEADER_LEN = HeaderRecord.Length;
+constexpr int SETTINGS_LEN = SettingsRecord.Length;
+constexpr int ACCOUNT_REC_LEN = AccountRecord.Length;
+constexpr int EXPCODE_REC_LEN = ExpCodeRecord.Length;
+constexpr long SETTINGS_OFFSET = HEADER_LEN;
+constexpr long TABLES_OFFSET = SETTINGS_OFFSET + SETTINGS_LEN;
 
 struct Header_T {
-    char Version[9];         // 0: "01.00.00" when created
-    uint8_t ClosedProperly;  // 9: 1 closed by the last run, 0 open / not closed
-    uint8_t Pad[401];        // 10: reserved, zeros
+    char Version[HeaderFields[HD_VERSION].Length];  // the data set's format version, "01.00.00"
+    uint8_t ClosedProperly;                         // 1 closed by the last run, 0 open / not closed
+    uint8_t Pad[HeaderFields[HD_PAD].Length];       // reserved, zeros
 };
 
 struct SettingsFileRec_T {
-    uint8_t DefAssLibAcct;    // 0
-    char DefAssLibAcctType;   // 1
-    uint8_t DefChkAcct;       // 2
-    char DefChkAcctType;      // 3
-    uint8_t DefExpAcct;       // 4
-    char DefExpAcctType;      // 5
-    uint8_t SupPriWin;        // 6: carried, never read
-    uint8_t SupSecWin;        // 7: carried, never read
-    uint8_t ScrHgt;           // 8: 25, 43 or 50
-    uint8_t WalHgt;           // 9
-    uint8_t WeHgt;            // 10
-    FileDate_T MinExpDate;    // 11
-    FileDate_T MaxExpDate;    // 14
-    uint8_t StatusAttr;       // 17
-    uint8_t BorderAttr;       // 18
-    uint8_t WindowAttr;       // 19
-    uint8_t TitleAttr;        // 20
-    uint8_t HighLightAttr;    // 21
-    uint8_t InputFieldAttr;   // 22
-    uint8_t ShadowAttr;       // 23
-    uint8_t CurItemAttr;      // 24
-    uint8_t SelBarAttr;       // 25
-    uint8_t SelWinAttr;       // 26
-    uint8_t SelBorderAttr;    // 27
-    uint8_t PromptAttr;       // 28
-    uint8_t ErrMsgAttr;       // 29
-    uint8_t KeyDefAttr;       // 30
-    uint8_t MenuBorderAttr;   // 31
-    uint8_t MenuWinAttr;      // 32
-    uint8_t MenuTextAttr;     // 33
-    uint8_t MenuSelCharAttr;  // 34
-    uint8_t MenuNoSelAttr;    // 35
-    uint8_t MenuBarAttr;      // 36
+    uint8_t DefAssLibAcct;
+    char DefAssLibAcctType;
+    uint8_t DefChkAcct;
+    char DefChkAcctType;
+    uint8_t DefExpAcct;
+    char DefExpAcctType;
+    uint8_t SupPriWin;  // carried, never read
+    uint8_t SupSecWin;  // carried, never read
+    uint8_t ScrHgt;     // 25, 43 or 50
+    uint8_t WalHgt;
+    uint8_t WeHgt;
+    FileDate_T MinExpDate;
+    FileDate_T MaxExpDate;
+    uint8_t StatusAttr;
+    uint8_t BorderAttr;
+    uint8_t WindowAttr;
+    uint8_t TitleAttr;
+    uint8_t HighLightAttr;
+    uint8_t InputFieldAttr;
+    uint8_t ShadowAttr;
+    uint8_t CurItemAttr;
+    uint8_t SelBarAttr;
+    uint8_t SelWinAttr;
+    uint8_t SelBorderAttr;
+    uint8_t PromptAttr;
+    uint8_t ErrMsgAttr;
+    uint8_t KeyDefAttr;
+    uint8_t MenuBorderAttr;
+    uint8_t MenuWinAttr;
+    uint8_t MenuTextAttr;
+    uint8_t MenuSelCharAttr;
+    uint8_t MenuNoSelAttr;
+    uint8_t MenuBarAttr;
 };
 
 struct AccountFileRec_T {
-    uint8_t Account;      // 0: unique within the type
-    uint8_t AccountType;  // 1: 'A', 'L', 'C' or 'E'
-    char Owner[26];       // 2
-    char ShortDesc[18];   // 28
-    char LongDesc[35];    // 46
-    char ExpCode;         // 81: signed 8-bit
-    int32_t Total1;       // 82: cents
-    int32_t Total2;       // 86: cents
+    uint8_t Account;      // unique within the type
+    uint8_t AccountType;  // 'A', 'L', 'C' or 'E'
+    char Owner[AccountFields[AC_OWNER].Length];
+    char ShortDesc[AccountFields[AC_SHORTDESC].Length];
+    char LongDesc[AccountFields[AC_LONGDESC].Length];
+    char ExpCode;    // signed 8-bit
+    int32_t Total1;  // cents
+    int32_t Total2;  // cents
 };
 
 struct ExpCodeFileRec_T {
-    char ExpCode;          // 0: signed 8-bit code character
-    char ExpCodeDesc[46];  // 1
+    char ExpCode;  // signed 8-bit code character
+    char ExpCodeDesc[ExpCodeFields[XC_DESC].Length];
 };
 
 // The settings of the running system.  Before any file is read it holds the
@@ -193,22 +196,22 @@ void Unpack_Expenses_Key(const unsigned char *Buf, ExpensesFileRecKey_T *Key);
 void Pack_Other_Key(const OtherFileRecKey_T *Key, unsigned char *Buf);
 void Unpack_Other_Key(const unsigned char *Buf, OtherFileRecKey_T *Key);
 
-void Pack_Checks_Rec(const ChecksFileRec_T *Rec, unsigned char *Buf);  // 47 bytes
+void Pack_Checks_Rec(const ChecksFileRec_T *Rec, unsigned char *Buf);  // CHECKS_REC_LEN bytes
 void Unpack_Checks_Rec(const unsigned char *Buf, ChecksFileRec_T *Rec);
-void Pack_Expenses_Rec(const ExpensesFileRec_T *Rec, unsigned char *Buf);  // 17 bytes
+void Pack_Expenses_Rec(const ExpensesFileRec_T *Rec, unsigned char *Buf);  // EXPENSES_REC_LEN bytes
 void Unpack_Expenses_Rec(const unsigned char *Buf, ExpensesFileRec_T *Rec);
-void Pack_Other_Rec(const OtherFileRec_T *Rec, unsigned char *Buf);  // 13 bytes
+void Pack_Other_Rec(const OtherFileRec_T *Rec, unsigned char *Buf);  // OTHER_REC_LEN bytes
 void Unpack_Other_Rec(const unsigned char *Buf, OtherFileRec_T *Rec);
-void Pack_Desc_Rec(const DescFileRec_T *Rec, unsigned char *Buf);  // 31 bytes
+void Pack_Desc_Rec(const DescFileRec_T *Rec, unsigned char *Buf);  // DESC_REC_LEN bytes
 void Unpack_Desc_Rec(const unsigned char *Buf, DescFileRec_T *Rec);
 
-void Pack_Header(const Header_T *Header, unsigned char *Buf);  // 411 bytes
+void Pack_Header(const Header_T *Header, unsigned char *Buf);  // HEADER_LEN bytes
 void Unpack_Header(const unsigned char *Buf, Header_T *Header);
-void Pack_Settings(const SettingsFileRec_T *Settings, unsigned char *Buf);  // 37 bytes
+void Pack_Settings(const SettingsFileRec_T *Settings, unsigned char *Buf);  // SETTINGS_LEN bytes
 void Unpack_Settings(const unsigned char *Buf, SettingsFileRec_T *Settings);
-void Pack_Account(const AccountFileRec_T *Rec, unsigned char *Buf);  // 90 bytes
+void Pack_Account(const AccountFileRec_T *Rec, unsigned char *Buf);  // ACCOUNT_REC_LEN bytes
 void Unpack_Account(const unsigned char *Buf, AccountFileRec_T *Rec);
-void Pack_ExpCode(const ExpCodeFileRec_T *Rec, unsigned char *Buf);  // 47 bytes
+void Pack_ExpCode(const ExpCodeFileRec_T *Rec, unsigned char *Buf);  // EXPCODE_REC_LEN bytes
 void Unpack_ExpCode(const unsigned char *Buf, ExpCodeFileRec_T *Rec);
 
 // ---- Key helpers ----------------------------------------------------------------

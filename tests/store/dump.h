@@ -49,7 +49,7 @@ inline std::string Data_Set(AllFiles_T &AF)
         cbfile_t *F = Files[f];
         if (cbsetrcur(F, nullptr) != 0 || cbkeyalign(F, 0) != 0)
             continue;
-        unsigned char Buf[CHECKS_REC_LEN];
+        unsigned char Buf[MAX_RECORD_LENGTH];
         while (cbkeynext(F, 0) == 0) {
             cbrpos_t Pos = 0;
             cbgetrcur(F, &Pos);
