@@ -308,34 +308,18 @@ int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
         return 0;
     // An optional minus, digits, an optional point with at most two
     // decimals; no blank inside.
-    size_t I = Num[0] == '-' ? 1 : 0;
-    size_t Digits = 0, Decimals = 0;
-    bool Point = false;
-    for (; I < Len; ++I) {
-        const char C = Num[I];
-        if (C == '.' && !Point) {
-            Point = true;
-        } else if (C >= '0' && C <= '9') {
-            (Point ? Decimals : Digits)++;
-        } else {
-            *Mesg = "Bad Characters In Amount";
-            return 1;
-        }
-    }
-    if (Digits + Decimals == 0) {
+    const AmountText_T Amount = Read_Amount_Text(Num);
+    if (std::strspn(Num, "-0123456789.") < Len || Amount.End != Num + Len || Amount.Digits == 0) {
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
-    if (Decimals > 2) {
+    if (Amount.Decimals > 2) {
         *Mesg = "Only 2 Decimal Places";
         return 1;
     }
     // The status window shows the balance in ten columns: -999999.99 to
     // 9999999.99.
-    long long Whole = 0;
-    for (size_t K = Num[0] == '-' ? 1 : 0; K < Len && Num[K] != '.'; ++K)
-        Whole = Whole * 10 + (Num[K] - '0');
-    if (Digits > 7 || (Num[0] == '-' && Whole > 999999)) {
+    if (Amount.Digits - Amount.Decimals > 7 || (Amount.Neg && Amount.Units / AMOUNT_UNIT > 999999)) {
         *Mesg = "Amount out of range";
         return 1;
     }

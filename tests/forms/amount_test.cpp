@@ -134,6 +134,40 @@ Result_T Double_Era_Validate(std::string Text, bool Checks)
     return {"", Out};
 }
 
+// The statement balance, read as before: digits counted by hand.
+Result_T Double_Era_Balance(const std::string &Text)
+{
+    const char *Buf = Text.c_str();
+    const char *Num = Buf + std::strspn(Buf, " ");
+    size_t Len = std::strlen(Num);
+    while (Len > 0 && Num[Len - 1] == ' ')
+        --Len;
+    if (Len == 0)
+        return {"", Text};
+    size_t I = Num[0] == '-' ? 1 : 0;
+    size_t Digits = 0, Decimals = 0;
+    bool Point = false;
+    for (; I < Len; ++I) {
+        const char C = Num[I];
+        if (C == '.' && !Point)
+            Point = true;
+        else if (C >= '0' && C <= '9')
+            (Point ? Decimals : Digits)++;
+        else
+            return {BadAmount, ""};
+    }
+    if (Digits + Decimals == 0)
+        return {BadAmount, ""};
+    if (Decimals > 2)
+        return {"Only 2 Decimal Places", ""};
+    long long Whole = 0;
+    for (size_t K = Num[0] == '-' ? 1 : 0; K < Len && Num[K] != '.'; ++K)
+        Whole = Whole * 10 + (Num[K] - '0');
+    if (Digits > 7 || (Num[0] == '-' && Whole > 999999))
+        return {OutOfRange, ""};
+    return {"", Text};
+}
+
 // ---- The field's validation as the kit calls it --------------------------------------
 
 Result_T Validate(const std::string &Text, bool Checks)
@@ -158,6 +192,20 @@ Result_T Validate(const std::string &Text, bool Checks)
     while (!Kept.empty() && Kept.back() == ' ')
         Kept.pop_back();
     return {"", Kept};
+}
+
+Result_T Balance(const std::string &Text)
+{
+    std::vector<char> Work(Text.size() + ENT_WBUF_ROOM, '\0');
+    std::memcpy(Work.data(), Text.data(), Text.size());
+    entfld_t Fld{};
+    Fld.tag = TAG_STATEMENT_BALANCE;
+    Fld.wbuf = Work.data();
+    Fld.width = int(Text.size());
+    const char *Mesg = nullptr;
+    if (Validate_Balance(&Fld, &Mesg) != 0)
+        return {Mesg != nullptr ? Mesg : "?", ""};
+    return {"", Work.data()};
 }
 
 // Every text of up to Len characters over the alphabet.
@@ -274,6 +322,22 @@ TEST(AmountReading, LimitsAndLongTextsAreReadExactly)
     EXPECT_EQ(Text_To_Cents(("0." + std::string(400, '9')).c_str()), 99);
     EXPECT_EQ(Text_To_Cents("VOID"), 0);
     EXPECT_EQ(Text_To_Cents(""), 0);
+}
+
+TEST(AmountReading, TheStatementBalanceGetsTheMessageItGotBefore)
+{
+    size_t Differ = 0;
+    Each_Text(" -.019\t+", 6, [&](const std::string &T) {
+        Result_T Want = Double_Era_Balance(T), Got = Balance(T);
+        if (!(Want == Got) && ++Differ <= 20)
+            ADD_FAILURE() << "\"" << T << "\": " << Got << ", before " << Want;
+    });
+    EXPECT_EQ(Differ, 0u);
+    for (const std::string &T :
+         {std::string("9999999.99"), std::string("10000000"), std::string("00000001.00"), std::string("-999999.99"),
+          std::string("-1000000"), std::string("-0999999.99"), std::string(" 12.5  "), std::string("12 .5"),
+          std::string(300, '0') + "1", "-" + std::string(300, '9'), std::string("1.") + std::string(300, '0')})
+        EXPECT_EQ(Balance(T), Double_Era_Balance(T)) << "\"" << T.substr(0, 40) << "\"";
 }
 
 }  // namespace
