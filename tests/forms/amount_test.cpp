@@ -161,8 +161,11 @@ Result_T Double_Era_Balance(const std::string &Text)
     if (Decimals > 2)
         return {"Only 2 Decimal Places", ""};
     long long Whole = 0;
+    // (The old reading went on multiplying here, past the range of a long
+    // long for a long text; held once past the limit, the answer is the same.)
     for (size_t K = Num[0] == '-' ? 1 : 0; K < Len && Num[K] != '.'; ++K)
-        Whole = Whole * 10 + (Num[K] - '0');
+        if (Whole <= 999999)
+            Whole = Whole * 10 + (Num[K] - '0');
     if (Digits > 7 || (Num[0] == '-' && Whole > 999999))
         return {OutOfRange, ""};
     return {"", Text};
