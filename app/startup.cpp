@@ -52,6 +52,30 @@ void Quit_Too_Small()
     std::exit(0);
 }
 
+// Holds the quit routine on the open files of a start for as long as they
+// are open.  It lives below the objects it points to, so that a start
+// abandoned part-way (unwound by an exception) takes the routine and the
+// pointers with it, and no later start reaches objects that are gone.
+struct QuitHold_T {
+    QuitHold_T(AllData_T &AllData, AllFiles_T &AllFiles)
+    {
+        QuitData = &AllData;
+        QuitFiles = &AllFiles;
+        UIQUITFN(Quit_Too_Small);
+    }
+    ~QuitHold_T() { Release(); }
+    QuitHold_T(const QuitHold_T &) = delete;
+    QuitHold_T &operator=(const QuitHold_T &) = delete;
+    void Release()
+    {
+        if (QuitData == nullptr)
+            return;
+        UIQUITFN(nullptr);
+        QuitData = nullptr;
+        QuitFiles = nullptr;
+    }
+};
+
 }  // namespace
 
 int Penwick_Main(int Argc, char **Argv)
@@ -96,9 +120,7 @@ int Penwick_Main(int Argc, char **Argv)
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
     Open_Data_Files(AllData, AllFiles, &WasClosedOk);
-    QuitData = &AllData;
-    QuitFiles = &AllFiles;
-    UIQUITFN(Quit_Too_Small);
+    QuitHold_T QuitHold(AllData, AllFiles);
     // 8, 9. The help system, in the stored colours.
     if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
                CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
@@ -146,7 +168,7 @@ int Penwick_Main(int Argc, char **Argv)
     Undo_Arm(nullptr, nullptr);
 
     // Shutdown: files closed and marked closed properly, console restored.
-    UIQUITFN(nullptr);
+    QuitHold.Release();
     Close_Data_Files(AllData, AllFiles);
     Clean_Up(AllWindows);
     if (!AutoErr.empty()) {

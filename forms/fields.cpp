@@ -9,6 +9,7 @@
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
+#include "types/text.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
 
@@ -249,28 +250,11 @@ int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)
     return 0;
 }
 
-// Reads an amount: blanks, an optional minus, digits with at most one
-// point (at least one digit), blanks.  False for anything else.
-static bool Read_Amount(const char *Buf, double *Value)
-{
-    const char *P = Buf + std::strspn(Buf, " ");
-    bool Neg = *P == '-';
-    if (Neg)
-        ++P;
-    double Whole = 0, Frac = 0, Scale = 1;
-    int Digits = 0;
-    for (; *P >= '0' && *P <= '9'; ++P, ++Digits)
-        Whole = Whole * 10 + (*P - '0');
-    if (*P == '.')
-        for (++P; *P >= '0' && *P <= '9'; ++P, ++Digits) {
-            Scale /= 10;
-            Frac += (*P - '0') * Scale;
-        }
-    if (Digits == 0 || P[std::strspn(P, " ")] != '\0')
-        return false;
-    *Value = Neg ? -(Whole + Frac) : Whole + Frac;
-    return true;
-}
+// The limits of an amount typed into a form, in the units of
+// Read_Amount_Text: the single-precision values nearest to 99999.99 and
+// -9999.99, which the stored amounts were once checked against.
+constexpr int64_t AMOUNT_TYPED_MAX = 99999992187500;  // 99999.9921875
+constexpr int64_t AMOUNT_TYPED_MIN = 9999990234375;   // -9999.990234375
 
 int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 {
@@ -286,38 +270,30 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
-    // The number is read by hand, not with the C library, whose decimal
-    // point follows the locale: amounts are always written with a point.
-    double Value = 0;
-    if (!Read_Amount(Buf, &Value)) {
+    // Blanks, an optional minus, digits with at most one point (at least
+    // one digit), blanks; read exactly, and by hand rather than with the C
+    // library, whose decimal point follows the locale.
+    const AmountText_T Amount = Read_Amount_Text(Buf);
+    if (Amount.Digits == 0 || Amount.End[std::strspn(Amount.End, " ")] != '\0') {
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
-    if (Checks && Value < 0) {
+    if (Checks && Amount.Neg && Amount.Nonzero()) {
         *Mesg = "Amount Must Be >= 0";
         return 1;
     }
-    // The single-precision values nearest to -9999.99 and 99999.99.
-    if (Value < -9999.990234375 || Value > 99999.9921875) {
+    if (Amount.Above(Amount.Neg ? AMOUNT_TYPED_MIN : AMOUNT_TYPED_MAX)) {
         *Mesg = "Amount out of range";
         return 1;
     }
-    // Decimals of the number: the characters after its point up to the
-    // blank that ends it.  Leading blanks are skipped so that they cannot
-    // hide a third decimal.
-    const char *Num = Buf + std::strspn(Buf, " ");
-    const char *End = std::strchr(Num, ' ');
-    if (End == nullptr)
-        End = Num + std::strlen(Num);
-    const char *Point = std::strchr(Num, '.');
-    if (Point != nullptr && Point < End && End - Point - 1 > 2) {
+    if (Amount.Decimals > 2) {
         *Mesg = "Only 2 Decimal Places";
         return 1;
     }
-    // At most two decimals are left, so the cents are exact; a negative
-    // zero is stored as zero.
+    // At most two decimals: the cents are exact; a negative zero is stored
+    // as zero.
     Fld->changed = 1;
-    Cents_To_Text(Text_To_Cents(Buf), Buf, Fld->width + 1);
+    Cents_To_Text(static_cast<int32_t>(Amount.Cents()), Buf, Fld->width + 1);
     return 0;
 }
 
@@ -332,34 +308,18 @@ int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
         return 0;
     // An optional minus, digits, an optional point with at most two
     // decimals; no blank inside.
-    size_t I = Num[0] == '-' ? 1 : 0;
-    size_t Digits = 0, Decimals = 0;
-    bool Point = false;
-    for (; I < Len; ++I) {
-        const char C = Num[I];
-        if (C == '.' && !Point) {
-            Point = true;
-        } else if (C >= '0' && C <= '9') {
-            (Point ? Decimals : Digits)++;
-        } else {
-            *Mesg = "Bad Characters In Amount";
-            return 1;
-        }
-    }
-    if (Digits + Decimals == 0) {
+    const AmountText_T Amount = Read_Amount_Text(Num);
+    if (std::strspn(Num, "-0123456789.") < Len || Amount.End != Num + Len || Amount.Digits == 0) {
         *Mesg = "Bad Characters In Amount";
         return 1;
     }
-    if (Decimals > 2) {
+    if (Amount.Decimals > 2) {
         *Mesg = "Only 2 Decimal Places";
         return 1;
     }
     // The status window shows the balance in ten columns: -999999.99 to
     // 9999999.99.
-    long long Whole = 0;
-    for (size_t K = Num[0] == '-' ? 1 : 0; K < Len && Num[K] != '.'; ++K)
-        Whole = Whole * 10 + (Num[K] - '0');
-    if (Digits > 7 || (Num[0] == '-' && Whole > 999999)) {
+    if (Amount.Digits - Amount.Decimals > 7 || (Amount.Neg && Amount.Units / AMOUNT_UNIT > 999999)) {
         *Mesg = "Amount out of range";
         return 1;
     }

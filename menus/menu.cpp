@@ -39,6 +39,45 @@ constexpr unsigned MASK_SUB = 1;
 constexpr unsigned MASK_NOSEL = 2;
 constexpr unsigned MASK_END = 8;
 
+// Tags of the menu items: what MNUGET returns for the item that ended the
+// menu, and what the tag switch of Present_Main_Menu reads.
+constexpr int TAG_TERMINATE = 0;  // the bar
+constexpr int TAG_BACKUPS = 1;
+constexpr int TAG_OPTIONS = 2;
+constexpr int TAG_REPORTS = 4;
+constexpr int TAG_ACCOUNTS = 5;
+constexpr int TAG_EXPCODES = 6;
+constexpr int TAG_EXIT_NOW = 100;  // Terminate
+constexpr int TAG_CONTINUE = 101;
+constexpr int TAG_BACKUP_CREATE = 80;  // Backups
+constexpr int TAG_BACKUP_FRESHEN = 81;
+constexpr int TAG_BACKUP_RESTORE = 82;
+constexpr int TAG_DATE_RANGE = 70;  // Options
+constexpr int TAG_MONTH_COPY = 2;   // the same number as Options: its routine sets the status
+constexpr int TAG_COLORS = 72;
+constexpr int TAG_SANE_COLORS = 73;
+constexpr int TAG_RECONCILE = 74;
+constexpr int TAG_LINES = 75;
+constexpr int TAG_VERIFY = 76;
+constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
+constexpr int TAG_LINES_50 = 103;
+constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
+constexpr int TAG_LIST_ACCOUNTS = 40;  // Reports
+constexpr int TAG_LIST_EXPCODES = 41;
+constexpr int TAG_CHECKING_REPORT = 42;
+constexpr int TAG_EXPENSES_REPORT = 43;
+constexpr int TAG_ASSLIB_REPORT = 44;
+constexpr int TAG_UNCLEARED_CHECKING = 45;
+constexpr int TAG_UNPAID_EXPENSES = 46;
+constexpr int TAG_UNCLEARED_ASSLIB = 47;
+constexpr int TAG_IMPORT = 48;
+constexpr int TAG_EXPORT_CSV = 49;
+constexpr int TAG_EXPORT_JOURNAL = 50;
+constexpr int TAG_REPORTS_TO = 51;
+// The first tag a pull-down opens on: no item of one has it, so each opens
+// on its first item.
+constexpr int OPEN_ON_FIRST = 1;
+
 void Menu_Def(int Top, int Left, int Bottom, int Right, int BoxType, int Items, const char *Id)
 {
     if (MNUDEF(Top, Left, Bottom, Right, BoxType, CurSettingsRecord.MenuBorderAttr, CurSettingsRecord.MenuWinAttr,
@@ -97,14 +136,14 @@ struct ReportItem_T {
 };
 
 const ReportItem_T ReportItems[] = {
-    {" List Accounts", 'A', 40, 140, "RS1_1"},
-    {" List Expense Codes", 'E', 41, 141, "RS1_2"},
-    {" Checking Report", 'C', 42, 142, "RS1_3"},
-    {" Expenses Report", 'p', 43, 143, "RS1_4"},
-    {" Assets/Liabilities Report", 'L', 44, 144, "RS1_5"},
-    {" Uncleared Checking Report", 'U', 45, 145, "RS1_6"},
-    {" Unpaid Expenses Report", 'n', 46, 146, "RS1_7"},
-    {" Uncleared Ass/Lib Report", 'c', 47, 147, "RS1_8"},
+    {" List Accounts", 'A', TAG_LIST_ACCOUNTS, 140, "RS1_1"},
+    {" List Expense Codes", 'E', TAG_LIST_EXPCODES, 141, "RS1_2"},
+    {" Checking Report", 'C', TAG_CHECKING_REPORT, 142, "RS1_3"},
+    {" Expenses Report", 'p', TAG_EXPENSES_REPORT, 143, "RS1_4"},
+    {" Assets/Liabilities Report", 'L', TAG_ASSLIB_REPORT, 144, "RS1_5"},
+    {" Uncleared Checking Report", 'U', TAG_UNCLEARED_CHECKING, 145, "RS1_6"},
+    {" Unpaid Expenses Report", 'n', TAG_UNPAID_EXPENSES, 146, "RS1_7"},
+    {" Uncleared Ass/Lib Report", 'c', TAG_UNCLEARED_ASSLIB, 147, "RS1_8"},
 };
 
 }  // namespace
@@ -115,73 +154,75 @@ void BUILD_MAIN_MENU()
     if (MNUTXT(2, 1, CurSettingsRecord.MenuTextAttr) != 0)
         Abortm(BuildFunc, 'T', "MnuTxt", "MM");
 
-    Menu_Item(0, 1, "Terminate", 'T', 0, MASK_SUB, nullptr, 100, "MM_1");
+    Menu_Item(0, 1, "Terminate", 'T', TAG_TERMINATE, MASK_SUB, nullptr, 100, "MM_1");
     Item_Text("Terminate Program Execution", "MM_1");
     BUILD_TERM_SUB1();
 
-    Menu_Item(0, 13, "Backups", 'B', 1, MASK_SUB, nullptr, 101, "MM_2");
+    Menu_Item(0, 13, "Backups", 'B', TAG_BACKUPS, MASK_SUB, nullptr, 101, "MM_2");
     Item_Text("Backup And Restore Records/Accounts/All", "MM_2");
     BUILD_BKUP_SUB1();
 
-    Menu_Item(0, 23, "Options", 'O', 2, MASK_SUB, nullptr, 102, "MM_3");
+    Menu_Item(0, 23, "Options", 'O', TAG_OPTIONS, MASK_SUB, nullptr, 102, "MM_3");
     Item_Text("Change Program Characteristics", "MM_3");
     BUILD_CHCHAR_SUB1();
 
-    Menu_Item(0, 33, "Reports", 'R', 4, MASK_SUB, nullptr, 104, "MM_4");
+    Menu_Item(0, 33, "Reports", 'R', TAG_REPORTS, MASK_SUB, nullptr, 104, "MM_4");
     Item_Text("Write Info To Printer", "MM_4");
     BUILD_RPT_SUB1();
 
-    Menu_Item(0, 43, "Accounts", 'A', 5, MASK_SUB, MAINTAIN_ACCTS, 105, "MM_5");
+    Menu_Item(0, 43, "Accounts", 'A', TAG_ACCOUNTS, MASK_SUB, MAINTAIN_ACCTS, 105, "MM_5");
     Item_Text("Add/Modify/Delete Accounts", "MM_5");
 
-    Menu_Item(0, 54, "Expense Codes", 'E', 6, MASK_SUB, MAINTAIN_EXPCODES, 106, "MM_6");
+    Menu_Item(0, 54, "Expense Codes", 'E', TAG_EXPCODES, MASK_SUB, MAINTAIN_EXPCODES, 106, "MM_6");
     Item_Text("Add/Modify/Delete Expense Codes", "MM_6");
 
-    Menu_End(1, MENU_BAR, "MM");
+    Menu_End(TAG_BACKUPS, MENU_BAR, "MM");  // the bar opens on Backups
 }
 
 void BUILD_TERM_SUB1()
 {
     Menu_Def(9, 9, 12, 20, MENU_BOX, 2, "TRM1");
-    Menu_Item(0, 1, "Continue", 'C', 101, MASK_NONE, nullptr, 201, "TRM1Y");
-    Menu_Item(1, 1, "Exit Now", 'E', 100, MASK_END, nullptr, 200, "TRM1N");
-    Menu_End(1, MENU_PULLDOWN, "TRM1");
+    Menu_Item(0, 1, "Continue", 'C', TAG_CONTINUE, MASK_NONE, nullptr, 201, "TRM1Y");
+    Menu_Item(1, 1, "Exit Now", 'E', TAG_EXIT_NOW, MASK_END, nullptr, 200, "TRM1N");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "TRM1");
 }
 
 void BUILD_BKUP_SUB1()
 {
     Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
-    Menu_Item(0, 1, "Create New Backup", 'C', 80, MASK_END, BACKUP_CREATE, 180, "BS1C");
-    Menu_Item(1, 1, "Freshen Existing Backup", 'F', 81, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
-    Menu_Item(2, 1, "Restore From Backup", 'R', 82, MASK_END, BACKUP_RESTORE, 182, "BS1R");
-    Menu_End(1, MENU_PULLDOWN, "BS1");
+    Menu_Item(0, 1, "Create New Backup", 'C', TAG_BACKUP_CREATE, MASK_END, BACKUP_CREATE, 180, "BS1C");
+    Menu_Item(1, 1, "Freshen Existing Backup", 'F', TAG_BACKUP_FRESHEN, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
+    Menu_Item(2, 1, "Restore From Backup", 'R', TAG_BACKUP_RESTORE, MASK_END, BACKUP_RESTORE, 182, "BS1R");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "BS1");
 }
 
 void BUILD_CHCHAR_SUB1()
 {
     Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
-    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', 70, MASK_END, SET_EXPENSES_DATE_RANGE, 170, "QZR1_1");
-    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', 2, MASK_END, COPY_EXPENSES_DATE_RANGE, 102, "QZR1_2");
-    Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, GblIsColor ? MASK_NONE : MASK_NOSEL, nullptr, 172,
-              "QZR1_5");
+    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END, SET_EXPENSES_DATE_RANGE, 170,
+              "QZR1_1");
+    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END, COPY_EXPENSES_DATE_RANGE, 102,
+              "QZR1_2");
+    Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', TAG_COLORS, GblIsColor ? MASK_NONE : MASK_NOSEL,
+              nullptr, 172, "QZR1_5");
     BUILD_SEL_COLORS();
-    Menu_Item(3, 0, " Restore Colors To Sane Defaults", 'R', 73, GblIsColor ? MASK_END : MASK_NOSEL,
+    Menu_Item(3, 0, " Restore Colors To Sane Defaults", 'R', TAG_SANE_COLORS, GblIsColor ? MASK_END : MASK_NOSEL,
               RESTORE_TO_SANE_COLORS, 173, "QZR1_6");
-    Menu_Item(4, 0, " Set Lines On Screen", 'L', 75, MASK_SUB, nullptr, 175, "QZR1_7");
+    Menu_Item(4, 0, " Set Lines On Screen", 'L', TAG_LINES, MASK_SUB, nullptr, 175, "QZR1_7");
     BUILD_CHCHAR_SELLINES();
     const char *ReconText =
         (GblAllFiles != nullptr && GblAllFiles->ReconsileMode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
-    Menu_Item(5, 0, ReconText, 'M', 74, MASK_END, nullptr, 174, "QZR1_8");
-    Menu_Item(6, 0, " Verify Account Totals", 'V', 76, MASK_END, nullptr, 176, "QZR1_9");
-    Menu_End(1, MENU_PULLDOWN, "QZR1");
+    Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
+    Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 
 void BUILD_CHCHAR_SELLINES()
 {
     Menu_Def(9, 50, 12, 75, MENU_BOX, 2, "QZRSL");
-    Menu_Item(0, 1, "25 Lines On Screen", '2', 102, MASK_END, nullptr, 202, "QZRSL_1");
-    Menu_Item(1, 1, "43/50 Lines On Screen", '5', 103, MASK_END, nullptr, 203, "QZRSL_2");
-    Menu_End(1, MENU_PULLDOWN, "QZRSL");
+    Menu_Item(0, 1, "25 Lines On Screen", '2', TAG_LINES_25, MASK_END, nullptr, 202, "QZRSL_1");
+    Menu_Item(1, 1, "43/50 Lines On Screen", '5', TAG_LINES_50, MASK_END, nullptr, 203, "QZRSL_2");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZRSL");
 }
 
 void BUILD_SEL_COLORS()
@@ -189,9 +230,9 @@ void BUILD_SEL_COLORS()
     constexpr int Count = static_cast<int>(sizeof ColorItems / sizeof ColorItems[0]);
     Menu_Def(2, 45, 23, 76, MENU_BOX, Count, "SC");
     for (int I = 0; I < Count; ++I)
-        Menu_Item(I, 1, ColorItems[I].Text, ColorItems[I].SelChar, 106 + I, MASK_END, SELECT_COLORS, 206 + I,
-                  ColorItems[I].Id);
-    Menu_End(106, MENU_POPUP, "SC");
+        Menu_Item(I, 1, ColorItems[I].Text, ColorItems[I].SelChar, TAG_FIRST_COLOR + I, MASK_END, SELECT_COLORS,
+                  206 + I, ColorItems[I].Id);
+    Menu_End(TAG_FIRST_COLOR, MENU_POPUP, "SC");
 }
 
 void BUILD_RPT_SUB1()
@@ -202,12 +243,12 @@ void BUILD_RPT_SUB1()
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END, PRT_RPTS,
                   ReportItems[I].Help, ReportItems[I].Id);
     // Where the reports go, and statements in and registers out.
-    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S', 51, MASK_END,
-              TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
-    Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', 48, MASK_END, IMPORT_STATEMENT, 148, "RS1_10");
-    Menu_Item(Count + 2, 0, " Export To CSV", 'x', 49, MASK_END, EXPORT_CSV, 149, "RS1_11");
-    Menu_Item(Count + 3, 0, " Export Journal", 'J', 50, MASK_END, EXPORT_JOURNAL, 150, "RS1_12");
-    Menu_End(1, MENU_PULLDOWN, "RS1");
+    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S',
+              TAG_REPORTS_TO, MASK_END, TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
+    Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, IMPORT_STATEMENT, 148, "RS1_10");
+    Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, EXPORT_CSV, 149, "RS1_11");
+    Menu_Item(Count + 3, 0, " Export Journal", 'J', TAG_EXPORT_JOURNAL, MASK_END, EXPORT_JOURNAL, 150, "RS1_12");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "RS1");
 }
 
 uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
@@ -226,20 +267,20 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
         Abortm("Present_Main_Menu", 'T', "MnuGet", "");
 
     switch (Tag) {
-    case 70:  // the date range was asked for: the expense register is rebuilt
+    case TAG_DATE_RANGE:  // the date range was asked for: the expense register is rebuilt
         GblStatus = STATUS_REFILL;
         break;
-    case 74:  // reconcile mode on or off
+    case TAG_RECONCILE:  // reconcile mode on or off
         if (AllFiles.ReconsileMode == 0 && Store_Refuse_Change())
             break;  // read-only: reconciling stores the statement
         AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
         MainW_Draw_Lines(AllFiles, AllWindows);
         GblStatus = STATUS_REFILL;
         break;
-    case 76: GblStatus = STATUS_VERIFY; break;
-    case 100: GblStatus = STATUS_EXIT; break;
-    case 102: GblStatus = STATUS_LINES_25; break;
-    case 103: GblStatus = STATUS_LINES_50; break;
+    case TAG_VERIFY: GblStatus = STATUS_VERIFY; break;
+    case TAG_EXIT_NOW: GblStatus = STATUS_EXIT; break;
+    case TAG_LINES_25: GblStatus = STATUS_LINES_25; break;
+    case TAG_LINES_50: GblStatus = STATUS_LINES_50; break;
     default:  // Esc, or an item whose select routine has set the status
         break;
     }

@@ -2,10 +2,13 @@
 // the date and amount texts.
 #include "types/filerecs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "types/text.h"
 
 // ---- Settings -----------------------------------------------------------------
 
@@ -475,38 +478,6 @@ void Cents_To_Text(int32_t Cents, char *Out, int OutLen)
 
 int32_t Text_To_Cents(const char *Text)
 {
-    const char *P = Text;
-    while (*P == ' ' || *P == '\t')
-        P++;
-    bool Neg = false;
-    if (*P == '-' || *P == '+') {
-        Neg = (*P == '-');
-        P++;
-    }
-    int64_t Whole = 0;
     const int64_t Limit = 2147483647LL;
-    while (*P >= '0' && *P <= '9') {
-        if (Whole <= Limit)
-            Whole = Whole * 10 + (*P - '0');
-        P++;
-    }
-    int64_t Frac = 0;
-    if (*P == '.') {
-        P++;
-        int Digits = 0;
-        while (*P >= '0' && *P <= '9') {
-            if (Digits < 2)
-                Frac = Frac * 10 + (*P - '0');
-            Digits++;
-            P++;
-        }
-        if (Digits == 1)
-            Frac *= 10;
-    }
-    int64_t Cents = Whole * 100 + Frac;
-    if (Cents > Limit)
-        Cents = Limit;
-    if (Neg)
-        Cents = -Cents;
-    return static_cast<int32_t>(Cents);
+    return static_cast<int32_t>(std::clamp(Read_Amount_Text(Text).Cents(), -Limit, Limit));
 }

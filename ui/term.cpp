@@ -38,15 +38,121 @@ int g_errors = 0;                // read errors in a row
 std::deque<unsigned> g_pending;  // keys that came in one read with an Esc
 int g_seq_base = 0;              // first key code given to the kit's own sequences
 
-// The terminal restore routine: idempotent, run by UIEND, at exit and from
-// the signal handlers.
-void term_restore()
+// What gives the terminal back when a signal ends the program, made ready
+// while the terminal is in use: the handler can interrupt anything (the
+// allocator, the terminal library in the middle of a drawing), so it only
+// writes these bytes with write(2), puts the saved settings back and ends.
+// The parts that change while the program runs each have a flag the handler
+// reads; the part that depends on the screen size is built again into the
+// other of two buffers before it is switched to, so that the handler always
+// finds a whole one.
+char g_sig_mouse_off[64];  // mouse reports off
+size_t g_sig_mouse_len = 0;
+volatile sig_atomic_t g_sig_mouse_on = 0;
+char g_sig_shape_off[64];  // the terminal's own cursor style
+size_t g_sig_shape_len = 0;
+volatile sig_atomic_t g_sig_shape_on = 0;
+char g_sig_tail[2][256];  // attributes, cursor, last line, screen, keypad
+size_t g_sig_tail_len[2] = {0, 0};
+volatile sig_atomic_t g_sig_tail_cur = 0;
+int g_sig_tail_rows = -1;
+
+// Appends Seq to the buffer unless it would not fit whole.
+void sig_append(char *Buf, size_t Size, size_t &Len, const char *Seq)
+{
+    if (!Seq || Seq == (char *)-1)
+        return;
+    size_t N = std::strlen(Seq);
+    if (Len + N > Size)
+        return;
+    std::memcpy(Buf + Len, Seq, N);
+    Len += N;
+}
+
+char *term_cap(const char *Name)
+{
+    char Cap[16];
+    std::snprintf(Cap, sizeof Cap, "%s", Name);
+    char *S = tigetstr(Cap);
+    return S == (char *)-1 ? nullptr : S;
+}
+
+// The mouse reports off, as the terminal library turns them off: its XM
+// string, else the SGR or the X10 form by the mouse key's prefix.
+void prepare_signal_mouse()
+{
+    g_sig_mouse_len = 0;
+    const char *Xm = term_cap("XM");
+    const char *Kmous = term_cap("kmous");
+    if (!Xm)
+        Xm = Kmous && std::strcmp(Kmous, "\033[<") == 0 ? "\033[?1006;1000%?%p1%{1}%=%th%el%;"
+                                                        : "\033[?1000%?%p1%{1}%=%th%el%;";
+    sig_append(g_sig_mouse_off, sizeof g_sig_mouse_off, g_sig_mouse_len, tiparm(Xm, 0));
+}
+
+// The part that ends on the last line of a screen of Rows lines.
+void prepare_signal_tail(int Rows)
+{
+    if (Rows == g_sig_tail_rows)
+        return;
+    int Next = 1 - g_sig_tail_cur;
+    char *Buf = g_sig_tail[Next];
+    size_t Len = 0;
+    sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("sgr0"));
+    sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("op"));
+    sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("cnorm"));
+    if (const char *Cup = term_cap("cup")) {
+        sig_append(Buf, sizeof g_sig_tail[0], Len, tiparm(Cup, Rows > 0 ? Rows - 1 : 0, 0));
+        sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("el"));
+    }
+    sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("rmcup"));
+    sig_append(Buf, sizeof g_sig_tail[0], Len, term_cap("rmkx"));
+    g_sig_tail_len[Next] = Len;
+    g_sig_tail_cur = Next;
+    g_sig_tail_rows = Rows;
+}
+
+void sig_write(const char *Buf, size_t Len)
+{
+    while (Len > 0) {
+        ssize_t N = write(STDOUT_FILENO, Buf, Len);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            return;
+        Buf += N;
+        Len -= size_t(N);
+    }
+}
+
+// The restore of a signal handler: write(2) and tcsetattr(3) only, both
+// async-signal-safe.  On the common terminals a sequence the interrupted
+// drawing left unfinished is ended by the escape that starts these.
+void signal_restore()
 {
     if (!g_term_on)
         return;
     g_term_on = 0;
+    if (g_sig_mouse_on)
+        sig_write(g_sig_mouse_off, g_sig_mouse_len);
+    if (g_sig_shape_on)
+        sig_write(g_sig_shape_off, g_sig_shape_len);
+    int Cur = g_sig_tail_cur;
+    sig_write(g_sig_tail[Cur], g_sig_tail_len[Cur]);
+    if (g_tio_saved)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_tio);
+}
+
+// The terminal restore routine: idempotent, run by UIEND, at exit and when
+// input is gone.  The terminal counts as given back only at its end, so a
+// signal that comes in the middle still gives it back whole.
+void term_restore()
+{
+    if (!g_term_on)
+        return;
     if (g_scr) {
         mousemask(0, nullptr);
+        g_sig_mouse_on = 0;
         if (g_shape > 0) {
             // The terminal's own cursor style again.
             char se_cap[] = "Se";
@@ -57,22 +163,24 @@ void term_restore()
             }
         }
         g_shape = -1;
+        g_sig_shape_on = 0;
         curs_set(1);
         endwin();
     }
     if (g_tio_saved)
         tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_tio);
+    g_term_on = 0;
 }
 
 void on_term_signal(int sig)
 {
-    term_restore();
+    signal_restore();
     _exit(128 + sig);
 }
 
 void on_crash_signal(int sig)
 {
-    term_restore();
+    signal_restore();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -82,6 +190,10 @@ void install_signals()
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
+    // One ending at a time: a second signal waits while the first one
+    // gives the terminal back.
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        sigaddset(&sa.sa_mask, sig);
     sa.sa_handler = on_term_signal;
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         sigaction(sig, &sa, nullptr);
@@ -239,6 +351,13 @@ int ui_term_init()
         return -1;
     }
     set_term(g_scr);
+    // The signal handlers' restore, ready before the terminal is taken over.
+    g_sig_shape_len = 0;
+    g_sig_shape_on = 0;
+    g_sig_mouse_on = 0;
+    sig_append(g_sig_shape_off, sizeof g_sig_shape_off, g_sig_shape_len, term_cap("Se"));
+    g_sig_tail_rows = -1;
+    prepare_signal_tail(LINES);
     g_term_on = 1;
     {
         // A terminal that cannot place the cursor, or is narrower than the
@@ -311,8 +430,11 @@ int ui_term_init()
     mmask_t want = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED | BUTTON2_CLICKED |
                    BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED | BUTTON4_PRESSED |
                    BUTTON5_PRESSED;
-    if (ui_mouse_wanted(st.mouse_mode, std::getenv("TERM"), std::getenv("TMUX")) && mousemask(want, nullptr) != 0)
+    if (ui_mouse_wanted(st.mouse_mode, std::getenv("TERM"), std::getenv("TMUX")) && mousemask(want, nullptr) != 0) {
         _HdwCtl.hflg |= HDW_MOUSE;
+        prepare_signal_mouse();
+        g_sig_mouse_on = 1;
+    }
 
     // Until its screen has once been left and resumed, ncurses writes its
     // output buffer to the terminal after every cursor movement, so that
@@ -327,6 +449,7 @@ int ui_term_init()
     getmaxyx(stdscr, rows, cols);
     _VidCtl.trows = (unsigned short)rows;
     _VidCtl.tcols = (unsigned short)cols;
+    prepare_signal_tail(rows);
     g_full = true;
     g_small = false;
     g_errors = 0;
@@ -352,6 +475,7 @@ void ui_term_flush()
     getmaxyx(stdscr, rows, cols);
     _VidCtl.trows = (unsigned short)rows;
     _VidCtl.tcols = (unsigned short)cols;
+    prepare_signal_tail(rows);
     if (!ui_display_fits(rows, cols, ui_rows())) {
         show_small_notice(rows, cols);
         g_small = true;
@@ -395,6 +519,7 @@ void ui_term_flush()
         if (styles) {
             putp(tparm(ss, shape ? 6 : 2));
             std::fflush(stdout);
+            g_sig_shape_on = shape > 0 ? 1 : 0;
         }
         g_shape = shape;
     }
