@@ -28,7 +28,7 @@
 #include "store/fldtabs.h"
 #include "store/links.h"
 #include "store/ownfile.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
