@@ -525,3 +525,53 @@ TEST(ImportPlan, ARepeatedCheckNumberIsKeptInTheRow)
     EXPECT_EQ(R[2].Txn.Memo, "Check 101");
     EXPECT_EQ(R[2].TakenNo, 101u);
 }
+
+// The amount and date rules of QIF and CSV, on their own.
+TEST(ImportRules, AmountsAndDatesAsQifAndCsvWriteThem)
+{
+    const struct {
+        const char *Text;
+        char Decimal;
+        bool Ok;
+        int64_t Cents;
+    } Amounts[] = {
+        {"1,234.56", '.', true, 123456}, {"1.234,56", ',', true, 123456},
+        {"USD 12.00", '.', true, 1200},  {"12,00 EUR", ',', true, 1200},
+        {"(5)", '.', true, -500},        {"5-", '.', true, -500},
+        {"1'000.5", '.', true, 100050},  {"10000000.00", '.', true, 1000000000},
+        {"12.345", '.', false, 0},       {"", '.', false, 0},
+        {"1000000001", '.', false, 0},   {"1.2.3", '.', false, 0},
+    };
+    for (const auto &A : Amounts) {
+        int64_t Cents = 0;
+        EXPECT_EQ(Imp_Parse_Amount(A.Text, A.Decimal, &Cents), A.Ok) << A.Text;
+        if (A.Ok) {
+            EXPECT_EQ(Cents, A.Cents) << A.Text;
+        }
+    }
+    const struct {
+        const char *Text;
+        char Order;
+        int Ymd;  // 0: refused
+    } Dates[] = {
+        {"02/05/2026", 'M', 20260205}, {"02/05/2026", 'D', 20260502},
+        {"2026-02-05", 'Y', 20260205}, {"20260205", 'D', 20260205},
+        {"2/29/2024", 'M', 20240229},  {"2/29/2025", 'M', 0},
+        {"1/2/70", 'M', 19700102},     {"1/2/69", 'M', 20690102},
+        {"1/2/1899", 'M', 0},          {"1/2", 'M', 0},
+        {"1/2/3/4", 'M', 0},           {"a/2/2026", 'M', 0},
+    };
+    for (const auto &D : Dates) {
+        int Y = 0, M = 0, Dd = 0;
+        EXPECT_EQ(Imp_Parse_Date(D.Text, D.Order, &Y, &M, &Dd), D.Ymd != 0) << D.Text;
+        if (D.Ymd != 0) {
+            EXPECT_EQ((Y * 100 + M) * 100 + Dd, D.Ymd) << D.Text;
+        }
+    }
+    EXPECT_EQ(Imp_Full_Year(5, 1), 2005);
+    EXPECT_EQ(Imp_Full_Year(99, 2), 1999);
+    EXPECT_EQ(Imp_Full_Year(1999, 4), 1999);
+    EXPECT_EQ(Imp_Day_Number(2026, 3, 1) - Imp_Day_Number(2026, 2, 28), 1);
+    EXPECT_EQ(Imp_Day_Number(2024, 3, 1) - Imp_Day_Number(2024, 2, 28), 2);
+    EXPECT_EQ(Imp_Day_Number(2027, 1, 1) - Imp_Day_Number(2026, 1, 1), 365);
+}
