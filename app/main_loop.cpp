@@ -2,6 +2,7 @@
 // handling of the main menu's status.
 #include <cstdint>
 
+#include "app/reconcile.h"
 #include "app/shell.h"
 #include "menus/menu.h"
 #include "screen/winio.h"

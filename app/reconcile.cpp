@@ -2,6 +2,8 @@
 // ending date and balance asked for when reconcile mode starts (starting from
 // the statement remembered for the account), and the question when the mode
 // is left while the statement and the cleared balance still differ.
+#include "app/reconcile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/fileio.h"
-#include "store/statement.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 

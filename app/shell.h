@@ -97,15 +97,6 @@ void Modify_Cleared(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow);
 
-// ---- Reconciling against a statement (app/reconcile.cpp) -----------------------
-// Reconcile mode has just been turned on: asks for the statement of the
-// checking account shown (Esc: none) and makes it the running one.
-void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles);
-// Reconcile mode is about to be turned off: true when it may (the statement
-// and the cleared balance agree, there is no statement, or the user says to
-// leave anyway), and the running statement is then dropped.
-bool Leave_Reconcile(AllData_T &AllData);
-
 // ---- Find and go to a date (app/find.cpp) -----------------------------------------
 // Ctrl-F asks for a text or a date and moves the highlight to the next entry
 // with that text or the first one on or after that date; Ctrl-G repeats

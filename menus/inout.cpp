@@ -11,6 +11,7 @@
 
 #include "menus/menu.h"
 #include "menus/savefile.h"
+#include "menus/scroll.h"
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/datadir.h"
@@ -271,7 +272,7 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
     const int N = static_cast<int>(Rows.size());
     int Cur = 0, Top = 0;
     bool Accepted = false;
-    for (;;) {
+    auto Draw = [&] {
         if (Cur < Top)
             Top = Cur;
         if (Cur >= Top + Rows_)
@@ -290,26 +291,14 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
         WPRINTS(Rows_ + 1, 0, S.TitleAttr, Sum);
         if (!Note.empty())
             WPRINTS(Rows_ + 2, 0, S.WindowAttr, (" " + Note.substr(0, 77)).c_str());
-        unsigned Key = KEYGETC();
-        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
-            Key &= 0xFF00;
-        if (Key == KC_ESC)
-            break;
-        if (Key == KC_ENTER) {
-            Accepted = true;
-            break;
-        }
-        switch (Key) {
-        case KC_UP: Cur = std::max(0, Cur - 1); break;
-        case KC_DOWN: Cur = std::min(N - 1, Cur + 1); break;
-        case KC_PGUP: Cur = std::max(0, Cur - Rows_); break;
-        case KC_PGDN: Cur = std::min(N - 1, Cur + Rows_); break;
-        case KC_HOME: Cur = 0; break;
-        case KC_END: Cur = N - 1; break;
-        case KC_SPACE: Change_Row(Rows[static_cast<size_t>(Cur)]); break;
-        default: break;
-        }
-    }
+    };
+    Scroll_Keys(&Cur, N - 1, Rows_, Draw, [&](unsigned Key) {
+        if (Key == KC_ENTER)
+            return Accepted = true;
+        if (Key == KC_SPACE)
+            Change_Row(Rows[static_cast<size_t>(Cur)]);
+        return false;
+    });
     HLPPOP();
     WCLOSE();
     return Accepted;

@@ -17,6 +17,7 @@
 
 #include "menus/menu.h"
 #include "menus/savefile.h"
+#include "menus/scroll.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/fields.h"
@@ -290,25 +291,11 @@ void View_Report(const char *Title, const std::string &Text)
     const int Rows = Bottom - 1;
     const int Last = std::max(0, static_cast<int>(Lines.size()) - Rows);
     int Top = 0;
-    for (;;) {
+    Scroll_Keys(&Top, Last, Rows, [&] {
         WCLRWIN(-1);
         for (int R = 0; R < Rows && Top + R < static_cast<int>(Lines.size()); ++R)
             WPRINTS(R, 0, CurSettingsRecord.WindowAttr, Lines[static_cast<size_t>(Top + R)].c_str());
-        unsigned Key = KEYGETC();
-        if ((Key & 0xFF) == KC_GREY)  // the grey cursor keys work as the others
-            Key &= 0xFF00;
-        if (Key == KC_ESC)
-            break;
-        switch (Key) {
-        case KC_UP: Top = std::max(0, Top - 1); break;
-        case KC_DOWN: Top = std::min(Last, Top + 1); break;
-        case KC_PGUP: Top = std::max(0, Top - Rows); break;
-        case KC_PGDN: Top = std::min(Last, Top + Rows); break;
-        case KC_HOME: Top = 0; break;
-        case KC_END: Top = Last; break;
-        default: break;
-        }
-    }
+    });
     HLPPOP();
     WCLOSE();
 }

@@ -11,7 +11,7 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"

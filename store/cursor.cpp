@@ -7,7 +7,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "working/dataio.h"
 

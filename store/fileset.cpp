@@ -29,7 +29,7 @@
 #include "store/format.h"
 #include "store/links.h"
 #include "store/ownfile.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"

@@ -14,7 +14,7 @@
 #include "services/messages.h"
 #include "store/autobackup.h"
 #include "store/fileio.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 

@@ -9,7 +9,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/links.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"

@@ -1,6 +1,6 @@
 // The remembered bank statements of the checking accounts and the statement
 // of the reconciliation in progress.
-#include "store/statement.h"
+#include "store/reconcile.h"
 
 #include <cstring>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "store/backup.h"
 #include "store/fileio.h"
 #include "store/ownfile.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"

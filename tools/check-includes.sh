@@ -14,9 +14,10 @@ declare -A ALLOWED=(
   [engine/lseq]="engine/lseq engine/blkfile"
   [engine/btree]="engine/btree engine/blkfile"
   [engine/cbfile]="engine/cbfile engine/lseq engine/btree engine/blkfile"
+  [statements]="statements"
   [services]="services types ui"
   [working]="working services types"
-  [store]="store working services types ui engine/cbfile engine/btree engine/lseq engine/blkfile"
+  [store]="store working services types statements ui engine/cbfile engine/btree engine/lseq engine/blkfile"
   [screen]="screen store working services types ui"
   [forms]="forms screen store working services types ui"
   [menus]="menus forms screen store working services types ui"
@@ -64,9 +65,11 @@ if [[ ${1:-} == --self-test ]]; then
   done
   check "$tmp" >/dev/null || { echo "the clean tree already fails"; exit 1; }
   # One planted edge per kind: upwards in the application, into the engine
-  # from above the store, and from the engine into the application.
+  # from above the store, from the engine into the application, and from the
+  # statement readers into the program.
   for plant in "store/records.cpp:app/shell.h" "screen/display.cpp:engine/cbfile/cbfile.h" \
-               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:store/fileio.h"; do
+               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:store/fileio.h" \
+               "statements/qif.cpp:store/import.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

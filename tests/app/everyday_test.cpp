@@ -5,7 +5,7 @@
 // with the fill of a new check, and find and go to a date.
 #include <fstream>
 
-#include "store/statement.h"
+#include "app/reconcile.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 

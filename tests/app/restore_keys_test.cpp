@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "store/backup.h"
-#include "store/statement.h"
+#include "store/reconcile.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "tests/childrun.h"

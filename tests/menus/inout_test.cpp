@@ -11,8 +11,8 @@
 #include "store/ownfile.h"
 #include "tests/menus/rptfix.h"
 #include "tests/childrun.h"
-#include "tests/store/import_fixtures.h"
-#include "tests/store/ofxfix.h"
+#include "tests/statements/import_fixtures.h"
+#include "tests/statements/ofxfix.h"
 
 namespace {
 

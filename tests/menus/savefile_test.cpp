@@ -13,7 +13,7 @@
 #include "store/userfile.h"
 #include "tests/childrun.h"
 #include "tests/menus/rptfix.h"
-#include "tests/store/import_fixtures.h"
+#include "tests/statements/import_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Small OFX statements built from a tree of elements, written as OFX 1
 // (SGML: a value's element is not closed) or as OFX 2 (XML).
-#ifndef PENWICK_TESTS_STORE_OFXFIX_H
-#define PENWICK_TESTS_STORE_OFXFIX_H
+#ifndef PENWICK_TESTS_STATEMENTS_OFXFIX_H
+#define PENWICK_TESTS_STATEMENTS_OFXFIX_H
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,11 @@
-// The bank statement a checking account is reconciled against: its ending
-// date and balance, remembered per checking account in a file of our own
+// Reconciling a checking account, the store's half (store/statement.cpp):
+// the bank statement it is reconciled against, its ending date and balance
+// remembered per checking account in a file of our own
 // (DATA.DIR/QZRSTMT.DAT), and the statement of the reconciliation running
-// now, which the file cursor and the status window consult.
-#ifndef PENWICK_STORE_STATEMENT_H
-#define PENWICK_STORE_STATEMENT_H
+// now, which the file cursor and the status window consult.  The program's
+// half, asking for the statement and leaving the mode, is app/reconcile.h.
+#ifndef PENWICK_STORE_RECONCILE_H
+#define PENWICK_STORE_RECONCILE_H
 
 #include <cstdint>
 

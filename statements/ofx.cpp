@@ -6,31 +6,21 @@
 // closed by the next tag (or by its own end tag, as OFX 2 and many OFX 1
 // files write it); one followed by another start tag holds others.  An end
 // tag closes its element and every one left open inside it.
-#include "store/ofx.h"
+#include "statements/ofx.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "statements/readerpriv.h"
 
-std::string Line_Msg(int Line, const std::string &What)
-{
-    return "Line " + std::to_string(Line) + ": " + What;
-}
+using stmt::Line_Msg;
+using stmt::Trim;
+
+namespace {
 
 bool Is_Space(char C)
 {
     return C == ' ' || C == '\t' || C == '\r' || C == '\n';
-}
-
-std::string Trim(const std::string &S)
-{
-    size_t B = 0, E = S.size();
-    while (B < E && Is_Space(S[B]))
-        ++B;
-    while (E > B && Is_Space(S[E - 1]))
-        --E;
-    return S.substr(B, E - B);
 }
 
 std::string Upper(const std::string &S)
@@ -45,14 +35,6 @@ std::string Upper(const std::string &S)
 bool All_Digits(const std::string &S)
 {
     return !S.empty() && std::all_of(S.begin(), S.end(), [](char C) { return C >= '0' && C <= '9'; });
-}
-
-int Days_In_Month(int Year, int Month)
-{
-    static const int D[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Month == 2 && ((Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0))
-        return 29;
-    return D[Month - 1];
 }
 
 int Digits_Value(const std::string &S, size_t At, size_t N)
@@ -685,7 +667,7 @@ std::string Ofx_Date(const std::string &Text, int *Year, int *Month, int *Day)
     if (I != 8 && I != 10 && I != 12 && I != 14)
         return Unread;
     const int Y = Digits_Value(S, 0, 4), M = Digits_Value(S, 4, 2), D = Digits_Value(S, 6, 2);
-    if (M < 1 || M > 12 || D < 1 || D > Days_In_Month(Y, M))
+    if (M < 1 || M > 12 || D < 1 || D > Imp_Days_In_Month(Y, M))
         return Unread;
     if ((I >= 10 && Digits_Value(S, 8, 2) > 23) || (I >= 12 && Digits_Value(S, 10, 2) > 59) ||
         (I >= 14 && Digits_Value(S, 12, 2) > 60))

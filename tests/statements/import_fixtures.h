@@ -1,11 +1,13 @@
 // Small bank statements of our own in each format, all holding the same four
 // transactions of February 2026: check 101 to "Café Rouge" (12.50), a salary
 // deposit (1000.00), a cash withdrawal (40.00) and a service charge (4.50).
-#ifndef PENWICK_TESTS_STORE_IMPORT_FIXTURES_H
-#define PENWICK_TESTS_STORE_IMPORT_FIXTURES_H
+#ifndef PENWICK_TESTS_STATEMENTS_IMPORT_FIXTURES_H
+#define PENWICK_TESTS_STATEMENTS_IMPORT_FIXTURES_H
 
 #include <fstream>
 #include <string>
+
+#include "statements/statement.h"
 
 namespace impfix {
 
@@ -63,6 +65,28 @@ inline const std::string CsvSignCol = "Date,Payee,Amount,Type\n"
 inline const std::string CsvCard = "Date,Payee,Amount\n"
                                    "02/05/2026,Shop,76.00\n"
                                    "02/09/2026,Payment thank you,-327.49\n";
+
+// The CSV fixture's column mapping.
+inline Imp_CsvMap_T Fixture_Map()
+{
+    Imp_CsvMap_T M;
+    M.DateCol = 1, M.AmountCol = 0, M.DebitCol = 4, M.CreditCol = 5, M.CheckCol = 2, M.PayeeCol = 3, M.DescCol = 6;
+    M.DateOrder = 'D';
+    return M;
+}
+
+// The three fixtures as files.
+struct Format_T {
+    const char *Name;  // file name in the test directory
+    const std::string *Bytes;
+    char FeeKind;  // what the service charge becomes
+};
+
+inline const Format_T Formats[] = {
+    {"feb.ofx", &Ofx, IMP_OTHER},
+    {"feb.qif", &Qif, IMP_WITHDRAW},
+    {"feb.csv", &Csv, IMP_WITHDRAW},
+};
 
 inline void Write(const std::string &Name, const std::string &Bytes)
 {

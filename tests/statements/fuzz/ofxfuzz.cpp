@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/import.h"
-#include "store/ofx.h"
+#include "statements/ofx.h"
+#include "statements/statement.h"
 
 namespace {
 

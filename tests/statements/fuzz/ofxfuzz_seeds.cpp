@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/import_fixtures.h"
-#include "tests/store/ofxfix.h"
+#include "tests/statements/import_fixtures.h"
+#include "tests/statements/ofxfix.h"
 
 int main(int argc, char **argv)
 {
