@@ -441,11 +441,11 @@ std::string Undo_Title(const char *Done, const std::string &What)
 
 }  // namespace
 
-void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                  ActiveWindow_T &ActiveWindow, bool Redo)
+uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                     ActiveWindow_T &ActiveWindow, bool Redo)
 {
     if (Store_Refuse_Change())
-        return;
+        return STATUS_NONE;
     const uint8_t W = ActiveWindow.WindowNo;
     const bool InList = W == WIN_WA || W == WIN_WEC;
     std::string What;
@@ -461,8 +461,9 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
                                             nullptr};
         Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
         WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        return STATUS_NONE;
     }
+    uint8_t Status = STATUS_NONE;
     UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
     // The entries changed behind the completion lists: they are built again
     // when next used.
@@ -475,7 +476,7 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
                                              " Press any key to continue. ", nullptr};
         Display_Message(Redo ? " Nothing To Redo " : " Nothing To Undo ", Redo ? NoRedo : NoUndo, 1);
         WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        return STATUS_NONE;
     }
     if (R == UNDO_REFUSED) {
         // The reason (a restore's may be long) in lines that fit the screen.
@@ -496,13 +497,11 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         Lines.push_back(nullptr);
         Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines.data(), 1);
         WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        return STATUS_NONE;
     }
 
     if (R == UNDO_REOPENED) {
-        // Other files altogether: every register starts afresh.
-        Initialize_Data_Structures(AllData, AllFiles);
-        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
     } else if (InList) {
         // The list is filled again from its first entry; the registers
         // behind the menu are filled again once it closes.
@@ -517,18 +516,12 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
         // the message stands over it.
         if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
             Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
-        GblStatus = STATUS_REFILL;
+        Status = STATUS_REFILL;
     } else {
         Unhighlight_CurItem(ActiveWindow);
-        // The expense register's title names the date range, which the
-        // step may have changed.  An expanded register has other
-        // coordinates: its title line is written when it returns to its
-        // normal size.
-        if (AllWindows.WEc.WSize != WSIZE_EXPANDED)
-            Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
         // The step may have removed the record a register shows on its top
         // line: each register is filled again from its end.
-        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Entries, true);
         if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
             // The entry put back or changed comes under the highlight, in
             // its place by date (or by number).
@@ -563,4 +556,5 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     const char *const Lines[] = {Line.c_str(), nullptr};
     Display_Message(Title.c_str(), Lines, 1);
     WACTIV(*ActiveWindow.WindowHandle);
+    return Status;
 }

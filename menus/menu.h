@@ -13,6 +13,19 @@
 struct AllFiles_T;  // store/fileio.h
 struct AllFmts_T;   // form table
 
+// ---- The running state -------------------------------------------------------------
+// What the shell's commands and the menu actions work on: the four working
+// objects, the window the keys go to and whether its record form shows the
+// highlighted entry.  A view: the shell owns what it names.
+struct Running_T {
+    AllData_T &AllData;
+    AllFiles_T &AllFiles;
+    AllFmts_T &AllFmts;
+    AllWindows_T &AllWindows;
+    ActiveWindow_T *Active = nullptr;  // the window the keys go to
+    uint8_t *DispWEMD = nullptr;       // 1 while its record form follows the highlight
+};
+
 // ---- Globals shared with the menu actions ----------------------------------------
 // The menu kit calls the menu actions without arguments; they reach the four
 // working objects through these pointers, set each time the menu opens.
