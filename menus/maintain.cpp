@@ -6,6 +6,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "ui/menu.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -21,13 +22,11 @@ bool Is_Right(uint16_t Key)
     return Key == KC_TAB || Key == KC_RIGHT || Key == (KC_RIGHT | KC_GREY);
 }
 
-// Hands Key and then Down to the menu that is still running, so that it
-// moves along the bar and opens the neighbouring item.
-void Queue_Menu_Move(uint16_t Key)
+// Asks the menu that is still running to move along the bar, to the left
+// or the right, and open the neighbouring item once the list returns.
+void Menu_Move(uint16_t Key)
 {
-    KQUECLR();
-    KQUEPUT(Key);
-    KQUEPUT(KC_DOWN);
+    MNUAFTER(Is_Left(Key) ? MNU_MOVE_LEFT : MNU_MOVE_RIGHT);
 }
 
 }  // namespace
@@ -78,20 +77,19 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo)
             MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
         } else if (Is_Left(Key)) {
             Done = 1;
-            Queue_Menu_Move(Key);
+            Menu_Move(Key);
             // Left of "Accounts" is the "Reports" pull-down, left of
             // "Expense Codes" is "Accounts".
             MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_SELECT : WIN_WA);
         } else if (Is_Right(Key)) {
             Done = 1;
-            Queue_Menu_Move(Key);
+            Menu_Move(Key);
             // Right of "Accounts" is "Expense Codes"; the bar wraps from
             // "Expense Codes" to the "Terminate" pull-down.
             MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_WEC : WIN_SELECT);
         } else if (Key == KC_F2 && IsAccounts && *ActiveWindow.LastItem != -1) {
             // The highlighted account is to be shown: end the menu.
-            KQUECLR();
-            KQUEPUT(KC_ESC);
+            MNUAFTER(MNU_LEAVE);
             GblStatus = STATUS_ACCOUNT;
             Done = 1;
         } else {

@@ -98,6 +98,8 @@ int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr
     return Record({"END", {itag, mtype, barwidth, textofs, tattr, scattr, nsattr, barattr}, "", 0, nullptr});
 }
 
+void MNUAFTER(int) {}
+
 int MNUGET(void)
 {
     if (DuringRun != nullptr)
