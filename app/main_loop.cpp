@@ -80,6 +80,18 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
                        ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD)
 {
     Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow, DispWEMD};
+    uint8_t Status = STATUS_KEEP;
+    return Read_Window_Keys(R, &Status);
+}
+
+uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status)
+{
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllFmts_T &AllFmts = R.AllFmts;
+    AllWindows_T &AllWindows = R.AllWindows;
+    ActiveWindow_T &ActiveWindow = *R.Active;
+    uint8_t *DispWEMD = R.DispWEMD;
     MOUPUSH(0);
     const uint8_t Place = Place_Of(ActiveWindow.WindowNo);
     uint16_t Key = 0;
@@ -116,11 +128,11 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         if (C->Leaves)
             break;
         if (C->Run != nullptr) {
-            const uint8_t Status = C->Run(R, Key);
             // An undo in a list under the menu: the registers are filled
             // again once it closes.
-            if (Status != STATUS_NONE)
-                GblStatus = Status;
+            const uint8_t Asked = C->Run(R, Key);
+            if (Asked != STATUS_NONE && Asked != STATUS_KEEP)
+                *Status = Asked;
         }
     }
 
@@ -142,10 +154,11 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         Hide_WEMD(ActiveWindow);
     MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
 
-    GblMaintainFile = Maintain_File;
-    GblActiveWindowNo = ActiveWindow.WindowNo;
+    Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow};
+    R.MenuWindowNo = ActiveWindow.WindowNo;
+    R.MaintainFile = Read_Window_Keys;
     const uint8_t WasReconciling = AllFiles.ReconsileMode;
-    uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
+    uint8_t Status = Present_Main_Menu(R);
     bool FromEnd = false;
     if (AllFiles.ReconsileMode != WasReconciling) {
         // Reconcile mode turned on asks for the statement; turned off with

@@ -12,6 +12,7 @@
 
 struct AllFiles_T;  // store/fileio.h
 struct AllFmts_T;   // form table
+struct Running_T;   // menus/menu.h
 
 // ---- Start-up and shutdown ------------------------------------------------------
 // The whole program: start-up, main loop and shutdown.  Returns the exit
@@ -51,6 +52,11 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
 // the key that ended it: Esc, Tab, Shift-Tab, F2, Left or Right.
 uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                        ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
+
+// The key reader itself, on R.Active with its record form flag R.DispWEMD;
+// sets *Status when a command asks the shell for more once the menu closes
+// (an undo in a list under the menu).
+uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status);
 
 // Shows the main menu and carries out the menu status it returns; sets *Done
 // to 1 when the user terminates the program.

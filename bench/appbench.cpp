@@ -303,14 +303,11 @@ void Measure()
         // The month copy of the current expense account's last month, one
         // transaction.
         Run R;
-        GblAllData = &R.AD;
-        GblAllFiles = &R.AF;
-        GblAllFmts = R.Fmts;
-        GblAllWindows = &R.AW;
+        Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
         const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
         const long S0 = Syncs;
         const auto T0 = Clock::now();
-        COPY_EXPENSES_DATE_RANGE();
+        COPY_EXPENSES_DATE_RANGE(State);
         const double T = Seconds_Since(T0);
         std::printf("  month copy: %u copies in %.1f ms, %ld syncs\n", R.AF.Expenses->lsp->lshdr.reccnt - Before,
                     T * 1e3, Syncs - S0);

@@ -31,22 +31,26 @@ void Menu_Move(uint16_t Key)
 
 }  // namespace
 
-void MAINTAIN_ACCTS()
+uint8_t MAINTAIN_ACCTS(Running_T &R)
 {
-    Accts_ExpCodes(static_cast<uint8_t>(WIN_WA));
+    uint8_t Status = STATUS_KEEP;
+    Accts_ExpCodes(R, static_cast<uint8_t>(WIN_WA), &Status);
+    return Status;
 }
 
-void MAINTAIN_EXPCODES()
+uint8_t MAINTAIN_EXPCODES(Running_T &R)
 {
-    Accts_ExpCodes(static_cast<uint8_t>(WIN_WEC));
+    uint8_t Status = STATUS_KEEP;
+    Accts_ExpCodes(R, static_cast<uint8_t>(WIN_WEC), &Status);
+    return Status;
 }
 
-uint16_t Accts_ExpCodes(uint8_t WindowNo)
+uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status)
 {
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
-    AllFmts_T &AllFmts = *GblAllFmts;
-    AllWindows_T &AllWindows = *GblAllWindows;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllFmts_T &AllFmts = R.AllFmts;
+    AllWindows_T &AllWindows = R.AllWindows;
     const bool IsAccounts = WindowNo == WIN_WA;
 
     ActiveWindow_T ActiveWindow{};
@@ -70,7 +74,10 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo)
             Highlight_CurItem(ActiveWindow);
         }
 
-        Key = GblMaintainFile(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
+        Running_T List = R;
+        List.Active = &ActiveWindow;
+        List.DispWEMD = &DispWEMD;
+        Key = R.MaintainFile(List, Status);
 
         if (Key == KC_ESC) {
             Done = 1;
@@ -90,7 +97,7 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo)
         } else if (Key == KC_F2 && IsAccounts && *ActiveWindow.LastItem != -1) {
             // The highlighted account is to be shown: end the menu.
             MNUAFTER(MNU_LEAVE);
-            GblStatus = STATUS_ACCOUNT;
+            *Status = STATUS_ACCOUNT;
             Done = 1;
         } else {
             // F2 in the expense-code window, or with no account to choose.
