@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/shell.h"
 #include "bench/gendata.h"
 #include "bench/synccount.h"  // counts the process's syncs (Syncs)
@@ -123,6 +124,7 @@ struct Run {
         HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
                CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
                BOX_DOUBLE | BOX_EXPLODE, nullptr);
+        Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AF, *Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         Initialize_Data_Structures(AD, AF);
