@@ -165,11 +165,12 @@ uint8_t Run_Undo(Running_T &R, uint16_t Key)
 // clang-format off
 const Command_T Commands[] = {
     // Name                 Keys                                   Where        When         Leaves Run                Refusal         Slot Hint
-    {"Help",                {KC_F1},                               IN_WINDOWS | IN_MENU, ANY_MODE, false, nullptr, nullptr, 0, "F1=Help"},
+    {"Help",                {KC_F1},                               IN_WINDOWS | IN_MENU,
+                                                                                ANY_MODE,    false, nullptr,           nullptr,        0, "F1=Help"},
     {"Menu",                {KC_F2},                               IN_REGISTER, NORMAL_MODE, true,  Run_Menu,          nullptr,        1, "F2=Menu"},
     {"Reconcile off",       {KC_F2},                               IN_REGISTER, RECONCILING, true,  Run_Reconcile_Off, nullptr,        1, "F2=RecOff"},
     {"Show account",        {KC_F2},                               IN_ACCOUNTS, ANY_MODE,    true,  nullptr,           nullptr,        1, "F2=Select"},
-    {"Expense codes F2",    {KC_F2},                               IN_CODES,    ANY_MODE,    true,  nullptr,           nullptr,       -1, nullptr},
+    {"Nothing to choose",   {KC_F2},                               IN_CODES,    ANY_MODE,    true,  nullptr,           nullptr,       -1, nullptr},
     {"Window size",         {KC_F3},                               IN_WINDOWS,  ANY_MODE,    false, Run_Window_Size,   nullptr,        2, "F3=WSize"},
     {"Add entry",           {KC_INS, G(KC_INS)},                   IN_WINDOWS,  NORMAL_MODE, false, Run_Insert,        InvalidKeyMsgs, 3, "Ins"},
     {"Mark cleared",        {KC_F4},                               IN_WINDOWS,  RECONCILING, false, Run_Cleared,       nullptr,        3, "F4=Cleared"},
