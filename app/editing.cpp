@@ -439,13 +439,114 @@ std::string Undo_Title(const char *Done, const std::string &What)
     return T + " ";
 }
 
+void Say_No_Restore_Here(ActiveWindow_T &ActiveWindow, bool Redo)
+{
+    static const char *const Lines[] = {" A restore is taken back or done again ",
+                                        " from the registers: leave the menu",
+                                        " first (Esc).",
+                                        "",
+                                        " Press any key to continue. ",
+                                        nullptr};
+    Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
+void Say_Nothing_To_Do(ActiveWindow_T &ActiveWindow, bool Redo)
+{
+    static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",
+                                         " Press any key to continue. ", nullptr};
+    static const char *const NoRedo[] = {" There is no undone change to do ", " again.", "",
+                                         " Press any key to continue. ", nullptr};
+    Display_Message(Redo ? " Nothing To Redo " : " Nothing To Undo ", Redo ? NoRedo : NoUndo, 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
+// The reason the step was refused (a restore's may be long), in lines that
+// fit the screen.
+void Say_Refused(ActiveWindow_T &ActiveWindow, bool Redo, const std::string &Why)
+{
+    std::vector<std::string> Text;
+    std::string Rest = Why + ".";
+    while (Rest.size() > 60) {
+        size_t Cut = Rest.find_last_of(" /", 60);
+        Cut = Cut == std::string::npos || Cut == 0 ? 60 : Rest[Cut] == '/' ? Cut + 1 : Cut;
+        Text.push_back(" " + Rest.substr(0, Cut) + " ");
+        Rest = Rest.substr(Rest[Cut] == ' ' ? Cut + 1 : Cut);
+    }
+    Text.push_back(" " + Rest + " ");
+    std::vector<const char *> Lines;
+    for (const std::string &L : Text)
+        Lines.push_back(L.c_str());
+    for (const char *L : {" Nothing was changed.", "", " Press any key to continue. "})
+        Lines.push_back(L);
+    Lines.push_back(nullptr);
+    Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines.data(), 1);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
+// A step taken in a list under the menu: the list is filled again from its
+// first entry; the registers behind the menu are filled again once it
+// closes.
+void Show_Step_In_List(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow)
+{
+    const uint8_t W = ActiveWindow.WindowNo;
+    Unhighlight_CurItem(ActiveWindow);
+    Initialize_Line_Items(AllData, AllFiles, W, 0, 0);
+    if (Is_Empty(ActiveWindow))
+        WCLRWIN(CurSettingsRecord.WindowAttr);
+    else
+        Display_Act_Window(AllData, ActiveWindow);
+    Highlight_CurItem(ActiveWindow);
+    // The form beside the list shows the entry now highlighted before
+    // the message stands over it.
+    if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+        Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+}
+
+// A step taken in a register: every register is filled again, and the entry
+// the step put back or changed (record Pos of window EntryWindow) comes under
+// the highlight when it is in the active one.
+void Show_Step_In_Registers(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                            ActiveWindow_T &ActiveWindow, int16_t EntryWindow, uint32_t Pos)
+{
+    const uint8_t W = ActiveWindow.WindowNo;
+    Unhighlight_CurItem(ActiveWindow);
+    // The step may have removed the record a register shows on its top
+    // line: each register is filled again from its end.
+    Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Entries, true);
+    if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
+        // The entry put back or changed comes under the highlight, in
+        // its place by date (or by number).
+        Unhighlight_CurItem(ActiveWindow);
+        const int16_t Slot = *ActiveWindow.CurItem;
+        Set_Item_Pos(AllData, W, Slot, Pos);
+        Move_Fhere(AllData, AllFiles, W, Slot);
+        Fill_Line_Items(AllData, AllFiles, W, Slot);
+        Record_Id_T Id;
+        Id.Pos = Pos;
+        Follow_Record(AllData, ActiveWindow, Id);
+        Display_Act_Window(AllData, ActiveWindow);
+        Highlight_CurItem(ActiveWindow);
+    }
+    // An emptied register puts its form away, field names kept for
+    // when an entry comes back.
+    if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
+        Hide_Record_Form(ActiveWindow);
+    else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
+        // The registers filled again came to the front over the record
+        // form: it comes back, with the highlighted entry, before the
+        // message is shown over them.
+        Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+    }
+}
+
 }  // namespace
 
-void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                  ActiveWindow_T &ActiveWindow, bool Redo)
+uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                     ActiveWindow_T &ActiveWindow, bool Redo)
 {
     if (Store_Refuse_Change())
-        return;
+        return STATUS_NONE;
     const uint8_t W = ActiveWindow.WindowNo;
     const bool InList = W == WIN_WA || W == WIN_WEC;
     std::string What;
@@ -453,106 +554,31 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     uint32_t Pos = 0;
     if (InList && Undo_Next_Is_Restore(Redo ? 1 : 0) != 0) {
         // A restore opens every window anew: not while the menu is up.
-        static const char *const Lines[] = {" A restore is taken back or done again ",
-                                            " from the registers: leave the menu",
-                                            " first (Esc).",
-                                            "",
-                                            " Press any key to continue. ",
-                                            nullptr};
-        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines, 1);
-        WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        Say_No_Restore_Here(ActiveWindow, Redo);
+        return STATUS_NONE;
     }
+    uint8_t Status = STATUS_NONE;
     UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
     // The entries changed behind the completion lists: they are built again
     // when next used.
     if (R != UNDO_NONE && R != UNDO_REFUSED)
         Complete_Forget();
     if (R == UNDO_NONE) {
-        static const char *const NoUndo[] = {" There is no change of this run left ", " to take back.", "",
-                                             " Press any key to continue. ", nullptr};
-        static const char *const NoRedo[] = {" There is no undone change to do ", " again.", "",
-                                             " Press any key to continue. ", nullptr};
-        Display_Message(Redo ? " Nothing To Redo " : " Nothing To Undo ", Redo ? NoRedo : NoUndo, 1);
-        WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        Say_Nothing_To_Do(ActiveWindow, Redo);
+        return STATUS_NONE;
     }
     if (R == UNDO_REFUSED) {
-        // The reason (a restore's may be long) in lines that fit the screen.
-        std::vector<std::string> Text;
-        std::string Rest = What + ".";
-        while (Rest.size() > 60) {
-            size_t Cut = Rest.find_last_of(" /", 60);
-            Cut = Cut == std::string::npos || Cut == 0 ? 60 : Rest[Cut] == '/' ? Cut + 1 : Cut;
-            Text.push_back(" " + Rest.substr(0, Cut) + " ");
-            Rest = Rest.substr(Rest[Cut] == ' ' ? Cut + 1 : Cut);
-        }
-        Text.push_back(" " + Rest + " ");
-        std::vector<const char *> Lines;
-        for (const std::string &L : Text)
-            Lines.push_back(L.c_str());
-        for (const char *L : {" Nothing was changed.", "", " Press any key to continue. "})
-            Lines.push_back(L);
-        Lines.push_back(nullptr);
-        Display_Message(Redo ? " Can Not Redo " : " Can Not Undo ", Lines.data(), 1);
-        WACTIV(*ActiveWindow.WindowHandle);
-        return;
+        Say_Refused(ActiveWindow, Redo, What);
+        return STATUS_NONE;
     }
 
     if (R == UNDO_REOPENED) {
-        // Other files altogether: every register starts afresh.
-        Initialize_Data_Structures(AllData, AllFiles);
-        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
     } else if (InList) {
-        // The list is filled again from its first entry; the registers
-        // behind the menu are filled again once it closes.
-        Unhighlight_CurItem(ActiveWindow);
-        Initialize_Line_Items(AllData, AllFiles, W, 0, 0);
-        if (Is_Empty(ActiveWindow))
-            WCLRWIN(CurSettingsRecord.WindowAttr);
-        else
-            Display_Act_Window(AllData, ActiveWindow);
-        Highlight_CurItem(ActiveWindow);
-        // The form beside the list shows the entry now highlighted before
-        // the message stands over it.
-        if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
-            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
-        GblStatus = STATUS_REFILL;
+        Show_Step_In_List(AllData, AllFiles, AllFmts, ActiveWindow);
+        Status = STATUS_REFILL;
     } else {
-        Unhighlight_CurItem(ActiveWindow);
-        // The expense register's title names the date range, which the
-        // step may have changed.  An expanded register has other
-        // coordinates: its title line is written when it returns to its
-        // normal size.
-        if (AllWindows.WEc.WSize != WSIZE_EXPANDED)
-            Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
-        // The step may have removed the record a register shows on its top
-        // line: each register is filled again from its end.
-        Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
-        if (EntryWindow == W && Pos != 0 && !Is_Empty(ActiveWindow)) {
-            // The entry put back or changed comes under the highlight, in
-            // its place by date (or by number).
-            Unhighlight_CurItem(ActiveWindow);
-            const int16_t Slot = *ActiveWindow.CurItem;
-            Set_Item_Pos(AllData, W, Slot, Pos);
-            Move_Fhere(AllData, AllFiles, W, Slot);
-            Fill_Line_Items(AllData, AllFiles, W, Slot);
-            Record_Id_T Id;
-            Id.Pos = Pos;
-            Follow_Record(AllData, ActiveWindow, Id);
-            Display_Act_Window(AllData, ActiveWindow);
-            Highlight_CurItem(ActiveWindow);
-        }
-        // An emptied register puts its form away, field names kept for
-        // when an entry comes back.
-        if (Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow))
-            Hide_Record_Form(ActiveWindow);
-        else if (!Is_Empty(ActiveWindow) && !Is_Expanded(ActiveWindow)) {
-            // The registers filled again came to the front over the record
-            // form: it comes back, with the highlighted entry, before the
-            // message is shown over them.
-            Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
-        }
+        Show_Step_In_Registers(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, EntryWindow, Pos);
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The window is as wide as its lines: the line is as long as the title.
@@ -563,4 +589,5 @@ void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, 
     const char *const Lines[] = {Line.c_str(), nullptr};
     Display_Message(Title.c_str(), Lines, 1);
     WACTIV(*ActiveWindow.WindowHandle);
+    return Status;
 }

@@ -2,6 +2,7 @@
 // handling of the main menu's status.
 #include <cstdint>
 
+#include "app/commands.h"
 #include "app/reconcile.h"
 #include "app/shell.h"
 #include "menus/menu.h"
@@ -21,18 +22,6 @@ const Mouse_Key_T MouseKeys[] = {
     {MOU_RCLICK, KC_ESC},    {MOU_RDOUBLE, KC_ESC},     {MOU_RTRIPLE, KC_ESC},     {MOU_LCLICK, KC_ENTER},
     {MOU_LDOUBLE, KC_ENTER}, {MOU_LTRIPLE, KC_ENTER},
 };
-
-const char *const InvalidKeyMsgs[] = {
-    " Can not insert or delete in.",
-    " reconsille mode.  Press any key ",
-    " to continue. ",
-    nullptr,
-};
-
-bool Is_Ins_Or_Del(uint16_t Key)
-{
-    return Key == KC_INS || Key == (KC_INS | KC_GREY) || Key == KC_DEL || Key == (KC_DEL | KC_GREY);
-}
 
 bool Window_Is_Empty(const ActiveWindow_T &ActiveWindow)
 {
@@ -64,72 +53,51 @@ uint16_t Translate_Mouse_Key(uint16_t Key)
     return Key;
 }
 
-int16_t Window_Help_Category(uint8_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WC: return 1;
-    case WIN_WE: return 2;
-    case WIN_WAL: return 3;
-    case WIN_WOE: return 4;
-    case WIN_WD: return 5;
-    case WIN_WOW: return 6;
-    case WIN_WA: return 7;
-    case WIN_WEC: return 8;
-    default: return 1;
-    }
-}
-
 void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
 {
     ActiveWindow_T ActiveWindow{};
     Make_Active(AllData, AllWindows, ActiveWindow, WIN_WC);
     Highlight_CurItem(ActiveWindow);
 
-    uint8_t Done = 0;
     uint8_t DispWEMD = 1;
-    // The first key the loop sees opens the main menu.
+    Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow, &DispWEMD};
+    // The run begins in the main menu, over the checks register and its
+    // record form.
     KQUECLR();
-    KQUEPUT(KC_F2);
-
-    while (Done == 0) {
-        uint16_t Key = Maintain_File(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
-        switch (Key) {
-        case KC_SHIFT_TAB:
-        case KC_LEFT:
-        case (KC_LEFT | KC_GREY): Move_Wprev(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-        case KC_TAB:
-        case KC_RIGHT:
-        case (KC_RIGHT | KC_GREY): Move_Wnext(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-        case KC_F2:
-            if (AllFiles.ReconsileMode == 1) {
-                // F2 leaves reconcile mode; the menu opens with the next F2.
-                if (!Leave_Reconcile(AllData)) {
-                    WACTIV(*ActiveWindow.WindowHandle);
-                    break;
-                }
-                AllFiles.ReconsileMode = 0;
-                MainW_Draw_Lines(AllFiles, AllWindows);
-                MainW_Print_Choices(AllFiles, AllWindows, ActiveWindow.WindowNo);
-                Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, true);
-            } else {
-                Process_Main_Menu(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &Done);
-            }
+    if (!Window_Is_Empty(ActiveWindow))
+        Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+    uint16_t Key = KC_F2;
+    for (;;) {
+        // The keys that end the key reader run here: the menu, reconcile
+        // mode off, the window moves, Esc.
+        const Command_T *C = Command_For_Key(Key, IN_REGISTER, AllFiles.ReconsileMode == 1);
+        if (C != nullptr && C->Run != nullptr && C->Run(R, Key) == STATUS_EXIT)
             break;
-        default:  // Esc
-            DispWEMD = 0;
-            break;
-        }
+        Key = Maintain_File(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
     }
 }
 
 uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                        ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD)
 {
+    Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow, DispWEMD};
+    uint8_t Status = STATUS_KEEP;
+    return Read_Window_Keys(R, &Status);
+}
+
+uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status)
+{
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllFmts_T &AllFmts = R.AllFmts;
+    AllWindows_T &AllWindows = R.AllWindows;
+    ActiveWindow_T &ActiveWindow = *R.Active;
+    uint8_t *DispWEMD = R.DispWEMD;
     MOUPUSH(0);
-    uint8_t Done = 0;
+    const uint8_t Place = Place_Of(ActiveWindow.WindowNo);
     uint16_t Key = 0;
 
-    while (Done == 0) {
+    for (;;) {
         // The record form shows the highlighted entry before every key
         // whenever it is on screen (an expanded window hides it).  Leaving
         // the window, or an Esc in the main loop, does not stop this: the
@@ -139,69 +107,33 @@ uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         if (!Window_Is_Empty(ActiveWindow) && *DispWEMD == 1)
             Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
 
-        int16_t HelpCat = Window_Help_Category(ActiveWindow.WindowNo);
+        const int16_t HelpCat = Window_Help_Category(ActiveWindow.WindowNo);
+        const Command_T *C = nullptr;
         for (;;) {
             HLPADD(HelpCat);
-            Key = static_cast<uint16_t>(KEYGETC());
+            Key = Translate_Mouse_Key(static_cast<uint16_t>(KEYGETC()));
             HLPPOP();
-            if (AllFiles.ReconsileMode == 1 && Is_Ins_Or_Del(Key)) {
-                Display_Message(" Invalid Key Pressed ", InvalidKeyMsgs, 1);
+            const bool Reconciling = AllFiles.ReconsileMode == 1;
+            C = Command_For_Key(Key, Place, Reconciling);
+            if (C != nullptr && !Command_Enabled(*C, Reconciling)) {
+                // Refused in this mode: the key reader waits for another key.
+                Display_Message(" Invalid Key Pressed ", C->Refusal, 1);
                 continue;
             }
             break;
         }
 
-        Key = Translate_Mouse_Key(Key);
         *DispWEMD = Window_Is_Expanded(ActiveWindow) ? 0 : 1;
-
-        switch (Key) {
-        case KC_ESC:
-        case KC_SHIFT_TAB:
-        case KC_TAB:
-        case KC_F2:
-        case KC_LEFT:
-        case (KC_LEFT | KC_GREY):
-        case KC_RIGHT:
-        case (KC_RIGHT | KC_GREY): Done = 1; break;
-        case KC_ENTER:
-        case KC_KP_ENTER: Modify_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-        case KC_F3:
-            if (ActiveWindow.WCords->WSize == WSIZE_NORMAL) {
-                Size_To_Expanded(AllData, AllFiles, AllWindows, ActiveWindow);
-                *DispWEMD = 0;
-            } else {
-                Size_To_Normal(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-                // The refill may have put another entry under the highlight:
-                // the record form shown again must show that one.
-                *DispWEMD = 1;
-            }
+        if (C == nullptr)  // keys without a meaning in the window are ignored
+            continue;
+        if (C->Leaves)
             break;
-        case KC_F4:
-            if (AllFiles.ReconsileMode == 1)
-                Modify_Cleared(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
-            break;
-        case KC_HOME:
-        case (KC_HOME | KC_GREY): Move_Whome(AllData, AllFiles, ActiveWindow); break;
-        case KC_END:
-        case (KC_END | KC_GREY): Move_Wend(AllData, AllFiles, ActiveWindow); break;
-        case KC_UP:
-        case (KC_UP | KC_GREY): Move_Wscrup(AllData, AllFiles, ActiveWindow, -3); break;
-        case KC_PGUP:
-        case (KC_PGUP | KC_GREY): Move_Wscrup(AllData, AllFiles, ActiveWindow, -2); break;
-        case KC_DOWN:
-        case (KC_DOWN | KC_GREY): Move_Wscrdown(AllData, AllFiles, ActiveWindow, -5); break;
-        case KC_PGDN:
-        case (KC_PGDN | KC_GREY): Move_Wscrdown(AllData, AllFiles, ActiveWindow, -4); break;
-        case KC_INS:
-        case (KC_INS | KC_GREY): Insert_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-        case KC_DEL:
-        case (KC_DEL | KC_GREY): Remove_Record(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-        case KEY_FIND:
-        case KEY_FIND_AGAIN: Find_Entry(AllData, AllFiles, AllFmts, ActiveWindow, Key == KEY_FIND_AGAIN); break;
-        case KC_UNDO:
-        case KC_REDO: Undo_Command(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Key == KC_REDO); break;
-        default:  // keys without a meaning in the register are ignored
-            break;
+        if (C->Run != nullptr) {
+            // An undo in a list under the menu: the registers are filled
+            // again once it closes.
+            const uint8_t Asked = C->Run(R, Key);
+            if (Asked != STATUS_NONE && Asked != STATUS_KEEP)
+                *Status = Asked;
         }
     }
 
@@ -223,10 +155,11 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         Hide_WEMD(ActiveWindow);
     MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
 
-    GblMaintainFile = Maintain_File;
-    GblActiveWindowNo = ActiveWindow.WindowNo;
+    Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow};
+    R.MenuWindowNo = ActiveWindow.WindowNo;
+    R.MaintainFile = Read_Window_Keys;
     const uint8_t WasReconciling = AllFiles.ReconsileMode;
-    uint8_t Status = Present_Main_Menu(AllData, AllFiles, AllFmts, AllWindows);
+    uint8_t Status = Present_Main_Menu(R);
     bool FromEnd = false;
     if (AllFiles.ReconsileMode != WasReconciling) {
         // Reconcile mode turned on asks for the statement; turned off with
@@ -247,11 +180,12 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     case STATUS_LINES_25: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 25); break;
     case STATUS_LINES_50: Change_Screen_Size(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, 50); break;
     case STATUS_REOPEN: Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow); break;
-    case STATUS_REFILL: Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, FromEnd); break;
+    case STATUS_REFILL:
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Entries, FromEnd);
+        break;
     case STATUS_RESTORED:
-        // A restore put other files in place: every register starts afresh.
-        Initialize_Data_Structures(AllData, AllFiles);
-        Reopen_All_Windows(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        // A restore put other files in place.
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
         break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.

@@ -12,6 +12,7 @@
 
 struct AllFiles_T;  // store/fileio.h
 struct AllFmts_T;   // form table
+struct Running_T;   // menus/menu.h
 
 // ---- Start-up and shutdown ------------------------------------------------------
 // The whole program: start-up, main loop and shutdown.  Returns the exit
@@ -52,6 +53,11 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
 uint16_t Maintain_File(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                        ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
 
+// The key reader itself, on R.Active with its record form flag R.DispWEMD;
+// sets *Status when a command asks the shell for more once the menu closes
+// (an undo in a list under the menu).
+uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status);
+
 // Shows the main menu and carries out the menu status it returns; sets *Done
 // to 1 when the user terminates the program.
 void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
@@ -82,6 +88,17 @@ void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
 void Refill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                        ActiveWindow_T &ActiveWindow, bool FromEnd = false);
 
+// What changed behind the windows.
+enum class DataChange_T : uint8_t {
+    Entries,  // entries of the open files (an undo, an import, the date range)
+    Files,    // the data files themselves (a restore, or an undo of one)
+};
+// Shows the data again after it changed: the files anew in every window, or
+// the entries refilled in every register (FromEnd: each from its last page),
+// with the expense register's title and the status window.
+void Show_Data_Again(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                     ActiveWindow_T &ActiveWindow, DataChange_T What, bool FromEnd = false);
+
 // Window numbers after and before WindowNo in the switching cycle (register
 // windows 1 to 6; any other number comes back unchanged).
 uint8_t Next_Register_Window(uint8_t WindowNo);
@@ -111,9 +128,11 @@ constexpr uint16_t KC_UNDO = 0x2C1A;
 constexpr uint16_t KC_REDO = 0x1519;
 // Takes back (Redo false) or does again the latest change of the history,
 // shows the data as it now is and says in a message what was done; a
-// message says so when there is nothing to undo or redo.
-void Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
-                  ActiveWindow_T &ActiveWindow, bool Redo);
+// message says so when there is nothing to undo or redo.  Returns the menu
+// status: STATUS_REFILL after a step taken in a list under the menu (the
+// registers are filled again when it closes), else STATUS_NONE.
+uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                     ActiveWindow_T &ActiveWindow, bool Redo);
 
 // ---- Window size, screen size and account change -----------------------------------
 void Size_To_Expanded(AllData_T &AllData, AllFiles_T &AllFiles, AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow);

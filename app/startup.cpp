@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands.h"
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
@@ -127,7 +128,9 @@ int Penwick_Main(int Argc, char **Argv)
                BOX_DOUBLE | BOX_EXPLODE, nullptr) != 0)
         Abortm("main", 'T', "HlpDef", "");
     HLPTTL(" The Penwick Help Facility ", TTL_CENTER, CurSettingsRecord.MenuSelCharAttr);
-    // 10. Every window of the main screen.
+    // 10. Every window of the main screen, the key-help line from the
+    // command table.
+    Set_Key_Line_Hints(Command_Key_Line);
     Open_Windows(AllFiles, *AllFmts, AllWindows);
     // 11. The line-item buffers of all eight list windows.
     Resize_Data_Structures(AllData, WIN_ALL, 0);

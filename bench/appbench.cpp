@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/shell.h"
 #include "bench/gendata.h"
 #include "bench/synccount.h"  // counts the process's syncs (Syncs)
@@ -123,6 +124,7 @@ struct Run {
         HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
                CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
                BOX_DOUBLE | BOX_EXPLODE, nullptr);
+        Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AF, *Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         Initialize_Data_Structures(AD, AF);
@@ -303,14 +305,11 @@ void Measure()
         // The month copy of the current expense account's last month, one
         // transaction.
         Run R;
-        GblAllData = &R.AD;
-        GblAllFiles = &R.AF;
-        GblAllFmts = R.Fmts;
-        GblAllWindows = &R.AW;
+        Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
         const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
         const long S0 = Syncs;
         const auto T0 = Clock::now();
-        COPY_EXPENSES_DATE_RANGE();
+        COPY_EXPENSES_DATE_RANGE(State);
         const double T = Seconds_Since(T0);
         std::printf("  month copy: %u copies in %.1f ms, %ld syncs\n", R.AF.Expenses->lsp->lshdr.reccnt - Before,
                     T * 1e3, Syncs - S0);

@@ -63,11 +63,11 @@ std::string Copy_Damaged(const std::string &Damage)
            "); it is kept and marked damaged in the restore list. Run penwick-check on your data set.";
 }
 
-void BACKUP_CREATE()
+uint8_t BACKUP_CREATE(Running_T &R)
 {
     std::string Path, Err, Damage;
     Display_Working_Message("Writing the backup...");
-    bool Ok = Backup_Create(*GblAllFiles, BK_USER, &Path, &Err, &Damage);
+    bool Ok = Backup_Create(R.AllFiles, BK_USER, &Path, &Err, &Damage);
     WCLOSE();
     if (Ok && !Damage.empty())
         Tell(" Backup Created ", {"The data set was copied to", Path, Copy_Damaged(Damage)});
@@ -75,9 +75,10 @@ void BACKUP_CREATE()
         Tell(" Backup Created ", {"The data set was copied to", Path});
     else
         Tell(" Backup Failed ", {"No backup was made: " + Err + ".", "Your data is unchanged."});
+    return STATUS_KEEP;
 }
 
-void BACKUP_FRESHEN()
+uint8_t BACKUP_FRESHEN(Running_T &R)
 {
     // Freshen replaces the latest user backup of this data set in the backup
     // folder itself (not of AUTO); with none it makes the first.
@@ -87,15 +88,14 @@ void BACKUP_FRESHEN()
         Had = Had || (B.Kind == BK_USER && B.Own && B.Path == Root + B.Name);
     std::string Path, Err, Damage;
     Display_Working_Message("Writing the backup...");
-    bool Ok = Backup_Freshen(*GblAllFiles, &Path, &Err, &Damage);
+    bool Ok = Backup_Freshen(R.AllFiles, &Path, &Err, &Damage);
     WCLOSE();
     if (Ok && !Had) {
         std::vector<std::string> Lines = {"There was no backup yet to freshen, so this is the first one:", Path};
         if (!Damage.empty())
             Lines.push_back(Copy_Damaged(Damage));
         Tell(" Backup Created ", Lines);
-    }
-    else if (Ok && !Damage.empty())
+    } else if (Ok && !Damage.empty())
         Tell(" Backup Not Freshened ",
              {"The data set was copied to", Path, Copy_Damaged(Damage), "The latest backup was kept as it was."});
     else if (Ok)
@@ -105,16 +105,18 @@ void BACKUP_FRESHEN()
     else
         Tell(" Backup Failed ",
              {"The backup was not freshened: " + Err + ".", "The old backup and your data are unchanged."});
+    return STATUS_KEEP;
 }
 
-void BACKUP_RESTORE()
+uint8_t BACKUP_RESTORE(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
+        return Status;
     const std::vector<BackupInfo_T> All = Backup_List();
     if (All.empty()) {
         Tell(" No Backups ", {"There is no backup in " + Backup_Root() + " to restore."});
-        return;
+        return Status;
     }
     std::vector<std::string> Texts;
     for (const BackupInfo_T &B : All) {
@@ -135,7 +137,7 @@ void BACKUP_RESTORE()
     int Pick = SELSTR(4, 10, Bottom, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
                       Choices.data(), 0, nullptr);
     if (Pick < 0)
-        return;
+        return Status;
     const BackupInfo_T &B = All[static_cast<size_t>(Pick)];
 
     const std::string When = " of " + (B.Readable ? B.When : B.Name);
@@ -148,18 +150,19 @@ void BACKUP_RESTORE()
                         S.SelWinAttr, S.SelBarAttr, Answers, 0, nullptr);
     WCLOSE();
     if (Answer != 1)
-        return;
+        return Status;
 
     std::string Safety, Err;
     Display_Working_Message("Restoring...");
-    bool Ok = Backup_Restore(*GblAllData, *GblAllFiles, B.Path, &Safety, &Err);
+    bool Ok = Backup_Restore(R.AllData, R.AllFiles, B.Path, &Safety, &Err);
     WCLOSE();
     if (!Ok) {
         Tell(" Backup Not Restored ", {Err + ".", "Nothing was changed."});
-        return;
+        return Status;
     }
     Undo_Note_Restore(Safety, B.Path);
-    GblStatus = STATUS_RESTORED;
+    Status = STATUS_RESTORED;
     Tell(" Backup Restored ", {"The data" + When + " is in place.",
                                "The data it replaced was saved in " + Safety + "; Ctrl-Z takes the restore back."});
+    return Status;
 }

@@ -49,10 +49,11 @@ constexpr int COLOR_COUNT = static_cast<int>(sizeof ColorComponents / sizeof Col
 
 }  // namespace
 
-void SELECT_COLORS()
+uint8_t SELECT_COLORS(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
+        return Status;
     int Tag = _MnuCtl.tag;
     if (Tag < FIRST_COLOR_TAG || Tag >= FIRST_COLOR_TAG + COLOR_COUNT)
         Abortm("Select Colors", 'L', "default", "");
@@ -61,11 +62,12 @@ void SELECT_COLORS()
     std::snprintf(GblTitle, sizeof GblTitle, " Select Color For %s ", Component.Name);
     int NewAttr = SELATTR(2, 3, 1, CurSettingsRecord.*Component.Attr, 0, SET_TITLE);
     if (NewAttr < 0)
-        return;  // left with Esc: the colour stays and nothing is written
+        return Status;  // left with Esc: the colour stays and nothing is written
 
     CurSettingsRecord.*Component.Attr = static_cast<uint8_t>(NewAttr);
-    Write_Settings(*GblAllFiles, &CurSettingsRecord);
-    GblStatus = STATUS_REOPEN;
+    Write_Settings(R.AllFiles, &CurSettingsRecord);
+    Status = STATUS_REOPEN;
+    return Status;
 }
 
 void SET_TITLE()
@@ -73,15 +75,17 @@ void SET_TITLE()
     WTITLE(GblTitle, 2, CurSettingsRecord.TitleAttr);
 }
 
-void RESTORE_TO_SANE_COLORS()
+uint8_t RESTORE_TO_SANE_COLORS(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
+        return Status;
     const SettingsFileRec_T &Defaults = (_HdwCtl.hflg & HDW_MONO) ? MonoDefaultSettings : ColorDefaultSettings;
     // Only the twenty attributes; accounts, screen lines, window heights and
     // the expense date range stay as they are.
     for (const ColorComponent_T &Component : ColorComponents)
         CurSettingsRecord.*Component.Attr = Defaults.*Component.Attr;
-    Write_Settings(*GblAllFiles, &CurSettingsRecord);
-    GblStatus = STATUS_REOPEN;
+    Write_Settings(R.AllFiles, &CurSettingsRecord);
+    Status = STATUS_REOPEN;
+    return Status;
 }

@@ -51,14 +51,15 @@ int Advance_One_Month(FileDate_T *Date)
     return 1;
 }
 
-void SET_EXPENSES_DATE_RANGE()
+uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
-    AllFmts_T &AllFmts = *GblAllFmts;
-    AllWindows_T &AllWindows = *GblAllWindows;
+        return Status;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllFmts_T &AllFmts = R.AllFmts;
+    AllWindows_T &AllWindows = R.AllWindows;
 
     uint8_t Canceled = 0;
     char LowDate[7] = "";
@@ -66,7 +67,7 @@ void SET_EXPENSES_DATE_RANGE()
     Get_Date_Range(AllData, AllFiles, AllFmts, &Canceled, 9, 50, " Expenses Date Range ", LowDate, HighDate);
     // The form passes only valid dates; anything else changes nothing.
     if (Canceled != 0 || !Is_Date_Text(LowDate) || !Is_Date_Text(HighDate))
-        return;
+        return Status;
 
     // Every expense account's totals over the new range must fit in its
     // totals; otherwise the range stays as it was and nothing is written.
@@ -85,9 +86,9 @@ void SET_EXPENSES_DATE_RANGE()
         if (!Totals_Plan_In_Range(Plan)) {
             CurSettingsRecord.MinExpDate = OldLow;
             CurSettingsRecord.MaxExpDate = OldHigh;
-            GblStatus = STATUS_REFILL;  // the walk moved the file cursors
-            Totals_Plan_Fits(Plan);     // says why
-            return;
+            Status = STATUS_REFILL;  // the walk moved the file cursors
+            Totals_Plan_Fits(Plan);  // says why
+            return Status;
         }
     }
 
@@ -130,6 +131,7 @@ void SET_EXPENSES_DATE_RANGE()
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
+    return Status;
 }
 
 namespace {
@@ -186,12 +188,13 @@ bool Month_Copy_Walk(AllData_T &AllData, AllFiles_T &AllFiles, Totals_Plan_T *Pl
 
 }  // namespace
 
-void COPY_EXPENSES_DATE_RANGE()
+uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
+        return Status;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
 
     // The expense totals over the range once the copies are in must fit:
     // the walk is made once without writing to add them up first.
@@ -202,9 +205,9 @@ void COPY_EXPENSES_DATE_RANGE()
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
         Month_Copy_Walk(AllData, AllFiles, &Plan);
-        GblStatus = STATUS_REFILL;
+        Status = STATUS_REFILL;
         if (!Totals_Plan_Fits(Plan))
-            return;
+            return Status;
     }
 
     // Every copy and the totals are one transaction (a crash part way
@@ -228,5 +231,6 @@ void COPY_EXPENSES_DATE_RANGE()
     }
     Store_End_Op(AllFiles);
 
-    GblStatus = STATUS_REFILL;
+    Status = STATUS_REFILL;
+    return Status;
 }

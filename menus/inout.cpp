@@ -25,8 +25,6 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 
-uint8_t GblActiveWindowNo = WIN_WC;
-
 namespace {
 
 // Help categories of the windows of this file.
@@ -305,15 +303,16 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
 }
 
 // The register of the shown account that Scope starts from.
-int16_t Export_Window()
+int16_t Export_Window(const Running_T &R)
 {
-    return (GblActiveWindowNo >= WIN_WAL && GblActiveWindowNo <= WIN_WE) ? GblActiveWindowNo : WIN_WC;
+    return (R.MenuWindowNo >= WIN_WAL && R.MenuWindowNo <= WIN_WE) ? R.MenuWindowNo : WIN_WC;
 }
 
-void Export(char Scope, bool Journal)
+uint8_t Export(Running_T &R, char Scope, bool Journal)
 {
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
+    uint8_t Status = STATUS_KEEP;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
     std::string Name = Journal ? "penwick.journal" : "penwick.csv";
     std::vector<Exp_Entry_T> Entries;
     std::string Text;
@@ -322,10 +321,10 @@ void Export(char Scope, bool Journal)
     // changed.
     for (;;) {
         if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
-            return;
+            return Status;
         if (!Collected) {
-            Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window());
-            GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+            Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window(R));
+            Status = STATUS_REFILL;  // the registers' file cursors have moved
             Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
             Collected = true;
         }
@@ -335,32 +334,33 @@ void Export(char Scope, bool Journal)
             continue;
         if (Done != SAVE_WRITTEN) {
             Message(" Export Error ", {"The file could not be written:", Full, Why, "Nothing was written."});
-            return;
+            return Status;
         }
         std::vector<std::string> Lines = {std::to_string(Entries.size()) + " entries were written to the file", Full};
         if (!Why.empty())
             Lines.push_back(Why);  // in place, but its folder was not synced
         Message(" Export Done ", Lines);
-        return;
+        return Status;
     }
 }
 
 }  // namespace
 
-void IMPORT_STATEMENT()
+uint8_t IMPORT_STATEMENT(Running_T &R)
 {
+    uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
-        return;
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
+        return Status;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
     const uint8_t Account = AllData.WCData.Account;
     if (AllData.WCData.AccountType != 'C' || Locate_Account(AllFiles, Account, 'C') < 0) {
         Message(" Import Refused ", {"The registers show no checking account.", "Nothing was imported."});
-        return;
+        return Status;
     }
     std::string Name;
     if (!Ask_File_Name(" Import Bank Statement (OFX, QFX, QIF, CSV) ", "", &Name))
-        return;
+        return Status;
     // Taken from where the program was started, and named in full.
     Name = Resolve_User_Path(Name);
 
@@ -374,7 +374,7 @@ void IMPORT_STATEMENT()
         if (Format == 'C') {
             Imp_Load_Csv_Map(Account, &Map);
             if (!Ask_Csv_Map(&Map))
-                return;
+                return Status;
             Parsed = Imp_Parse_Csv(Bytes, Map);
             // The mapping is kept for the account once it reads the file.
             if (Parsed.Error.empty())
@@ -384,41 +384,42 @@ void IMPORT_STATEMENT()
         } else {
             std::string Key;
             if (!Choose_Ofx_Account(AllFiles, Bytes, Account, &Key))
-                return;
+                return Status;
             Parsed = Imp_Parse_Ofx(Bytes, Key);
         }
     }
     if (!Parsed.Error.empty()) {
         Message(" Import Refused ", {Name, Parsed.Error, "Nothing was imported."});
-        return;
+        return Status;
     }
 
     const std::vector<Imp_Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
-    GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+    Status = STATUS_REFILL;  // the registers' file cursors have moved
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
     if (!Preview(Rows, Name, Parsed.Note)) {
         Message(" Import Canceled ", {"Nothing was imported."});
-        return;
+        return Status;
     }
     const Imp_Done_T Done = Imp_Apply(AllData, AllFiles, Account, Rows, Entries);
     if (Done.Refused)
-        return;  // " Total Too Large " said why
+        return Status;  // " Total Too Large " said why
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +
                               " entries marked cleared."});
+    return Status;
 }
 
-void EXPORT_CSV()
+uint8_t EXPORT_CSV(Running_T &R)
 {
     static const char *const Choices[] = {" Register Shown ", " Account Shown ", " Whole Data Set ", nullptr};
     const SettingsFileRec_T &S = CurSettingsRecord;
     const int Choice = SELSTR(12, 40, 16, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
                               Choices, 0, nullptr);
     if (Choice < 0)
-        return;
-    Export(Choice == 0 ? EXP_REGISTER : Choice == 1 ? EXP_ACCOUNT : EXP_ALL, false);
+        return STATUS_KEEP;
+    return Export(R, Choice == 0 ? EXP_REGISTER : Choice == 1 ? EXP_ACCOUNT : EXP_ALL, false);
 }
 
-void EXPORT_JOURNAL()
+uint8_t EXPORT_JOURNAL(Running_T &R)
 {
-    Export(EXP_ALL, true);
+    return Export(R, EXP_ALL, true);
 }

@@ -6,6 +6,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "ui/menu.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 
@@ -21,33 +22,35 @@ bool Is_Right(uint16_t Key)
     return Key == KC_TAB || Key == KC_RIGHT || Key == (KC_RIGHT | KC_GREY);
 }
 
-// Hands Key and then Down to the menu that is still running, so that it
-// moves along the bar and opens the neighbouring item.
-void Queue_Menu_Move(uint16_t Key)
+// Asks the menu that is still running to move along the bar, to the left
+// or the right, and open the neighbouring item once the list returns.
+void Menu_Move(uint16_t Key)
 {
-    KQUECLR();
-    KQUEPUT(Key);
-    KQUEPUT(KC_DOWN);
+    MNUAFTER(Is_Left(Key) ? MNU_MOVE_LEFT : MNU_MOVE_RIGHT);
 }
 
 }  // namespace
 
-void MAINTAIN_ACCTS()
+uint8_t MAINTAIN_ACCTS(Running_T &R)
 {
-    Accts_ExpCodes(static_cast<uint8_t>(WIN_WA));
+    uint8_t Status = STATUS_KEEP;
+    Accts_ExpCodes(R, static_cast<uint8_t>(WIN_WA), &Status);
+    return Status;
 }
 
-void MAINTAIN_EXPCODES()
+uint8_t MAINTAIN_EXPCODES(Running_T &R)
 {
-    Accts_ExpCodes(static_cast<uint8_t>(WIN_WEC));
+    uint8_t Status = STATUS_KEEP;
+    Accts_ExpCodes(R, static_cast<uint8_t>(WIN_WEC), &Status);
+    return Status;
 }
 
-uint16_t Accts_ExpCodes(uint8_t WindowNo)
+uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status)
 {
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
-    AllFmts_T &AllFmts = *GblAllFmts;
-    AllWindows_T &AllWindows = *GblAllWindows;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllFmts_T &AllFmts = R.AllFmts;
+    AllWindows_T &AllWindows = R.AllWindows;
     const bool IsAccounts = WindowNo == WIN_WA;
 
     ActiveWindow_T ActiveWindow{};
@@ -71,28 +74,30 @@ uint16_t Accts_ExpCodes(uint8_t WindowNo)
             Highlight_CurItem(ActiveWindow);
         }
 
-        Key = GblMaintainFile(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
+        Running_T List = R;
+        List.Active = &ActiveWindow;
+        List.DispWEMD = &DispWEMD;
+        Key = R.MaintainFile(List, Status);
 
         if (Key == KC_ESC) {
             Done = 1;
             MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
         } else if (Is_Left(Key)) {
             Done = 1;
-            Queue_Menu_Move(Key);
+            Menu_Move(Key);
             // Left of "Accounts" is the "Reports" pull-down, left of
             // "Expense Codes" is "Accounts".
             MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_SELECT : WIN_WA);
         } else if (Is_Right(Key)) {
             Done = 1;
-            Queue_Menu_Move(Key);
+            Menu_Move(Key);
             // Right of "Accounts" is "Expense Codes"; the bar wraps from
             // "Expense Codes" to the "Terminate" pull-down.
             MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_WEC : WIN_SELECT);
         } else if (Key == KC_F2 && IsAccounts && *ActiveWindow.LastItem != -1) {
             // The highlighted account is to be shown: end the menu.
-            KQUECLR();
-            KQUEPUT(KC_ESC);
-            GblStatus = STATUS_ACCOUNT;
+            MNUAFTER(MNU_LEAVE);
+            *Status = STATUS_ACCOUNT;
             Done = 1;
         } else {
             // F2 in the expense-code window, or with no account to choose.

@@ -11,16 +11,18 @@
 #include "ui/menu.h"
 #include "ui/ui.h"
 
-AllData_T *GblAllData = nullptr;
-AllFiles_T *GblAllFiles = nullptr;
-AllFmts_T *GblAllFmts = nullptr;
-AllWindows_T *GblAllWindows = nullptr;
-uint8_t GblStatus = STATUS_NONE;
 uint8_t GblIsColor = 1;
 char GblTitle[81] = "";
-MaintainFile_T GblMaintainFile = nullptr;
 
 namespace {
+
+// The menu now running: the state its actions work on and the status they
+// have set.  Null outside Present_Main_Menu.
+struct MenuRun_T {
+    Running_T &R;
+    uint8_t Status;
+};
+MenuRun_T *Current = nullptr;
 
 const char BuildFunc[] = "MENU, Building Menu";
 
@@ -170,10 +172,10 @@ void BUILD_MAIN_MENU()
     Item_Text("Write Info To Printer", "MM_4");
     BUILD_RPT_SUB1();
 
-    Menu_Item(0, 43, "Accounts", 'A', TAG_ACCOUNTS, MASK_SUB, MAINTAIN_ACCTS, 105, "MM_5");
+    Menu_Item(0, 43, "Accounts", 'A', TAG_ACCOUNTS, MASK_SUB, Menu_Select<MAINTAIN_ACCTS>, 105, "MM_5");
     Item_Text("Add/Modify/Delete Accounts", "MM_5");
 
-    Menu_Item(0, 54, "Expense Codes", 'E', TAG_EXPCODES, MASK_SUB, MAINTAIN_EXPCODES, 106, "MM_6");
+    Menu_Item(0, 54, "Expense Codes", 'E', TAG_EXPCODES, MASK_SUB, Menu_Select<MAINTAIN_EXPCODES>, 106, "MM_6");
     Item_Text("Add/Modify/Delete Expense Codes", "MM_6");
 
     Menu_End(TAG_BACKUPS, MENU_BAR, "MM");  // the bar opens on Backups
@@ -190,28 +192,29 @@ void BUILD_TERM_SUB1()
 void BUILD_BKUP_SUB1()
 {
     Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
-    Menu_Item(0, 1, "Create New Backup", 'C', TAG_BACKUP_CREATE, MASK_END, BACKUP_CREATE, 180, "BS1C");
-    Menu_Item(1, 1, "Freshen Existing Backup", 'F', TAG_BACKUP_FRESHEN, MASK_END, BACKUP_FRESHEN, 181, "BS1E");
-    Menu_Item(2, 1, "Restore From Backup", 'R', TAG_BACKUP_RESTORE, MASK_END, BACKUP_RESTORE, 182, "BS1R");
+    Menu_Item(0, 1, "Create New Backup", 'C', TAG_BACKUP_CREATE, MASK_END, Menu_Select<BACKUP_CREATE>, 180, "BS1C");
+    Menu_Item(1, 1, "Freshen Existing Backup", 'F', TAG_BACKUP_FRESHEN, MASK_END, Menu_Select<BACKUP_FRESHEN>, 181,
+              "BS1E");
+    Menu_Item(2, 1, "Restore From Backup", 'R', TAG_BACKUP_RESTORE, MASK_END, Menu_Select<BACKUP_RESTORE>, 182, "BS1R");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "BS1");
 }
 
 void BUILD_CHCHAR_SUB1()
 {
     Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
-    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END, SET_EXPENSES_DATE_RANGE, 170,
-              "QZR1_1");
-    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END, COPY_EXPENSES_DATE_RANGE, 102,
-              "QZR1_2");
+    Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
+              Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
+    Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
+              Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102, "QZR1_2");
     Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', TAG_COLORS, GblIsColor ? MASK_NONE : MASK_NOSEL,
               nullptr, 172, "QZR1_5");
     BUILD_SEL_COLORS();
     Menu_Item(3, 0, " Restore Colors To Sane Defaults", 'R', TAG_SANE_COLORS, GblIsColor ? MASK_END : MASK_NOSEL,
-              RESTORE_TO_SANE_COLORS, 173, "QZR1_6");
+              Menu_Select<RESTORE_TO_SANE_COLORS>, 173, "QZR1_6");
     Menu_Item(4, 0, " Set Lines On Screen", 'L', TAG_LINES, MASK_SUB, nullptr, 175, "QZR1_7");
     BUILD_CHCHAR_SELLINES();
     const char *ReconText =
-        (GblAllFiles != nullptr && GblAllFiles->ReconsileMode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
+        (Current != nullptr && Current->R.AllFiles.ReconsileMode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
@@ -230,8 +233,8 @@ void BUILD_SEL_COLORS()
     constexpr int Count = static_cast<int>(sizeof ColorItems / sizeof ColorItems[0]);
     Menu_Def(2, 45, 23, 76, MENU_BOX, Count, "SC");
     for (int I = 0; I < Count; ++I)
-        Menu_Item(I, 1, ColorItems[I].Text, ColorItems[I].SelChar, TAG_FIRST_COLOR + I, MASK_END, SELECT_COLORS,
-                  206 + I, ColorItems[I].Id);
+        Menu_Item(I, 1, ColorItems[I].Text, ColorItems[I].SelChar, TAG_FIRST_COLOR + I, MASK_END,
+                  Menu_Select<SELECT_COLORS>, 206 + I, ColorItems[I].Id);
     Menu_End(TAG_FIRST_COLOR, MENU_POPUP, "SC");
 }
 
@@ -240,24 +243,44 @@ void BUILD_RPT_SUB1()
     constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
     Menu_Def(9, 9, 22, 38, MENU_BOX, Count + 4, "RS1");
     for (int I = 0; I < Count; ++I)
-        Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END, PRT_RPTS,
-                  ReportItems[I].Help, ReportItems[I].Id);
+        Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END,
+                  Menu_Select<PRT_RPTS>, ReportItems[I].Help, ReportItems[I].Id);
     // Where the reports go, and statements in and registers out.
     Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S',
-              TAG_REPORTS_TO, MASK_END, TOGGLE_REPORTS_SCREEN, 151, "RS1_9");
-    Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, IMPORT_STATEMENT, 148, "RS1_10");
-    Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, EXPORT_CSV, 149, "RS1_11");
-    Menu_Item(Count + 3, 0, " Export Journal", 'J', TAG_EXPORT_JOURNAL, MASK_END, EXPORT_JOURNAL, 150, "RS1_12");
+              TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
+    Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, Menu_Select<IMPORT_STATEMENT>, 148,
+              "RS1_10");
+    Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");
+    Menu_Item(Count + 3, 0, " Export Journal", 'J', TAG_EXPORT_JOURNAL, MASK_END, Menu_Select<EXPORT_JOURNAL>, 150,
+              "RS1_12");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "RS1");
 }
 
-uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
+void Run_Menu_Action(MenuAction_T Action)
 {
-    GblAllData = &AllData;
-    GblAllFiles = &AllFiles;
-    GblAllFmts = &AllFmts;
-    GblAllWindows = &AllWindows;
-    GblStatus = STATUS_NONE;
+    if (Current == nullptr)
+        Abortm("Run_Menu_Action", 'L', "no menu", "");
+    const uint8_t Status = Action(Current->R);
+    if (Status != STATUS_KEEP)
+        Current->Status = Status;
+}
+
+Running_T *Menu_Running()
+{
+    return Current != nullptr ? &Current->R : nullptr;
+}
+
+uint8_t Present_Main_Menu(Running_T &R)
+{
+    AllFiles_T &AllFiles = R.AllFiles;
+    AllWindows_T &AllWindows = R.AllWindows;
+    MenuRun_T Run{R, STATUS_NONE};
+    // The menu is this run's own until it returns, on every path.
+    struct Scope_T {
+        MenuRun_T *Was;
+        ~Scope_T() { Current = Was; }
+    } Scope{Current};
+    Current = &Run;
     GblIsColor = (_HdwCtl.hflg & HDW_MONO) ? 0 : 1;
 
     BUILD_MAIN_MENU();
@@ -268,21 +291,21 @@ uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
     switch (Tag) {
     case TAG_DATE_RANGE:  // the date range was asked for: the expense register is rebuilt
-        GblStatus = STATUS_REFILL;
+        Run.Status = STATUS_REFILL;
         break;
     case TAG_RECONCILE:  // reconcile mode on or off
         if (AllFiles.ReconsileMode == 0 && Store_Refuse_Change())
             break;  // read-only: reconciling stores the statement
         AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
         MainW_Draw_Lines(AllFiles, AllWindows);
-        GblStatus = STATUS_REFILL;
+        Run.Status = STATUS_REFILL;
         break;
-    case TAG_VERIFY: GblStatus = STATUS_VERIFY; break;
-    case TAG_EXIT_NOW: GblStatus = STATUS_EXIT; break;
-    case TAG_LINES_25: GblStatus = STATUS_LINES_25; break;
-    case TAG_LINES_50: GblStatus = STATUS_LINES_50; break;
+    case TAG_VERIFY: Run.Status = STATUS_VERIFY; break;
+    case TAG_EXIT_NOW: Run.Status = STATUS_EXIT; break;
+    case TAG_LINES_25: Run.Status = STATUS_LINES_25; break;
+    case TAG_LINES_50: Run.Status = STATUS_LINES_50; break;
     default:  // Esc, or an item whose select routine has set the status
         break;
     }
-    return GblStatus;
+    return Run.Status;
 }

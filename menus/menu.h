@@ -1,4 +1,4 @@
-// The main menu, its menu actions and the globals they share: the menu tree
+// The main menu, its menu actions and the state they work on: the menu tree
 // (built afresh each time the menu opens), account and expense-code
 // maintenance, printed reports, the expense date range and month copy, and
 // the colour settings.
@@ -13,13 +13,6 @@
 struct AllFiles_T;  // store/fileio.h
 struct AllFmts_T;   // form table
 
-// ---- Globals shared with the menu actions ----------------------------------------
-// The menu kit calls the menu actions without arguments; they reach the four
-// working objects through these pointers, set each time the menu opens.
-extern AllData_T *GblAllData;
-extern AllFiles_T *GblAllFiles;
-extern AllFmts_T *GblAllFmts;
-extern AllWindows_T *GblAllWindows;
 // Menu status returned to the shell: what the main loop does once the menu
 // has closed.  STATUS_NONE when the menu opens; a menu action or the tag
 // that ended the menu sets another.
@@ -33,21 +26,54 @@ enum : uint8_t {
     STATUS_REFILL = 6,    // the registers are filled again from the data files
     STATUS_VERIFY = 7,    // the totals are verified and the status window shown again
     STATUS_RESTORED = 8,  // the data files were replaced and opened again: every window anew
+    STATUS_KEEP = 0xFF,   // returned by a menu action: the status stays as it was
 };
-extern uint8_t GblStatus;
+
+// ---- The running state -------------------------------------------------------------
+// What the shell's commands and the menu actions work on: the four working
+// objects, the window the keys go to and whether its record form shows the
+// highlighted entry.  A view: the shell owns what it names.
+struct Running_T;
+// The shell's key reader of a list window, which the maintenance windows run
+// for the accounts and expense-code lists on R.Active; returns the key that
+// ended it and sets *Status when a command asks the shell for more (an undo
+// in the list: the registers are filled again).
+typedef uint16_t (*MaintainFile_T)(Running_T &R, uint8_t *Status);
+struct Running_T {
+    AllData_T &AllData;
+    AllFiles_T &AllFiles;
+    AllFmts_T &AllFmts;
+    AllWindows_T &AllWindows;
+    ActiveWindow_T *Active = nullptr;       // the window the keys go to
+    uint8_t *DispWEMD = nullptr;            // 1 while its record form follows the highlight
+    uint8_t MenuWindowNo = WIN_WC;          // the register active when the menu opened
+    MaintainFile_T MaintainFile = nullptr;  // the shell's key reader, for the lists
+};
+
+// ---- Menu actions ------------------------------------------------------------------
+// A menu action works on the running state and returns the menu status it
+// sets, or STATUS_KEEP.  The menu kit calls its select routines without
+// arguments: Menu_Select<Action> is the select routine that runs Action on
+// the state of the menu now running and keeps the status it returns.
+typedef uint8_t (*MenuAction_T)(Running_T &R);
+void Run_Menu_Action(MenuAction_T Action);
+template <MenuAction_T Action>
+void Menu_Select()
+{
+    Run_Menu_Action(Action);
+}
+// The state the actions of the menu now running work on; null outside
+// Present_Main_Menu.
+Running_T *Menu_Running();
+
 // 1 on a colour display, 0 on a monochrome one; set when the menu opens.
 extern uint8_t GblIsColor;
 // Title of the colour picker window.
 extern char GblTitle[81];
-// The shell's register key loop, which the maintenance windows run for the
-// accounts and expense-code lists; the shell sets it before it opens the menu.
-typedef uint16_t (*MaintainFile_T)(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
-                                   AllWindows_T &AllWindows, ActiveWindow_T &ActiveWindow, uint8_t *DispWEMD);
-extern MaintainFile_T GblMaintainFile;
 
 // ---- Main menu ---------------------------------------------------------------------
 // Builds the menu tree, runs it and returns the menu status for the shell.
-uint8_t Present_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows);
+uint8_t Present_Main_Menu(Running_T &R);
 
 // Builders of the menu tree: the main bar and one per pull-down.  Each
 // defines its menu through the kit; a failing kit call is fatal.
@@ -61,45 +87,44 @@ void BUILD_RPT_SUB1();
 
 // ---- Account and expense-code maintenance ------------------------------------------
 // Select routines of "Accounts" and "Expense Codes" on the menu bar.
-void MAINTAIN_ACCTS();
-void MAINTAIN_EXPCODES();
+uint8_t MAINTAIN_ACCTS(Running_T &R);
+uint8_t MAINTAIN_EXPCODES(Running_T &R);
 // Runs the register commands on window 7 (accounts) or 8 (expense codes)
-// while the menu stays open; returns the key that ended it.
-uint16_t Accts_ExpCodes(uint8_t WindowNo);
+// while the menu stays open; returns the key that ended it and sets *Status
+// when the shell has more to do once the menu closes.
+uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status);
 
 // ---- Printed reports (menus/reports.cpp) -----------------------------------------------
 // Select routine of every item of the Reports pull-down (tags 40 to 47).
-void PRT_RPTS();
+uint8_t PRT_RPTS(Running_T &R);
 // Select routine of " Send Reports To Screen"/" ... Printer" (tag 51).
-void TOGGLE_REPORTS_SCREEN();
+uint8_t TOGGLE_REPORTS_SCREEN(Running_T &R);
 
 // ---- Statements in, registers out (menus/inout.cpp) --------------------------------
-// The active register when the menu opened (the shell sets it).
-extern uint8_t GblActiveWindowNo;
 // Select routines of " Import Bank Statement" (tag 48), " Export To CSV"
 // (tag 49) and " Export Journal" (tag 50).
-void IMPORT_STATEMENT();
-void EXPORT_CSV();
-void EXPORT_JOURNAL();
+uint8_t IMPORT_STATEMENT(Running_T &R);
+uint8_t EXPORT_CSV(Running_T &R);
+uint8_t EXPORT_JOURNAL(Running_T &R);
 
 // ---- Expense date range and month copy (menus/daterange.cpp) ----------------------
 // Select routine of " Select Date Range For Expenses" (tag 70).
-void SET_EXPENSES_DATE_RANGE();
+uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R);
 // Select routine of " Add One Month To Selected Expenses" (tag 2).
-void COPY_EXPENSES_DATE_RANGE();
+uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R);
 
 // ---- Backups (menus/backups.cpp) ----------------------------------------------------------
 // Select routines of the Backups pull-down (tags 80, 81, 82).
-void BACKUP_CREATE();
-void BACKUP_FRESHEN();
-void BACKUP_RESTORE();
+uint8_t BACKUP_CREATE(Running_T &R);
+uint8_t BACKUP_FRESHEN(Running_T &R);
+uint8_t BACKUP_RESTORE(Running_T &R);
 
 // ---- Colour settings ---------------------------------------------------------------------
 // Select routine of the twenty colour items (tags 106 to 125).
-void SELECT_COLORS();
+uint8_t SELECT_COLORS(Running_T &R);
 // Open routine of the colour picker: gives it the title GblTitle.
 void SET_TITLE();
 // Select routine of " Restore Colors To Sane Defaults".
-void RESTORE_TO_SANE_COLORS();
+uint8_t RESTORE_TO_SANE_COLORS(Running_T &R);
 
 #endif

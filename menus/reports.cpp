@@ -243,7 +243,7 @@ std::string Printer_Text(const std::string &Cp437)
     return Out;
 }
 
-std::string Report_Text(int Tag)
+std::string Report_Text(Running_T &R, int Tag)
 {
     const Report_T *Report = Find_Report(Tag);
     if (Report == nullptr)
@@ -256,7 +256,7 @@ std::string Report_Text(int Tag)
     for (int I = 0; I < Report->Count; ++I) {
         const Section_T &S = Report->Sections[I];
         Prt_Puts(Mem, S.Heading);
-        Prt_Rpt(S.WindowNo, Mem, S.UCleared);
+        Prt_Rpt(R, S.WindowNo, Mem, S.UCleared);
     }
     std::fputc(12, Mem);
     if (std::fclose(Mem) != 0)
@@ -300,66 +300,69 @@ void View_Report(const char *Title, const std::string &Text)
     WCLOSE();
 }
 
-void PRT_RPTS()
+uint8_t PRT_RPTS(Running_T &R)
 {
-    const std::string Text = Report_Text(_MnuCtl.tag);
+    uint8_t Status = STATUS_KEEP;
+    const std::string Text = Report_Text(R, _MnuCtl.tag);
     // The file cursors of the printed windows have moved: the shell fills
     // the registers again.
-    GblStatus = STATUS_REFILL;
+    Status = STATUS_REFILL;
     if (GblReportsToScreen) {
         View_Report(" Report ", Text);
-        return;
+        return Status;
     }
 
     const std::string Out = Printer_Text(Text);
     Printer_T Printer;
     if (!Open_Printer(&Printer) && Printer.IsPipe) {
-        GblStatus = STATUS_NONE;
+        Status = STATUS_NONE;
         Printer_Message(" Printer Error ",
                         {"The printer could not be opened:", Printer.Name, "The report was not printed."});
-        return;
+        return Status;
     }
     if (Printer.IsPipe) {
         std::fwrite(Out.data(), 1, Out.size(), Printer.Stream);
         if (!Close_Printer(&Printer)) {
             Printer_Message(" Printer Error ",
                             {"The report could not be written to", Printer.Name, "The report is incomplete."});
-            return;
+            return Status;
         }
         Printer_Message(" Report Printed ", {"The report was sent to the command", Printer.Name + 1});
-        return;
+        return Status;
     }
 
     // A printer file: never into the data set or the backups, and whole.
     std::string Full, Why;
     switch (Save_User_File(Printer.Name, Out, true, &Full, &Why)) {
-    case SAVE_KEPT: return;
+    case SAVE_KEPT: return Status;
     case SAVE_REFUSED:
-        GblStatus = STATUS_NONE;
+        Status = STATUS_NONE;
         Printer_Message(" Printer Error ",
                         {"The printer could not be opened:", Full, Why, "The report was not printed."});
-        return;
+        return Status;
     case SAVE_FAILED:
         Printer_Message(" Printer Error ",
                         {"The report could not be written to", Full, Why, "The report was not printed."});
-        return;
+        return Status;
     default: break;
     }
     std::vector<std::string> Lines = {"The report was written to the file", Full};
     if (!Why.empty())
         Lines.push_back(Why);  // in place, but its folder was not synced
     Printer_Message(" Report Printed ", Lines);
+    return Status;
 }
 
-void TOGGLE_REPORTS_SCREEN()
+uint8_t TOGGLE_REPORTS_SCREEN(Running_T &)
 {
     GblReportsToScreen = GblReportsToScreen ? 0 : 1;
+    return STATUS_KEEP;
 }
 
-void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared)
+void Prt_Rpt(Running_T &R, int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared)
 {
-    AllData_T &AllData = *GblAllData;
-    AllFiles_T &AllFiles = *GblAllFiles;
+    AllData_T &AllData = R.AllData;
+    AllFiles_T &AllFiles = R.AllFiles;
     if (WindowNo < WIN_WAL || WindowNo > WIN_WEC || (UCleared != 0 && WindowNo > WIN_WE))
         Abortm("Prt_Rpt", 'L', "switch", "");
 
@@ -386,7 +389,7 @@ void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared)
         else if (WindowNo <= WIN_WOW)
             Mark = Other_Slot0(AllData, WindowNo)->Cleared;
         if (UCleared == 0 || Mark[0] != 'Y')
-            Print_Line_Item(WindowNo, PrtDevice);
+            Print_Line_Item(R, WindowNo, PrtDevice);
         Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
     }
 
@@ -407,9 +410,9 @@ int Cols(const FieldDef_T &F)
 
 }  // namespace
 
-void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice)
+void Print_Line_Item(Running_T &R, int16_t WindowNo, FILE *PrtDevice)
 {
-    AllData_T &AllData = *GblAllData;
+    AllData_T &AllData = R.AllData;
     char Line[512];
     char D[7];
     const int Amount = Cols(ChecksFields[CK_AMOUNT]), CheckNo = Cols(ChecksFields[CK_CHECKNO]),

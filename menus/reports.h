@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <string>
 
+struct Running_T;  // menus/menu.h
+
 // The printer device used when PENWICK_PRINTER is not set.
 extern const char PRINTER_DEVICE[];  // "prn"
 // Name of the environment variable that chooses another printer.
@@ -51,13 +53,13 @@ void Prt_Puts(FILE *PrtDevice, const char *Text);
 
 // Prints one section: every record of window WindowNo (1 to 8) through its
 // file cursor, or with UCleared 1 only those not marked cleared (paid).
-void Prt_Rpt(int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared);
+void Prt_Rpt(Running_T &R, int16_t WindowNo, FILE *PrtDevice, uint8_t UCleared);
 // Prints the item in slot 0 of the window's buffer in the window's layout.
-void Print_Line_Item(int16_t WindowNo, FILE *PrtDevice);
+void Print_Line_Item(Running_T &R, int16_t WindowNo, FILE *PrtDevice);
 
 // The whole text of the report of a Reports item (tags 40 to 47), in the
 // PC character set with CR LF line ends and the final form feed.
-std::string Report_Text(int Tag);
+std::string Report_Text(Running_T &R, int Tag);
 // The text as the printer receives it (UTF-8 unless PENWICK_PRINTER_CP437).
 std::string Printer_Text(const std::string &Cp437);
 // Shows report text in a window over the screen: Up, Down, PgUp, PgDn, Home

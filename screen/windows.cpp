@@ -15,9 +15,6 @@
 
 namespace {
 
-// Left, down, right and up arrow of the console character set.
-const char Arrows[] = {0x1B, 0x19, 0x1A, 0x18, 0};
-
 // Titles given to windows 1 to 8 when they are opened.
 const char *const OpenTitles[] = {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
                                   " Checks ",          " Expenses ",        " Accounts ", " Expense Codes "};
@@ -29,9 +26,17 @@ SettingsFileRec_T &S()
 
 }  // namespace
 
-const char *const KeyChoices1[] = {"F1=Help", "F2=Menu", "F3=WSize", "Ins",       "Del",  "Home",
-                                   "End",     "PgUp",    "PgDn",     "Enter=Mod", Arrows, nullptr};
-const char *const KeyChoices2[] = {"F1=Help", "Enter=Select", "Home", "End", "ESC=Back", Arrows, nullptr};
+namespace {
+
+// The hints of the key-help line, from the shell's command table.
+KeyLineHints_T KeyLineHints = nullptr;
+
+}  // namespace
+
+void Set_Key_Line_Hints(KeyLineHints_T Hints)
+{
+    KeyLineHints = Hints;
+}
 
 // ---- Opening ------------------------------------------------------------------
 
@@ -212,24 +217,9 @@ void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
 void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AW, int16_t WindowNo)
 {
-    const char *List[12];
-    const char *const *Src = (WindowNo == WIN_SELECT) ? KeyChoices2 : KeyChoices1;
-    int N = 0;
-    for (; Src[N] != nullptr; ++N)
-        List[N] = Src[N];
-    List[N] = nullptr;
-
-    if (WindowNo != WIN_SELECT) {
-        if (AllFiles.ReconsileMode != 0) {
-            List[1] = "F2=RecOff";
-            List[3] = "F4=Cleared";
-            List[4] = "";
-        }
-        if (WindowNo == WIN_WA)
-            List[1] = "F2=Select";
-        else if (WindowNo == WIN_WEC)
-            List[1] = "";
-    }
+    const char *List[16] = {nullptr};
+    if (KeyLineHints != nullptr)
+        KeyLineHints(WindowNo, AllFiles.ReconsileMode != 0, List, 16);
 
     const int Row = AW.WEc.Bottom + 1;
     char Blanks[79];
@@ -241,10 +231,12 @@ void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AW, int16_t WindowN
     // A set opened read-only says so at the right end of the row.
     const char ReadOnly[] = "READ-ONLY";
     const int Mark = Store_Read_Only() != 0 ? static_cast<int>(sizeof ReadOnly) : 0;
-    Figure_Spacing(List, 2, static_cast<uint8_t>(SCR_WIDTH - 2 - Mark), &Cols);
-    for (int i = 0; List[i] != nullptr; ++i)
-        WWPRINTS(AW.SCR, Row, Cols[i], S().KeyDefAttr, List[i]);
-    std::free(Cols);
+    if (List[0] != nullptr) {
+        Figure_Spacing(List, 2, static_cast<uint8_t>(SCR_WIDTH - 2 - Mark), &Cols);
+        for (int i = 0; List[i] != nullptr; ++i)
+            WWPRINTS(AW.SCR, Row, Cols[i], S().KeyDefAttr, List[i]);
+        std::free(Cols);
+    }
     if (Mark != 0)
         WWPRINTS(AW.SCR, Row, SCR_WIDTH - 1 - Mark, S().KeyDefAttr, ReadOnly);
 }

@@ -49,9 +49,16 @@ void Display_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 // Redraws the contents of an already bound and active window.
 void Display_Act_Window(AllData_T &AllData, ActiveWindow_T &ActiveWindow);
 
-// Writes the key-help line for WindowNo (7 and 8 change the F2 entry,
-// WIN_SELECT shows the selection keys).
+// Writes the key-help line for WindowNo (1 to 8, WIN_SELECT for the menu's
+// selection keys) in the current reconcile mode, with the hints installed
+// by Set_Key_Line_Hints.
 void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AllWindows, int16_t WindowNo);
+// The hints of the key-help line for a window and mode, into List (room for
+// Max pointers, null-terminated).  The shell's command table gives them; it
+// installs its lookup before the first window opens.  With none installed
+// the line is blank.
+typedef void (*KeyLineHints_T)(int16_t WindowNo, bool Reconciling, const char **List, int Max);
+void Set_Key_Line_Hints(KeyLineHints_T Hints);
 
 // Draws frame, lines, reconcile notice and column titles on the whole screen.
 void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AllWindows);
@@ -71,10 +78,6 @@ void Close_All_Windows(AllWindows_T &AllWindows);
 
 // Closes a record form if its coordinates record says it is open.
 void Close_If_Open(int16_t WHandle, WCords_T *WCordsPtr);
-
-// Key-help lists (null-terminated).
-extern const char *const KeyChoices1[];  // register keys
-extern const char *const KeyChoices2[];  // selection keys
 
 // ---- Line items, records and totals -------------------------------------------
 // Rewrites the screen lines of entry Item of the bound, active window.

@@ -7,6 +7,7 @@
 #ifndef PENWICK_TESTS_SESSION_H
 #define PENWICK_TESTS_SESSION_H
 
+#include "app/commands.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/complete.h"
@@ -28,6 +29,7 @@ public:
         // The completion lists of an earlier data set of this process go.
         Complete_Forget();
         Open_Data_Files(AD, AF, &WasClosedOk);
+        Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AF, *Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         Initialize_Data_Structures(AD, AF);

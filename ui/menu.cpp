@@ -56,6 +56,9 @@ struct mnu_menu {
 std::unique_ptr<mnu_menu> g_root;
 std::vector<mnu_menu *> g_building;  // menus begun and not yet ended
 
+// What the select routine now running asked for (MNUAFTER).
+int g_after = MNU_STAY;
+
 // What a level of the running menu reports to the level that opened it.
 enum run_result { R_END, R_ESCAPE, R_BACK, R_MOVE, R_CLICK, R_ERROR };
 
@@ -198,10 +201,19 @@ run_result choose(mnu_menu &m, int i, run_ctx &ctx)
     }
     if (it.select) {
         _MnuCtl.tag = it.tag;
+        g_after = MNU_STAY;
         it.select();
+        const int after = g_after;
+        g_after = MNU_STAY;
         if (!ui_find(m.win))
             return R_ERROR;
         back_to(m, ctx);
+        if (after == MNU_LEAVE)
+            return (m.mtype & MNU_ESCBACK) && ctx.path.size() > 1 ? R_BACK : R_ESCAPE;
+        if ((after == MNU_MOVE_LEFT || after == MNU_MOVE_RIGHT) && m.horizontal()) {
+            ctx.move = after == MNU_MOVE_LEFT ? -1 : 1;
+            return R_MOVE;
+        }
     }
     if (it.fmask & ITM_END) {
         ctx.end_tag = it.tag;
@@ -475,6 +487,11 @@ int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr
     m->ended = true;
     g_building.pop_back();
     return 0;
+}
+
+void MNUAFTER(int what)
+{
+    g_after = what;
 }
 
 int MNUGET(void)

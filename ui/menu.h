@@ -92,6 +92,14 @@ int ITMTXT(const char *text);
 // select letters, items that cannot be chosen and the bar.  0, or -1 (no
 // menu begun, no items).
 int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr, int nsattr, int barattr);
+// What the menu does once the select routine now running returns, in
+// place of waiting for the next key there: MNU_LEAVE leaves the menu the
+// item is in as Esc does; MNU_MOVE_LEFT and MNU_MOVE_RIGHT move a
+// horizontal menu to the neighbouring item and, when it has ITM_AUTO,
+// choose it (its pull-down opens).  Called outside a select routine, or
+// with MNU_STAY, it changes nothing.
+enum : int { MNU_STAY = 0, MNU_LEAVE = 1, MNU_MOVE_LEFT = 2, MNU_MOVE_RIGHT = 3 };
+void MNUAFTER(int what);
 // Run the menu tree just built.  Returns the tag of the item that ended
 // it, 0 when it was left with Esc, -1 when no complete tree was built or
 // a window could not be opened.  All menu windows are closed on return

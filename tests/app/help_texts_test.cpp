@@ -401,7 +401,6 @@ TEST(HelpKey, EveryItemOfTheMenuTreeShowsItsCategory)
     ui_use_headless(25, 0);
     UIINIT();
     Define_Recording_Help();
-    GblAllFiles = nullptr;
     GblIsColor = 1;
     BUILD_MAIN_MENU();
     ui_script_keys(Menu_Walk());

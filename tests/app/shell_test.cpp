@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
@@ -92,6 +93,7 @@ public:
         Create_Data_Files();
         AllFmts = Get_All_Formats();
         Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AllFiles, *AllFmts, AllWindows);
         Resize_Data_Structures(AllData, WIN_ALL, 0);
         Initialize_Data_Structures(AllData, AllFiles);

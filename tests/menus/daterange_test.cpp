@@ -297,9 +297,7 @@ TEST_P(MonthCopy, CopiesTheLastMonthForward)
     Set_Range(S, C.Lo, C.Hi);
 
     for (int I = 0; I < C.Runs; ++I) {
-        GblStatus = 2;
-        COPY_EXPENSES_DATE_RANGE();
-        EXPECT_EQ(GblStatus, 6);
+        EXPECT_EQ(COPY_EXPENSES_DATE_RANGE(State()), 6);
         S.Refill();
     }
     EXPECT_EQ(Sorted(All_Expenses(S)), Sorted(C.Expected));
@@ -378,7 +376,7 @@ TEST(MonthCopyOrder, CopiesSortByTheirBytes)
     Add_Expense(S.AD, S.AF, "030193", "3.00", "N", "", "March");
     S.Reload();
     Set_Range(S, "010193", "013193");
-    COPY_EXPENSES_DATE_RANGE();
+    COPY_EXPENSES_DATE_RANGE(State());
     EXPECT_EQ(All_Expenses(S), (std::vector<std::string>{"013193 1.00 N  Last", "022893 2.00 N  February",
                                                          "023193 1.00 N  Last", "030193 3.00 N  March"}));
 }
@@ -393,7 +391,7 @@ TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly)
     Set_Range(S, "010193", "031593");
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 1200);
-    COPY_EXPENSES_DATE_RANGE();
+    COPY_EXPENSES_DATE_RANGE(State());
     // Copies of 3, 4, 5 and 6, all unpaid, lie outside the range: the totals
     // count only the expenses in it, as the register and a verification do.
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
@@ -514,7 +512,7 @@ TEST(MonthCopyCrash, AKillAtEveryStepLeavesEveryCopyOrNone)
         S.Reload();
         Set_Range(S, "010193", "031593");
     }
-    Kill_At_Every_Step([](Session &) { COPY_EXPENSES_DATE_RANGE(); },
+    Kill_At_Every_Step([](Session &) { COPY_EXPENSES_DATE_RANGE(State()); },
                        [] {
                            Session S;
                            const std::vector<std::string> Now = Sorted(All_Expenses(S));
@@ -600,7 +598,7 @@ TEST(MonthCopyTotals, ACopyTheTotalsCannotHoldIsRefusedWhole)
     S.Reload();
     ASSERT_EQ(*S.AD.Totals.TotExpenses, 110LL * 9999999);
     const auto Before = Files_Of_The_Set();
-    EXPECT_TRUE(Stopped_By_A_Message([] { COPY_EXPENSES_DATE_RANGE(); }));
+    EXPECT_TRUE(Stopped_By_A_Message([] { COPY_EXPENSES_DATE_RANGE(State()); }));
     EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 110LL * 9999999);
     EXPECT_TRUE(Files_Of_The_Set() == Before);

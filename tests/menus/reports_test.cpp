@@ -69,11 +69,11 @@ std::string Printed(const std::string &Text)
 // Runs the report of the Reports item with this tag.
 // Runs the report of the item with that tag; the key given closes the
 // message window that follows it.
-void Run_Report(int Tag, unsigned Key = KC_SPACE)
+uint8_t Run_Report(int Tag, unsigned Key = KC_SPACE)
 {
     _MnuCtl.tag = Tag;
     ui_script_keys({Key});
-    PRT_RPTS();
+    return PRT_RPTS(State());
 }
 
 // The data set of most tests: entries of account 0 in every register but
@@ -168,10 +168,9 @@ TEST_F(Reports, EachReportPrintsItsSectionsInTheirLayouts)
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE("tag " + std::to_string(C.Tag));
-        GblStatus = 2;
-        Run_Report(C.Tag);
+        const uint8_t Status = Run_Report(C.Tag);
         EXPECT_EQ(File_Bytes("prn"), Printed(C.Text));
-        EXPECT_EQ(GblStatus, 6);
+        EXPECT_EQ(Status, 6);
     }
 }
 
@@ -267,7 +266,7 @@ TEST_F(Reports, APrinterCommandReceivesTheReport)
     // It starts with the signals this program ignores, SIGPIPE not among
     // them unless it was so before.
     setenv(PRINTER_ENV, "|cat > piped.out; grep SigIgn /proc/$$/status > sigign.out; echo printed; echo oops >&2", 1);
-    Run_Report(44);
+    const uint8_t Status = Run_Report(44);
     EXPECT_EQ(File_Bytes("piped.out"), Printed("Assets & Libalities...\n" + As1 + As2));
     auto Ignores_Pipe = [](const std::string &Status) {
         size_t P = Status.find("SigIgn:");
@@ -275,7 +274,7 @@ TEST_F(Reports, APrinterCommandReceivesTheReport)
                (std::stoull(Status.substr(P + 7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
     };
     EXPECT_EQ(Ignores_Pipe(File_Bytes("sigign.out")), Ignores_Pipe(File_Bytes("/proc/self/status")));
-    EXPECT_EQ(GblStatus, 6);
+    EXPECT_EQ(Status, 6);
     EXPECT_FALSE(Session::Shows("Printer Error"));
     EXPECT_EQ(ui_screen_text(), Before);
 }
@@ -297,16 +296,17 @@ TEST_P(BadPrinter, AMessageWindowAndTheReportSkipped)
         setenv(PRINTER_ENV, U.Setting, 1);
     else
         ASSERT_EQ(mkdir("prn", 0700), 0);  // a directory cannot be opened for writing
-    GblStatus = 2;
     _MnuCtl.tag = 42;
     // The message waits for a key: the script has none, so the window is
     // seen while it waits.
     ui_script_keys({});
-    EXPECT_THROW(PRT_RPTS(), ui_script_end);
+    EXPECT_THROW(PRT_RPTS(State()), ui_script_end);
     EXPECT_TRUE(Session::Shows(" Printer Error "));
     EXPECT_TRUE(Session::Shows(U.Line));
     EXPECT_TRUE(Session::Shows(U.Setting ? std::string(U.Setting).substr(0, 20) : std::string("prn")));
-    EXPECT_EQ(GblStatus, U.Status);
+    // Once the message is answered the report returns its menu status.
+    ui_script_keys({KC_SPACE});
+    EXPECT_EQ(PRT_RPTS(State()), U.Status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, BadPrinter,
@@ -348,7 +348,7 @@ TEST_F(Reports, AFilterOnAListWindowIsFatal)
     EXPECT_EXIT(
         {
             ui_script_keys({KC_ESC});
-            Prt_Rpt(WIN_WA, stdout, 1);
+            Prt_Rpt(State(), WIN_WA, stdout, 1);
         },
         ::testing::ExitedWithCode(1), "");
 }
@@ -411,7 +411,7 @@ TEST(ReportsLong, FinishesAndLeavesTheScreenAsItWas)
     setenv(PRINTER_ENV, "|exit 0", 1);
     _MnuCtl.tag = 42;
     ui_script_keys({});
-    EXPECT_THROW(PRT_RPTS(), ui_script_end);
+    EXPECT_THROW(PRT_RPTS(State()), ui_script_end);
     EXPECT_TRUE(Session::Shows("The report could not be written to"));
     struct sigaction Now;
     ASSERT_EQ(sigaction(SIGPIPE, nullptr, &Now), 0);

@@ -85,19 +85,20 @@ inline void Add_Expense(AllData_T &AD, AllFiles_T &AF, const char *Date, const c
 }
 
 // A run of the program from its start-up up to the main loop (see
-// tests/session.h) with the menu's global pointers set.
+// tests/session.h) with the running state the menu actions work on.
 class Session : public testsession::Started {
 public:
-    explicit Session(int Rows = 25, int16_t Active = WIN_WC) : Started(Rows, Active)
-    {
-        // What Present_Main_Menu does before it runs the menu.
-        GblAllData = &AD;
-        GblAllFiles = &AF;
-        GblAllFmts = Fmts;
-        GblAllWindows = &AW;
-        GblStatus = 2;
-    }
+    explicit Session(int Rows = 25, int16_t Active = WIN_WC) : Started(Rows, Active), Was(Latest) { Latest = &R; }
+    ~Session() { Latest = Was; }
+    // What Present_Main_Menu hands to the menu actions.
+    Running_T R{AD, AF, *Fmts, AW};
+    // The state of the newest session, for the tests' capture-free bodies.
+    static inline Running_T *Latest = nullptr;
 
+private:
+    Running_T *Was;
+
+public:
     // After entries were written straight through the record store: the
     // totals computed again, every window filled from its last entries and
     // the main screen drawn, as at start-up.
@@ -151,6 +152,12 @@ public:
     }
     static bool Shows(const std::string &Text) { return ui_screen_text().find(Text) != std::string::npos; }
 };
+
+// The running state of the newest session.
+inline Running_T &State()
+{
+    return *Session::Latest;
+}
 
 // Keys that typing the text gives.
 inline std::vector<unsigned> Text(const char *T)

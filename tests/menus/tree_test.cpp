@@ -98,6 +98,8 @@ int MNUEND(int itag, int mtype, int barwidth, int textofs, int tattr, int scattr
     return Record({"END", {itag, mtype, barwidth, textofs, tattr, scattr, nsattr, barattr}, "", 0, nullptr});
 }
 
+void MNUAFTER(int) {}
+
 int MNUGET(void)
 {
     if (DuringRun != nullptr)
@@ -151,15 +153,15 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         Itm(0, 13, "Backups", 'B', 1, 1, nullptr, 101),
         Desc("Backup And Restore Records/Accounts/All"),
         Def(9, 9, 13, 55, 1, 3),
-        Itm(0, 1, "Create New Backup", 'C', 80, 8, BACKUP_CREATE, 180),
-        Itm(1, 1, "Freshen Existing Backup", 'F', 81, 8, BACKUP_FRESHEN, 181),
-        Itm(2, 1, "Restore From Backup", 'R', 82, 8, BACKUP_RESTORE, 182),
+        Itm(0, 1, "Create New Backup", 'C', 80, 8, Menu_Select<BACKUP_CREATE>, 180),
+        Itm(1, 1, "Freshen Existing Backup", 'F', 81, 8, Menu_Select<BACKUP_FRESHEN>, 181),
+        Itm(2, 1, "Restore From Backup", 'R', 82, 8, Menu_Select<BACKUP_RESTORE>, 182),
         End(1, 0x2A),
         Itm(0, 23, "Options", 'O', 2, 1, nullptr, 102),
         Desc("Change Program Characteristics"),
         Def(9, 9, 17, 49, 1, 7),
-        Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, SET_EXPENSES_DATE_RANGE, 170),
-        Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, COPY_EXPENSES_DATE_RANGE, 102),
+        Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, Menu_Select<SET_EXPENSES_DATE_RANGE>, 170),
+        Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102),
         Itm(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, Color ? 0u : 2u, nullptr, 172),
         Def(2, 45, 23, 76, 1, 20),
     };
@@ -176,10 +178,11 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         {"Menu No Select Color ", 0}, {"Menu Bar Color", 0},
     };
     for (int I = 0; I < 20; ++I)
-        W.push_back(Itm(I, 1, Colors[I].Text, Colors[I].Letter, 106 + I, 8, SELECT_COLORS, 206 + I));
+        W.push_back(Itm(I, 1, Colors[I].Text, Colors[I].Letter, 106 + I, 8, Menu_Select<SELECT_COLORS>, 206 + I));
     std::vector<Want_T> Rest = {
         End(106, 0x22),
-        Itm(3, 0, " Restore Colors To Sane Defaults", 'R', 73, Color ? 8u : 2u, RESTORE_TO_SANE_COLORS, 173),
+        Itm(3, 0, " Restore Colors To Sane Defaults", 'R', 73, Color ? 8u : 2u, Menu_Select<RESTORE_TO_SANE_COLORS>,
+            173),
         Itm(4, 0, " Set Lines On Screen", 'L', 75, 1, nullptr, 175),
         Def(9, 50, 12, 75, 1, 2),
         Itm(0, 1, "25 Lines On Screen", '2', 102, 8, nullptr, 202),
@@ -191,22 +194,22 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
         Def(9, 9, 22, 38, 1, 12),
-        Itm(0, 0, " List Accounts", 'A', 40, 8, PRT_RPTS, 140),
-        Itm(1, 0, " List Expense Codes", 'E', 41, 8, PRT_RPTS, 141),
-        Itm(2, 0, " Checking Report", 'C', 42, 8, PRT_RPTS, 142),
-        Itm(3, 0, " Expenses Report", 'p', 43, 8, PRT_RPTS, 143),
-        Itm(4, 0, " Assets/Liabilities Report", 'L', 44, 8, PRT_RPTS, 144),
-        Itm(5, 0, " Uncleared Checking Report", 'U', 45, 8, PRT_RPTS, 145),
-        Itm(6, 0, " Unpaid Expenses Report", 'n', 46, 8, PRT_RPTS, 146),
-        Itm(7, 0, " Uncleared Ass/Lib Report", 'c', 47, 8, PRT_RPTS, 147),
-        Itm(8, 0, " Send Reports To Screen", 'S', 51, 8, TOGGLE_REPORTS_SCREEN, 151),
-        Itm(9, 0, " Import Bank Statement", 'I', 48, 8, IMPORT_STATEMENT, 148),
-        Itm(10, 0, " Export To CSV", 'x', 49, 8, EXPORT_CSV, 149),
-        Itm(11, 0, " Export Journal", 'J', 50, 8, EXPORT_JOURNAL, 150),
+        Itm(0, 0, " List Accounts", 'A', 40, 8, Menu_Select<PRT_RPTS>, 140),
+        Itm(1, 0, " List Expense Codes", 'E', 41, 8, Menu_Select<PRT_RPTS>, 141),
+        Itm(2, 0, " Checking Report", 'C', 42, 8, Menu_Select<PRT_RPTS>, 142),
+        Itm(3, 0, " Expenses Report", 'p', 43, 8, Menu_Select<PRT_RPTS>, 143),
+        Itm(4, 0, " Assets/Liabilities Report", 'L', 44, 8, Menu_Select<PRT_RPTS>, 144),
+        Itm(5, 0, " Uncleared Checking Report", 'U', 45, 8, Menu_Select<PRT_RPTS>, 145),
+        Itm(6, 0, " Unpaid Expenses Report", 'n', 46, 8, Menu_Select<PRT_RPTS>, 146),
+        Itm(7, 0, " Uncleared Ass/Lib Report", 'c', 47, 8, Menu_Select<PRT_RPTS>, 147),
+        Itm(8, 0, " Send Reports To Screen", 'S', 51, 8, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151),
+        Itm(9, 0, " Import Bank Statement", 'I', 48, 8, Menu_Select<IMPORT_STATEMENT>, 148),
+        Itm(10, 0, " Export To CSV", 'x', 49, 8, Menu_Select<EXPORT_CSV>, 149),
+        Itm(11, 0, " Export Journal", 'J', 50, 8, Menu_Select<EXPORT_JOURNAL>, 150),
         End(1, 0x2A),
-        Itm(0, 43, "Accounts", 'A', 5, 1, MAINTAIN_ACCTS, 105),
+        Itm(0, 43, "Accounts", 'A', 5, 1, Menu_Select<MAINTAIN_ACCTS>, 105),
         Desc("Add/Modify/Delete Accounts"),
-        Itm(0, 54, "Expense Codes", 'E', 6, 1, MAINTAIN_EXPCODES, 106),
+        Itm(0, 54, "Expense Codes", 'E', 6, 1, Menu_Select<MAINTAIN_EXPCODES>, 106),
         Desc("Add/Modify/Delete Expense Codes"),
         End(1, 1),
     };
@@ -301,7 +304,11 @@ protected:
     AllFmts_T &Fmts() { return *reinterpret_cast<AllFmts_T *>(&FmtsStorage); }
     alignas(16) unsigned char FmtsStorage[16] = {};
 
-    uint8_t Present() { return Present_Main_Menu(AllData, AllFiles, Fmts(), AllWindows); }
+    uint8_t Present()
+    {
+        Running_T R{AllData, AllFiles, Fmts(), AllWindows};
+        return Present_Main_Menu(R);
+    }
 };
 
 // ---- The tree ------------------------------------------------------------------------------
@@ -320,14 +327,22 @@ TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem
         AllFiles.ReconsileMode = C.Reconcile;
         Distinct_Menu_Attributes();
         GetResult = 0;
+        // The menu actions reach the shell's objects.
+        static const void *Seen[4];
+        Seen[0] = Seen[1] = Seen[2] = Seen[3] = nullptr;
+        DuringRun = [] {
+            const Running_T *R = Menu_Running();
+            ASSERT_NE(R, nullptr);
+            Seen[0] = &R->AllData, Seen[1] = &R->AllFiles, Seen[2] = &R->AllFmts, Seen[3] = &R->AllWindows;
+        };
         EXPECT_EQ(Present(), 2);
         EXPECT_EQ(GblIsColor, C.Mono ? 0 : 1);
         Expect_Tree(Expected_Tree(C.Mono == 0, C.Reconcile != 0));
-        // The menu actions reach the shell's objects.
-        EXPECT_EQ(GblAllData, &AllData);
-        EXPECT_EQ(GblAllFiles, &AllFiles);
-        EXPECT_EQ(GblAllFmts, &Fmts());
-        EXPECT_EQ(GblAllWindows, &AllWindows);
+        EXPECT_EQ(Seen[0], &AllData);
+        EXPECT_EQ(Seen[1], &AllFiles);
+        EXPECT_EQ(Seen[2], &Fmts());
+        EXPECT_EQ(Seen[3], &AllWindows);
+        EXPECT_EQ(Menu_Running(), nullptr);
     }
 }
 
@@ -377,6 +392,13 @@ TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame)
     EXPECT_NE(Screen[0], Screen[1]);
 }
 
+// A menu action that returns Status.
+template <uint8_t Status>
+uint8_t Returns(Running_T &)
+{
+    return Status;
+}
+
 TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides)
 {
     Start(0);
@@ -385,11 +407,15 @@ TEST_F(MenuSession, TheStatusAnActionLeavesIsReturnedUnlessTheTagDecides)
         int Tag;
         uint8_t Status;
     } Cases[] = {
-        {[] { GblStatus = 1; }, 0, 1},    // F2 in the accounts window, then Esc
-        {[] { GblStatus = 5; }, 106, 5},  // a colour chosen
-        {[] { GblStatus = 6; }, 40, 6},   // a report printed
-        {[] {}, 106, 2},                  // the picker left with Esc
-        {[] { GblStatus = 1; }, 100, 0},  // Exit Now decides
+        {[] { Menu_Select<Returns<1>>(); }, 0, 1},              // F2 in the accounts window, then Esc
+        {[] { Menu_Select<Returns<5>>(); }, 106, 5},            // a colour chosen
+        {[] { Menu_Select<Returns<6>>(); }, 40, 6},             // a report printed
+        {[] { Menu_Select<Returns<STATUS_KEEP>>(); }, 106, 2},  // the picker left with Esc
+        {[] { Menu_Select<Returns<1>>(); }, 100, 0},            // Exit Now decides
+        // A later action's status replaces an earlier one; one that keeps
+        // the status leaves it.
+        {[] { Menu_Select<Returns<5>>(), Menu_Select<Returns<STATUS_KEEP>>(); }, 0, 5},
+        {[] { Menu_Select<Returns<5>>(), Menu_Select<Returns<2>>(); }, 0, 2},
     };
     for (const Case &C : Cases) {
         Reset_Kit();
@@ -455,7 +481,6 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
         CurFailure = C;
         EXPECT_EXIT(Run_Until_Fatal([] {
                         Reset_Kit();
-                        GblAllFiles = nullptr;  // built outside Present_Main_Menu
                         FailOn = CurFailure.Kind;
                         FailAt = CurFailure.At;
                         BUILD_MAIN_MENU();
@@ -474,7 +499,8 @@ TEST(MenuBuildFailure, ANegativeResultOfTheMenuRunIsFatal)
                     static AllFiles_T F{};
                     static AllWindows_T W{};
                     alignas(16) static unsigned char Fm[16] = {};
-                    Present_Main_Menu(D, F, *reinterpret_cast<AllFmts_T *>(Fm), W);
+                    Running_T R{D, F, *reinterpret_cast<AllFmts_T *>(Fm), W};
+                    Present_Main_Menu(R);
                 }),
                 testing::ExitedWithCode(1), "Present_Main_Menu.*\n[^\n]* MnuGet ");
 }

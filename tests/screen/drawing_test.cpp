@@ -3,6 +3,7 @@
 // register lines, highlighting, record forms, expanding and closing.
 #include "tests/screen/fixture.h"
 
+#include "app/commands.h"
 #include "screen/winpriv.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
     void Open(int Rows = 25)
     {
         Start(Rows < 43 ? 25 : 50, Rows);
+        // The key-help line shows the hints of the shell's command table.
+        Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AF, Fmts(), AW);
     }
 };

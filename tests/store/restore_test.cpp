@@ -238,14 +238,16 @@ TEST_F(Restores, TheBackupsMenuReportsASwapThatFailedAndWhatToDo)
     Fill();
     Make();
     const std::string Before = dump::Data_Set(AF);
-    GblAllData = &AD;
-    GblAllFiles = &AF;
+    // The restore reads no window and no form: the state names empty ones.
+    AllWindows_T AW{};
+    alignas(16) unsigned char Fmts[16] = {};
+    Running_T R{AD, AF, *reinterpret_cast<AllFmts_T *>(Fmts), AW};
     FailRenameOf = "DATA.DIR";
     FailRenameErr = EBUSY;
     // The first backup of the list, Restore, and the message stays up.
     ui_script_keys({KC_ENTER, KC_DOWN, KC_ENTER});
     try {
-        BACKUP_RESTORE();
+        BACKUP_RESTORE(R);
     } catch (const ui_script_end &) {
     }
     FailRenameOf = nullptr;
@@ -255,8 +257,6 @@ TEST_F(Restores, TheBackupsMenuReportsASwapThatFailedAndWhatToDo)
     EXPECT_NE(Screen.find("mount point"), std::string::npos) << Screen;
     EXPECT_NE(Screen.find("Nothing was changed."), std::string::npos) << Screen;
     EXPECT_EQ(dump::Data_Set(AF), Before);
-    GblAllData = nullptr;
-    GblAllFiles = nullptr;
 }
 
 // A restore a crash cut short after its marker was written, whose swap the

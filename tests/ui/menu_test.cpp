@@ -21,6 +21,8 @@ int g_tag_seen = -1;          // _MnuCtl.tag while a routine ran
 
 // What the Accounts / Expense Codes routines put into the keyboard queue.
 std::vector<unsigned> g_acct_queue, g_exp_queue;
+// What they ask the menu to do once they return (MNUAFTER).
+int g_acct_after = MNU_STAY, g_exp_after = MNU_STAY;
 
 void queue(const std::vector<unsigned> &keys)
 {
@@ -47,12 +49,14 @@ void acct_routine()
     note_state();
     g_log.push_back("acct");
     queue(g_acct_queue);
+    MNUAFTER(g_acct_after);
 }
 void exp_routine()
 {
     note_state();
     g_log.push_back("exp");
     queue(g_exp_queue);
+    MNUAFTER(g_exp_after);
 }
 
 #define OK(call) ASSERT_EQ((call), 0) << #call
@@ -119,6 +123,7 @@ protected:
         g_log.clear();
         g_acct_queue.clear();
         g_exp_queue.clear();
+        g_acct_after = g_exp_after = MNU_STAY;
         g_menu_visible = false;
         g_tag_seen = -1;
         build_tree();
@@ -337,6 +342,44 @@ TEST_F(MenuTest, KeysQueuedByRoutinesDriveTheMenu)
         EXPECT_EQ(ui_script_left(), 0u);
         EXPECT_EQ(g_log, c.log);
     }
+}
+
+// A select routine steers the menu through MNUAFTER as the keys it could
+// queue would: along the bar and into the neighbour, or out of the menu.
+TEST_F(MenuTest, RoutinesSteerTheMenuOnReturn)
+{
+    struct AfterCase {
+        const char *name;
+        int acct, exp;
+        const char *typed;
+        int result;
+        std::vector<std::string> log;
+    };
+    const AfterCase cases[] = {
+        {"right opens the next item", MNU_MOVE_RIGHT, MNU_LEAVE, "A", 0, {"acct", "exp"}},
+        {"left opens the pull-down before", MNU_MOVE_LEFT, MNU_STAY, "Ap", 43, {"acct", "sel:43"}},
+        {"right wraps to the first item", MNU_STAY, MNU_MOVE_RIGHT, "EE", 100, {"exp"}},
+        {"leave ends with 0", MNU_LEAVE, MNU_STAY, "A", 0, {"acct"}},
+        {"stay waits for a key", MNU_STAY, MNU_STAY, "A\x1b", 0, {"acct"}},
+    };
+    for (const AfterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_log.clear();
+        g_acct_after = c.acct;
+        g_exp_after = c.exp;
+        build_tree();
+        text(c.typed);
+        EXPECT_EQ(MNUGET(), c.result);
+        EXPECT_EQ(ui_script_left(), 0u);
+        EXPECT_EQ(g_log, c.log);
+    }
+    // Outside a select routine it changes nothing.
+    MNUAFTER(MNU_LEAVE);
+    g_acct_after = MNU_STAY;
+    build_tree();
+    text("A\x1b");
+    EXPECT_EQ(MNUGET(), 0);
+    EXPECT_EQ(ui_script_left(), 0u);
 }
 
 TEST_F(MenuTest, MouseClicksChooseItemsElsewhereIgnored)
