@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/reconcile.h"
 #include "app/shell.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
