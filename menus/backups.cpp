@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menus/menu.h"
+#include "menus/savefile.h"
 #include "services/messages.h"
 #include "store/backup.h"
 #include "store/fileio.h"
@@ -17,33 +18,12 @@
 
 namespace {
 
-// Text cut into lines of at most Width characters at blanks (or slashes of
-// a long path).
-std::vector<std::string> Wrap(const std::string &Text, size_t Width)
-{
-    std::vector<std::string> Lines;
-    std::string Rest = Text;
-    while (Rest.size() > Width) {
-        size_t Cut = Rest.find_last_of(" /", Width);
-        if (Cut == std::string::npos || Cut == 0)
-            Cut = Width;
-        else if (Rest[Cut] == '/')
-            Cut++;
-        Lines.push_back(Rest.substr(0, Cut));
-        Rest = Rest.substr(Cut);
-        if (!Rest.empty() && Rest[0] == ' ')
-            Rest.erase(0, 1);
-    }
-    Lines.push_back(Rest);
-    return Lines;
-}
-
 // A message window of the given lines (each wrapped), then "Press any key".
 void Tell(const char *Title, const std::vector<std::string> &Parts)
 {
     std::vector<std::string> Lines;
     for (const std::string &P : Parts)
-        for (const std::string &L : Wrap(P, 46))
+        for (const std::string &L : Wrap_Text(P, 46))
             Lines.push_back(" " + L + " ");
     Lines.push_back("");
     Lines.push_back(" Press any key to continue. ");
