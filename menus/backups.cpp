@@ -21,17 +21,7 @@ namespace {
 // A message window of the given lines (each wrapped), then "Press any key".
 void Tell(const char *Title, const std::vector<std::string> &Parts)
 {
-    std::vector<std::string> Lines;
-    for (const std::string &P : Parts)
-        for (const std::string &L : Wrap_Text(P, 46))
-            Lines.push_back(" " + L + " ");
-    Lines.push_back("");
-    Lines.push_back(" Press any key to continue. ");
-    std::vector<const char *> Ptrs;
-    for (const std::string &L : Lines)
-        Ptrs.push_back(L.c_str());
-    Ptrs.push_back(nullptr);
-    Display_Message(Title, Ptrs.data(), 1);
+    Show_Wrapped_Message(Title, Parts, 46, true);
 }
 
 }  // namespace

@@ -37,23 +37,11 @@ const char FilePicture[] = "****************************************************
 // Longest file name the field takes; the field scrolls past its 60 columns.
 constexpr int FILE_NAME_MAX = 1024;
 
-// A message window of a few lines of text (each broken to 60 columns),
-// waiting for a key.
+// A message window of a few lines of text (each broken at a blank, or
+// after a slash of a path, before column 60), waiting for a key.
 void Message(const char *Title, const std::vector<std::string> &Text)
 {
-    std::vector<std::string> Lines;
-    for (const std::string &T : Text)
-        // Long texts are broken at a blank, or after a slash of a path,
-        // before column 60.
-        for (const std::string &L : Wrap_Text(T, 60))
-            Lines.push_back(L);
-    Lines.push_back("");
-    Lines.push_back("Press any key to continue.");
-    std::vector<const char *> P;
-    for (const std::string &L : Lines)
-        P.push_back(L.c_str());
-    P.push_back(nullptr);
-    Display_Message(Title, P.data(), 1);
+    Show_Wrapped_Message(Title, Text, 60);
 }
 
 // A file name that fills the whole field may have been cut: it is refused.

@@ -111,17 +111,7 @@ void Date_Parts(const char *Date, char *Out)
 // broken to fit the window.
 void Printer_Message(const char *Title, const std::vector<std::string> &Text)
 {
-    std::vector<std::string> Lines;
-    for (const std::string &T : Text)
-        for (const std::string &L : Wrap_Text(T, 60))
-            Lines.push_back(L);
-    Lines.push_back("");
-    Lines.push_back("Press any key to continue.");
-    std::vector<const char *> P;
-    for (const std::string &L : Lines)
-        P.push_back(L.c_str());
-    P.push_back(nullptr);
-    Display_Message(Title, P.data(), 1);
+    Show_Wrapped_Message(Title, Text, 60);
 }
 
 // Puts fd 1 and 2 on /dev/null while a printer command is started, so that

@@ -63,6 +63,22 @@ std::vector<std::string> Wrap_Text(const std::string &Text, size_t Width)
     return Lines;
 }
 
+void Show_Wrapped_Message(const char *Title, const std::vector<std::string> &Text, size_t Width, bool Pad)
+{
+    const std::string Side = Pad ? " " : "";
+    std::vector<std::string> Lines;
+    for (const std::string &T : Text)
+        for (const std::string &L : Wrap_Text(T, Width))
+            Lines.push_back(Side + L + Side);
+    Lines.push_back("");
+    Lines.push_back(Side + "Press any key to continue." + Side);
+    std::vector<const char *> P;
+    for (const std::string &L : Lines)
+        P.push_back(L.c_str());
+    P.push_back(nullptr);
+    Display_Message(Title, P.data(), 1);
+}
+
 bool Ask_Replace_File(const std::string &Full)
 {
     std::vector<std::string> Lines = {" The file "};

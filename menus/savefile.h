@@ -32,4 +32,9 @@ bool Ask_Replace_File(const std::string &Full);
 // slashes of a path.
 std::vector<std::string> Wrap_Text(const std::string &Text, size_t Width);
 
+// A message window of the given texts, each cut into lines of at most Width
+// characters (with a blank on either side when Pad), then "Press any key
+// to continue."; it waits for the key.
+void Show_Wrapped_Message(const char *Title, const std::vector<std::string> &Text, size_t Width, bool Pad = false);
+
 #endif
