@@ -66,6 +66,17 @@ struct AllFiles_T {
 // outside any of them commits on its own.
 void Store_Begin_Op();
 void Store_End_Op(AllFiles_T &AllFiles);
+// One data operation as a scope: begun when made, ended (and, outermost,
+// committed) when it goes out of scope on whatever path.
+struct Store_Op_T {
+    explicit Store_Op_T(AllFiles_T &Files) : Files(Files) { Store_Begin_Op(); }
+    ~Store_Op_T() { Store_End_Op(Files); }
+    Store_Op_T(const Store_Op_T &) = delete;
+    Store_Op_T &operator=(const Store_Op_T &) = delete;
+
+private:
+    AllFiles_T &Files;
+};
 
 // Makes every committed change part of the data files themselves and leaves
 // the journal empty, so that the files of DATA.DIR can be copied as they lie
@@ -253,6 +264,10 @@ bool Totals_Planned();
 // walk of Verify_All_Totals; the registers' file cursors are left null).
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
                       int64_t *Total2);
+
+// Writes the tables (and so the totals) to the master file when a total has
+// changed since they were last written by it.
+void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
 // ---- File cursor and line-item filling ------------------------------------------
 constexpr int16_t DIR_PREV = 0;

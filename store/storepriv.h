@@ -92,8 +92,5 @@ const char *const *Store_Journal_Files();
 // Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);
 
-// Writes the tables (and so the totals) to the master file when a total has
-// changed since they were last written by it; see totals.cpp.
-void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
 #endif

@@ -8,6 +8,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -486,4 +487,24 @@ void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
         return;
     TotalsChanged = false;
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+}
+
+bool Store_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t *Total1, int64_t *Total2)
+{
+    const int I = Locate_Account(AllFiles, Account.No, Account.Type);
+    if (I < 0)
+        return false;
+    *Total1 = AllFiles.AllAccounts[I]->Total1;
+    *Total2 = AllFiles.AllAccounts[I]->Total2;
+    return true;
+}
+
+bool Store_Add_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t D1, int64_t D2)
+{
+    const int I = Locate_Account(AllFiles, Account.No, Account.Type);
+    if (I < 0)
+        return false;
+    Add_To(&AllFiles.AllAccounts[I]->Total1, Low32(D1));
+    Add_To(&AllFiles.AllAccounts[I]->Total2, Low32(D2));
+    return true;
 }

@@ -17,11 +17,12 @@ declare -A ALLOWED=(
   [services]="services types ui"
   [working]="working services types"
   [store]="store working services types ui engine/cbfile engine/btree engine/lseq engine/blkfile"
-  [screen]="screen store working services types ui"
-  [forms]="forms screen store working services types ui"
-  [menus]="menus forms screen store working services types ui"
-  [app]="app menus forms screen store working services types ui"
-  [tools/penwick-check]="tools/penwick-check store working services types"
+  [ledger]="ledger store services types"
+  [screen]="screen ledger store working services types ui"
+  [forms]="forms screen ledger store working services types ui"
+  [menus]="menus forms screen ledger store working services types ui"
+  [app]="app menus forms screen ledger store working services types ui"
+  [tools/penwick-check]="tools/penwick-check ledger store working services types"
 )
 
 check() {
@@ -66,7 +67,8 @@ if [[ ${1:-} == --self-test ]]; then
   # One planted edge per kind: upwards in the application, into the engine
   # from above the store, and from the engine into the application.
   for plant in "store/records.cpp:app/shell.h" "screen/display.cpp:engine/cbfile/cbfile.h" \
-               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:store/fileio.h"; do
+               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:store/fileio.h" \
+               "ledger/ledger.cpp:screen/winio.h" "store/regfile.cpp:ledger/ledger.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

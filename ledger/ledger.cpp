@@ -1,0 +1,406 @@
+// The ledger's entries: unpacked from and packed into the register records
+// of the data files, filtered, and written with the account totals.
+#include "ledger/ledger.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "store/fileio.h"
+#include "store/regfile.h"
+
+namespace {
+
+uint8_t Account_Of_Key(Register_T Reg, const unsigned char *Rec)
+{
+    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
+        return Rec[3];
+    OtherFileRecKey_T K;
+    Unpack_Other_Key(Rec, &K);
+    return Reg == Register_T::AssetLiab ? Other_Key_AssLibAccount(&K) : Other_Key_ChkAccount(&K);
+}
+
+char Type_Of(Register_T Reg, char AssLibType)
+{
+    switch (Reg) {
+    case Register_T::Expenses: return 'E';
+    case Register_T::AssetLiab: return AssLibType;
+    default: return 'C';
+    }
+}
+
+std::string Text_Of(const char *S, size_t N)
+{
+    return std::string(S, strnlen(S, N));
+}
+
+// The entry of a packed record, without its description.
+Entry_T Unpack_Entry(Register_T Reg, cbrpos_t Pos, const unsigned char *Rec, char AssLibType)
+{
+    Entry_T E;
+    E.Id = {Reg, Pos};
+    E.Account = {Type_Of(Reg, AssLibType), Account_Of_Key(Reg, Rec)};
+    FileDate_T D{};
+    int32_t Amount = 0;
+    Info_T Info = 0;
+    if (Reg == Register_T::Checks) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Rec, &R);
+        D = R.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+        E.CheckNo = Checks_Key_Number(&R.Key);
+        E.Void = R.Amount == VOID_AMOUNT;
+        E.Payee = Text_Of(R.Payee, sizeof R.Payee);
+        E.Codes = Text_Of(R.ExpCodes, sizeof R.ExpCodes);
+    } else if (Reg == Register_T::Expenses) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Rec, &R);
+        D = R.Key.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+        const CheckNo_T No = Checks_Key_Number(&R.ChecksKey);
+        E.CheckNo = No == NO_CHECK_NO ? 0 : No;
+    } else {
+        OtherFileRec_T R;
+        Unpack_Other_Rec(Rec, &R);
+        D = R.Key.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+    }
+    E.Year = D.Year, E.Month = D.Month, E.Day = D.Day;
+    E.Cents = E.Void ? 0 : Amount;
+    E.Cleared = (Info & INFO_CLEARED) != 0;
+    return E;
+}
+
+bool Has_Text(const std::string &S)
+{
+    return S.find_first_not_of(' ') != std::string::npos;
+}
+
+void Copy_Field(char *Dest, size_t N, const std::string &S)
+{
+    std::memset(Dest, 0, N);
+    std::memcpy(Dest, S.data(), S.size() < N - 1 ? S.size() : N - 1);
+}
+
+// The packed record of an entry (the description pointer 0); false when
+// its amount does not fit the field.
+bool Pack_Entry(const Entry_T &E, unsigned char *Rec)
+{
+    std::memset(Rec, 0, REG_REC_MAX);
+    if (!E.Void && (E.Cents < INT32_MIN || E.Cents > INT32_MAX))
+        return false;
+    const int32_t Amount = E.Void ? VOID_AMOUNT : static_cast<int32_t>(E.Cents);
+    Info_T Info = E.Cleared ? INFO_CLEARED : 0;
+    if (Has_Text(E.Desc))
+        Info = static_cast<Info_T>(Info | INFO_HASDESC);
+    const FileDate_T D = Entry_Date(E);
+    const uint8_t Acct = E.Account.No;
+    switch (E.Id.Reg) {
+    case Register_T::Checks: {
+        ChecksFileRec_T R{};
+        R.Key = Make_Checks_Key(Acct, E.CheckNo);
+        R.Amount = Amount;
+        R.Date = D;
+        Copy_Field(R.Payee, sizeof R.Payee, E.Payee);
+        Copy_Field(R.ExpCodes, sizeof R.ExpCodes, E.Codes);
+        R.Info = Info;
+        Pack_Checks_Rec(&R, Rec);
+        break;
+    }
+    case Register_T::Expenses: {
+        ExpensesFileRec_T R{};
+        R.Key = {D, Acct};
+        R.Amount = Amount;
+        R.Info = Info;
+        R.ChecksKey = Make_Checks_Key(Acct, E.CheckNo == 0 ? NO_CHECK_NO : E.CheckNo);
+        Pack_Expenses_Rec(&R, Rec);
+        break;
+    }
+    default: {
+        OtherFileRec_T R{};
+        const bool AssLib = E.Id.Reg == Register_T::AssetLiab;
+        const uint8_t Code = E.Id.Reg == Register_T::OtherEntries ? FCODE_OTHER
+                             : E.Id.Reg == Register_T::Deposits   ? FCODE_DEPOSIT
+                                                                  : FCODE_WITHDRAW;
+        R.Key = {D, AssLib ? Other_Group_AssLib(Acct) : Other_Group_Checking(Acct, Code)};
+        R.Amount = Amount;
+        R.Info = Info;
+        Pack_Other_Rec(&R, Rec);
+        break;
+    }
+    }
+    return true;
+}
+
+uint32_t Date_Value(const FileDate_T &D)
+{
+    return static_cast<uint32_t>(D.Year) << 16 | static_cast<uint32_t>(D.Month) << 8 | D.Day;
+}
+
+std::string Lower(const std::string &S)
+{
+    std::string L = S;
+    for (char &C : L)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return L;
+}
+
+// The filters a key range does not do: the date of a check, the mark,
+// the text and the code.
+bool Takes(const Query_T &Q, const Entry_T &E, const std::string &LowText)
+{
+    if (Q.Reg == Register_T::Checks) {
+        const uint32_t V = Date_Value(Entry_Date(E));
+        if (V < Date_Value(Q.From) || V > Date_Value(Q.To))
+            return false;
+    }
+    if (Q.Cleared == ClearedQuery_T::Yes && !E.Cleared)
+        return false;
+    if (Q.Cleared == ClearedQuery_T::No && E.Cleared)
+        return false;
+    if (Q.Code != 0 && E.Codes.find(Q.Code) == std::string::npos)
+        return false;
+    if (!LowText.empty() && Lower(E.Payee).find(LowText) == std::string::npos &&
+        Lower(E.Desc).find(LowText) == std::string::npos)
+        return false;
+    return true;
+}
+
+void Read_Desc(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Rec, Entry_T *E)
+{
+    if (Register_Rec_Info(Reg, Rec) & INFO_HASDESC)
+        Store_Read_Desc_Text(AllFiles, Register_Rec_Desc_Ptr(Reg, Rec), &E->Desc);
+}
+
+// Whether the account's totals end within 32 bits once D1 and D2 are added;
+// says so when not.
+bool Totals_Fit(AllFiles_T &AllFiles, AccountRef_T A, int64_t D1, int64_t D2)
+{
+    int64_t T1 = 0, T2 = 0;
+    Store_Account_Totals(AllFiles, A, &T1, &T2);
+    const bool Chk = A.Type == 'C';
+    const bool Exp = A.Type == 'E';
+    if (T1 + D1 < TOTAL_MIN || T1 + D1 > TOTAL_MAX) {
+        Show_Total_Too_Large(Chk   ? "the checking balance"
+                             : Exp ? "the expense total"
+                                   : "the asset or liability total",
+                             T1 + D1);
+        return false;
+    }
+    if (T2 + D2 < TOTAL_MIN || T2 + D2 > TOTAL_MAX) {
+        Show_Total_Too_Large(Chk ? "the cleared balance" : "the unpaid expense total", T2 + D2);
+        return false;
+    }
+    return true;
+}
+
+// An asset account and a liability account share the register; the
+// account's type comes from the table.
+char AssLib_Type(AllFiles_T &AllFiles, uint8_t No)
+{
+    return Locate_Account(AllFiles, No, 'L') >= 0 && Locate_Account(AllFiles, No, 'A') < 0 ? 'L' : 'A';
+}
+
+}  // namespace
+
+void Ledger_Each(AllFiles_T &AllFiles, const Query_T &Query, const std::function<bool(const Entry_T &)> &Each)
+{
+    const std::string LowText = Lower(Query.Text);
+    const char Type = Query.Account.Type;
+    Store_Walk_Register(AllFiles, Query.Reg, Query.Account.No, Query.From, Query.To,
+                        [&](cbrpos_t Pos, const unsigned char *Rec) {
+                            Entry_T E = Unpack_Entry(Query.Reg, Pos, Rec, Type == 'L' ? 'L' : 'A');
+                            Read_Desc(AllFiles, Query.Reg, Rec, &E);
+                            if (!Takes(Query, E, LowText))
+                                return true;
+                            return Each(E);
+                        });
+}
+
+std::vector<Entry_T> Ledger_Entries(AllFiles_T &AllFiles, const Query_T &Query)
+{
+    std::vector<Entry_T> Out;
+    Ledger_Each(AllFiles, Query, [&](const Entry_T &E) {
+        Out.push_back(E);
+        return true;
+    });
+    return Out;
+}
+
+bool Ledger_Has_Entries(AllFiles_T &AllFiles, AccountRef_T Account)
+{
+    Register_T Regs[4];
+    const int N = Account_Registers(Account.Type, Regs);
+    bool Found = false;
+    for (int i = 0; i < N && !Found; i++)
+        Store_Walk_Register(AllFiles, Regs[i], Account.No, MIN_DT, MAX_DT, [&](cbrpos_t, const unsigned char *) {
+            Found = true;
+            return false;
+        });
+    return Found;
+}
+
+bool Ledger_Read(AllFiles_T &AllFiles, EntryId_T Id, Entry_T *Entry)
+{
+    unsigned char Rec[REG_REC_MAX];
+    if (!Store_Read_Register_Rec(AllFiles, Id.Reg, Id.Pos, Rec))
+        return false;
+    const char AssLib = Id.Reg == Register_T::AssetLiab ? AssLib_Type(AllFiles, Account_Of_Key(Id.Reg, Rec)) : 'A';
+    *Entry = Unpack_Entry(Id.Reg, Id.Pos, Rec, AssLib);
+    Read_Desc(AllFiles, Id.Reg, Rec, Entry);
+    return true;
+}
+
+void Ledger_Entry_Effect(const Entry_T &E, int64_t Out[2])
+{
+    Out[0] = Out[1] = 0;
+    if (E.Void)
+        return;
+    switch (E.Id.Reg) {
+    case Register_T::Checks:
+    case Register_T::Withdrawals:
+        Out[0] = -E.Cents;
+        Out[1] = E.Cleared ? -E.Cents : 0;
+        break;
+    case Register_T::Deposits:
+    case Register_T::OtherEntries:
+        Out[0] = E.Cents;
+        Out[1] = E.Cleared ? E.Cents : 0;
+        break;
+    case Register_T::AssetLiab: Out[0] = E.Cents; break;
+    case Register_T::Expenses:
+        Out[0] = E.Cents;
+        Out[1] = E.Cleared ? 0 : E.Cents;
+        break;
+    }
+}
+
+LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked)
+{
+    if (Locate_Account(AllFiles, Entry->Account.No, Entry->Account.Type) < 0)
+        return LedgerResult_T::NoAccount;
+    unsigned char Rec[REG_REC_MAX];
+    if (!Pack_Entry(*Entry, Rec))
+        return LedgerResult_T::BadAmount;
+    int64_t D[2];
+    Ledger_Entry_Effect(*Entry, D);
+    if (Checked && !Totals_Fit(AllFiles, Entry->Account, D[0], D[1]))
+        return LedgerResult_T::TooLarge;
+    // The record, its description and the totals change as one.
+    Store_Op_T Op(AllFiles);
+    Entry->Id.Pos = Store_Insert_Register_Rec(AllFiles, Entry->Id.Reg, Rec, Entry->Desc.c_str());
+    Store_Add_Account_Totals(AllFiles, Entry->Account, D[0], D[1]);
+    Store_Commit_Totals(AllData, AllFiles);
+    return LedgerResult_T::Done;
+}
+
+LedgerResult_T Ledger_Replace(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *New, bool Checked)
+{
+    Entry_T Old;
+    if (!Ledger_Read(AllFiles, New->Id, &Old))
+        return LedgerResult_T::NoEntry;
+    if (Locate_Account(AllFiles, New->Account.No, New->Account.Type) < 0)
+        return LedgerResult_T::NoAccount;
+    unsigned char Rec[REG_REC_MAX];
+    if (!Pack_Entry(*New, Rec))
+        return LedgerResult_T::BadAmount;
+    int64_t DOld[2], DNew[2];
+    Ledger_Entry_Effect(Old, DOld);
+    Ledger_Entry_Effect(*New, DNew);
+    const bool Same = Old.Account.No == New->Account.No && Old.Account.Type == New->Account.Type;
+    if (Checked) {
+        if (Same && !Totals_Fit(AllFiles, New->Account, DNew[0] - DOld[0], DNew[1] - DOld[1]))
+            return LedgerResult_T::TooLarge;
+        if (!Same && (!Totals_Fit(AllFiles, Old.Account, -DOld[0], -DOld[1]) ||
+                      !Totals_Fit(AllFiles, New->Account, DNew[0], DNew[1])))
+            return LedgerResult_T::TooLarge;
+    }
+    Store_Op_T Op(AllFiles);
+    New->Id.Pos = Store_Replace_Register_Rec(AllFiles, New->Id.Reg, New->Id.Pos, Rec, New->Desc.c_str());
+    Store_Add_Account_Totals(AllFiles, Old.Account, -DOld[0], -DOld[1]);
+    Store_Add_Account_Totals(AllFiles, New->Account, DNew[0], DNew[1]);
+    Store_Commit_Totals(AllData, AllFiles);
+    return LedgerResult_T::Done;
+}
+
+LedgerResult_T Ledger_Delete(AllData_T &AllData, AllFiles_T &AllFiles, EntryId_T Id, bool Checked)
+{
+    Entry_T Old;
+    if (!Ledger_Read(AllFiles, Id, &Old))
+        return LedgerResult_T::NoEntry;
+    int64_t D[2];
+    Ledger_Entry_Effect(Old, D);
+    if (Checked && !Totals_Fit(AllFiles, Old.Account, -D[0], -D[1]))
+        return LedgerResult_T::TooLarge;
+    Store_Op_T Op(AllFiles);
+    Store_Delete_Register_Rec(AllFiles, Id.Reg, Id.Pos);
+    Store_Add_Account_Totals(AllFiles, Old.Account, -D[0], -D[1]);
+    Store_Commit_Totals(AllData, AllFiles);
+    return LedgerResult_T::Done;
+}
+
+LedgerTotals_T Ledger_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To)
+{
+    LedgerTotals_T T;
+    Register_T Regs[4];
+    const int N = Account_Registers(Account.Type, Regs);
+    for (int i = 0; i < N; i++) {
+        Query_T Q;
+        Q.Account = Account;
+        Q.Reg = Regs[i];
+        Q.From = From;
+        Q.To = To;
+        Store_Walk_Register(AllFiles, Regs[i], Account.No, From, To, [&](cbrpos_t Pos, const unsigned char *Rec) {
+            const Entry_T E = Unpack_Entry(Regs[i], Pos, Rec, Account.Type);
+            if (Takes(Q, E, "")) {
+                int64_t D[2];
+                Ledger_Entry_Effect(E, D);
+                T.Total1 += D[0];
+                T.Total2 += D[1];
+            }
+            return true;
+        });
+    }
+    return T;
+}
+
+LedgerTotals_T Ledger_Kept_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To)
+{
+    if (Account.Type == 'E')
+        return Ledger_Totals(AllFiles, Account, From, To);
+    return Ledger_Totals(AllFiles, Account);
+}
+
+std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To)
+{
+    Query_T Q;
+    Q.Account = {'E', Account};
+    Q.Reg = Register_T::Expenses;
+    Q.From = From;
+    Q.To = To;
+    const std::vector<Entry_T> All = Ledger_Entries(AllFiles, Q);
+    std::vector<Entry_T> Copies;
+    if (All.empty())
+        return Copies;
+    const uint32_t Latest = Date_Value(Entry_Date(All.back()));
+    for (auto It = All.rbegin(); It != All.rend(); ++It) {
+        Entry_T C = *It;
+        if (C.Month == 12) {
+            // The two-digit year cannot go past 99: no copy, the walk goes on.
+            if (C.Year >= 99)
+                continue;
+            C.Month = 1;
+            C.Year = static_cast<uint8_t>(C.Year + 1);
+        } else {
+            C.Month = static_cast<uint8_t>(C.Month + 1);
+        }
+        if (Date_Value(Entry_Date(C)) <= Latest)
+            break;  // every older expense would land inside the range
+        C.Id.Pos = 0;
+        C.Cleared = false;
+        Copies.push_back(C);
+    }
+    return Copies;
+}

@@ -1,0 +1,314 @@
+// The record groups of the registers: which file holds a register, which
+// key bytes name its account, the walk in key order, and the writing of a
+// packed record with its description in the order that keeps an
+// interrupted change whole.
+#include "store/regfile.h"
+
+#include <cstring>
+
+#include "store/fileio.h"
+#include "store/links.h"
+#include "store/statement.h"
+#include "store/storepriv.h"
+#include "store/undo.h"
+#include "types/windows.h"
+
+namespace {
+
+cbfile_t *Reg_File(AllFiles_T &AllFiles, Register_T Reg)
+{
+    switch (Reg) {
+    case Register_T::Checks: return AllFiles.Checks;
+    case Register_T::Expenses: return AllFiles.Expenses;
+    default: return AllFiles.Other;
+    }
+}
+
+const char *Reg_FName(Register_T Reg)
+{
+    switch (Reg) {
+    case Register_T::Checks: return CHECKS_FNAME;
+    case Register_T::Expenses: return EXPENSES_FNAME;
+    default: return OTHER_FNAME;
+    }
+}
+
+// The register's number in the run's history and the statement, which
+// still count the registers as the screen does.
+int16_t Reg_Note_No(Register_T Reg)
+{
+    switch (Reg) {
+    case Register_T::AssetLiab: return WIN_WAL;
+    case Register_T::OtherEntries: return WIN_WOE;
+    case Register_T::Deposits: return WIN_WD;
+    case Register_T::Withdrawals: return WIN_WOW;
+    case Register_T::Checks: return WIN_WC;
+    default: return WIN_WE;
+    }
+}
+
+uint8_t File_Code(Register_T Reg)
+{
+    return Reg == Register_T::OtherEntries ? FCODE_OTHER : Reg == Register_T::Deposits ? FCODE_DEPOSIT : FCODE_WITHDRAW;
+}
+
+uint8_t Group_Byte(Register_T Reg, uint8_t Account)
+{
+    return Reg == Register_T::AssetLiab ? Other_Group_AssLib(Account) : Other_Group_Checking(Account, File_Code(Reg));
+}
+
+uint32_t Date_Value(const FileDate_T &D)
+{
+    return static_cast<uint32_t>(D.Year) << 16 | static_cast<uint32_t>(D.Month) << 8 | D.Day;
+}
+
+// Whether field 0's key belongs to the account's register.
+bool Is_Member(Register_T Reg, uint8_t Account, const unsigned char *Key)
+{
+    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
+        return Key[3] == Account;
+    return Key[3] == Group_Byte(Reg, Account);
+}
+
+// Whether a record of the other-entries file belongs to Reg (of any account).
+bool Is_Reg_Group(Register_T Reg, const unsigned char *Key)
+{
+    OtherFileRecKey_T K;
+    Unpack_Other_Key(Key, &K);
+    if (Reg == Register_T::AssetLiab)
+        return Other_Key_IsAssLib(&K) == 1;
+    return Other_Key_IsAssLib(&K) == 0 && Other_Key_FileCode(&K) == File_Code(Reg);
+}
+
+bool Has_Current(cbfile_t *File)
+{
+    cbrpos_t Pos = 0;
+    return cbgetrcur(File, &Pos) == 0 && Pos != 0;
+}
+
+void Set_Desc_Ptr(Register_T Reg, unsigned char *Rec, cbrpos_t Ptr)
+{
+    if (Reg == Register_T::Checks) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Rec, &R);
+        R.DescPtr = Ptr;
+        Pack_Checks_Rec(&R, Rec);
+    } else if (Reg == Register_T::Expenses) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Rec, &R);
+        R.DescPtr = Ptr;
+        Pack_Expenses_Rec(&R, Rec);
+    } else {
+        OtherFileRec_T R;
+        Unpack_Other_Rec(Rec, &R);
+        R.DescPtr = Ptr;
+        Pack_Other_Rec(&R, Rec);
+    }
+}
+
+void Desc_Rec(const char *Desc, DescFileRec_T *D)
+{
+    std::memset(D->Desc, 0, sizeof D->Desc);
+    std::strncpy(D->Desc, Desc, sizeof D->Desc - 1);
+}
+
+}  // namespace
+
+int Register_Rec_Len(Register_T Reg)
+{
+    switch (Reg) {
+    case Register_T::Checks: return CHECKS_REC_LEN;
+    case Register_T::Expenses: return EXPENSES_REC_LEN;
+    default: return OTHER_REC_LEN;
+    }
+}
+
+Info_T Register_Rec_Info(Register_T Reg, const unsigned char *Rec)
+{
+    return static_cast<Info_T>(Reg == Register_T::Checks ? Rec[42] : Rec[8]);
+}
+
+cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
+{
+    if (Reg == Register_T::Checks) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Rec, &R);
+        return R.DescPtr;
+    }
+    if (Reg == Register_T::Expenses) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Rec, &R);
+        return R.DescPtr;
+    }
+    OtherFileRec_T R;
+    Unpack_Other_Rec(Rec, &R);
+    return R.DescPtr;
+}
+
+void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
+                         const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each)
+{
+    const char *Func = "Store_Walk_Register";
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    if (File == nullptr || Store_Rec_Count(File) == 0)
+        return;
+    const char *FName = Reg_FName(Reg);
+    unsigned char Key[KEY_LEN];
+    if (Reg == Register_T::Checks) {
+        ChecksFileRecKey_T K = Make_Checks_Key(Account, 1);
+        Pack_Checks_Key(&K, Key);
+    } else if (Reg == Register_T::Expenses) {
+        ExpensesFileRecKey_T K{From, Account};
+        Pack_Expenses_Key(&K, Key);
+    } else {
+        OtherFileRecKey_T K{From, Group_Byte(Reg, Account)};
+        Pack_Other_Key(&K, Key);
+    }
+    Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
+    const uint32_t Last = Date_Value(To);
+    unsigned char Rec[REG_REC_MAX];
+    while (Has_Current(File)) {
+        Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf", FName);
+        if (!Is_Member(Reg, Account, Key))
+            return;
+        if (Reg != Register_T::Checks) {
+            FileDate_T D;
+            Unpack_Date(Key, &D);
+            if (Date_Value(D) > Last)
+                return;
+        }
+        cbrpos_t Pos = 0;
+        std::memset(Rec, 0, sizeof Rec);
+        Engine_Check(cbgetr(File, Rec), Func, "cbgetr", FName);
+        Engine_Check(cbgetrcur(File, &Pos), Func, "cbgetrcur", FName);
+        if (!Each(Pos, Rec))
+            return;
+        Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName);
+    }
+}
+
+bool Store_Read_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec)
+{
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    if (File == nullptr || Pos == 0 || Store_Rec_Count(File) == 0)
+        return false;
+    std::memset(Rec, 0, REG_REC_MAX);
+    if (cbsetrcur(File, &Pos) != 0 || cbgetr(File, Rec) != 0)
+        return false;
+    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
+        return true;
+    return Is_Reg_Group(Reg, Rec);
+}
+
+bool Store_Read_Desc_Text(AllFiles_T &AllFiles, cbrpos_t Ptr, std::string *Desc)
+{
+    Desc->clear();
+    unsigned char DBuf[DESC_REC_LEN];
+    if (Ptr == 0 || cbsetrcur(AllFiles.Desc, &Ptr) != 0 || cbgetr(AllFiles.Desc, DBuf) != 0)
+        return false;
+    DescFileRec_T D;
+    Unpack_Desc_Rec(DBuf, &D);
+    D.Desc[sizeof D.Desc - 1] = '\0';
+    *Desc = D.Desc;
+    return true;
+}
+
+cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigned char *Rec, const char *Desc)
+{
+    const char *Func = "Write_Record";
+    const char *FName = Reg_FName(Reg);
+    const Info_T Info = Register_Rec_Info(Reg, Rec);
+    DescFileRec_T D;
+    Desc_Rec(Desc, &D);
+    cbrpos_t DescPtr = 0;
+    Update_Desc(AllFiles, &D, 0, Info, nullptr, &DescPtr);
+    Set_Desc_Ptr(Reg, Rec, DescPtr);
+    Engine_Check(cbinsert(Reg_File(AllFiles, Reg), Rec), Func, "cbinsert", FName);
+    Undo_Note_Entry(Reg_Note_No(Reg), nullptr, "", Rec, D.Desc);
+    Engine_Check(cbsync(Reg_File(AllFiles, Reg)), Func, "cbsync", FName);
+    Flush(AllFiles, FName);
+    cbrpos_t Pos = 0;
+    Engine_Check(cbgetrcur(Reg_File(AllFiles, Reg), &Pos), Func, "cbgetrcur", FName);
+    Statement_Note_Entry(Reg_Note_No(Reg), Rec, 1);
+    return Pos;
+}
+
+cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec,
+                                    const char *Desc)
+{
+    const char *Func = "Write_Record";
+    const char *FName = Reg_FName(Reg);
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    const Info_T Info = Register_Rec_Info(Reg, Rec);
+    DescFileRec_T D;
+    Desc_Rec(Desc, &D);
+
+    unsigned char Old[REG_REC_MAX];
+    std::memset(Old, 0, sizeof Old);
+    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbgetr(File, Old), Func, "cbgetr", FName);
+    const Info_T OldInfo = Register_Rec_Info(Reg, Old);
+    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
+    std::string OldDesc;
+    if (OldInfo & INFO_HASDESC)
+        Store_Read_Desc_Text(AllFiles, OldPtr, &OldDesc);
+    // A description that is no live record (a damaged link) is left alone:
+    // the entry gets a new one.
+    Info_T OldDescInfo = OldInfo;
+    if ((OldInfo & INFO_HASDESC) && !Desc_Is_Own(AllFiles, OldPtr))
+        OldDescInfo = static_cast<Info_T>(OldInfo & ~INFO_HASDESC);
+    cbrpos_t NewPtr = 0;
+    if ((OldDescInfo & INFO_HASDESC) && !(Info & INFO_HASDESC)) {
+        // The record that no longer names its description is committed
+        // before the description goes, so that an interruption between the
+        // two leaves no entry naming a removed description.
+        Set_Desc_Ptr(Reg, Rec, 0);
+        Engine_Check(cbputr(File, Rec), Func, "cbputr", FName);
+        Engine_Check(cbsync(File), Func, "cbsync", FName);
+        Flush(AllFiles, FName);
+        Update_Desc(AllFiles, &D, OldDescInfo, Info, &OldPtr, &NewPtr);
+    } else {
+        Update_Desc(AllFiles, &D, OldDescInfo, Info, &OldPtr, &NewPtr);
+        Set_Desc_Ptr(Reg, Rec, NewPtr);
+        Engine_Check(cbsetrcur(Reg_File(AllFiles, Reg), &Pos), Func, "cbsetrcur", FName);
+        Engine_Check(cbputr(Reg_File(AllFiles, Reg), Rec), Func, "cbputr", FName);
+    }
+    Set_Desc_Ptr(Reg, Rec, NewPtr);
+    Undo_Note_Entry(Reg_Note_No(Reg), Old, OldDesc.c_str(), Rec, D.Desc);
+    Statement_Note_Entry(Reg_Note_No(Reg), Old, -1);
+    Engine_Check(cbsync(Reg_File(AllFiles, Reg)), Func, "cbsync", FName);
+    Flush(AllFiles, FName);
+    cbrpos_t NewPos = 0;
+    Engine_Check(cbgetrcur(Reg_File(AllFiles, Reg), &NewPos), Func, "cbgetrcur", FName);
+    Statement_Note_Entry(Reg_Note_No(Reg), Rec, 1);
+    return NewPos;
+}
+
+void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos)
+{
+    const char *Func = "Delete_Record";
+    const char *FName = Reg_FName(Reg);
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    unsigned char Old[REG_REC_MAX];
+    std::memset(Old, 0, sizeof Old);
+    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbgetr(File, Old), Func, "cbgetr", FName);
+    const Info_T OldInfo = Register_Rec_Info(Reg, Old);
+    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
+    std::string OldDesc;
+    if (OldInfo & INFO_HASDESC)
+        Store_Read_Desc_Text(AllFiles, OldPtr, &OldDesc);
+    Undo_Note_Entry(Reg_Note_No(Reg), Old, OldDesc.c_str(), nullptr, "");
+    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
+    // The entry goes first and is committed; then its description, so that
+    // no file is left half changed behind the other.  A description that is
+    // no live record (a damaged link) stays.
+    Flush(AllFiles, FName);
+    if ((OldInfo & INFO_HASDESC) && Desc_Is_Own(AllFiles, OldPtr)) {
+        Engine_Check(cbsetrcur(AllFiles.Desc, &OldPtr), Func, "cbsetrcur", DESC_FNAME);
+        Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", DESC_FNAME);
+        Flush(AllFiles, DESC_FNAME);
+    }
+    Statement_Note_Entry(Reg_Note_No(Reg), Old, -1);
+}

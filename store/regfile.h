@@ -1,0 +1,69 @@
+// The record groups of the registers in the data files: one account's
+// records of one register, walked in key order, read by position, and
+// written with their description records.  Records are handed over packed
+// (the file layout of types/filerecs.h); what they mean is the ledger's.
+#ifndef PENWICK_STORE_REGFILE_H
+#define PENWICK_STORE_REGFILE_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "types/filerecs.h"
+#include "types/register.h"
+
+struct AllData_T;
+struct AllFiles_T;
+
+// Room for the packed record of any register.
+constexpr int REG_REC_MAX = CHECKS_REC_LEN > EXPENSES_REC_LEN
+                                ? (CHECKS_REC_LEN > OTHER_REC_LEN ? CHECKS_REC_LEN : OTHER_REC_LEN)
+                                : (EXPENSES_REC_LEN > OTHER_REC_LEN ? EXPENSES_REC_LEN : OTHER_REC_LEN);
+
+// The length of a register's packed record.
+int Register_Rec_Len(Register_T Reg);
+
+// The whole span of dates a record may carry: every key date lies within.
+constexpr FileDate_T WHOLE_FROM = MIN_DT;
+constexpr FileDate_T WHOLE_TO = MAX_DT;
+
+// Calls Each with the position and packed record of every record of the
+// account's register whose key date lies From to To (bounds included; the
+// checks are keyed by number, so every check of the account comes), in the
+// order of the register's key, until Each returns false.  Nothing is
+// written during the walk and no screen state is read.
+void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
+                         const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each);
+
+// Reads the record at Pos of the register's file into Rec; false when no
+// live record of that register is there.
+bool Store_Read_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec);
+
+// The description at Ptr; false (and "") when it cannot be read.
+bool Store_Read_Desc_Text(AllFiles_T &AllFiles, cbrpos_t Ptr, std::string *Desc);
+
+// The info byte and the description pointer of a packed record.
+Info_T Register_Rec_Info(Register_T Reg, const unsigned char *Rec);
+cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec);
+
+// Inserts the packed record Rec (its info byte saying whether it has a
+// description; Desc the text) with its description; the position written.
+// Replaces the record at Pos in the same way, the old description replaced,
+// removed or kept in the order Write_Record keeps; the position.  Deletes
+// the record at Pos and its description.  Each notes the change in the
+// run's history and the statement, inside the operation the caller holds
+// open (Store_Op_T); none touches the totals.
+cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigned char *Rec, const char *Desc);
+cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec,
+                                    const char *Desc);
+void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos);
+
+// The two totals of an account as they are held (Total1, Total2); false when
+// there is no such account.
+bool Store_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t *Total1, int64_t *Total2);
+// Adds D1 and D2 to the account's totals (modulo 2^32, as every change of a
+// total); they are written by Store_Commit_Totals.  False when there is no
+// such account.
+bool Store_Add_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t D1, int64_t D2);
+
+#endif
