@@ -14,6 +14,7 @@
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/datadir.h"
+#include "ledger/export.h"
 #include "store/export.h"
 #include "store/fileio.h"
 #include "store/import.h"
@@ -23,6 +24,7 @@
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/register_view.h"
 
 uint8_t GblActiveWindowNo = WIN_WC;
 
@@ -326,7 +328,7 @@ void Export(char Scope, bool Journal)
     AllData_T &AllData = *GblAllData;
     AllFiles_T &AllFiles = *GblAllFiles;
     std::string Name = Journal ? "penwick.journal" : "penwick.csv";
-    std::vector<Exp_Entry_T> Entries;
+    Exp_Set_T Entries;
     std::string Text;
     bool Collected = false;
     // A file the person keeps at the question brings the name back to be
@@ -335,8 +337,11 @@ void Export(char Scope, bool Journal)
         if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
             return;
         if (!Collected) {
-            Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window());
-            GblStatus = STATUS_REFILL;  // the registers' file cursors have moved
+            const int16_t W = Export_Window();
+            Register_T Reg = Register_T::Checks;
+            Window_Register(W, &Reg);
+            Entries = Exp_Collect(AllFiles, Scope, Reg, Window_Account_Ref(AllData, W));
+            GblStatus = STATUS_REFILL;  // the data files' cursors have moved
             Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
             Collected = true;
         }
