@@ -231,15 +231,7 @@ std::vector<Entry_T> Ledger_Entries(AllFiles_T &AllFiles, const Query_T &Query)
 
 bool Ledger_Has_Entries(AllFiles_T &AllFiles, AccountRef_T Account)
 {
-    Register_T Regs[4];
-    const int N = Account_Registers(Account.Type, Regs);
-    bool Found = false;
-    for (int i = 0; i < N && !Found; i++)
-        Store_Walk_Register(AllFiles, Regs[i], Account.No, MIN_DT, MAX_DT, [&](cbrpos_t, const unsigned char *) {
-            Found = true;
-            return false;
-        });
-    return Found;
+    return Store_Account_Has_Records(AllFiles, Account);
 }
 
 bool Ledger_Read(AllFiles_T &AllFiles, EntryId_T Id, Entry_T *Entry)
@@ -255,26 +247,11 @@ bool Ledger_Read(AllFiles_T &AllFiles, EntryId_T Id, Entry_T *Entry)
 
 void Ledger_Entry_Effect(const Entry_T &E, int64_t Out[2])
 {
-    Out[0] = Out[1] = 0;
-    if (E.Void)
+    if (E.Void && E.Id.Reg == Register_T::Checks) {
+        Out[0] = Out[1] = 0;
         return;
-    switch (E.Id.Reg) {
-    case Register_T::Checks:
-    case Register_T::Withdrawals:
-        Out[0] = -E.Cents;
-        Out[1] = E.Cleared ? -E.Cents : 0;
-        break;
-    case Register_T::Deposits:
-    case Register_T::OtherEntries:
-        Out[0] = E.Cents;
-        Out[1] = E.Cleared ? E.Cents : 0;
-        break;
-    case Register_T::AssetLiab: Out[0] = E.Cents; break;
-    case Register_T::Expenses:
-        Out[0] = E.Cents;
-        Out[1] = E.Cleared ? 0 : E.Cents;
-        break;
     }
+    Register_Effect(E.Id.Reg, static_cast<int32_t>(E.Cents), E.Cleared, Out);
 }
 
 LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked)
@@ -344,25 +321,7 @@ LedgerResult_T Ledger_Delete(AllData_T &AllData, AllFiles_T &AllFiles, EntryId_T
 LedgerTotals_T Ledger_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To)
 {
     LedgerTotals_T T;
-    Register_T Regs[4];
-    const int N = Account_Registers(Account.Type, Regs);
-    for (int i = 0; i < N; i++) {
-        Query_T Q;
-        Q.Account = Account;
-        Q.Reg = Regs[i];
-        Q.From = From;
-        Q.To = To;
-        Store_Walk_Register(AllFiles, Regs[i], Account.No, From, To, [&](cbrpos_t Pos, const unsigned char *Rec) {
-            const Entry_T E = Unpack_Entry(Regs[i], Pos, Rec, Account.Type);
-            if (Takes(Q, E, "")) {
-                int64_t D[2];
-                Ledger_Entry_Effect(E, D);
-                T.Total1 += D[0];
-                T.Total2 += D[1];
-            }
-            return true;
-        });
-    }
+    Store_Account_Sums(AllFiles, Account, From, To, &T.Total1, &T.Total2);
     return T;
 }
 

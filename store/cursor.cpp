@@ -7,6 +7,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/statement.h"
 #include "store/storepriv.h"
 #include "working/dataio.h"
@@ -352,51 +353,8 @@ int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T 
 
 int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType)
 {
-    struct Buf_T {
-        int16_t WindowNo;
-        uint8_t *Account;
-        char *AccountType;
-    };
-    Buf_T Chk[] = {{WIN_WOE, &AllData.WOEData.Account, &AllData.WOEData.AccountType},
-                   {WIN_WD, &AllData.WDData.Account, &AllData.WDData.AccountType},
-                   {WIN_WOW, &AllData.WOWData.Account, &AllData.WOWData.AccountType},
-                   {WIN_WC, &AllData.WCData.Account, &AllData.WCData.AccountType}};
-    Buf_T AssLib[] = {{WIN_WAL, &AllData.WALData.Account, &AllData.WALData.AccountType}};
-    Buf_T Exp[] = {{WIN_WE, &AllData.WEData.Account, &AllData.WEData.AccountType}};
-    Buf_T *Bufs = Chk;
-    int Count = 4;
-    if (AccountType == 'A' || AccountType == 'L') {
-        Bufs = AssLib;
-        Count = 1;
-    } else if (AccountType == 'E') {
-        Bufs = Exp;
-        Count = 1;
-    }
-
-    // Every entry counts: no reconcile filter, the widest date range.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    const FileDate_T MinDate = CurSettingsRecord.MinExpDate;
-    const FileDate_T MaxDate = CurSettingsRecord.MaxExpDate;
-    AllFiles.ReconsileMode = 0;
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
-
-    int Found = 0;
-    for (int i = 0; i < Count && !Found; i++) {
-        const uint8_t SaveAcct = *Bufs[i].Account;
-        const char SaveType = *Bufs[i].AccountType;
-        *Bufs[i].Account = Account;
-        *Bufs[i].AccountType = AccountType;
-        Found = Move_File(AllData, AllFiles, Bufs[i].WindowNo, DIR_FIRST) ? 1 : 0;
-        Move_Fnull(AllFiles, Bufs[i].WindowNo);
-        *Bufs[i].Account = SaveAcct;
-        *Bufs[i].AccountType = SaveType;
-    }
-
-    AllFiles.ReconsileMode = Reconsile;
-    CurSettingsRecord.MinExpDate = MinDate;
-    CurSettingsRecord.MaxExpDate = MaxDate;
-    return Found;
+    (void)AllData;
+    return Store_Account_Has_Records(AllFiles, {AccountType, Account}) ? 1 : 0;
 }
 
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem)

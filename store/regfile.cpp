@@ -11,6 +11,7 @@
 #include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
+#include "types/entry.h"
 #include "types/windows.h"
 
 namespace {
@@ -145,6 +146,82 @@ cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
     return R.DescPtr;
 }
 
+FileDate_T Register_Rec_Date(Register_T Reg, const unsigned char *Rec)
+{
+    FileDate_T D;
+    Unpack_Date(Reg == Register_T::Checks ? Rec + 8 : Rec, &D);
+    return D;
+}
+
+int32_t Register_Rec_Amount(Register_T Reg, const unsigned char *Rec)
+{
+    (void)Reg;
+    return static_cast<int32_t>(static_cast<uint32_t>(Rec[4]) | static_cast<uint32_t>(Rec[5]) << 8 |
+                                static_cast<uint32_t>(Rec[6]) << 16 | static_cast<uint32_t>(Rec[7]) << 24);
+}
+
+void Register_Effect(Register_T Reg, int32_t Amount, bool Cleared, int64_t Out[2])
+{
+    Out[0] = Out[1] = 0;
+    if (Reg == Register_T::Checks && Amount == VOID_AMOUNT)
+        return;
+    const int64_t A = Amount;
+    switch (Reg) {
+    case Register_T::Checks:
+    case Register_T::Withdrawals:
+        Out[0] = -A;
+        Out[1] = Cleared ? -A : 0;
+        break;
+    case Register_T::Deposits:
+    case Register_T::OtherEntries:
+        Out[0] = A;
+        Out[1] = Cleared ? A : 0;
+        break;
+    case Register_T::AssetLiab: Out[0] = A; break;
+    case Register_T::Expenses:
+        Out[0] = A;
+        Out[1] = Cleared ? 0 : A;
+        break;
+    }
+}
+
+void Store_Account_Sums(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To, int64_t *Total1,
+                        int64_t *Total2)
+{
+    *Total1 = *Total2 = 0;
+    Register_T Regs[4];
+    const int N = Account_Registers(Account.Type, Regs);
+    const uint32_t Lo = Date_Value(From), Hi = Date_Value(To);
+    for (int i = 0; i < N; i++) {
+        const Register_T Reg = Regs[i];
+        Store_Walk_Register(AllFiles, Reg, Account.No, From, To, [&](cbrpos_t, const unsigned char *Rec) {
+            if (Reg == Register_T::Checks) {
+                const uint32_t V = Date_Value(Register_Rec_Date(Reg, Rec));
+                if (V < Lo || V > Hi)
+                    return true;
+            }
+            int64_t E[2];
+            Register_Effect(Reg, Register_Rec_Amount(Reg, Rec), (Register_Rec_Info(Reg, Rec) & INFO_CLEARED) != 0, E);
+            *Total1 += E[0];
+            *Total2 += E[1];
+            return true;
+        });
+    }
+}
+
+bool Store_Account_Has_Records(AllFiles_T &AllFiles, AccountRef_T Account)
+{
+    Register_T Regs[4];
+    const int N = Account_Registers(Account.Type, Regs);
+    bool Found = false;
+    for (int i = 0; i < N && !Found; i++)
+        Store_Walk_Register(AllFiles, Regs[i], Account.No, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *) {
+            Found = true;
+            return false;
+        });
+    return Found;
+}
+
 void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
                          const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each)
 {
@@ -164,6 +241,11 @@ void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, 
         OtherFileRecKey_T K{From, Group_Byte(Reg, Account)};
         Pack_Other_Key(&K, Key);
     }
+    // The file's cursor is left null, as a register's walk to its end leaves it.
+    struct Null_At_End {
+        cbfile_t *File;
+        ~Null_At_End() { Engine_Check(cbsetrcur(File, nullptr), "Store_Walk_Register", "cbsetrcur"); }
+    } Guard{File};
     Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
     const uint32_t Last = Date_Value(To);
     unsigned char Rec[REG_REC_MAX];

@@ -31,7 +31,8 @@ constexpr FileDate_T WHOLE_TO = MAX_DT;
 // account's register whose key date lies From to To (bounds included; the
 // checks are keyed by number, so every check of the account comes), in the
 // order of the register's key, until Each returns false.  Nothing is
-// written during the walk and no screen state is read.
+// written during the walk and no screen state is read; the file's cursor
+// is left null.
 void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
                          const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each);
 
@@ -45,6 +46,23 @@ bool Store_Read_Desc_Text(AllFiles_T &AllFiles, cbrpos_t Ptr, std::string *Desc)
 // The info byte and the description pointer of a packed record.
 Info_T Register_Rec_Info(Register_T Reg, const unsigned char *Rec);
 cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec);
+
+// The date and the amount (cents; a void check VOID_AMOUNT) of a packed record.
+FileDate_T Register_Rec_Date(Register_T Reg, const unsigned char *Rec);
+int32_t Register_Rec_Amount(Register_T Reg, const unsigned char *Rec);
+
+// What an entry of the register adds to its account's two totals (Total1,
+// Total2): the balance and the cleared balance of a checking account (money
+// out negative), the total of an asset or liability (Total2 nothing), the
+// expenses and the unpaid expenses.  A void check adds nothing.
+void Register_Effect(Register_T Reg, int32_t Amount, bool Cleared, int64_t Out[2]);
+
+// The two totals of the account's entries dated From to To, as the account
+// counts them, in 64 bits.
+void Store_Account_Sums(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To, int64_t *Total1,
+                        int64_t *Total2);
+// Whether any register of the account holds an entry.
+bool Store_Account_Has_Records(AllFiles_T &AllFiles, AccountRef_T Account);
 
 // Inserts the packed record Rec (its info byte saying whether it has a
 // description; Desc the text) with its description; the position written.

@@ -91,45 +91,19 @@ std::string Cents64_Text(int64_t Cents)
 
 int Planned = 0;  // depth of the Totals_Planned_Scope objects alive
 
-// Amount and info byte of the data file's current record; false when the
-// record cannot be read.
-bool Current_Amount(cbfile_t *File, int16_t WindowNo, int32_t *Amount, Info_T *Info)
+// The register a register window shows and the account of its buffer.
+bool Window_Register_Of(AllData_T &AllData, int16_t WindowNo, Register_T *Reg, AccountRef_T *Account)
 {
-    unsigned char Buf[CHECKS_REC_LEN];
-    std::memset(Buf, 0, sizeof Buf);
-    if (cbgetr(File, Buf) != 0)
+    static const Register_T Regs[] = {Register_T::AssetLiab,   Register_T::OtherEntries, Register_T::Deposits,
+                                      Register_T::Withdrawals, Register_T::Checks,       Register_T::Expenses};
+    if (WindowNo < WIN_WAL || WindowNo > WIN_WE)
         return false;
-    if (WindowNo == WIN_WC) {
-        ChecksFileRec_T Rec;
-        Unpack_Checks_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    } else if (WindowNo == WIN_WE) {
-        ExpensesFileRec_T Rec;
-        Unpack_Expenses_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    } else {
-        OtherFileRec_T Rec;
-        Unpack_Other_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    }
-    return true;
-}
-
-// The account shown by a register buffer (windows 1 to 6).
-struct BufAccount_T {
-    uint8_t Account;
-    char AccountType;
-};
-
-void Set_Buffer_Account(AllData_T &AllData, int16_t WindowNo, BufAccount_T A)
-{
+    *Reg = Regs[WindowNo - WIN_WAL];
     Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
         if constexpr (Is_Register_Data<decltype(D)>)
-            D.Account = A.Account, D.AccountType = A.AccountType;
+            *Account = {D.AccountType, D.Account};
     });
+    return true;
 }
 
 // Shows the working message; the handle of its window.
@@ -193,40 +167,6 @@ void Show_Wrapped_Totals(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int
     Display_Message(" Total Too Large ", Lines, 1);
 }
 
-// Adds every counted entry of window WindowNo's record group to Sum, in 64
-// bits, as Compute_Totals adds them to the totals.
-void Walk_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int64_t Sum[5])
-{
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
-        Abortm("Compute_Totals", 'L', "switch", "WindowNo");
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
-    while (Found) {
-        int32_t Amount;
-        Info_T Info;
-        if (Current_Amount(Store_Window_File(AllFiles, WindowNo), WindowNo, &Amount, &Info)) {
-            int64_t E[5];
-            Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
-            for (int i = 0; i < 5; i++)
-                Sum[i] += E[i];
-        }
-        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
-    }
-    AllFiles.ReconsileMode = Reconsile;
-}
-
-BufAccount_T Buffer_Account(AllData_T &AllData, int16_t WindowNo)
-{
-    BufAccount_T A{0, 0};
-    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
-        if constexpr (Is_Register_Data<decltype(D)>)
-            A = {D.Account, D.AccountType};
-    });
-    return A;
-}
-
 }  // namespace
 
 void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
@@ -272,22 +212,19 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
 
 void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
 {
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
+    Register_T Reg;
+    AccountRef_T Account{'C', 0};
+    if (!Window_Register_Of(AllData, WindowNo, &Reg, &Account))
         Abortm("Compute_Totals", 'L', "switch", "WindowNo");
-
-    // Cleared and paid entries count whether or not the register hides them.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
-    while (Found) {
-        int32_t Amount;
-        Info_T Info;
-        if (Current_Amount(File, WindowNo, &Amount, &Info))
-            Update_Totals(AllData, WindowNo, Amount, Info, "I");
-        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
-    }
-    AllFiles.ReconsileMode = Reconsile;
+    // Cleared and paid entries count whether or not the register hides
+    // them; the expenses count within the expense date range.
+    const bool Ranged = Reg == Register_T::Expenses;
+    const FileDate_T From = Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM;
+    const FileDate_T To = Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO;
+    Store_Walk_Register(AllFiles, Reg, Account.No, From, To, [&](cbrpos_t, const unsigned char *Rec) {
+        Update_Totals(AllData, WindowNo, Register_Rec_Amount(Reg, Rec), Register_Rec_Info(Reg, Rec), "I");
+        return true;
+    });
 }
 
 void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
@@ -321,40 +258,14 @@ void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
                       int64_t *Total2)
 {
-    const BufAccount_T This = {Account, AccountType};
-    int64_t Sum[5] = {0, 0, 0, 0, 0};
-    *Total1 = *Total2 = 0;
-    switch (AccountType) {
-    case 'E': {
-        const BufAccount_T Was = Buffer_Account(AllData, WIN_WE);
-        Set_Buffer_Account(AllData, WIN_WE, This);
-        Walk_Totals64(AllData, AllFiles, WIN_WE, Sum);
-        Set_Buffer_Account(AllData, WIN_WE, Was);
-        *Total1 = Sum[3];
-        *Total2 = Sum[4];
-        break;
-    }
-    case 'A':
-    case 'L': {
-        const BufAccount_T Was = Buffer_Account(AllData, WIN_WAL);
-        Set_Buffer_Account(AllData, WIN_WAL, This);
-        Walk_Totals64(AllData, AllFiles, WIN_WAL, Sum);
-        Set_Buffer_Account(AllData, WIN_WAL, Was);
-        *Total1 = Sum[2];
-        break;
-    }
-    case 'C':
-        for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
-            const BufAccount_T Was = Buffer_Account(AllData, W);
-            Set_Buffer_Account(AllData, W, This);
-            Walk_Totals64(AllData, AllFiles, W, Sum);
-            Set_Buffer_Account(AllData, W, Was);
-        }
-        *Total1 = Sum[0];
-        *Total2 = Sum[1];
-        break;
-    default: Abortm("Verify Totals", 'L', "default", "");
-    }
+    (void)AllData;
+    if (AccountType != 'C' && AccountType != 'E' && AccountType != 'A' && AccountType != 'L')
+        Abortm("Verify Totals", 'L', "default", "");
+    // An expense account counts the expenses of the date range, any other
+    // all of its entries.
+    const bool Ranged = AccountType == 'E';
+    Store_Account_Sums(AllFiles, {AccountType, Account}, Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM,
+                       Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO, Total1, Total2);
 }
 
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
