@@ -332,9 +332,11 @@ LedgerTotals_T Ledger_Kept_Totals(AllFiles_T &AllFiles, AccountRef_T Account, Fi
     return Ledger_Totals(AllFiles, Account);
 }
 
-std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To)
+std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To,
+                                         ClearedQuery_T Marks)
 {
     Query_T Q;
+    Q.Cleared = Marks;
     Q.Account = {'E', Account};
     Q.Reg = Register_T::Expenses;
     Q.From = From;

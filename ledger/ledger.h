@@ -65,7 +65,9 @@ LedgerTotals_T Ledger_Kept_Totals(AllFiles_T &AllFiles, AccountRef_T Account, Fi
 // The month copy: the copies of the expenses of the range's last month one
 // month forward (unpaid, the same amount and description), in the order
 // they are to be written (latest first).  An expense of December 99 has no
-// next month and is not copied.  Reads only.
-std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To);
+// next month and is not copied.  Marks: which expenses the copy looks at
+// (the register in reconcile mode shows the unpaid ones only).  Reads only.
+std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To,
+                                         ClearedQuery_T Marks = ClearedQuery_T::Any);
 
 #endif
