@@ -11,6 +11,7 @@
 #include "types/filerecs.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
+#include "working/view.h"
 
 ActiveWindow_T *ActWinPtr = nullptr;
 AllFiles_T *AllFilesPtr = nullptr;

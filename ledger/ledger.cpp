@@ -10,130 +10,6 @@
 
 namespace {
 
-uint8_t Account_Of_Key(Register_T Reg, const unsigned char *Rec)
-{
-    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
-        return Rec[3];
-    OtherFileRecKey_T K;
-    Unpack_Other_Key(Rec, &K);
-    return Reg == Register_T::AssetLiab ? Other_Key_AssLibAccount(&K) : Other_Key_ChkAccount(&K);
-}
-
-char Type_Of(Register_T Reg, char AssLibType)
-{
-    switch (Reg) {
-    case Register_T::Expenses: return 'E';
-    case Register_T::AssetLiab: return AssLibType;
-    default: return 'C';
-    }
-}
-
-std::string Text_Of(const char *S, size_t N)
-{
-    return std::string(S, strnlen(S, N));
-}
-
-// The entry of a packed record, without its description.
-Entry_T Unpack_Entry(Register_T Reg, cbrpos_t Pos, const unsigned char *Rec, char AssLibType)
-{
-    Entry_T E;
-    E.Id = {Reg, Pos};
-    E.Account = {Type_Of(Reg, AssLibType), Account_Of_Key(Reg, Rec)};
-    FileDate_T D{};
-    int32_t Amount = 0;
-    Info_T Info = 0;
-    if (Reg == Register_T::Checks) {
-        ChecksFileRec_T R;
-        Unpack_Checks_Rec(Rec, &R);
-        D = R.Date;
-        Amount = R.Amount;
-        Info = R.Info;
-        E.CheckNo = Checks_Key_Number(&R.Key);
-        E.Void = R.Amount == VOID_AMOUNT;
-        E.Payee = Text_Of(R.Payee, sizeof R.Payee);
-        E.Codes = Text_Of(R.ExpCodes, sizeof R.ExpCodes);
-    } else if (Reg == Register_T::Expenses) {
-        ExpensesFileRec_T R;
-        Unpack_Expenses_Rec(Rec, &R);
-        D = R.Key.Date;
-        Amount = R.Amount;
-        Info = R.Info;
-        const CheckNo_T No = Checks_Key_Number(&R.ChecksKey);
-        E.CheckNo = No == NO_CHECK_NO ? 0 : No;
-    } else {
-        OtherFileRec_T R;
-        Unpack_Other_Rec(Rec, &R);
-        D = R.Key.Date;
-        Amount = R.Amount;
-        Info = R.Info;
-    }
-    E.Year = D.Year, E.Month = D.Month, E.Day = D.Day;
-    E.Cents = E.Void ? 0 : Amount;
-    E.Cleared = (Info & INFO_CLEARED) != 0;
-    return E;
-}
-
-bool Has_Text(const std::string &S)
-{
-    return S.find_first_not_of(' ') != std::string::npos;
-}
-
-void Copy_Field(char *Dest, size_t N, const std::string &S)
-{
-    std::memset(Dest, 0, N);
-    std::memcpy(Dest, S.data(), S.size() < N - 1 ? S.size() : N - 1);
-}
-
-// The packed record of an entry (the description pointer 0); false when
-// its amount does not fit the field.
-bool Pack_Entry(const Entry_T &E, unsigned char *Rec)
-{
-    std::memset(Rec, 0, REG_REC_MAX);
-    if (!E.Void && (E.Cents < INT32_MIN || E.Cents > INT32_MAX))
-        return false;
-    const int32_t Amount = E.Void ? VOID_AMOUNT : static_cast<int32_t>(E.Cents);
-    Info_T Info = E.Cleared ? INFO_CLEARED : 0;
-    if (Has_Text(E.Desc))
-        Info = static_cast<Info_T>(Info | INFO_HASDESC);
-    const FileDate_T D = Entry_Date(E);
-    const uint8_t Acct = E.Account.No;
-    switch (E.Id.Reg) {
-    case Register_T::Checks: {
-        ChecksFileRec_T R{};
-        R.Key = Make_Checks_Key(Acct, E.CheckNo);
-        R.Amount = Amount;
-        R.Date = D;
-        Copy_Field(R.Payee, sizeof R.Payee, E.Payee);
-        Copy_Field(R.ExpCodes, sizeof R.ExpCodes, E.Codes);
-        R.Info = Info;
-        Pack_Checks_Rec(&R, Rec);
-        break;
-    }
-    case Register_T::Expenses: {
-        ExpensesFileRec_T R{};
-        R.Key = {D, Acct};
-        R.Amount = Amount;
-        R.Info = Info;
-        R.ChecksKey = Make_Checks_Key(Acct, E.CheckNo == 0 ? NO_CHECK_NO : E.CheckNo);
-        Pack_Expenses_Rec(&R, Rec);
-        break;
-    }
-    default: {
-        OtherFileRec_T R{};
-        const bool AssLib = E.Id.Reg == Register_T::AssetLiab;
-        const uint8_t Code = E.Id.Reg == Register_T::OtherEntries ? FCODE_OTHER
-                             : E.Id.Reg == Register_T::Deposits   ? FCODE_DEPOSIT
-                                                                  : FCODE_WITHDRAW;
-        R.Key = {D, AssLib ? Other_Group_AssLib(Acct) : Other_Group_Checking(Acct, Code)};
-        R.Amount = Amount;
-        R.Info = Info;
-        Pack_Other_Rec(&R, Rec);
-        break;
-    }
-    }
-    return true;
-}
-
 uint32_t Date_Value(const FileDate_T &D)
 {
     return static_cast<uint32_t>(D.Year) << 16 | static_cast<uint32_t>(D.Month) << 8 | D.Day;
@@ -166,12 +42,6 @@ bool Takes(const Query_T &Q, const Entry_T &E, const std::string &LowText)
         Lower(E.Desc).find(LowText) == std::string::npos)
         return false;
     return true;
-}
-
-void Read_Desc(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Rec, Entry_T *E)
-{
-    if (Register_Rec_Info(Reg, Rec) & INFO_HASDESC)
-        Store_Read_Desc_Text(AllFiles, Register_Rec_Desc_Ptr(Reg, Rec), &E->Desc);
 }
 
 // Whether the account's totals end within 32 bits once D1 and D2 are added;
@@ -211,8 +81,8 @@ void Ledger_Each(AllFiles_T &AllFiles, const Query_T &Query, const std::function
     const char Type = Query.Account.Type;
     Store_Walk_Register(AllFiles, Query.Reg, Query.Account.No, Query.From, Query.To,
                         [&](cbrpos_t Pos, const unsigned char *Rec) {
-                            Entry_T E = Unpack_Entry(Query.Reg, Pos, Rec, Type == 'L' ? 'L' : 'A');
-                            Read_Desc(AllFiles, Query.Reg, Rec, &E);
+                            Entry_T E = Store_Unpack_Entry(Query.Reg, Pos, Rec, Type == 'L' ? 'L' : 'A');
+                            Store_Entry_Desc(AllFiles, Query.Reg, Rec, &E);
                             if (!Takes(Query, E, LowText))
                                 return true;
                             return Each(E);
@@ -239,9 +109,10 @@ bool Ledger_Read(AllFiles_T &AllFiles, EntryId_T Id, Entry_T *Entry)
     unsigned char Rec[REG_REC_MAX];
     if (!Store_Read_Register_Rec(AllFiles, Id.Reg, Id.Pos, Rec))
         return false;
-    const char AssLib = Id.Reg == Register_T::AssetLiab ? AssLib_Type(AllFiles, Account_Of_Key(Id.Reg, Rec)) : 'A';
-    *Entry = Unpack_Entry(Id.Reg, Id.Pos, Rec, AssLib);
-    Read_Desc(AllFiles, Id.Reg, Rec, Entry);
+    const char AssLib =
+        Id.Reg == Register_T::AssetLiab ? AssLib_Type(AllFiles, Register_Rec_Account(Id.Reg, Rec)) : 'A';
+    *Entry = Store_Unpack_Entry(Id.Reg, Id.Pos, Rec, AssLib);
+    Store_Entry_Desc(AllFiles, Id.Reg, Rec, Entry);
     return true;
 }
 
@@ -259,7 +130,7 @@ LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *
     if (Locate_Account(AllFiles, Entry->Account.No, Entry->Account.Type) < 0)
         return LedgerResult_T::NoAccount;
     unsigned char Rec[REG_REC_MAX];
-    if (!Pack_Entry(*Entry, Rec))
+    if (!Store_Pack_Entry(*Entry, Rec))
         return LedgerResult_T::BadAmount;
     int64_t D[2];
     Ledger_Entry_Effect(*Entry, D);
@@ -281,7 +152,7 @@ LedgerResult_T Ledger_Replace(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T 
     if (Locate_Account(AllFiles, New->Account.No, New->Account.Type) < 0)
         return LedgerResult_T::NoAccount;
     unsigned char Rec[REG_REC_MAX];
-    if (!Pack_Entry(*New, Rec))
+    if (!Store_Pack_Entry(*New, Rec))
         return LedgerResult_T::BadAmount;
     int64_t DOld[2], DNew[2];
     Ledger_Entry_Effect(Old, DOld);

@@ -16,6 +16,7 @@
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 

@@ -31,7 +31,8 @@
 #include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 

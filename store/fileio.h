@@ -176,39 +176,12 @@ struct StoreHooks_T {
 // Installs Hooks (null, the default: none); the pointer is kept.
 void Store_Set_Hooks(const StoreHooks_T *Hooks);
 
-// ---- Record read, write, delete and descriptions -------------------------------
-// ItemSent: index of the display item, or -1 for the window's current item.
-void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
-// Flag "I" inserts a new record, "R" replaces the item's record.
-// Both return false, writing nothing, when the change would carry a total
-// of the current accounts beyond 32 bits (" Total Too Large " was shown).
-bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag);
-bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// ---- Descriptions ----------------------------------------------------------------
 // Brings the description record in step with NewInfo (insert, replace in
 // place, or delete) and stores the new description's position in *NewDescPtr.
 // OldDescPtr is null for a new record.
 void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo, cbrpos_t *OldDescPtr,
                  cbrpos_t *NewDescPtr);
-
-// Record to display item.
-void Copy_Checks_To_WCDataItem(const ChecksFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                               WCDataItem_T *DataPtr);
-void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                                 WEDataItem_T *DataPtr);
-void Copy_Other_To_WODataItem(const OtherFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                              WODataItem_T *DataPtr);
-void Copy_Accounts_To_WADataItem(const AccountFileRec_T *RecPtr, WADataItem_T *DataPtr);
-void Copy_ExpCodes_To_WECDataItem(const ExpCodeFileRec_T *RecPtr, WECDataItem_T *DataPtr);
-
-// Display item to record (never writes DescPtr; *Pos receives CBCurPos).
-void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                               const WCDataItem_T *DataPtr);
-void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                                 const WEDataItem_T *DataPtr);
-void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                              const WODataItem_T *DataPtr, int16_t WindowNo);
-void Copy_WADataItem_To_Accounts(const WADataItem_T *DataPtr, AccountFileRec_T *RecPtr);
-void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T *RecPtr);
 
 // ---- Account totals -------------------------------------------------------------
 // Points the five totals pointers at the current accounts' totals; the
@@ -269,54 +242,10 @@ void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account,
 // changed since they were last written by it.
 void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
-// ---- File cursor and line-item filling ------------------------------------------
+// ---- Directions of the register cursors (working/view.h) ------------------------
 constexpr int16_t DIR_PREV = 0;
 constexpr int16_t DIR_NEXT = 1;
 constexpr int16_t DIR_FIRST = 2;
 constexpr int16_t DIR_LAST = 3;
-
-// 1 when the window's cursor moved to a shown record of its group; 0 when
-// not, and then the cursor is null.
-int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
-// One engine move (windows 1 to 6) with the membership test; *SkipRec becomes
-// 1 when the member reached is not shown.
-int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec);
-// One move of the table index (windows 7 and 8).
-int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
-void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
-int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
-// Places the cursor on the record shown in item SetItem (moved on to a shown
-// record when that one is no longer shown).
-void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t SetItem);
-// Makes the record at *Pos current and, unless Field is -1, aligns that
-// field's key cursor with it.
-void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field);
-// 1 when the key's date lies within MinExpDate to MaxExpDate, bounds included.
-int Date_In_Range(const ExpensesFileRecKey_T *Key, AllFiles_T &AllFiles);
-// 1 when the checks file holds CheckNo for the active window's account.
-int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T CheckNo);
-// 1 when the data files hold any entry of the account (its registers' record
-// groups), whatever the expense date range and the reconcile mode; else 0.
-// The file cursors of the windows walked are left null.
-int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType);
-// A test of one entry for Find_In_Window: Item is the window's display item
-// (WODataItem_T ... WECDataItem_T as WindowNo says).
-typedef bool (*Find_Test_T)(int16_t WindowNo, const void *Item, void *Ctx);
-// Walks the entries window WindowNo shows, in its order, and stops at the
-// first that passes Test: from the entry after slot FromItem, wrapping once
-// to end with that entry itself, or from the first entry to the last when
-// FromItem is -1.  1 with the window's cursor on the entry found; 0 with it
-// null.  The buffer is left as it was.
-int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem, Find_Test_T Test,
-                   void *Ctx);
-// Fills the window's buffer so that the current record is in item StartItem,
-// or as close to it as the group allows.
-void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);
-// Gives the window its account (windows 1 to 6), current item 0, moves to the
-// group's last record and fills the buffer from item 0.
-void Initialize_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, uint8_t Account,
-                           char AccountType);
-// Initialize_Line_Items for windows 1 to 8 with the current accounts.
-void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &AllFiles);
 
 #endif

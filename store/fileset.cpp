@@ -25,6 +25,7 @@
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/links.h"
 #include "store/ownfile.h"
@@ -32,7 +33,8 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "ui/ui.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 

@@ -113,7 +113,157 @@ void Desc_Rec(const char *Desc, DescFileRec_T *D)
     std::strncpy(D->Desc, Desc, sizeof D->Desc - 1);
 }
 
+uint8_t Register_Rec_Account_(Register_T Reg, const unsigned char *Rec)
+{
+    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
+        return Rec[3];
+    OtherFileRecKey_T K;
+    Unpack_Other_Key(Rec, &K);
+    return Reg == Register_T::AssetLiab ? Other_Key_AssLibAccount(&K) : Other_Key_ChkAccount(&K);
+}
+
+char Type_Of(Register_T Reg, char AssLibType)
+{
+    switch (Reg) {
+    case Register_T::Expenses: return 'E';
+    case Register_T::AssetLiab: return AssLibType;
+    default: return 'C';
+    }
+}
+
+std::string Text_Of(const char *S, size_t N)
+{
+    return std::string(S, strnlen(S, N));
+}
+
+// The entry of a packed record, without its description.
+Entry_T Unpack_Entry_(Register_T Reg, cbrpos_t Pos, const unsigned char *Rec, char AssLibType)
+{
+    Entry_T E;
+    E.Id = {Reg, Pos};
+    E.Account = {Type_Of(Reg, AssLibType), Register_Rec_Account_(Reg, Rec)};
+    FileDate_T D{};
+    int32_t Amount = 0;
+    Info_T Info = 0;
+    if (Reg == Register_T::Checks) {
+        ChecksFileRec_T R;
+        Unpack_Checks_Rec(Rec, &R);
+        D = R.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+        E.CheckNo = Checks_Key_Number(&R.Key);
+        E.Void = R.Amount == VOID_AMOUNT;
+        E.Payee = Text_Of(R.Payee, sizeof R.Payee);
+        E.Codes = Text_Of(R.ExpCodes, sizeof R.ExpCodes);
+    } else if (Reg == Register_T::Expenses) {
+        ExpensesFileRec_T R;
+        Unpack_Expenses_Rec(Rec, &R);
+        D = R.Key.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+        const CheckNo_T No = Checks_Key_Number(&R.ChecksKey);
+        E.CheckNo = No == NO_CHECK_NO ? 0 : No;
+    } else {
+        OtherFileRec_T R;
+        Unpack_Other_Rec(Rec, &R);
+        D = R.Key.Date;
+        Amount = R.Amount;
+        Info = R.Info;
+    }
+    E.Year = D.Year, E.Month = D.Month, E.Day = D.Day;
+    E.Cents = E.Void ? 0 : Amount;
+    E.Cleared = (Info & INFO_CLEARED) != 0;
+    return E;
+}
+
+bool Has_Text(const std::string &S)
+{
+    return !Is_Blank_Text(S.c_str());
+}
+
+void Copy_Field(char *Dest, size_t N, const std::string &S)
+{
+    std::memset(Dest, 0, N);
+    std::memcpy(Dest, S.data(), S.size() < N - 1 ? S.size() : N - 1);
+}
+
+// The packed record of an entry (the description pointer 0); false when
+// its amount does not fit the field.
+bool Pack_Entry_(const Entry_T &E, unsigned char *Rec)
+{
+    std::memset(Rec, 0, REG_REC_MAX);
+    if (!E.Void && (E.Cents < INT32_MIN || E.Cents > INT32_MAX))
+        return false;
+    const int32_t Amount = E.Void ? VOID_AMOUNT : static_cast<int32_t>(E.Cents);
+    Info_T Info = E.Cleared ? INFO_CLEARED : 0;
+    if (Has_Text(E.Desc))
+        Info = static_cast<Info_T>(Info | INFO_HASDESC);
+    const FileDate_T D = Entry_Date(E);
+    const uint8_t Acct = E.Account.No;
+    switch (E.Id.Reg) {
+    case Register_T::Checks: {
+        ChecksFileRec_T R{};
+        R.Key = Make_Checks_Key(Acct, E.CheckNo);
+        R.Amount = Amount;
+        R.Date = D;
+        Copy_Field(R.Payee, sizeof R.Payee, E.Payee);
+        Copy_Field(R.ExpCodes, sizeof R.ExpCodes, E.Codes);
+        R.Info = Info;
+        Pack_Checks_Rec(&R, Rec);
+        break;
+    }
+    case Register_T::Expenses: {
+        ExpensesFileRec_T R{};
+        R.Key = {D, Acct};
+        R.Amount = Amount;
+        R.Info = Info;
+        R.ChecksKey = Make_Checks_Key(Acct, E.CheckNo == 0 ? NO_CHECK_NO : E.CheckNo);
+        Pack_Expenses_Rec(&R, Rec);
+        break;
+    }
+    default: {
+        OtherFileRec_T R{};
+        const bool AssLib = E.Id.Reg == Register_T::AssetLiab;
+        const uint8_t Code = E.Id.Reg == Register_T::OtherEntries ? FCODE_OTHER
+                             : E.Id.Reg == Register_T::Deposits   ? FCODE_DEPOSIT
+                                                                  : FCODE_WITHDRAW;
+        R.Key = {D, AssLib ? Other_Group_AssLib(Acct) : Other_Group_Checking(Acct, Code)};
+        R.Amount = Amount;
+        R.Info = Info;
+        Pack_Other_Rec(&R, Rec);
+        break;
+    }
+    }
+    return true;
+}
+
+void Read_Desc_(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Rec, Entry_T *E)
+{
+    if (Register_Rec_Info(Reg, Rec) & INFO_HASDESC)
+        Store_Read_Desc_Text(AllFiles, Register_Rec_Desc_Ptr(Reg, Rec), &E->Desc);
+}
+
 }  // namespace
+
+uint8_t Register_Rec_Account(Register_T Reg, const unsigned char *Rec)
+{
+    return Register_Rec_Account_(Reg, Rec);
+}
+
+Entry_T Store_Unpack_Entry(Register_T Reg, cbrpos_t Pos, const unsigned char *Rec, char AssLibType)
+{
+    return Unpack_Entry_(Reg, Pos, Rec, AssLibType);
+}
+
+bool Store_Pack_Entry(const Entry_T &E, unsigned char *Rec)
+{
+    return Pack_Entry_(E, Rec);
+}
+
+void Store_Entry_Desc(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Rec, Entry_T *E)
+{
+    Read_Desc_(AllFiles, Reg, Rec, E);
+}
 
 int Register_Rec_Len(Register_T Reg)
 {
@@ -393,4 +543,115 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
         Flush(AllFiles, DESC_FNAME);
     }
     Statement_Note_Entry(Reg_Note_No(Reg), Old, -1);
+}
+
+// ---- The register's cursor -------------------------------------------------------
+
+int Store_Reg_Move(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
+                   int16_t Direction, cbrpos_t *Pos, unsigned char *Rec)
+{
+    const char *Func = "Move_File";
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    if (Store_Rec_Count(File) == 0)
+        return 0;
+    const char *FName = Reg_FName(Reg);
+    unsigned char Key[KEY_LEN];
+    // The lower (Upper false) or upper search key of the group.
+    auto Search_Key = [&](bool Upper) {
+        if (Reg == Register_T::Checks) {
+            ChecksFileRecKey_T K = Make_Checks_Key(Account, Upper ? NO_CHECK_NO : 1);
+            Pack_Checks_Key(&K, Key);
+            return;
+        }
+        FileDate_T D = Upper ? To : From;
+        if (Upper)
+            D.Day = static_cast<uint8_t>(D.Day + 1);
+        if (Reg == Register_T::Expenses) {
+            ExpensesFileRecKey_T K{D, Account};
+            Pack_Expenses_Key(&K, Key);
+        } else {
+            OtherFileRecKey_T K{D, Group_Byte(Reg, Account)};
+            Pack_Other_Key(&K, Key);
+        }
+    };
+    switch (Direction) {
+    case DIR_PREV: Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName); break;
+    case DIR_NEXT: Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName); break;
+    case DIR_FIRST:
+        Search_Key(false);
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
+        break;
+    case DIR_LAST:
+        Search_Key(true);
+        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
+        if (!Has_Current(File)) {
+            Engine_Check(cbkeylast(File, 0) < 0, Func, "cbkeylast", FName);
+        } else {
+            Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
+        }
+        break;
+    default: break;
+    }
+    if (!Has_Current(File))
+        return 0;
+    Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf", FName);
+    if (!Is_Member(Reg, Account, Key))
+        return 0;
+    std::memset(Rec, 0, REG_REC_MAX);
+    Engine_Check(cbgetr(File, Rec), Func, "cbgetr", FName);
+    Engine_Check(cbgetrcur(File, Pos), Func, "cbgetrcur", FName);
+    return 1;
+}
+
+bool Store_Reg_Current(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t *Pos, unsigned char *Rec)
+{
+    const char *Func = "Read_Record";
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    if (!Has_Current(File))
+        return false;
+    std::memset(Rec, 0, REG_REC_MAX);
+    Engine_Check(cbgetr(File, Rec), Func, "cbgetr", Reg_FName(Reg));
+    Engine_Check(cbgetrcur(File, Pos), Func, "cbgetrcur", Reg_FName(Reg));
+    return true;
+}
+
+void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field)
+{
+    Engine_Check(cbsetrcur(File, Pos), "Move_Fhere", "cbsetrcur");
+    if (Field != -1)
+        Engine_Check(cbkeyalign(File, Field), "Move_Fhere", "cbkeyalign");
+}
+
+void Store_Reg_Set(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos)
+{
+    Move_Fhere_Sub(Reg_File(AllFiles, Reg), &Pos, 0);
+}
+
+void Store_Reg_Null(AllFiles_T &AllFiles, Register_T Reg)
+{
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    Engine_Check(File == nullptr || cbsetrcur(File, nullptr) != 0, "Move_Fnull", "cbsetrcur");
+}
+
+bool Store_Reg_On_Null(AllFiles_T &AllFiles, Register_T Reg)
+{
+    cbfile_t *File = Reg_File(AllFiles, Reg);
+    return File == nullptr || !Has_Current(File);
+}
+
+bool Store_Check_On_File(AllFiles_T &AllFiles, uint8_t Account, CheckNo_T CheckNo)
+{
+    cbfile_t *File = AllFiles.Checks;
+    if (Store_Rec_Count(File) == 0)
+        return false;
+    ChecksFileRecKey_T K = Make_Checks_Key(Account, CheckNo);
+    unsigned char Key[KEY_LEN];
+    Pack_Checks_Key(&K, Key);
+    Engine_Check(cbkeysrch(File, 0, Key) < 0, "Check_On_File", "cbkeysrch", CHECKS_FNAME);
+    if (!Has_Current(File))
+        return false;
+    Engine_Check(cbgetrf(File, 0, Key), "Check_On_File", "cbgetrf", CHECKS_FNAME);
+    ChecksFileRecKey_T Found;
+    Unpack_Checks_Key(Key, &Found);
+    return Checks_Key_Account(&Found) == Account && Checks_Key_Number(&Found) == (CheckNo & 0x00FFFFFFu);
 }

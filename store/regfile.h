@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "types/entry.h"
 #include "types/filerecs.h"
 #include "types/register.h"
 
@@ -35,6 +36,42 @@ constexpr FileDate_T WHOLE_TO = MAX_DT;
 // is left null.
 void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
                          const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each);
+
+// ---- Entries of the register records -------------------------------------------
+// The account byte of a packed record's key (a checking or asset account's
+// number, for the other-entries file without its file code).
+uint8_t Register_Rec_Account(Register_T Reg, const unsigned char *Rec);
+// The entry of a packed record at Pos, without its description; an asset
+// or liability record's account takes the type AssLibType.
+Entry_T Store_Unpack_Entry(Register_T Reg, cbrpos_t Pos, const unsigned char *Rec, char AssLibType);
+// The packed record of an entry (description pointer 0; the info byte says
+// whether it has one); false when its amount does not fit the field.
+bool Store_Pack_Entry(const Entry_T &E, unsigned char *Rec);
+// Reads the description of the entry's packed record into E->Desc ("" when
+// it has none or it cannot be read).
+void Store_Entry_Desc(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Rec, Entry_T *E);
+
+// ---- The register's cursor: the current record of the register's file ----
+// One move of the cursor within the record group of the account's register
+// (DIR_FIRST: to the first record keyed at or after From, checks from number
+// 1; DIR_LAST: to the last keyed before the day after To, checks below
+// NO_CHECK_NO; DIR_NEXT, DIR_PREV: one step).  1 when the cursor is then on
+// a record of the group (its position in *Pos, its packed record in Rec);
+// 0 when not (the cursor may be anywhere).
+int Store_Reg_Move(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDate_T From, FileDate_T To,
+                   int16_t Direction, cbrpos_t *Pos, unsigned char *Rec);
+// The current record; false when there is none.
+bool Store_Reg_Current(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t *Pos, unsigned char *Rec);
+// Makes the record at Pos current, its key cursor aligned with it.
+void Store_Reg_Set(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos);
+// Makes the cursor null; whether it is.
+void Store_Reg_Null(AllFiles_T &AllFiles, Register_T Reg);
+bool Store_Reg_On_Null(AllFiles_T &AllFiles, Register_T Reg);
+// Whether the checks file holds CheckNo for the checking account.
+bool Store_Check_On_File(AllFiles_T &AllFiles, uint8_t Account, CheckNo_T CheckNo);
+// Makes the record at *Pos current and, unless Field is -1, aligns that
+// field's key cursor with it.
+void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field);
 
 // Reads the record at Pos of the register's file into Rec; false when no
 // live record of that register is there.

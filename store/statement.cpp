@@ -7,8 +7,10 @@
 
 #include "engine/cbfile/cbfile.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 Reconcile_T GblReconcile = {};
 
@@ -17,13 +19,13 @@ namespace {
 constexpr uint8_t HAS_DATE = 1;
 constexpr uint8_t HAS_BALANCE = 2;
 
-struct Entry_T {
+struct Kept_T {
     uint8_t Account;
     Statement_T S;
 };
 
 // The entries of the file, or false when the file is refused.
-OwnResult_T Read_All(std::vector<Entry_T> &Entries)
+OwnResult_T Read_All(std::vector<Kept_T> &Entries)
 {
     Entries.clear();
     std::vector<uint8_t> P;
@@ -37,7 +39,7 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries)
         return OWN_DAMAGED;
     for (size_t I = 0; I < Count; ++I) {
         const uint8_t *E = P.data() + 2 + I * STATEMENT_ENTRY_LEN;
-        Entry_T T{};
+        Kept_T T{};
         T.Account = E[0];
         T.S.HasDate = (E[1] & HAS_DATE) ? 1 : 0;
         T.S.HasBalance = (E[1] & HAS_BALANCE) ? 1 : 0;
@@ -57,9 +59,9 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries)
 OwnResult_T Statement_Load(uint8_t Account, Statement_T *S)
 {
     *S = Statement_T{};
-    std::vector<Entry_T> Entries;
+    std::vector<Kept_T> Entries;
     OwnResult_T R = Read_All(Entries);
-    for (const Entry_T &E : Entries)
+    for (const Kept_T &E : Entries)
         if (E.Account == Account)
             *S = E.S;
     return R;
@@ -67,11 +69,11 @@ OwnResult_T Statement_Load(uint8_t Account, Statement_T *S)
 
 void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
 {
-    std::vector<Entry_T> Entries;
+    std::vector<Kept_T> Entries;
     if (Read_All(Entries) != OWN_OK)
         Entries.clear();
     bool Found = false;
-    for (Entry_T &E : Entries)
+    for (Kept_T &E : Entries)
         if (E.Account == Account) {
             E.S = S;
             Found = true;
@@ -81,7 +83,7 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
 
     std::vector<uint8_t> P;
     Own_Put16(P, static_cast<uint16_t>(Entries.size()));
-    for (const Entry_T &E : Entries) {
+    for (const Kept_T &E : Entries) {
         P.push_back(E.Account);
         P.push_back(static_cast<uint8_t>((E.S.HasDate ? HAS_DATE : 0) | (E.S.HasBalance ? HAS_BALANCE : 0)));
         P.push_back(E.S.Date.Month);
@@ -152,20 +154,20 @@ void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     GblReconcile.Later = 0;
     if (S.HasDate == 0)
         return;
-    // Cleared entries are walked whether or not reconcile mode hides them.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
-        int Found = Move_File(AllData, AllFiles, W, DIR_FIRST);
-        while (Found) {
-            unsigned char Buf[CHECKS_REC_LEN];
-            std::memset(Buf, 0, sizeof Buf);
-            if (cbgetr(Store_Window_File(AllFiles, W), Buf) == 0)
-                GblReconcile.Later += Later_Share(W, Buf);
-            Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
-        }
-    }
-    AllFiles.ReconsileMode = Reconsile;
+    // Every entry of the account counts, cleared or not.
+    (void)AllData;
+    const struct {
+        Register_T Reg;
+        int16_t No;
+    } Regs[] = {{Register_T::OtherEntries, WIN_WOE},
+                {Register_T::Deposits, WIN_WD},
+                {Register_T::Withdrawals, WIN_WOW},
+                {Register_T::Checks, WIN_WC}};
+    for (const auto &R : Regs)
+        Store_Walk_Register(AllFiles, R.Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
+            GblReconcile.Later += Later_Share(R.No, Rec);
+            return true;
+        });
 }
 
 void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign)

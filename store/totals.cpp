@@ -11,7 +11,8 @@
 #include "store/regfile.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 

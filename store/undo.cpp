@@ -14,7 +14,8 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 

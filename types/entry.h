@@ -28,6 +28,19 @@ struct Entry_T {
     std::string Codes, Payee, Desc;        // as stored (CP437), not padded
 };
 
+// Whether a text shows as blank: nothing but blanks, tabs, control
+// characters and the no-break space (0xFF), as the screen shows them; an
+// entry's description of such a text is no description.
+inline bool Is_Blank_Text(const char *S)
+{
+    for (; *S; S++) {
+        const unsigned char C = static_cast<unsigned char>(*S);
+        if (C > ' ' && C != 0x7F && C != 0xFF)
+            return false;
+    }
+    return true;
+}
+
 // The date of an entry as the files keep it.
 inline FileDate_T Entry_Date(const Entry_T &E)
 {

@@ -23,6 +23,7 @@
 #include "working/dataio.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
+#include "working/view.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "working/dataio.h"
 #include "tests/entries.h"
 #include "tests/tempdir.h"
+#include "working/view.h"
 
 class FormsTest : public testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "tests/childrun.h"
 #include "tests/store/import_fixtures.h"
 #include "tests/store/ofxfix.h"
+#include "working/view.h"
 
 namespace {
 

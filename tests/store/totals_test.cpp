@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

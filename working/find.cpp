@@ -8,6 +8,7 @@
 #include "store/fileio.h"
 #include "store/storepriv.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 
