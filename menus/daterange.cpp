@@ -97,41 +97,42 @@ void SET_EXPENSES_DATE_RANGE()
     // The new range and every total it changes are one transaction (a crash
     // part way leaves the old range with the old totals) and one step of the
     // history.
-    Store_Begin_Op();
-    Write_Settings(AllFiles, &CurSettingsRecord);
+    {
+        Store_Op_T Op(AllFiles);
+        Write_Settings(AllFiles, &CurSettingsRecord);
 
-    Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
 
-    // Every expense account is totalled over the range, so the totals of the
-    // accounts not shown agree with their entries too (a verification would
-    // otherwise report them as a data file error).
-    const uint8_t ShownAcct = AllData.WEData.Account;
-    const char ShownType = AllData.WEData.AccountType;
-    int32_t *const ShownTotal = AllData.Totals.TotExpenses;
-    int32_t *const ShownUnpaid = AllData.Totals.UPaidExpenses;
-    for (int I = 0; I < AllFiles.NumAccounts; ++I) {
-        AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
-        if (Acct->AccountType != 'E' || (Acct->Account == ShownAcct && ShownType == 'E'))
-            continue;
-        AllData.WEData.Account = Acct->Account;
-        AllData.WEData.AccountType = 'E';
-        AllData.Totals.TotExpenses = &Acct->Total1;
-        AllData.Totals.UPaidExpenses = &Acct->Total2;
-        Acct->Total1 = 0;
-        Acct->Total2 = 0;
+        // Every expense account is totalled over the range, so the totals of the
+        // accounts not shown agree with their entries too (a verification would
+        // otherwise report them as a data file error).
+        const uint8_t ShownAcct = AllData.WEData.Account;
+        const char ShownType = AllData.WEData.AccountType;
+        int32_t *const ShownTotal = AllData.Totals.TotExpenses;
+        int32_t *const ShownUnpaid = AllData.Totals.UPaidExpenses;
+        for (int I = 0; I < AllFiles.NumAccounts; ++I) {
+            AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
+            if (Acct->AccountType != 'E' || (Acct->Account == ShownAcct && ShownType == 'E'))
+                continue;
+            AllData.WEData.Account = Acct->Account;
+            AllData.WEData.AccountType = 'E';
+            AllData.Totals.TotExpenses = &Acct->Total1;
+            AllData.Totals.UPaidExpenses = &Acct->Total2;
+            Acct->Total1 = 0;
+            Acct->Total2 = 0;
+            Compute_Totals(AllData, AllFiles, WIN_WE);
+        }
+        AllData.WEData.Account = ShownAcct;
+        AllData.WEData.AccountType = ShownType;
+        AllData.Totals.TotExpenses = ShownTotal;
+        AllData.Totals.UPaidExpenses = ShownUnpaid;
+
+        *AllData.Totals.TotExpenses = 0;
+        *AllData.Totals.UPaidExpenses = 0;
         Compute_Totals(AllData, AllFiles, WIN_WE);
+        // The recomputed totals go to the master file at once.
+        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
-    AllData.WEData.Account = ShownAcct;
-    AllData.WEData.AccountType = ShownType;
-    AllData.Totals.TotExpenses = ShownTotal;
-    AllData.Totals.UPaidExpenses = ShownUnpaid;
-
-    *AllData.Totals.TotExpenses = 0;
-    *AllData.Totals.UPaidExpenses = 0;
-    Compute_Totals(AllData, AllFiles, WIN_WE);
-    // The recomputed totals go to the master file at once.
-    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-    Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
 }
 

@@ -850,12 +850,13 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     if (ReadOnlyErr == 0) {
         OpDepth = 0;
         Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
-        Store_Begin_Op();
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-        Write_Settings(AllFiles, &CurSettingsRecord);
-        AllData.Header.ClosedProperly = 1;
-        Write_Header(AllFiles, &AllData.Header);
-        Store_End_Op(AllFiles);
+        {
+            const Store_Op_T Op(AllFiles);
+            Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+            Write_Settings(AllFiles, &CurSettingsRecord);
+            AllData.Header.ClosedProperly = 1;
+            Write_Header(AllFiles, &AllData.Header);
+        }
         Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
         AllFiles.Journal = nullptr;
         Store_Note_Live(AllFiles);

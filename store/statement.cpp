@@ -92,9 +92,8 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
         P.push_back(0);
         Own_Put32(P, static_cast<uint32_t>(E.S.Balance));
     }
-    Store_Begin_Op();
+    const Store_Op_T Op(AllFiles);
     Own_File_Write(AllFiles, StatementFile, P);
-    Store_End_Op(AllFiles);
 }
 
 int Statement_Excludes(uint8_t Account, const FileDate_T &Date)

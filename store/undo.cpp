@@ -561,28 +561,29 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
         }
     }
     Applying = true;
-    Store_Begin_Op();
-    const size_t N = S.Entries.size();
-    for (size_t k = 0; k < N; k++) {
-        const EntryChange_T &E = S.Entries[Back ? N - 1 - k : k];
-        cbrpos_t P = 0;
-        bool Ok = Back ? Apply_Entry(E.WindowNo, E.New, E.NewDesc, E.Old, E.OldDesc, &P)
-                       : Apply_Entry(E.WindowNo, E.Old, E.OldDesc, E.New, E.NewDesc, &P);
-        if (!Ok)
-            Abortm("Undo", 'L', "entry not found", "");
-        const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
-        if (P != 0 && In_Shown_Account(E.WindowNo, Put)) {
-            *WindowNo = E.WindowNo;
-            *Pos = P;
+    {
+        const Store_Op_T Op(*Files);
+        const size_t N = S.Entries.size();
+        for (size_t k = 0; k < N; k++) {
+            const EntryChange_T &E = S.Entries[Back ? N - 1 - k : k];
+            cbrpos_t P = 0;
+            bool Ok = Back ? Apply_Entry(E.WindowNo, E.New, E.NewDesc, E.Old, E.OldDesc, &P)
+                           : Apply_Entry(E.WindowNo, E.Old, E.OldDesc, E.New, E.NewDesc, &P);
+            if (!Ok)
+                Abortm("Undo", 'L', "entry not found", "");
+            const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
+            if (P != 0 && In_Shown_Account(E.WindowNo, Put)) {
+                *WindowNo = E.WindowNo;
+                *Pos = P;
+            }
+        }
+        Apply_Tables(From, To);
+        const size_t M = S.Own.size();
+        for (size_t k = 0; k < M; k++) {
+            const OwnChange_T &O = S.Own[Back ? M - 1 - k : k];
+            Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
         }
     }
-    Apply_Tables(From, To);
-    const size_t M = S.Own.size();
-    for (size_t k = 0; k < M; k++) {
-        const OwnChange_T &O = S.Own[Back ? M - 1 - k : k];
-        Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
-    }
-    Store_End_Op(*Files);
     Applying = false;
     return UNDO_DONE;
 }
