@@ -25,6 +25,7 @@
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/notice.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/links.h"
@@ -398,7 +399,7 @@ void Report_Identity(OwnResult_T R, bool Pending)
                                    "Press any key to continue...",
                                    nullptr};
     if (Pending) {
-        Display_Message(" Journal Not Applied ", Refused, 1);
+        Store_Show_Message(" Journal Not Applied ", Refused);
         std::exit(1);
     }
     const char *const Replaced[] = {"The identity of the data set (DATA.DIR/QZRSETID.DAT)",
@@ -409,7 +410,7 @@ void Report_Identity(OwnResult_T R, bool Pending)
                                     "",
                                     "Press any key to continue...",
                                     nullptr};
-    Display_Message(" New Data Set Identity ", Replaced, 1);
+    Store_Show_Message(" New Data Set Identity ", Replaced);
 }
 
 }  // namespace
@@ -467,7 +468,7 @@ void Create_Data_Files()
     if (LockFd >= 0) {
         if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             close(LockFd);
-            Display_Message(" Data Set In Use ", InUseMsgs, 1);
+            Store_Show_Message(" Data Set In Use ", InUseMsgs);
             std::exit(1);
         }
         std::error_code Ec;
@@ -485,7 +486,7 @@ void Create_Data_Files()
         Abortm(Func, 'D', SETUP_DIR, "open");
     if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
         close(LockFd);
-        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
 
@@ -668,7 +669,7 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     GblReconcile = Reconcile_T{};
     *WasClosedOk = AllData.Header.ClosedProperly;
     CurSettingsRecord = Settings;
-    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep && Set_Lines(CurSettingsRecord.ScrHgt) != 0)
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0)
         CurSettingsRecord.ScrHgt = 25;
     Reset_Totals_Pointers(AllData, AllFiles);
 }
@@ -695,7 +696,7 @@ bool Store_Refuse_Change()
         "Press any key to continue...",
         nullptr,
     };
-    Display_Message(" Read-Only ", Msgs, 1);
+    Store_Show_Message(" Read-Only ", Msgs);
     return true;
 }
 
@@ -715,7 +716,7 @@ void Store_Show_Read_Only()
         "Press any key to continue...",
         nullptr,
     };
-    Display_Message(" Data Shown Read-Only ", Msgs, 1);
+    Store_Show_Message(" Data Shown Read-Only ", Msgs);
 }
 
 int Store_Read_Only()
@@ -750,7 +751,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     if (AllFiles.LockFd < 0) {
         if (errno != EWOULDBLOCK)
             Abortm(Func, 'D', DATA_DIR, "flock");
-        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
     Store_Note_Live(AllFiles);
@@ -790,7 +791,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;
         if (Which < 0)
             Engine_Check(-1, Func, "bjrecover", JOURNAL_FNAME);
-        Display_Message(" Journal Not Applied ", JournalMsgs[Which], 1);
+        Store_Show_Message(" Journal Not Applied ", JournalMsgs[Which]);
         std::exit(1);
     }
     if (Id == 0)
@@ -818,11 +819,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Write_Header(AllFiles, &AllData.Header);
 
     CurSettingsRecord = Settings;
-    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep) {
-        if (Set_Lines(CurSettingsRecord.ScrHgt) != 0) {
-            CurSettingsRecord.ScrHgt = 25;
-            Write_Settings(AllFiles, &CurSettingsRecord);
-        }
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0) {
+        CurSettingsRecord.ScrHgt = 25;
+        Write_Settings(AllFiles, &CurSettingsRecord);
     }
 
     // The tables were read above; the totals now follow the stored settings.

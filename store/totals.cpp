@@ -8,6 +8,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/notice.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
@@ -107,20 +108,15 @@ bool Window_Register_Of(AllData_T &AllData, int16_t WindowNo, Register_T *Reg, A
     return true;
 }
 
-// Shows the working message; the handle of its window.
-int Open_Working(const char *Message)
+// Shows the working message until Close_Working.
+void Open_Working(const char *Message)
 {
-    Display_Working_Message(Message);
-    return WHANDLE();
+    Store_Notice({StoreNoticeKind_T::WorkingOpen, Message, nullptr, 0});
 }
 
-// Closes the working message window and makes Prev active again.
-void Close_Working(int Working, int Prev)
+void Close_Working()
 {
-    WACTIV(Working);
-    WCLOSE();
-    if (Prev != 0)
-        WACTIV(Prev);
+    Store_Notice({StoreNoticeKind_T::WorkingClose, "", nullptr, 0});
 }
 
 void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int64_t New1, int64_t New2)
@@ -142,7 +138,7 @@ void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, i
         " Press any key to continue... ",
         nullptr,
     };
-    Display_Message(" Account Validation Error ", Lines, 1);
+    Store_Show_Message(" Account Validation Error ", Lines);
 }
 
 // An account whose entries add up to more than its totals can hold: the
@@ -165,7 +161,7 @@ void Show_Wrapped_Totals(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int
         " Press any key to continue... ",
         nullptr,
     };
-    Display_Message(" Total Too Large ", Lines, 1);
+    Store_Show_Message(" Total Too Large ", Lines);
 }
 
 }  // namespace
@@ -230,8 +226,7 @@ void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
 
 void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 {
-    const int Prev = WHANDLE();
-    const int Working = Open_Working("Computing Totals");
+    Open_Working("Computing Totals");
 
     Totals_T &T = AllData.Totals;
     int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
@@ -253,7 +248,7 @@ void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
         TotalsChanged = true;
     Store_Commit_Totals(AllData, AllFiles);
 
-    Close_Working(Working, Prev);
+    Close_Working();
 }
 
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
@@ -271,8 +266,7 @@ void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account,
 
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 {
-    const int Prev = WHANDLE();
-    const int Working = Open_Working("Verifying Totals");
+    Open_Working("Verifying Totals");
 
     // The entries are added up in 64 bits, so that a stored total that has
     // wrapped past 32 bits is found as well.
@@ -305,10 +299,10 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
     } else if (!Reported) {
         static const char *const Lines[] = {" All accounts verifyed and totals correct. ",
                                             " Press any key to continue... ", nullptr};
-        Display_Message(" Verification Completed ", Lines, 1);
+        Store_Show_Message(" Verification Completed ", Lines);
     }
 
-    Close_Working(Working, Prev);
+    Close_Working();
 }
 
 // ---- Totals that must fit ---------------------------------------------------------
@@ -350,7 +344,7 @@ void Show_Total_Too_Large(const char *What, int64_t Value)
         "Press any key to continue.",
         nullptr,
     };
-    Display_Message(" Total Too Large ", Lines, 1);
+    Store_Show_Message(" Total Too Large ", Lines);
 }
 
 bool Totals_Plan_In_Range(const Totals_Plan_T &Plan)

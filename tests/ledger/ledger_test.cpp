@@ -22,6 +22,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ protected:
         }
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
         CurSettingsRecord = MonoDefaultSettings;
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);

@@ -4,6 +4,7 @@
 #include "tests/screen/fixture.h"
 
 #include "screen/winpriv.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -512,6 +513,7 @@ TEST(SetLines, SucceedsExactlyForAvailableModes)
 {
     ui_use_headless(50, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     _MouCtl.mopt = 0xFF;
     EXPECT_EQ(Set_Lines(43), 0);
     EXPECT_EQ(_VidCtl.vdep, 43);
@@ -526,6 +528,7 @@ TEST(SetLines, SucceedsExactlyForAvailableModes)
 
     ui_use_headless(25, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     EXPECT_NE(Set_Lines(50), 0);
     EXPECT_NE(Set_Lines(43), 0);
     EXPECT_EQ(_VidCtl.vdep, 25);
