@@ -33,7 +33,6 @@
 #include "store/statement.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
-#include "ui/ui.h"
 #include "types/items.h"
 #include "types/text.h"
 

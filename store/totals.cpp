@@ -11,7 +11,6 @@
 #include "store/notice.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
-#include "ui/ui.h"
 #include "types/items.h"
 #include "types/text.h"
 
