@@ -944,33 +944,7 @@ void Store_Quiesce(AllFiles_T &AllFiles)
         Engine_Check(bjcheckpoint(AllFiles.Journal), "Store_Quiesce", "bjcheckpoint", JOURNAL_FNAME);
 }
 
-// ---- Window helpers ---------------------------------------------------------------------
-
-cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL:
-    case WIN_WOE:
-    case WIN_WD:
-    case WIN_WOW: return AllFiles.Other;
-    case WIN_WC: return AllFiles.Checks;
-    case WIN_WE: return AllFiles.Expenses;
-    default: return nullptr;
-    }
-}
-
-const char *Store_Window_FName(int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL:
-    case WIN_WOE:
-    case WIN_WD:
-    case WIN_WOW: return OTHER_FNAME;
-    case WIN_WC: return CHECKS_FNAME;
-    case WIN_WE: return EXPENSES_FNAME;
-    default: return "";
-    }
-}
+// ---- Data files -------------------------------------------------------------------------
 
 uint32_t Store_Rec_Count(cbfile_t *File)
 {

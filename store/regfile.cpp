@@ -16,7 +16,9 @@
 
 namespace {
 
-cbfile_t *Reg_File(AllFiles_T &AllFiles, Register_T Reg)
+}  // namespace
+
+cbfile_t *Store_Register_File(AllFiles_T &AllFiles, Register_T Reg)
 {
     switch (Reg) {
     case Register_T::Checks: return AllFiles.Checks;
@@ -25,7 +27,7 @@ cbfile_t *Reg_File(AllFiles_T &AllFiles, Register_T Reg)
     }
 }
 
-const char *Reg_FName(Register_T Reg)
+const char *Store_Register_FName(Register_T Reg)
 {
     switch (Reg) {
     case Register_T::Checks: return CHECKS_FNAME;
@@ -34,19 +36,7 @@ const char *Reg_FName(Register_T Reg)
     }
 }
 
-// The register's number in the run's history and the statement, which
-// still count the registers as the screen does.
-int16_t Reg_Note_No(Register_T Reg)
-{
-    switch (Reg) {
-    case Register_T::AssetLiab: return WIN_WAL;
-    case Register_T::OtherEntries: return WIN_WOE;
-    case Register_T::Deposits: return WIN_WD;
-    case Register_T::Withdrawals: return WIN_WOW;
-    case Register_T::Checks: return WIN_WC;
-    default: return WIN_WE;
-    }
-}
+namespace {
 
 uint8_t File_Code(Register_T Reg)
 {
@@ -376,10 +366,10 @@ void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, 
                          const std::function<bool(cbrpos_t Pos, const unsigned char *Rec)> &Each)
 {
     const char *Func = "Store_Walk_Register";
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     if (File == nullptr || Store_Rec_Count(File) == 0)
         return;
-    const char *FName = Reg_FName(Reg);
+    const char *FName = Store_Register_FName(Reg);
     unsigned char Key[KEY_LEN];
     if (Reg == Register_T::Checks) {
         ChecksFileRecKey_T K = Make_Checks_Key(Account, 1);
@@ -421,7 +411,7 @@ void Store_Walk_Register(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, 
 
 bool Store_Read_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec)
 {
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     if (File == nullptr || Pos == 0 || Store_Rec_Count(File) == 0)
         return false;
     std::memset(Rec, 0, REG_REC_MAX);
@@ -448,20 +438,20 @@ bool Store_Read_Desc_Text(AllFiles_T &AllFiles, cbrpos_t Ptr, std::string *Desc)
 cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigned char *Rec, const char *Desc)
 {
     const char *Func = "Write_Record";
-    const char *FName = Reg_FName(Reg);
+    const char *FName = Store_Register_FName(Reg);
     const Info_T Info = Register_Rec_Info(Reg, Rec);
     DescFileRec_T D;
     Desc_Rec(Desc, &D);
     cbrpos_t DescPtr = 0;
     Update_Desc(AllFiles, &D, 0, Info, nullptr, &DescPtr);
     Set_Desc_Ptr(Reg, Rec, DescPtr);
-    Engine_Check(cbinsert(Reg_File(AllFiles, Reg), Rec), Func, "cbinsert", FName);
-    Undo_Note_Entry(Reg_Note_No(Reg), nullptr, "", Rec, D.Desc);
-    Engine_Check(cbsync(Reg_File(AllFiles, Reg)), Func, "cbsync", FName);
+    Engine_Check(cbinsert(Store_Register_File(AllFiles, Reg), Rec), Func, "cbinsert", FName);
+    Undo_Note_Entry(Reg, nullptr, "", Rec, D.Desc);
+    Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
     cbrpos_t Pos = 0;
-    Engine_Check(cbgetrcur(Reg_File(AllFiles, Reg), &Pos), Func, "cbgetrcur", FName);
-    Statement_Note_Entry(Reg_Note_No(Reg), Rec, 1);
+    Engine_Check(cbgetrcur(Store_Register_File(AllFiles, Reg), &Pos), Func, "cbgetrcur", FName);
+    Statement_Note_Entry(Reg, Rec, 1);
     return Pos;
 }
 
@@ -469,8 +459,8 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
                                     const char *Desc)
 {
     const char *Func = "Write_Record";
-    const char *FName = Reg_FName(Reg);
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    const char *FName = Store_Register_FName(Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     const Info_T Info = Register_Rec_Info(Reg, Rec);
     DescFileRec_T D;
     Desc_Rec(Desc, &D);
@@ -502,25 +492,25 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
     } else {
         Update_Desc(AllFiles, &D, OldDescInfo, Info, &OldPtr, &NewPtr);
         Set_Desc_Ptr(Reg, Rec, NewPtr);
-        Engine_Check(cbsetrcur(Reg_File(AllFiles, Reg), &Pos), Func, "cbsetrcur", FName);
-        Engine_Check(cbputr(Reg_File(AllFiles, Reg), Rec), Func, "cbputr", FName);
+        Engine_Check(cbsetrcur(Store_Register_File(AllFiles, Reg), &Pos), Func, "cbsetrcur", FName);
+        Engine_Check(cbputr(Store_Register_File(AllFiles, Reg), Rec), Func, "cbputr", FName);
     }
     Set_Desc_Ptr(Reg, Rec, NewPtr);
-    Undo_Note_Entry(Reg_Note_No(Reg), Old, OldDesc.c_str(), Rec, D.Desc);
-    Statement_Note_Entry(Reg_Note_No(Reg), Old, -1);
-    Engine_Check(cbsync(Reg_File(AllFiles, Reg)), Func, "cbsync", FName);
+    Undo_Note_Entry(Reg, Old, OldDesc.c_str(), Rec, D.Desc);
+    Statement_Note_Entry(Reg, Old, -1);
+    Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
     cbrpos_t NewPos = 0;
-    Engine_Check(cbgetrcur(Reg_File(AllFiles, Reg), &NewPos), Func, "cbgetrcur", FName);
-    Statement_Note_Entry(Reg_Note_No(Reg), Rec, 1);
+    Engine_Check(cbgetrcur(Store_Register_File(AllFiles, Reg), &NewPos), Func, "cbgetrcur", FName);
+    Statement_Note_Entry(Reg, Rec, 1);
     return NewPos;
 }
 
 void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos)
 {
     const char *Func = "Delete_Record";
-    const char *FName = Reg_FName(Reg);
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    const char *FName = Store_Register_FName(Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     unsigned char Old[REG_REC_MAX];
     std::memset(Old, 0, sizeof Old);
     Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
@@ -530,7 +520,7 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
     std::string OldDesc;
     if (OldInfo & INFO_HASDESC)
         Store_Read_Desc_Text(AllFiles, OldPtr, &OldDesc);
-    Undo_Note_Entry(Reg_Note_No(Reg), Old, OldDesc.c_str(), nullptr, "");
+    Undo_Note_Entry(Reg, Old, OldDesc.c_str(), nullptr, "");
     Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
     // The entry goes first and is committed; then its description, so that
@@ -542,7 +532,7 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
         Engine_Check(cbdelcur(AllFiles.Desc), Func, "cbdelcur", DESC_FNAME);
         Flush(AllFiles, DESC_FNAME);
     }
-    Statement_Note_Entry(Reg_Note_No(Reg), Old, -1);
+    Statement_Note_Entry(Reg, Old, -1);
 }
 
 // ---- The register's cursor -------------------------------------------------------
@@ -551,10 +541,10 @@ int Store_Reg_Move(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDa
                    int16_t Direction, cbrpos_t *Pos, unsigned char *Rec)
 {
     const char *Func = "Move_File";
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     if (Store_Rec_Count(File) == 0)
         return 0;
-    const char *FName = Reg_FName(Reg);
+    const char *FName = Store_Register_FName(Reg);
     unsigned char Key[KEY_LEN];
     // The lower (Upper false) or upper search key of the group.
     auto Search_Key = [&](bool Upper) {
@@ -606,12 +596,12 @@ int Store_Reg_Move(AllFiles_T &AllFiles, Register_T Reg, uint8_t Account, FileDa
 bool Store_Reg_Current(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t *Pos, unsigned char *Rec)
 {
     const char *Func = "Read_Record";
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     if (!Has_Current(File))
         return false;
     std::memset(Rec, 0, REG_REC_MAX);
-    Engine_Check(cbgetr(File, Rec), Func, "cbgetr", Reg_FName(Reg));
-    Engine_Check(cbgetrcur(File, Pos), Func, "cbgetrcur", Reg_FName(Reg));
+    Engine_Check(cbgetr(File, Rec), Func, "cbgetr", Store_Register_FName(Reg));
+    Engine_Check(cbgetrcur(File, Pos), Func, "cbgetrcur", Store_Register_FName(Reg));
     return true;
 }
 
@@ -624,18 +614,18 @@ void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field)
 
 void Store_Reg_Set(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos)
 {
-    Move_Fhere_Sub(Reg_File(AllFiles, Reg), &Pos, 0);
+    Move_Fhere_Sub(Store_Register_File(AllFiles, Reg), &Pos, 0);
 }
 
 void Store_Reg_Null(AllFiles_T &AllFiles, Register_T Reg)
 {
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     Engine_Check(File == nullptr || cbsetrcur(File, nullptr) != 0, "Move_Fnull", "cbsetrcur");
 }
 
 bool Store_Reg_On_Null(AllFiles_T &AllFiles, Register_T Reg)
 {
-    cbfile_t *File = Reg_File(AllFiles, Reg);
+    cbfile_t *File = Store_Register_File(AllFiles, Reg);
     return File == nullptr || !Has_Current(File);
 }
 

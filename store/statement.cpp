@@ -106,40 +106,19 @@ int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
 
 namespace {
 
-// The checking account, date, amount and info byte of a packed record of
-// window WindowNo's file (2 to 5); false for the records of other windows.
-bool Checking_Entry(int16_t WindowNo, const unsigned char *Rec, uint8_t *Account, FileDate_T *Date, int32_t *Amount,
-                    Info_T *Info)
+// What Rec, a packed record of register Reg, adds to Later: its share of
+// the cleared balance when it is a cleared entry of a checking account
+// under a statement, dated after the statement.
+int64_t Later_Share(Register_T Reg, const unsigned char *Rec)
 {
-    if (WindowNo == WIN_WC) {
-        ChecksFileRec_T R;
-        Unpack_Checks_Rec(Rec, &R);
-        *Account = Checks_Key_Account(&R.Key), *Date = R.Date, *Amount = R.Amount, *Info = R.Info;
-        return true;
-    }
-    if (WindowNo < WIN_WOE || WindowNo > WIN_WOW)
-        return false;
-    OtherFileRec_T R;
-    Unpack_Other_Rec(Rec, &R);
-    if (Other_Key_IsAssLib(&R.Key) != 0)
-        return false;
-    *Account = Other_Key_ChkAccount(&R.Key), *Date = R.Key.Date, *Amount = R.Amount, *Info = R.Info;
-    return true;
-}
-
-// What Rec adds to Later: its share of the cleared balance when it is a
-// cleared entry of the statement's account dated after the statement.
-int64_t Later_Share(int16_t WindowNo, const unsigned char *Rec)
-{
-    uint8_t Account;
-    FileDate_T Date;
-    int32_t Amount;
-    Info_T Info;
-    if (!Checking_Entry(WindowNo, Rec, &Account, &Date, &Amount, &Info) || (Info & INFO_CLEARED) == 0 ||
-        Statement_Excludes(Account, Date) == 0)
+    if (Reg == Register_T::Expenses || Reg == Register_T::AssetLiab)
         return 0;
-    int64_t E[5];
-    Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
+    const Info_T Info = Register_Rec_Info(Reg, Rec);
+    if ((Info & INFO_CLEARED) == 0 ||
+        Statement_Excludes(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) == 0)
+        return 0;
+    int64_t E[2];
+    Register_Effect(Reg, Register_Rec_Amount(Reg, Rec), true, E);
     return E[1];
 }
 
@@ -155,24 +134,17 @@ void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         return;
     // Every entry of the account counts, cleared or not.
     (void)AllData;
-    const struct {
-        Register_T Reg;
-        int16_t No;
-    } Regs[] = {{Register_T::OtherEntries, WIN_WOE},
-                {Register_T::Deposits, WIN_WD},
-                {Register_T::Withdrawals, WIN_WOW},
-                {Register_T::Checks, WIN_WC}};
-    for (const auto &R : Regs)
-        Store_Walk_Register(AllFiles, R.Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
-            GblReconcile.Later += Later_Share(R.No, Rec);
+    for (Register_T Reg : {Register_T::OtherEntries, Register_T::Deposits, Register_T::Withdrawals, Register_T::Checks})
+        Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
+            GblReconcile.Later += Later_Share(Reg, Rec);
             return true;
         });
 }
 
-void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign)
+void Statement_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign)
 {
     if (Rec != nullptr)
-        GblReconcile.Later += Sign * Later_Share(WindowNo, Rec);
+        GblReconcile.Later += Sign * Later_Share(Reg, Rec);
 }
 
 int Statement_Shown(uint8_t Account)
