@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "types/filerecs.h"
+#include "types/register.h"
 
 struct AllData_T;       // working data (working/dataio.h)
 struct ActiveWindow_T;  // binding of the active window (working/dataio.h)
@@ -188,11 +189,13 @@ void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInf
 // pointers of a current account that is not in the table lead to totals of
 // zero that belong to no account.
 void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles);
-// Adds ("I") or takes out ("D") one entry of window 1 to 6.
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);
-// Recomputation and verification of the totals.
-void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo);
-void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+// Adds ("I") or takes out ("D") one entry of register Reg to the totals
+// shown.
+void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2);
+// Verification of every account's totals.
+// A total recomputed otherwise (working/view.h) is to be written by the
+// next Store_Commit_Totals.
+void Store_Note_Totals_Changed();
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
 // ---- Totals that must fit ---------------------------------------------------------
@@ -209,11 +212,11 @@ struct Totals_Plan_T {
     int64_t T[5];
 };
 Totals_Plan_T Totals_Plan(const AllData_T &AllData);
-// What one entry of window 1 to 6 adds to each of the five totals, in 64
+// What one entry of register Reg adds to each of the five totals, in 64
 // bits ("D": taken out); a void check adds nothing.
-void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
-// Adds ("I") or takes out ("D") one entry of window 1 to 6, as Update_Totals would.
-void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag);
+void Totals_Entry_Effect(Register_T Reg, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
+// Adds ("I") or takes out ("D") one entry of register Reg, as Update_Totals would.
+void Totals_Plan_Entry(Totals_Plan_T &Plan, Register_T Reg, int32_t Amount, Info_T Info, const char *Flag);
 // Sets one total to a value computed otherwise (a recomputation).
 void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value);
 // True when every total ends in range (nothing shown).

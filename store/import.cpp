@@ -1245,8 +1245,8 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
                 Store_Pack_Entry(X, New);
                 Store_Replace_Register_Rec(AllFiles, Reg, E.Pos, New, X.Desc.c_str());
                 if (!(Reg == Register_T::Checks && Amount == VOID_AMOUNT)) {
-                    Update_Totals(AllData, E.WindowNo, Amount, Info, "D");
-                    Update_Totals(AllData, E.WindowNo, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");
+                    Update_Totals(AllData, Reg, Amount, Info, "D");
+                    Update_Totals(AllData, Reg, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");
                 }
             }
             ++Done.Cleared;
@@ -1273,7 +1273,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
             unsigned char Rec[REG_REC_MAX];
             Store_Pack_Entry(X, Rec);
             Store_Insert_Register_Rec(AllFiles, X.Id.Reg, Rec, X.Desc.c_str());
-            Update_Totals(AllData, W, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
+            Update_Totals(AllData, X.Id.Reg, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
             ++Done.Added;
         }
         Ids.push_back(Account);

@@ -40,30 +40,29 @@ void Add_To(int32_t *Total, int32_t Amount)
 
 // The amount counts in the totals of its kind, negated for withdrawals and
 // checks and for an entry taken out; a void check counts nowhere.
-void Totals_Entry_Effect(int16_t WindowNo, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
+void Totals_Entry_Effect(Register_T Reg, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
 {
     for (int i = 0; i < 5; i++)
         Out[i] = 0;
-    if (WindowNo == WIN_WC && AmountArg == VOID_AMOUNT)
+    if (Reg == Register_T::Checks && AmountArg == VOID_AMOUNT)
         return;
     int64_t Amount = (Flag != nullptr && Flag[0] == 'D') ? -static_cast<int64_t>(AmountArg) : AmountArg;
     const bool Cleared = (Info & INFO_CLEARED) != 0;
-    switch (WindowNo) {
-    case WIN_WE:
+    switch (Reg) {
+    case Register_T::Expenses:
         Out[3] = Amount;
         if (!Cleared)
             Out[4] = Amount;
         break;
-    case WIN_WAL: Out[2] = Amount; break;
-    case WIN_WOW:
-    case WIN_WC: Amount = -Amount; [[fallthrough]];
-    case WIN_WOE:
-    case WIN_WD:
+    case Register_T::AssetLiab: Out[2] = Amount; break;
+    case Register_T::Withdrawals:
+    case Register_T::Checks: Amount = -Amount; [[fallthrough]];
+    case Register_T::OtherEntries:
+    case Register_T::Deposits:
         Out[0] = Amount;
         if (Cleared)
             Out[1] = Amount;
         break;
-    default: break;
     }
 }
 
@@ -91,21 +90,6 @@ std::string Cents64_Text(int64_t Cents)
 }
 
 int Planned = 0;  // depth of the Totals_Planned_Scope objects alive
-
-// The register a register window shows and the account of its buffer.
-bool Window_Register_Of(AllData_T &AllData, int16_t WindowNo, Register_T *Reg, AccountRef_T *Account)
-{
-    static const Register_T Regs[] = {Register_T::AssetLiab,   Register_T::OtherEntries, Register_T::Deposits,
-                                      Register_T::Withdrawals, Register_T::Checks,       Register_T::Expenses};
-    if (WindowNo < WIN_WAL || WindowNo > WIN_WE)
-        return false;
-    *Reg = Regs[WindowNo - WIN_WAL];
-    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
-        if constexpr (Is_Register_Data<decltype(D)>)
-            *Account = {D.AccountType, D.Account};
-    });
-    return true;
-}
 
 // Shows the working message until Close_Working.
 void Open_Working(const char *Message)
@@ -192,13 +176,13 @@ void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
     }
 }
 
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2)
+void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2)
 {
     // The sums are taken modulo 2^32, so that an entry taken out again ("D")
     // always undoes its "I" exactly; changes that would carry a total out of
     // range are refused before they come here (Totals_Plan).
     int64_t E[5];
-    Totals_Entry_Effect(WindowNo, AmountArg, Flg1, Flg2, E);
+    Totals_Entry_Effect(Reg, AmountArg, Flg1, Flg2, E);
     Totals_T &T = AllData.Totals;
     int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
     for (int i = 0; i < 5; i++)
@@ -206,48 +190,9 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
             Add_To(Ptr[i], Low32(E[i]));
 }
 
-void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
+void Store_Note_Totals_Changed()
 {
-    Register_T Reg;
-    AccountRef_T Account{'C', 0};
-    if (!Window_Register_Of(AllData, WindowNo, &Reg, &Account))
-        Abortm("Compute_Totals", 'L', "switch", "WindowNo");
-    // Cleared and paid entries count whether or not the register hides
-    // them; the expenses count within the expense date range.
-    const bool Ranged = Reg == Register_T::Expenses;
-    const FileDate_T From = Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM;
-    const FileDate_T To = Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO;
-    Store_Walk_Register(AllFiles, Reg, Account.No, From, To, [&](cbrpos_t, const unsigned char *Rec) {
-        Update_Totals(AllData, WindowNo, Register_Rec_Amount(Reg, Rec), Register_Rec_Info(Reg, Rec), "I");
-        return true;
-    });
-}
-
-void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
-{
-    Open_Working("Computing Totals");
-
-    Totals_T &T = AllData.Totals;
-    int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
-    int32_t Was[5];
-    for (int i = 0; i < 5; i++)
-        Was[i] = *Ptr[i];
-    for (int i = 0; i < 5; i++)
-        *Ptr[i] = 0;
-    for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WC, WIN_WE})
-        Compute_Totals(AllData, AllFiles, W);
-
-    // Recomputed totals are committed at once, so that they do not depend
-    // on this run ending properly.
-    bool Differs = false;
-    for (int i = 0; i < 5; i++)
-        if (*Ptr[i] != Was[i])
-            Differs = true;
-    if (Differs)
-        TotalsChanged = true;
-    Store_Commit_Totals(AllData, AllFiles);
-
-    Close_Working();
+    TotalsChanged = true;
 }
 
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
@@ -321,10 +266,10 @@ void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value)
     Plan.T[Index] = Value;
 }
 
-void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag)
+void Totals_Plan_Entry(Totals_Plan_T &Plan, Register_T Reg, int32_t Amount, Info_T Info, const char *Flag)
 {
     int64_t E[5];
-    Totals_Entry_Effect(WindowNo, Amount, Info, Flag, E);
+    Totals_Entry_Effect(Reg, Amount, Info, Flag, E);
     for (int i = 0; i < 5; i++)
         Plan.T[i] += E[i];
 }
