@@ -56,8 +56,8 @@ struct LedgerTotals_T {
     int64_t Total1 = 0;
     int64_t Total2 = 0;
 };
-LedgerTotals_T Ledger_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From = MIN_DT,
-                             FileDate_T To = MAX_DT);
+LedgerTotals_T Ledger_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From = WHOLE_FROM,
+                             FileDate_T To = WHOLE_TO);
 // The totals the account keeps: an expense account's over the expense date
 // range (From, To), any other over all of its entries.
 LedgerTotals_T Ledger_Kept_Totals(AllFiles_T &AllFiles, AccountRef_T Account, FileDate_T From, FileDate_T To);

@@ -24,10 +24,6 @@ constexpr int REG_REC_MAX = CHECKS_REC_LEN > EXPENSES_REC_LEN
 // The length of a register's packed record.
 int Register_Rec_Len(Register_T Reg);
 
-// The whole span of dates a record may carry: every key date lies within.
-constexpr FileDate_T WHOLE_FROM = MIN_DT;
-constexpr FileDate_T WHOLE_TO = MAX_DT;
-
 // Calls Each with the position and packed record of every record of the
 // account's register whose key date lies From to To (bounds included; the
 // checks are keyed by number, so every check of the account comes), in the

@@ -10,6 +10,11 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
+// The whole span of dates an entry may carry (every key date lies within):
+// the one bound of "every entry, whatever its date".
+constexpr FileDate_T WHOLE_FROM = MIN_DT;
+constexpr FileDate_T WHOLE_TO = MAX_DT;
+
 // Where an entry lies: its register and its record position in the
 // register's data file (0 for an entry not yet written).
 struct EntryId_T {
@@ -57,8 +62,8 @@ enum class ClearedQuery_T : uint8_t { Any, Yes, No };
 struct Query_T {
     AccountRef_T Account{'C', 0};
     Register_T Reg = Register_T::Checks;
-    FileDate_T From = MIN_DT;
-    FileDate_T To = MAX_DT;
+    FileDate_T From = WHOLE_FROM;
+    FileDate_T To = WHOLE_TO;
     ClearedQuery_T Cleared = ClearedQuery_T::Any;
     std::string Text;
     char Code = 0;

@@ -405,3 +405,13 @@ TEST_F(Export, EveryPrintableFirstCharacterIsReadBackAsText)
             << Raw;
     }
 }
+
+// The export takes every date a register holds: an expense dated 00/00/00
+// lies before the first day of any expense date range and is exported too.
+TEST_F(Export, AnExpenseOfTheFirstKeyDateIsExported)
+{
+    Add_Expense(0, "000000", "3.00", "N", "", "Dateless");
+    const std::string Csv = Exp_Csv(Collect_Shown(AD, AF, EXP_ALL, 0));
+    EXPECT_NE(Csv.find("expenses,Main Expenses,,2000-01-01,3.00,N,,,Dateless,00/00/00\r\n"), std::string::npos) << Csv;
+    EXPECT_EQ(Collect_Shown(AD, AF, EXP_ACCOUNT, WIN_WE).size(), 2u);
+}
