@@ -273,21 +273,19 @@ void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T
 
 // ---- Reading ----------------------------------------------------------------------------
 
-void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent)
+void Read_Record_Into(AllFiles_T &AllFiles, int16_t WindowNo, void *Item)
 {
     const char *Func = "Read_Record";
-    int16_t Item = Item_Index(AllData, WindowNo, ItemSent);
-
     if (WindowNo == WIN_WA) {
         if (AllFiles.CurAccount >= AllFiles.NumAccounts)
             Abortm(Func, 'L', "CurAccount", "WIN_WA");
-        Copy_Accounts_To_WADataItem(AllFiles.AllAccounts[AllFiles.CurAccount], AllData.WAData.WADataItem[Item]);
+        Copy_Accounts_To_WADataItem(AllFiles.AllAccounts[AllFiles.CurAccount], static_cast<WADataItem_T *>(Item));
         return;
     }
     if (WindowNo == WIN_WEC) {
         if (AllFiles.CurExpCode >= AllFiles.NumExpCodes)
             Abortm(Func, 'L', "CurExpCode", "WIN_WEC");
-        Copy_ExpCodes_To_WECDataItem(AllFiles.AllExpCodes[AllFiles.CurExpCode], AllData.WECData.WECDataItem[Item]);
+        Copy_ExpCodes_To_WECDataItem(AllFiles.AllExpCodes[AllFiles.CurExpCode], static_cast<WECDataItem_T *>(Item));
         return;
     }
 
@@ -307,16 +305,33 @@ void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int
     if (WindowNo == WIN_WC) {
         ChecksFileRec_T Rec;
         Unpack_Checks_Rec(Raw.Buf, &Rec);
-        Copy_Checks_To_WCDataItem(&Rec, &Desc, Pos, AllData.WCData.WCDataItem[Item]);
+        Copy_Checks_To_WCDataItem(&Rec, &Desc, Pos, static_cast<WCDataItem_T *>(Item));
     } else if (WindowNo == WIN_WE) {
         ExpensesFileRec_T Rec;
         Unpack_Expenses_Rec(Raw.Buf, &Rec);
-        Copy_Expenses_To_WEDataItem(&Rec, &Desc, Pos, AllData.WEData.WEDataItem[Item]);
+        Copy_Expenses_To_WEDataItem(&Rec, &Desc, Pos, static_cast<WEDataItem_T *>(Item));
     } else {
         OtherFileRec_T Rec;
         Unpack_Other_Rec(Raw.Buf, &Rec);
-        Copy_Other_To_WODataItem(&Rec, &Desc, Pos, Other_Item(AllData, WindowNo, Item));
+        Copy_Other_To_WODataItem(&Rec, &Desc, Pos, static_cast<WODataItem_T *>(Item));
     }
+}
+
+void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent)
+{
+    const int16_t Item = Item_Index(AllData, WindowNo, ItemSent);
+    void *Slot = nullptr;
+    if (WindowNo == WIN_WA)
+        Slot = AllData.WAData.WADataItem[Item];
+    else if (WindowNo == WIN_WEC)
+        Slot = AllData.WECData.WECDataItem[Item];
+    else if (WindowNo == WIN_WC)
+        Slot = AllData.WCData.WCDataItem[Item];
+    else if (WindowNo == WIN_WE)
+        Slot = AllData.WEData.WEDataItem[Item];
+    else
+        Slot = Other_Item(AllData, WindowNo, Item);
+    Read_Record_Into(AllFiles, WindowNo, Slot);
 }
 
 // ---- Writing ------------------------------------------------------------------------------

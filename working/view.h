@@ -14,6 +14,9 @@
 // ---- Record read, write and delete ---------------------------------------------
 // ItemSent: index of the display item, or -1 for the window's current item.
 void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// Reads the window's current record into Item, a display item of the
+// window's kind (WODataItem_T ... WECDataItem_T), outside its buffer.
+void Read_Record_Into(AllFiles_T &AllFiles, int16_t WindowNo, void *Item);
 // Flag "I" inserts a new record, "R" replaces the item's record.
 // Both return false, writing nothing, when the change would carry a total
 // of the current accounts beyond 32 bits (" Total Too Large " was shown).
