@@ -1,7 +1,7 @@
 // The record store: the data file set in DATA.DIR (master file and the four
-// indexed data files), conversion between file records and display items,
-// descriptions, account totals hooks, and the file cursor that fills the
-// register windows.  The only code that reads or writes DATA.DIR.
+// indexed data files), the master file's tables, descriptions and account
+// totals; the record groups of the registers are in store/regfile.h.  The
+// only code that reads or writes DATA.DIR.
 #ifndef PENWICK_STORE_FILEIO_H
 #define PENWICK_STORE_FILEIO_H
 
@@ -11,14 +11,8 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
-struct AllData_T;       // working data (working/dataio.h)
-struct ActiveWindow_T;  // binding of the active window (working/dataio.h)
-struct WODataItem_T;
-struct WCDataItem_T;
+struct AllData_T;       // working data (types/items.h)
 struct bjrnl_t;
-struct WEDataItem_T;
-struct WADataItem_T;
-struct WECDataItem_T;
 
 // ---- File names of the data file set -----------------------------------------
 extern const char DATA_DIR[];           // "DATA.DIR"
