@@ -435,3 +435,96 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAnInsertLeavesAllOrNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A change of one entry killed part way: what the set may hold after.
+struct KillCase_T {
+    const char *Name;
+    bool Replace;  // replace the entry (else delete it)
+    const char *NewDesc;
+    int64_t NewCents;
+};
+
+const KillCase_T KillCases[] = {
+    {"replace, the description goes", true, "", 900},
+    {"replace, a new description", true, "February", 4200},
+    {"delete", false, "", 0},
+};
+
+}  // namespace
+
+// A child changes a check with a description, killed at step Trap of its
+// writes; after the recovery the set holds the check as it was (with its
+// description and the totals with it) or as the change left it, nothing
+// in between.
+TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
+{
+    Start(false);
+    Entry_T C;
+    C.Id.Reg = Register_T::Checks;
+    C.Account = {'C', 1};
+    C.Year = 7, C.Month = 1, C.Day = 2;
+    C.Cents = 4200;
+    C.CheckNo = 7;
+    C.Payee = "Landlord";
+    C.Desc = "January";
+    for (const KillCase_T &K : KillCases) {
+        SCOPED_TRACE(K.Name);
+        Query_T Q;
+        Q.Account = {'C', 1};
+        for (const Entry_T &E : Ledger_Entries(AF, Q))
+            ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+        Entry_T Was = C;
+        ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+        Close();
+        int Old = 0, New = 0;
+        for (long Trap = 1; Trap < 200; Trap++) {
+            childrun::Ended_T End = childrun::Run_Child([&](int) {
+                Reopen();
+                bjtrap(Trap);
+                if (K.Replace) {
+                    Entry_T N = Was;
+                    N.Desc = K.NewDesc;
+                    N.Cents = K.NewCents;
+                    Ledger_Replace(AD, AF, &N);
+                } else {
+                    Ledger_Delete(AD, AF, Was.Id);
+                }
+                bjtrap(0);
+                return 0;
+            });
+            Reopen();
+            const std::vector<Entry_T> In = Ledger_Entries(AF, Q);
+            const int64_t T1 = Total({'C', 1}, 1);
+            const bool IsOld =
+                In.size() == 1 && In[0].Desc == "January" && In[0].Cents == 4200 && T1 == -4200 && Descs() == 1u;
+            bool IsNew;
+            if (K.Replace)
+                IsNew = In.size() == 1 && In[0].Desc == K.NewDesc && In[0].Cents == K.NewCents && T1 == -K.NewCents &&
+                        Descs() == (K.NewDesc[0] != 0 ? 1u : 0u);
+            else
+                IsNew = In.empty() && T1 == 0 && Descs() == 0u;
+            EXPECT_TRUE(IsOld || IsNew) << "trap " << Trap << ": " << In.size() << " entries, total " << T1 << ", "
+                                        << Descs() << " descriptions";
+            IsOld ? Old++ : New++;
+            const bool Done = End.Exited(0);
+            if (!Done) {
+                EXPECT_TRUE(End.Killed_By(SIGKILL)) << "trap " << Trap;
+            }
+            // The entry as it was, for the next round.
+            if (!IsOld) {
+                for (const Entry_T &E : In)
+                    ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+                Was = C;
+                ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+            }
+            Close();
+            if (Done)
+                break;
+        }
+        EXPECT_GT(Old, 0);
+        EXPECT_GT(New, 0);
+        Reopen();
+    }
+}
