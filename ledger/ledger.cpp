@@ -212,8 +212,29 @@ std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, 
     Q.Reg = Register_T::Expenses;
     Q.From = From;
     Q.To = To;
-    const std::vector<Entry_T> All = Ledger_Entries(AllFiles, Q);
     std::vector<Entry_T> Copies;
+    // Only the expenses of the last month or so of the range can land
+    // after its latest one: the walk starts a month before that (December
+    // of the year before for January and month 00), found from the last
+    // record of the range.  The marks filter needs every record, so it
+    // walks the whole range.
+    if (Marks == ClearedQuery_T::Any) {
+        cbrpos_t Pos = 0;
+        unsigned char Rec[REG_REC_MAX];
+        const int Found = Store_Reg_Move(AllFiles, Register_T::Expenses, Account, From, To, DIR_LAST, &Pos, Rec);
+        const FileDate_T Last = Register_Rec_Date(Register_T::Expenses, Rec);
+        Store_Reg_Null(AllFiles, Register_T::Expenses);
+        if (!Found || Date_Value(Last) < Date_Value(From))
+            return Copies;
+        FileDate_T Start{0, 0, 0};
+        if (Last.Month >= 2)
+            Start = {0, static_cast<uint8_t>(Last.Month - 1), Last.Year};
+        else if (Last.Year > 0)
+            Start = {0, 12, static_cast<uint8_t>(Last.Year - 1)};
+        if (Date_Value(Start) > Date_Value(From))
+            Q.From = Start;
+    }
+    const std::vector<Entry_T> All = Ledger_Entries(AllFiles, Q);
     if (All.empty())
         return Copies;
     const uint32_t Latest = Date_Value(Entry_Date(All.back()));

@@ -3,6 +3,7 @@
 // descriptions, also when the process dies in the middle of one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -381,6 +382,24 @@ TEST_F(LedgerTest, MonthCopiesAreTheExpensesOfTheLastMonthOneMonthOn)
     EXPECT_EQ(C[0].Id.Pos, 0u);
     // December of 99 has no next month.
     EXPECT_TRUE(Ledger_Month_Copies(AF, 0, {1, 12, 99}, {31, 12, 99}).empty());
+    // A range ending in January: the December before it counts too.
+    for (const auto &D : {std::array<int, 3>{15, 12, 6}, std::array<int, 3>{10, 1, 7}, std::array<int, 3>{20, 11, 6}}) {
+        Entry_T E;
+        E.Id.Reg = Register_T::Expenses;
+        E.Account = {'E', 0};
+        E.Day = uint8_t(D[0]), E.Month = uint8_t(D[1]), E.Year = uint8_t(D[2]);
+        E.Cents = 100;
+        ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+    }
+    C = Ledger_Month_Copies(AF, 0, {1, 6, 5}, {31, 1, 7});
+    ASSERT_EQ(C.size(), 2u);
+    EXPECT_EQ(C[0].Day, 10);
+    EXPECT_EQ(C[0].Month, 2);
+    EXPECT_EQ(C[1].Day, 15);
+    EXPECT_EQ(C[1].Month, 1);
+    EXPECT_EQ(C[1].Year, 7);
+    // With the marks filter (reconcile mode) the same copies come.
+    EXPECT_EQ(Ledger_Month_Copies(AF, 0, {1, 6, 5}, {31, 1, 7}, ClearedQuery_T::No).size(), 2u);
 }
 
 // A child inserts a check with a description, killed at step Trap of its
