@@ -1159,9 +1159,13 @@ Register_T Reg_Of_No(int16_t W)
     return Register_T::OtherEntries;
 }
 
-int16_t Window_Of(char Kind)
+// The register a transaction of the kind comes into.
+Register_T Register_Of_Kind(char Kind)
 {
-    return Kind == IMP_CHECK ? WIN_WC : Kind == IMP_DEPOSIT ? WIN_WD : Kind == IMP_WITHDRAW ? WIN_WOW : WIN_WOE;
+    return Kind == IMP_CHECK      ? Register_T::Checks
+           : Kind == IMP_DEPOSIT  ? Register_T::Deposits
+           : Kind == IMP_WITHDRAW ? Register_T::Withdrawals
+                                  : Register_T::OtherEntries;
 }
 
 }  // namespace
@@ -1251,16 +1255,15 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
             }
             ++Done.Cleared;
         } else if (R.Action == IMP_ADD) {
-            const int16_t W = Window_Of(T.Kind);
             Entry_T X;
-            X.Id.Reg = Reg_Of_No(W);
+            X.Id.Reg = Register_Of_Kind(T.Kind);
             X.Account = {'C', Account};
             X.Month = static_cast<uint8_t>(static_cast<unsigned>(T.Month) % 100u);
             X.Day = static_cast<uint8_t>(static_cast<unsigned>(T.Day) % 100u);
             X.Year = static_cast<uint8_t>(static_cast<unsigned>(T.Year) % 100u);
             X.Cents = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
             X.Cleared = true;
-            if (W == WIN_WC) {
+            if (X.Id.Reg == Register_T::Checks) {
                 X.CheckNo = T.CheckNo;
                 X.Payee = T.Payee.substr(0, 25);
                 X.Desc = T.Memo.substr(0, 30);
