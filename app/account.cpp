@@ -8,6 +8,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow)

@@ -20,6 +20,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 
@@ -189,9 +190,10 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     if (Canceled == 0) {
         // One step of the history, also for the lists, whose tables are
         // written outside the journal.
-        Store_Begin_Op();
-        Written = Write_Record(AllData, AllFiles, W, Slot, "I");
-        Store_End_Op(AllFiles);
+        {
+            const Store_Op_T Op(AllFiles);
+            Written = Write_Record(AllData, AllFiles, W, Slot, "I");
+        }
         if (!Written)
             WACTIV(*ActiveWindow.WindowHandle);
     }
@@ -246,16 +248,19 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             // the old letter goes and one of the new letter takes its place.
             const char NewCode = Code->ExpCode[0];
             Code->ExpCode[0] = OldCode;
-            Store_Begin_Op();
-            Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
-            Code->ExpCode[0] = NewCode;
-            Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
-            Store_End_Op(AllFiles);
+            {
+                const Store_Op_T Op(AllFiles);
+                Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
+                Code->ExpCode[0] = NewCode;
+                Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+            }
             KeyChg = 1;
         } else {
-            Store_Begin_Op();
-            const bool Written = Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
-            Store_End_Op(AllFiles);
+            bool Written;
+            {
+                const Store_Op_T Op(AllFiles);
+                Written = Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "R");
+            }
             if (!Written) {
                 // Refused (the totals cannot hold it): the entry is shown
                 // again as the file holds it.
@@ -391,9 +396,11 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     const int16_t OldLast = *ActiveWindow.LastItem;
     if (Entry_Texts(AllData, W, Deleted).find_first_not_of(" \n") != std::string::npos)
         Complete_Forget();
-    Store_Begin_Op();
-    const bool Deleted_Now = Delete_Record(AllData, AllFiles, W, Deleted);
-    Store_End_Op(AllFiles);
+    bool Deleted_Now;
+    {
+        const Store_Op_T Op(AllFiles);
+        Deleted_Now = Delete_Record(AllData, AllFiles, W, Deleted);
+    }
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The confirmation's window has gone; the list is the target again.
     WACTIV(*ActiveWindow.WindowHandle);

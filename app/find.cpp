@@ -15,6 +15,7 @@
 #include "store/fileio.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 

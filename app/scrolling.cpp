@@ -10,6 +10,7 @@
 #include "store/fileio.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -109,6 +111,8 @@ int Penwick_Main(int Argc, char **Argv)
         return 1;
     }
     _MouCtl.mopt = 0;
+    // The record store's messages are shown as the program's windows.
+    Screen_Install_Notices();
     // 3. The console as it was, to be given back at shutdown.
     AllWindows.SavedScreen = VSAVE_(1, nullptr);
     AllWindows.SavedDepth = _VidCtl.vdep;

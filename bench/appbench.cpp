@@ -58,6 +58,8 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ struct Run {
         bstats(&B0);
         const auto T0 = Clock::now();
         UIINIT();
+        Screen_Install_Notices();
         Fmts = Get_All_Formats();
         int16_t WasClosedOk = 0;
         Open_Data_Files(AD, AF, &WasClosedOk);

@@ -20,6 +20,8 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -266,6 +268,7 @@ GenResult_T Generate_Data_Set(const GenCounts_T &Counts)
     const auto T0 = std::chrono::steady_clock::now();
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     GenResult_T R;
     {
         Generator G(Counts);

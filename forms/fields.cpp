@@ -12,6 +12,7 @@
 #include "types/text.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
+#include "working/view.h"
 
 ActiveWindow_T *ActWinPtr = nullptr;
 AllFiles_T *AllFilesPtr = nullptr;

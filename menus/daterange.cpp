@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "forms/forms.h"
+#include "ledger/ledger.h"
 #include "menus/daterange.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
@@ -14,6 +16,7 @@
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 
@@ -95,95 +98,54 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
     // The new range and every total it changes are one transaction (a crash
     // part way leaves the old range with the old totals) and one step of the
     // history.
-    Store_Begin_Op();
-    Write_Settings(AllFiles, &CurSettingsRecord);
+    {
+        Store_Op_T Op(AllFiles);
+        Write_Settings(AllFiles, &CurSettingsRecord);
 
-    Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
+        Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
 
-    // Every expense account is totalled over the range, so the totals of the
-    // accounts not shown agree with their entries too (a verification would
-    // otherwise report them as a data file error).
-    const uint8_t ShownAcct = AllData.WEData.Account;
-    const char ShownType = AllData.WEData.AccountType;
-    int32_t *const ShownTotal = AllData.Totals.TotExpenses;
-    int32_t *const ShownUnpaid = AllData.Totals.UPaidExpenses;
-    for (int I = 0; I < AllFiles.NumAccounts; ++I) {
-        AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
-        if (Acct->AccountType != 'E' || (Acct->Account == ShownAcct && ShownType == 'E'))
-            continue;
-        AllData.WEData.Account = Acct->Account;
-        AllData.WEData.AccountType = 'E';
-        AllData.Totals.TotExpenses = &Acct->Total1;
-        AllData.Totals.UPaidExpenses = &Acct->Total2;
-        Acct->Total1 = 0;
-        Acct->Total2 = 0;
+        // Every expense account is totalled over the range, so the totals of the
+        // accounts not shown agree with their entries too (a verification would
+        // otherwise report them as a data file error).
+        const uint8_t ShownAcct = AllData.WEData.Account;
+        const char ShownType = AllData.WEData.AccountType;
+        int32_t *const ShownTotal = AllData.Totals.TotExpenses;
+        int32_t *const ShownUnpaid = AllData.Totals.UPaidExpenses;
+        for (int I = 0; I < AllFiles.NumAccounts; ++I) {
+            AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
+            if (Acct->AccountType != 'E' || (Acct->Account == ShownAcct && ShownType == 'E'))
+                continue;
+            AllData.WEData.Account = Acct->Account;
+            AllData.WEData.AccountType = 'E';
+            AllData.Totals.TotExpenses = &Acct->Total1;
+            AllData.Totals.UPaidExpenses = &Acct->Total2;
+            Acct->Total1 = 0;
+            Acct->Total2 = 0;
+            Compute_Totals(AllData, AllFiles, WIN_WE);
+        }
+        AllData.WEData.Account = ShownAcct;
+        AllData.WEData.AccountType = ShownType;
+        AllData.Totals.TotExpenses = ShownTotal;
+        AllData.Totals.UPaidExpenses = ShownUnpaid;
+
+        *AllData.Totals.TotExpenses = 0;
+        *AllData.Totals.UPaidExpenses = 0;
         Compute_Totals(AllData, AllFiles, WIN_WE);
+        // The recomputed totals go to the master file at once.
+        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
-    AllData.WEData.Account = ShownAcct;
-    AllData.WEData.AccountType = ShownType;
-    AllData.Totals.TotExpenses = ShownTotal;
-    AllData.Totals.UPaidExpenses = ShownUnpaid;
-
-    *AllData.Totals.TotExpenses = 0;
-    *AllData.Totals.UPaidExpenses = 0;
-    Compute_Totals(AllData, AllFiles, WIN_WE);
-    // The recomputed totals go to the master file at once.
-    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-    Store_End_Op(AllFiles);
     Display_Status_Window(AllData, AllFmts, AllWindows);
     return Status;
 }
 
 namespace {
 
-// Walks the expenses of the range from the last one back and copies those
-// of its last month one month forward; with Plan, writes nothing and adds
-// the copies that land inside the range to Plan instead.  True when there
-// was anything to copy.
-bool Month_Copy_Walk(AllData_T &AllData, AllFiles_T &AllFiles, Totals_Plan_T *Plan)
+// The copies the month copy writes into the expense account shown.
+std::vector<Entry_T> Month_Copies(AllData_T &AllData, AllFiles_T &AllFiles)
 {
-    bool HaveLatest = false;
-    bool AnyCopied = false;
-    uint32_t Latest = 0;
-    int Found = Move_File(AllData, AllFiles, WIN_WE, DIR_LAST);
-    while (Found) {
-        Read_Record(AllData, AllFiles, WIN_WE, 0);
-        WEDataItem_T *Item = AllData.WEData.WEDataItem[0];
-        FileDate_T Current;
-        CXL_To_Date(&Current, Item->Date);
-        if (!HaveLatest) {
-            Latest = Date_Order(Current);
-            HaveLatest = true;
-        }
-        // A December expense of year 99 has no next month that a two-digit
-        // year can hold: it is not copied, and the walk goes on.
-        char NewDate[16] = "";
-        const bool Movable = Advance_One_Month(&Current) != 0;
-        if (Movable && Date_Order(Current) <= Latest)
-            break;  // every older expense would land inside the range
-        if (Movable)
-            std::snprintf(NewDate, sizeof NewDate, "%2.2d%2.2d%2.2d", Current.Month, Current.Day, Current.Year);
-        if (std::strlen(NewDate) == 6) {
-            std::memcpy(Item->Date, NewDate, 7);
-            std::snprintf(Item->Paid, sizeof Item->Paid, "N");
-            if (Plan != nullptr) {
-                // Copies are unpaid; only those inside the range count.
-                ExpensesFileRecKey_T Key{Current, AllData.WEData.Account};
-                if (Date_In_Range(&Key, AllFiles))
-                    Totals_Plan_Entry(*Plan, WIN_WE, Text_To_Cents(Item->Amount), 0, "I");
-            } else {
-                // The store makes the item name the record it wrote; the walk
-                // goes on from the expense that was copied, not from its copy.
-                const uint32_t Copied = Item->CBCurPos;
-                Write_Record(AllData, AllFiles, WIN_WE, 0, "I");
-                Item->CBCurPos = Copied;
-                Move_Fhere(AllData, AllFiles, WIN_WE, 0);
-            }
-            AnyCopied = true;
-        }
-        Found = Move_File(AllData, AllFiles, WIN_WE, DIR_PREV);
-    }
-    return AnyCopied;
+    return Ledger_Month_Copies(AllFiles, AllData.WEData.Account, CurSettingsRecord.MinExpDate,
+                               CurSettingsRecord.MaxExpDate,
+                               AllFiles.ReconsileMode ? ClearedQuery_T::No : ClearedQuery_T::Any);
 }
 
 }  // namespace
@@ -204,7 +166,12 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
         Totals_Plan_T Plan = Totals_Plan(AllData);
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
-        Month_Copy_Walk(AllData, AllFiles, &Plan);
+        // Copies are unpaid; only those inside the range count.
+        for (const Entry_T &C : Month_Copies(AllData, AllFiles)) {
+            ExpensesFileRecKey_T Key{Entry_Date(C), AllData.WEData.Account};
+            if (Date_In_Range(&Key, AllFiles))
+                Totals_Plan_Entry(Plan, WIN_WE, static_cast<int32_t>(C.Cents), 0, "I");
+        }
         Status = STATUS_REFILL;
         if (!Totals_Plan_Fits(Plan))
             return Status;
@@ -215,9 +182,12 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     // and one step of the history.  Copies outside the range pass through
     // the totals on the way; the recomputation below takes them out again.
     const Totals_Planned_Scope Planned;
-    Store_Begin_Op();
+    Store_Op_T Op(AllFiles);
     Undo_Label("month copy");
-    const bool AnyCopied = Month_Copy_Walk(AllData, AllFiles, nullptr);
+    std::vector<Entry_T> Copies = Month_Copies(AllData, AllFiles);
+    for (Entry_T &C : Copies)
+        Ledger_Insert(AllData, AllFiles, &C, false);
+    const bool AnyCopied = !Copies.empty();
 
     // Each copy was added to the totals as it was written, also where it
     // lies outside the range; the totals count only the expenses in the
@@ -229,8 +199,6 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
         Compute_Totals(AllData, AllFiles, WIN_WE);
         Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
     }
-    Store_End_Op(AllFiles);
-
     Status = STATUS_REFILL;
     return Status;
 }

@@ -15,6 +15,7 @@
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/datadir.h"
+#include "ledger/export.h"
 #include "store/export.h"
 #include "store/fileio.h"
 #include "store/import.h"
@@ -24,6 +25,7 @@
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/register_view.h"
 
 namespace {
 
@@ -302,7 +304,7 @@ uint8_t Export(Running_T &R, char Scope, bool Journal)
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
     std::string Name = Journal ? "penwick.journal" : "penwick.csv";
-    std::vector<Exp_Entry_T> Entries;
+    Exp_Set_T Entries;
     std::string Text;
     bool Collected = false;
     // A file the person keeps at the question brings the name back to be
@@ -311,8 +313,11 @@ uint8_t Export(Running_T &R, char Scope, bool Journal)
         if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
             return Status;
         if (!Collected) {
-            Entries = Exp_Collect(AllData, AllFiles, Scope, Export_Window(R));
-            Status = STATUS_REFILL;  // the registers' file cursors have moved
+            const int16_t W = Export_Window(R);
+            Register_T Reg = Register_T::Checks;
+            Window_Register(W, &Reg);
+            Entries = Exp_Collect(AllFiles, Scope, Reg, Window_Account_Ref(AllData, W));
+            Status = STATUS_REFILL;  // the data files' cursors have moved
             Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
             Collected = true;
         }

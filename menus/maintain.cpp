@@ -9,6 +9,7 @@
 #include "ui/menu.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "ui/menu.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 const char PRINTER_DEVICE[] = "prn";
 const char PRINTER_ENV[] = "PENWICK_PRINTER";

@@ -27,11 +27,13 @@
 #include "store/check.h"
 #include "store/datadir.h"
 #include "store/fileio.h"
+#include "store/notice.h"
 #include "store/ownfile.h"
 #include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 
@@ -1060,7 +1062,7 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     if (CurSettingsRecord.ScrHgt != Shown.ScrHgt || CurSettingsRecord.WalHgt != Shown.WalHgt ||
         CurSettingsRecord.WeHgt != Shown.WeHgt) {
         if (CurSettingsRecord.ScrHgt != Shown.ScrHgt)
-            Set_Lines(Shown.ScrHgt);
+            Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, Shown.ScrHgt});
         CurSettingsRecord.ScrHgt = Shown.ScrHgt;
         CurSettingsRecord.WalHgt = Shown.WalHgt;
         CurSettingsRecord.WeHgt = Shown.WeHgt;

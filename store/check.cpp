@@ -289,9 +289,9 @@ void Check_Totals(std::vector<DataFile> &Files)
     // liability, [2] expense; each the five totals of Totals_Entry_Effect.
     static int64_t Sum[3][256][5];
     std::memset(Sum, 0, sizeof Sum);
-    auto Add = [](int Kind, uint8_t Acct, int16_t W, int32_t Amount, Info_T Info) {
+    auto Add = [](int Kind, uint8_t Acct, Register_T Reg, int32_t Amount, Info_T Info) {
         int64_t E[5];
-        Totals_Entry_Effect(W, Amount, Info, "I", E);
+        Totals_Entry_Effect(Reg, Amount, Info, "I", E);
         for (int k = 0; k < 5; k++)
             Sum[Kind][Acct][k] += E[k];
     };
@@ -299,7 +299,7 @@ void Check_Totals(std::vector<DataFile> &Files)
     int Err = Each_Record(Files[0].H, [&](const unsigned char *B) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(B, &R);
-        Add(0, Checks_Key_Account(&R.Key), WIN_WC, R.Amount, R.Info);
+        Add(0, Checks_Key_Account(&R.Key), Register_T::Checks, R.Amount, R.Info);
     });
     if (Err == 0)
         Err = Each_Record(Files[1].H, [&](const unsigned char *B) {
@@ -307,7 +307,7 @@ void Check_Totals(std::vector<DataFile> &Files)
             Unpack_Expenses_Rec(B, &R);
             const int D = Order(R.Key.Date);
             if (D >= Order(Settings.MinExpDate) && D <= Order(Settings.MaxExpDate))
-                Add(2, R.Key.Account, WIN_WE, R.Amount, R.Info);
+                Add(2, R.Key.Account, Register_T::Expenses, R.Amount, R.Info);
         });
     if (Err == 0)
         Err = Each_Record(Files[2].H, [&](const unsigned char *B) {
@@ -315,12 +315,14 @@ void Check_Totals(std::vector<DataFile> &Files)
             Unpack_Other_Rec(B, &R);
             const uint8_t G = R.Key.Group;
             if (G & 1) {
-                Add(1, static_cast<uint8_t>(G >> 1), WIN_WAL, R.Amount, R.Info);
+                Add(1, static_cast<uint8_t>(G >> 1), Register_T::AssetLiab, R.Amount, R.Info);
             } else {
-                static const int16_t Windows[4] = {WIN_WOE, WIN_WD, WIN_WOW, 0};
-                const int16_t W = Windows[(G >> 1) & 3];
-                if (W != 0)
-                    Add(0, static_cast<uint8_t>(G >> 3), W, R.Amount, R.Info);
+                // File codes 0 to 2: other entries, deposits, withdrawals.
+                static const Register_T Regs[3] = {Register_T::OtherEntries, Register_T::Deposits,
+                                                   Register_T::Withdrawals};
+                const unsigned Code = (G >> 1) & 3;
+                if (Code < 3)
+                    Add(0, static_cast<uint8_t>(G >> 3), Regs[Code], R.Amount, R.Info);
             }
         });
     if (Err != 0) {

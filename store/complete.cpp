@@ -12,9 +12,10 @@
 
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
 #include "types/text.h"
-#include "working/dataio.h"
+#include "types/items.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void Build(AllFiles_T &AllFiles)
     });
     // The walks moved the cursors of the checks and descriptions files;
     // the windows place theirs again before they use them.
-    Move_Fnull(AllFiles, WIN_WC);
+    Store_Reg_Null(AllFiles, Register_T::Checks);
     Lists.Built = true;
 }
 

@@ -10,8 +10,6 @@
 #include "store/userfile.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
-#include "types/items.h"
-#include "types/windows.h"
 #include "ui/ui.h"
 
 namespace {
@@ -34,15 +32,16 @@ int Days_In_Month(int Year, int Month)
 // A day of the calendar for an entry's date.  The registers take any day
 // from 00 to 31 in any month from 00 to 12: month 00 is read as January,
 // day 00 as the 1st and a day past the month's end as its last day.
-void Calendar_Date(const Exp_Entry_T &E, int *Month, int *Day)
+void Calendar_Date(const Entry_T &E, int *Month, int *Day)
 {
+    const int Year = Full_Year(E.Year);
     *Month = E.Month < 1 ? 1 : E.Month;
-    *Day = E.Day < 1 ? 1 : E.Day > Days_In_Month(E.Year, *Month) ? Days_In_Month(E.Year, *Month) : E.Day;
+    *Day = E.Day < 1 ? 1 : E.Day > Days_In_Month(Year, *Month) ? Days_In_Month(Year, *Month) : E.Day;
 }
 
 // The date as the register shows it (MM/DD/YY) when the calendar's day
 // differs from it, else "".
-std::string Moved_Date(const Exp_Entry_T &E)
+std::string Moved_Date(const Entry_T &E)
 {
     int M, D;
     Calendar_Date(E, &M, &D);
@@ -58,86 +57,13 @@ uint32_t Date_Value(int Year, int Month, int Day)
     return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
 }
 
-std::string Trimmed(const char *S)
+std::string Trimmed(const std::string &S)
 {
     std::string T = S;
     while (!T.empty() && T.back() == ' ')
         T.pop_back();
     size_t B = T.find_first_not_of(' ');
     return B == std::string::npos ? "" : T.substr(B);
-}
-
-WODataItem_T *OSlot0(AllData_T &AD, int16_t W)
-{
-    switch (W) {
-    case WIN_WAL: return AD.WALData.WODataItem[0];
-    case WIN_WOE: return AD.WOEData.WODataItem[0];
-    case WIN_WD: return AD.WDData.WODataItem[0];
-    default: return AD.WOWData.WODataItem[0];
-    }
-}
-
-// The account fields of a register window.
-void Window_Account(AllData_T &AD, int16_t W, uint8_t **Acct, char **Type)
-{
-    switch (W) {
-    case WIN_WAL: *Acct = &AD.WALData.Account, *Type = &AD.WALData.AccountType; break;
-    case WIN_WOE: *Acct = &AD.WOEData.Account, *Type = &AD.WOEData.AccountType; break;
-    case WIN_WD: *Acct = &AD.WDData.Account, *Type = &AD.WDData.AccountType; break;
-    case WIN_WOW: *Acct = &AD.WOWData.Account, *Type = &AD.WOWData.AccountType; break;
-    case WIN_WC: *Acct = &AD.WCData.Account, *Type = &AD.WCData.AccountType; break;
-    default: *Acct = &AD.WEData.Account, *Type = &AD.WEData.AccountType; break;
-    }
-}
-
-// Every entry of one register of one account.
-void Collect_Register(AllData_T &AD, AllFiles_T &AF, int16_t W, const AccountFileRec_T &A,
-                      std::vector<Exp_Entry_T> &Out)
-{
-    uint8_t *Acct;
-    char *Type;
-    Window_Account(AD, W, &Acct, &Type);
-    const uint8_t KeptAcct = *Acct;
-    const char KeptType = *Type;
-    *Acct = A.Account, *Type = static_cast<char>(A.AccountType);
-    int Found = Move_File(AD, AF, W, DIR_FIRST);
-    while (Found) {
-        Read_Record(AD, AF, W, 0);
-        Exp_Entry_T E;
-        E.WindowNo = W;
-        E.AcctType = static_cast<char>(A.AccountType);
-        E.Acct = A.Account;
-        E.AcctName = Trimmed(A.ShortDesc);
-        const char *Date, *Amount, *Mark;
-        if (W == WIN_WC) {
-            const WCDataItem_T *It = AD.WCData.WCDataItem[0];
-            Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
-            long No = 0;
-            E.CheckNo = std::sscanf(It->CheckNo, "%ld", &No) == 1 ? static_cast<uint32_t>(No) : 0;
-            E.Codes = Trimmed(It->ExpCodes);
-            E.Payee = Trimmed(It->Payee);
-            E.Desc = Trimmed(It->Desc1);
-        } else if (W == WIN_WE) {
-            const WEDataItem_T *It = AD.WEData.WEDataItem[0];
-            Date = It->Date, Amount = It->Amount, Mark = It->Paid;
-            long No = 0;
-            E.CheckNo = std::sscanf(It->CheckNo, "%ld", &No) == 1 ? static_cast<uint32_t>(No) : 0;
-            E.Desc = Trimmed(It->Desc1);
-        } else {
-            const WODataItem_T *It = OSlot0(AD, W);
-            Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
-            E.Desc = Trimmed(It->Desc1);
-        }
-        FileDate_T D;
-        CXL_To_Date(&D, Date);
-        E.Year = Full_Year(D.Year), E.Month = D.Month, E.Day = D.Day;
-        E.Void = std::strcmp(Amount, "VOID") == 0;
-        E.Cents = E.Void ? 0 : Text_To_Cents(Amount);
-        E.Cleared = Mark[0] == 'Y';
-        Out.push_back(E);
-        Found = Move_File(AD, AF, W, DIR_NEXT);
-    }
-    *Acct = KeptAcct, *Type = KeptType;
 }
 
 void Csv_Field(std::string &Out, const std::string &Utf8)
@@ -209,89 +135,56 @@ std::string Csv_Header()
 
 }  // namespace
 
-const char *Exp_Register_Name(int16_t WindowNo, char AcctType)
+const std::string &Exp_Set_T::Name_Of(const Entry_T &E) const
 {
-    switch (WindowNo) {
-    case WIN_WC: return "checks";
-    case WIN_WD: return "deposits";
-    case WIN_WOW: return "withdrawals";
-    case WIN_WOE: return "other";
-    case WIN_WE: return "expenses";
+    static const std::string None;
+    auto It = Names.find({E.Account.Type, E.Account.No});
+    return It == Names.end() ? None : It->second;
+}
+
+const char *Exp_Register_Name(Register_T Reg, char AcctType)
+{
+    switch (Reg) {
+    case Register_T::Checks: return "checks";
+    case Register_T::Deposits: return "deposits";
+    case Register_T::Withdrawals: return "withdrawals";
+    case Register_T::OtherEntries: return "other";
+    case Register_T::Expenses: return "expenses";
     default: return AcctType == 'L' ? "liabilities" : "assets";
     }
 }
 
-std::vector<Exp_Entry_T> Exp_Collect(AllData_T &AllData, AllFiles_T &AllFiles, char Scope, int16_t WindowNo)
-{
-    std::vector<Exp_Entry_T> Out;
-    uint8_t WantAcct = 0;
-    char WantType = 0;
-    if (Scope != EXP_ALL) {
-        uint8_t *Acct;
-        char *Type;
-        Window_Account(AllData, WindowNo, &Acct, &Type);
-        WantAcct = *Acct, WantType = *Type;
-    }
-    // Every entry counts: reconcile mode and the expense date range are
-    // set aside while the registers are walked.
-    const uint8_t Recon = AllFiles.ReconsileMode;
-    const FileDate_T MinDate = CurSettingsRecord.MinExpDate, MaxDate = CurSettingsRecord.MaxExpDate;
-    AllFiles.ReconsileMode = 0;
-    CurSettingsRecord.MinExpDate = FileDate_T{1, 1, 0};
-    CurSettingsRecord.MaxExpDate = FileDate_T{31, 12, 99};
-    for (int I = 0; I < AllFiles.NumAccounts; ++I) {
-        const AccountFileRec_T &A = *AllFiles.AllAccounts[I];
-        const char T = static_cast<char>(A.AccountType);
-        if (Scope != EXP_ALL && (A.Account != WantAcct || T != WantType))
-            continue;
-        std::vector<int16_t> Windows;
-        if (T == 'C')
-            Windows = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE};
-        else if (T == 'E')
-            Windows = {WIN_WE};
-        else
-            Windows = {WIN_WAL};
-        for (int16_t W : Windows)
-            if (Scope != EXP_REGISTER || W == WindowNo)
-                Collect_Register(AllData, AllFiles, W, A, Out);
-    }
-    AllFiles.ReconsileMode = Recon;
-    CurSettingsRecord.MinExpDate = MinDate;
-    CurSettingsRecord.MaxExpDate = MaxDate;
-    return Out;
-}
-
-std::string Exp_Csv(const std::vector<Exp_Entry_T> &Entries)
+std::string Exp_Csv(const Exp_Set_T &Set)
 {
     std::string Out = Csv_Header();
-    for (const Exp_Entry_T &E : Entries) {
-        Out += Exp_Register_Name(E.WindowNo, E.AcctType);
+    for (const Entry_T &E : Set.Entries) {
+        Out += Exp_Register_Name(E.Id.Reg, E.Account.Type);
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(E.AcctName));
+        Csv_Field(Out, ui_cp437_to_utf8(Set.Name_Of(E)));
         Out += ',';
         if (E.CheckNo != 0)
             Out += std::to_string(E.CheckNo);
         int Month, Day;
         Calendar_Date(E, &Month, &Day);
         char D[16];
-        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", E.Year, Month, Day);
+        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", Full_Year(E.Year), Month, Day);
         Out += D;
         Out += E.Void ? "VOID" : Amount_Text(E.Cents);
         Out += E.Cleared ? ",Y," : ",N,";
-        Csv_Field(Out, ui_cp437_to_utf8(E.Codes));
+        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Codes)));
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(E.Payee));
+        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Payee)));
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(E.Desc));
+        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Desc)));
         Out += ',' + Moved_Date(E) + "\r\n";
     }
     return Out;
 }
 
-std::string Exp_Journal_Account(const Exp_Entry_T &E)
+std::string Exp_Journal_Account(const Exp_Set_T &Set, const Entry_T &E)
 {
-    const std::string N = Account_Part(E.AcctName);
-    switch (E.AcctType) {
+    const std::string N = Account_Part(Set.Name_Of(E));
+    switch (E.Account.Type) {
     case 'C': return "assets:checking:" + N;
     case 'E': return "expenses:" + N;
     case 'L': return "liabilities:" + N;
@@ -299,8 +192,9 @@ std::string Exp_Journal_Account(const Exp_Entry_T &E)
     }
 }
 
-std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<char, std::string> &Codes)
+std::string Exp_Journal(const Exp_Set_T &Set, const std::map<char, std::string> &Codes)
 {
+    const std::vector<Entry_T> &Entries = Set.Entries;
     std::string Out = "; Penwick registers as a journal: one transaction per entry.\n"
                       "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n";
     // Date order, as the readers expect; entries of one day keep the order
@@ -308,30 +202,32 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
     std::vector<uint64_t> Order;
     Order.reserve(Entries.size());
     for (size_t I = 0; I < Entries.size(); ++I) {
-        const Exp_Entry_T &E = Entries[I];
+        const Entry_T &E = Entries[I];
         int M, D;
         Calendar_Date(E, &M, &D);
-        Order.push_back(static_cast<uint64_t>(Date_Value(E.Year, M, D)) << 32 | I);
+        Order.push_back(static_cast<uint64_t>(Date_Value(Full_Year(E.Year), M, D)) << 32 | I);
     }
     std::sort(Order.begin(), Order.end());
     for (const uint64_t Key : Order) {
-        const Exp_Entry_T &E = Entries[static_cast<uint32_t>(Key)];
+        const Entry_T &E = Entries[static_cast<uint32_t>(Key)];
+        const bool IsCheck = E.Id.Reg == Register_T::Checks;
         int Month, Day;
         Calendar_Date(E, &Month, &Day);
         char Head[64];
-        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", E.Year, Month, Day, E.Cleared ? " *" : "");
+        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", Full_Year(E.Year), Month, Day, E.Cleared ? " *" : "");
         Out += Head;
-        if (E.WindowNo == WIN_WC)
+        if (IsCheck)
             Out += " (" + std::to_string(E.CheckNo) + ")";
-        std::string Desc = Desc_Text(E.Payee);
-        if (!E.Desc.empty())
-            Desc = Desc.empty() ? Desc_Text(E.Desc) : Desc + " | " + Desc_Text(E.Desc);
+        const std::string Payee = Trimmed(E.Payee), Note = Trimmed(E.Desc), Codes_ = Trimmed(E.Codes);
+        std::string Desc = Desc_Text(Payee);
+        if (!Note.empty())
+            Desc = Desc.empty() ? Desc_Text(Note) : Desc + " | " + Desc_Text(Note);
         if (Desc.empty())
-            Desc = Exp_Register_Name(E.WindowNo, E.AcctType);
+            Desc = Exp_Register_Name(E.Id.Reg, E.Account.Type);
         // Right after the date (or the cleared mark) both readers take a
         // leading *, ! or ( for a mark or a code: an empty code before such
         // a text leaves it all to the description.
-        if (E.WindowNo != WIN_WC && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
+        if (!IsCheck && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
             Out += " ()";
         Out += " " + Desc;
         // A moved date keeps the register's own text in the comment.
@@ -347,24 +243,24 @@ std::string Exp_Journal(const std::vector<Exp_Entry_T> &Entries, const std::map<
         // The entry's effect on its own account, and the other side.
         int64_t Own = E.Cents;
         std::string Other;
-        switch (E.WindowNo) {
-        case WIN_WC: {
+        switch (E.Id.Reg) {
+        case Register_T::Checks: {
             Own = -E.Cents;
-            auto C = E.Codes.empty() ? Codes.end() : Codes.find(E.Codes[0]);
+            auto C = Codes_.empty() ? Codes.end() : Codes.find(Codes_[0]);
             Other = C != Codes.end() ? "expenses:" + Account_Part(C->second) : "expenses:unassigned";
             break;
         }
-        case WIN_WD: Other = "income:deposits"; break;
-        case WIN_WOW: Own = -E.Cents, Other = "expenses:withdrawals"; break;
-        case WIN_WOE: Other = E.Cents < 0 ? "expenses:bank charges" : "income:interest"; break;
-        case WIN_WE: Other = "equity:expense register"; break;
-        default:
-            if (E.AcctType == 'L')
+        case Register_T::Deposits: Other = "income:deposits"; break;
+        case Register_T::Withdrawals: Own = -E.Cents, Other = "expenses:withdrawals"; break;
+        case Register_T::OtherEntries: Other = E.Cents < 0 ? "expenses:bank charges" : "income:interest"; break;
+        case Register_T::Expenses: Other = "equity:expense register"; break;
+        case Register_T::AssetLiab:
+            if (E.Account.Type == 'L')
                 Own = -E.Cents;
             Other = "equity:adjustments";
             break;
         }
-        Out += "    " + Exp_Journal_Account(E) + "  " + Amount_Text(Own) + "\n";
+        Out += "    " + Exp_Journal_Account(Set, E) + "  " + Amount_Text(Own) + "\n";
         Out += "    " + Other + "  " + Amount_Text(-Own) + "\n\n";
     }
     return Out;

@@ -1,7 +1,7 @@
 // The record store: the data file set in DATA.DIR (master file and the four
-// indexed data files), conversion between file records and display items,
-// descriptions, account totals hooks, and the file cursor that fills the
-// register windows.  The only code that reads or writes DATA.DIR.
+// indexed data files), the master file's tables, descriptions and account
+// totals; the record groups of the registers are in store/regfile.h.  The
+// only code that reads or writes DATA.DIR.
 #ifndef PENWICK_STORE_FILEIO_H
 #define PENWICK_STORE_FILEIO_H
 
@@ -9,15 +9,10 @@
 #include <cstdint>
 
 #include "types/filerecs.h"
+#include "types/register.h"
 
-struct AllData_T;       // working data (working/dataio.h)
-struct ActiveWindow_T;  // binding of the active window (working/dataio.h)
-struct WODataItem_T;
-struct WCDataItem_T;
+struct AllData_T;       // working data (types/items.h)
 struct bjrnl_t;
-struct WEDataItem_T;
-struct WADataItem_T;
-struct WECDataItem_T;
 
 // ---- File names of the data file set -----------------------------------------
 extern const char DATA_DIR[];           // "DATA.DIR"
@@ -66,6 +61,17 @@ struct AllFiles_T {
 // outside any of them commits on its own.
 void Store_Begin_Op();
 void Store_End_Op(AllFiles_T &AllFiles);
+// One data operation as a scope: begun when made, ended (and, outermost,
+// committed) when it goes out of scope on whatever path.
+struct Store_Op_T {
+    explicit Store_Op_T(AllFiles_T &Files) : Files(Files) { Store_Begin_Op(); }
+    ~Store_Op_T() { Store_End_Op(Files); }
+    Store_Op_T(const Store_Op_T &) = delete;
+    Store_Op_T &operator=(const Store_Op_T &) = delete;
+
+private:
+    AllFiles_T &Files;
+};
 
 // Makes every committed change part of the data files themselves and leaves
 // the journal empty, so that the files of DATA.DIR can be copied as they lie
@@ -165,50 +171,25 @@ struct StoreHooks_T {
 // Installs Hooks (null, the default: none); the pointer is kept.
 void Store_Set_Hooks(const StoreHooks_T *Hooks);
 
-// ---- Record read, write, delete and descriptions -------------------------------
-// ItemSent: index of the display item, or -1 for the window's current item.
-void Read_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
-// Flag "I" inserts a new record, "R" replaces the item's record.
-// Both return false, writing nothing, when the change would carry a total
-// of the current accounts beyond 32 bits (" Total Too Large " was shown).
-bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent, const char *Flag);
-bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t ItemSent);
+// ---- Descriptions ----------------------------------------------------------------
 // Brings the description record in step with NewInfo (insert, replace in
 // place, or delete) and stores the new description's position in *NewDescPtr.
 // OldDescPtr is null for a new record.
 void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInfo, Info_T NewInfo, cbrpos_t *OldDescPtr,
                  cbrpos_t *NewDescPtr);
 
-// Record to display item.
-void Copy_Checks_To_WCDataItem(const ChecksFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                               WCDataItem_T *DataPtr);
-void Copy_Expenses_To_WEDataItem(const ExpensesFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                                 WEDataItem_T *DataPtr);
-void Copy_Other_To_WODataItem(const OtherFileRec_T *RecPtr, const DescFileRec_T *DescPtr, cbrpos_t Pos,
-                              WODataItem_T *DataPtr);
-void Copy_Accounts_To_WADataItem(const AccountFileRec_T *RecPtr, WADataItem_T *DataPtr);
-void Copy_ExpCodes_To_WECDataItem(const ExpCodeFileRec_T *RecPtr, WECDataItem_T *DataPtr);
-
-// Display item to record (never writes DescPtr; *Pos receives CBCurPos).
-void Copy_WCDataItem_To_Checks(AllData_T &AllData, ChecksFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                               const WCDataItem_T *DataPtr);
-void Copy_WEDataItem_To_Expenses(AllData_T &AllData, ExpensesFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                                 const WEDataItem_T *DataPtr);
-void Copy_WODataItem_To_Other(AllData_T &AllData, OtherFileRec_T *RecPtr, DescFileRec_T *DescPtr, cbrpos_t *Pos,
-                              const WODataItem_T *DataPtr, int16_t WindowNo);
-void Copy_WADataItem_To_Accounts(const WADataItem_T *DataPtr, AccountFileRec_T *RecPtr);
-void Copy_WECDataItem_To_ExpCodes(const WECDataItem_T *DataPtr, ExpCodeFileRec_T *RecPtr);
-
 // ---- Account totals -------------------------------------------------------------
 // Points the five totals pointers at the current accounts' totals; the
 // pointers of a current account that is not in the table lead to totals of
 // zero that belong to no account.
 void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles);
-// Adds ("I") or takes out ("D") one entry of window 1 to 6.
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);
-// Recomputation and verification of the totals.
-void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo);
-void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+// Adds ("I") or takes out ("D") one entry of register Reg to the totals
+// shown.
+void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2);
+// Verification of every account's totals.
+// A total recomputed otherwise (working/view.h) is to be written by the
+// next Store_Commit_Totals.
+void Store_Note_Totals_Changed();
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
 // ---- Totals that must fit ---------------------------------------------------------
@@ -225,11 +206,11 @@ struct Totals_Plan_T {
     int64_t T[5];
 };
 Totals_Plan_T Totals_Plan(const AllData_T &AllData);
-// What one entry of window 1 to 6 adds to each of the five totals, in 64
+// What one entry of register Reg adds to each of the five totals, in 64
 // bits ("D": taken out); a void check adds nothing.
-void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
-// Adds ("I") or takes out ("D") one entry of window 1 to 6, as Update_Totals would.
-void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag);
+void Totals_Entry_Effect(Register_T Reg, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
+// Adds ("I") or takes out ("D") one entry of register Reg, as Update_Totals would.
+void Totals_Plan_Entry(Totals_Plan_T &Plan, Register_T Reg, int32_t Amount, Info_T Info, const char *Flag);
 // Sets one total to a value computed otherwise (a recomputation).
 void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value);
 // True when every total ends in range (nothing shown).
@@ -254,54 +235,14 @@ bool Totals_Planned();
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
                       int64_t *Total2);
 
-// ---- File cursor and line-item filling ------------------------------------------
+// Writes the tables (and so the totals) to the master file when a total has
+// changed since they were last written by it.
+void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+
+// ---- Directions of the register cursors (working/view.h) ------------------------
 constexpr int16_t DIR_PREV = 0;
 constexpr int16_t DIR_NEXT = 1;
 constexpr int16_t DIR_FIRST = 2;
 constexpr int16_t DIR_LAST = 3;
-
-// 1 when the window's cursor moved to a shown record of its group; 0 when
-// not, and then the cursor is null.
-int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
-// One engine move (windows 1 to 6) with the membership test; *SkipRec becomes
-// 1 when the member reached is not shown.
-int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec);
-// One move of the table index (windows 7 and 8).
-int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
-void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
-int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);
-// Places the cursor on the record shown in item SetItem (moved on to a shown
-// record when that one is no longer shown).
-void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t SetItem);
-// Makes the record at *Pos current and, unless Field is -1, aligns that
-// field's key cursor with it.
-void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field);
-// 1 when the key's date lies within MinExpDate to MaxExpDate, bounds included.
-int Date_In_Range(const ExpensesFileRecKey_T *Key, AllFiles_T &AllFiles);
-// 1 when the checks file holds CheckNo for the active window's account.
-int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T CheckNo);
-// 1 when the data files hold any entry of the account (its registers' record
-// groups), whatever the expense date range and the reconcile mode; else 0.
-// The file cursors of the windows walked are left null.
-int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType);
-// A test of one entry for Find_In_Window: Item is the window's display item
-// (WODataItem_T ... WECDataItem_T as WindowNo says).
-typedef bool (*Find_Test_T)(int16_t WindowNo, const void *Item, void *Ctx);
-// Walks the entries window WindowNo shows, in its order, and stops at the
-// first that passes Test: from the entry after slot FromItem, wrapping once
-// to end with that entry itself, or from the first entry to the last when
-// FromItem is -1.  1 with the window's cursor on the entry found; 0 with it
-// null.  The buffer is left as it was.
-int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t FromItem, Find_Test_T Test,
-                   void *Ctx);
-// Fills the window's buffer so that the current record is in item StartItem,
-// or as close to it as the group allows.
-void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem);
-// Gives the window its account (windows 1 to 6), current item 0, moves to the
-// group's last record and fills the buffer from item 0.
-void Initialize_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, uint8_t Account,
-                           char AccountType);
-// Initialize_Line_Items for windows 1 to 8 with the current accounts.
-void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &AllFiles);
 
 #endif

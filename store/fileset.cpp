@@ -25,6 +25,8 @@
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/notice.h"
+#include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
 #include "store/links.h"
@@ -32,8 +34,8 @@
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
-#include "ui/ui.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 
@@ -397,7 +399,7 @@ void Report_Identity(OwnResult_T R, bool Pending)
                                    "Press any key to continue...",
                                    nullptr};
     if (Pending) {
-        Display_Message(" Journal Not Applied ", Refused, 1);
+        Store_Show_Message(" Journal Not Applied ", Refused);
         std::exit(1);
     }
     const char *const Replaced[] = {"The identity of the data set (DATA.DIR/QZRSETID.DAT)",
@@ -408,7 +410,7 @@ void Report_Identity(OwnResult_T R, bool Pending)
                                     "",
                                     "Press any key to continue...",
                                     nullptr};
-    Display_Message(" New Data Set Identity ", Replaced, 1);
+    Store_Show_Message(" New Data Set Identity ", Replaced);
 }
 
 }  // namespace
@@ -466,7 +468,7 @@ void Create_Data_Files()
     if (LockFd >= 0) {
         if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             close(LockFd);
-            Display_Message(" Data Set In Use ", InUseMsgs, 1);
+            Store_Show_Message(" Data Set In Use ", InUseMsgs);
             std::exit(1);
         }
         std::error_code Ec;
@@ -484,7 +486,7 @@ void Create_Data_Files()
         Abortm(Func, 'D', SETUP_DIR, "open");
     if (flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
         close(LockFd);
-        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
 
@@ -668,7 +670,7 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     GblReconcile = Reconcile_T{};
     *WasClosedOk = AllData.Header.ClosedProperly;
     CurSettingsRecord = Settings;
-    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep && Set_Lines(CurSettingsRecord.ScrHgt) != 0)
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0)
         CurSettingsRecord.ScrHgt = 25;
     Reset_Totals_Pointers(AllData, AllFiles);
 }
@@ -695,7 +697,7 @@ bool Store_Refuse_Change()
         "Press any key to continue...",
         nullptr,
     };
-    Display_Message(" Read-Only ", Msgs, 1);
+    Store_Show_Message(" Read-Only ", Msgs);
     return true;
 }
 
@@ -715,7 +717,7 @@ void Store_Show_Read_Only()
         "Press any key to continue...",
         nullptr,
     };
-    Display_Message(" Data Shown Read-Only ", Msgs, 1);
+    Store_Show_Message(" Data Shown Read-Only ", Msgs);
 }
 
 int Store_Read_Only()
@@ -750,7 +752,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     if (AllFiles.LockFd < 0) {
         if (errno != EWOULDBLOCK)
             Abortm(Func, 'D', DATA_DIR, "flock");
-        Display_Message(" Data Set In Use ", InUseMsgs, 1);
+        Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
     Store_Note_Live(AllFiles);
@@ -790,7 +792,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;
         if (Which < 0)
             Engine_Check(-1, Func, "bjrecover", JOURNAL_FNAME);
-        Display_Message(" Journal Not Applied ", JournalMsgs[Which], 1);
+        Store_Show_Message(" Journal Not Applied ", JournalMsgs[Which]);
         std::exit(1);
     }
     if (Id == 0)
@@ -818,11 +820,9 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Write_Header(AllFiles, &AllData.Header);
 
     CurSettingsRecord = Settings;
-    if (CurSettingsRecord.ScrHgt != _VidCtl.vdep) {
-        if (Set_Lines(CurSettingsRecord.ScrHgt) != 0) {
-            CurSettingsRecord.ScrHgt = 25;
-            Write_Settings(AllFiles, &CurSettingsRecord);
-        }
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0) {
+        CurSettingsRecord.ScrHgt = 25;
+        Write_Settings(AllFiles, &CurSettingsRecord);
     }
 
     // The tables were read above; the totals now follow the stored settings.
@@ -850,12 +850,13 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
     if (ReadOnlyErr == 0) {
         OpDepth = 0;
         Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
-        Store_Begin_Op();
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-        Write_Settings(AllFiles, &CurSettingsRecord);
-        AllData.Header.ClosedProperly = 1;
-        Write_Header(AllFiles, &AllData.Header);
-        Store_End_Op(AllFiles);
+        {
+            const Store_Op_T Op(AllFiles);
+            Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+            Write_Settings(AllFiles, &CurSettingsRecord);
+            AllData.Header.ClosedProperly = 1;
+            Write_Header(AllFiles, &AllData.Header);
+        }
         Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
         AllFiles.Journal = nullptr;
         Store_Note_Live(AllFiles);
@@ -945,33 +946,7 @@ void Store_Quiesce(AllFiles_T &AllFiles)
         Engine_Check(bjcheckpoint(AllFiles.Journal), "Store_Quiesce", "bjcheckpoint", JOURNAL_FNAME);
 }
 
-// ---- Window helpers ---------------------------------------------------------------------
-
-cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL:
-    case WIN_WOE:
-    case WIN_WD:
-    case WIN_WOW: return AllFiles.Other;
-    case WIN_WC: return AllFiles.Checks;
-    case WIN_WE: return AllFiles.Expenses;
-    default: return nullptr;
-    }
-}
-
-const char *Store_Window_FName(int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL:
-    case WIN_WOE:
-    case WIN_WD:
-    case WIN_WOW: return OTHER_FNAME;
-    case WIN_WC: return CHECKS_FNAME;
-    case WIN_WE: return EXPENSES_FNAME;
-    default: return "";
-    }
-}
+// ---- Data files -------------------------------------------------------------------------
 
 uint32_t Store_Rec_Count(cbfile_t *File)
 {

@@ -11,10 +11,12 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/ofx.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "types/items.h"
+#include "types/text.h"
 #include "types/windows.h"
 
 const OwnFileInfo_T ImportedFile = {"DATA.DIR/IMPORTED.DAT", 17, 1};
@@ -195,69 +197,56 @@ std::string Imp_Csv_Map_Check()
 
 namespace {
 
-const int16_t ImpWindows[] = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE};
+// The four registers of a checking account and the numbers the matching
+// plan and the totals know them by.
+struct ImpReg_T {
+    Register_T Reg;
+    int16_t No;
+};
+const ImpReg_T ImpRegs[] = {{Register_T::Checks, WIN_WC},
+                            {Register_T::Deposits, WIN_WD},
+                            {Register_T::Withdrawals, WIN_WOW},
+                            {Register_T::OtherEntries, WIN_WOE}};
 
-uint8_t *Window_Account(AllData_T &AD, int16_t W, char **Type)
+Register_T Reg_Of_No(int16_t W)
 {
-    switch (W) {
-    case WIN_WC: *Type = &AD.WCData.AccountType; return &AD.WCData.Account;
-    case WIN_WD: *Type = &AD.WDData.AccountType; return &AD.WDData.Account;
-    case WIN_WOW: *Type = &AD.WOWData.AccountType; return &AD.WOWData.Account;
-    default: *Type = &AD.WOEData.AccountType; return &AD.WOEData.Account;
-    }
+    for (const ImpReg_T &R : ImpRegs)
+        if (R.No == W)
+            return R.Reg;
+    return Register_T::OtherEntries;
 }
 
-WODataItem_T *OSlot0(AllData_T &AD, int16_t W)
+// The register a transaction of the kind comes into.
+Register_T Register_Of_Kind(char Kind)
 {
-    return W == WIN_WD ? AD.WDData.WODataItem[0] : W == WIN_WOW ? AD.WOWData.WODataItem[0] : AD.WOEData.WODataItem[0];
-}
-
-int16_t Window_Of(char Kind)
-{
-    return Kind == IMP_CHECK ? WIN_WC : Kind == IMP_DEPOSIT ? WIN_WD : Kind == IMP_WITHDRAW ? WIN_WOW : WIN_WOE;
+    return Kind == IMP_CHECK      ? Register_T::Checks
+           : Kind == IMP_DEPOSIT  ? Register_T::Deposits
+           : Kind == IMP_WITHDRAW ? Register_T::Withdrawals
+                                  : Register_T::OtherEntries;
 }
 
 }  // namespace
 
 std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account)
 {
+    (void)AllData;
     std::vector<Imp_Entry_T> Out;
-    const uint8_t Recon = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    for (int16_t W : ImpWindows) {
-        char *Type;
-        uint8_t *Acct = Window_Account(AllData, W, &Type);
-        const uint8_t KeptAcct = *Acct;
-        const char KeptType = *Type;
-        *Acct = Account, *Type = 'C';
-        int Found = Move_File(AllData, AllFiles, W, DIR_FIRST);
-        while (Found) {
-            Read_Record(AllData, AllFiles, W, 0);
-            Imp_Entry_T E{};
-            E.WindowNo = W;
-            const char *Date, *Amount, *Mark;
-            if (W == WIN_WC) {
-                const WCDataItem_T *It = AllData.WCData.WCDataItem[0];
-                E.Pos = It->CBCurPos, Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
-                long No = 0;
-                E.CheckNo = std::sscanf(It->CheckNo, "%ld", &No) == 1 ? static_cast<uint32_t>(No) : 0;
-            } else {
-                const WODataItem_T *It = OSlot0(AllData, W);
-                E.Pos = It->CBCurPos, Date = It->Date, Amount = It->Amount, Mark = It->Cleared;
-            }
-            FileDate_T D;
-            CXL_To_Date(&D, Date);
-            E.Year = Full_Year(D.Year, 2), E.Month = D.Month, E.Day = D.Day;
-            E.Cleared = Mark[0] == 'Y';
-            E.Void = std::strcmp(Amount, "VOID") == 0;
-            const int64_t C = E.Void ? 0 : Text_To_Cents(Amount);
-            E.Cents = (W == WIN_WC || W == WIN_WOW) ? -C : C;
-            Out.push_back(E);
-            Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
-        }
-        *Acct = KeptAcct, *Type = KeptType;
-    }
-    AllFiles.ReconsileMode = Recon;
+    for (const ImpReg_T &R : ImpRegs)
+        Store_Walk_Register(
+            AllFiles, R.Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec) {
+                const Entry_T X = Store_Unpack_Entry(R.Reg, Pos, Rec, 'A');
+                Imp_Entry_T E{};
+                E.WindowNo = R.No;
+                E.Pos = Pos;
+                E.CheckNo = R.Reg == Register_T::Checks ? X.CheckNo % 1000000 : 0;
+                E.Year = Full_Year(X.Year, 2), E.Month = X.Month, E.Day = X.Day;
+                E.Cleared = X.Cleared;
+                E.Void = X.Void;
+                // As the statement shows it: money out negative.
+                E.Cents = (R.Reg == Register_T::Checks || R.Reg == Register_T::Withdrawals) ? -X.Cents : X.Cents;
+                Out.push_back(E);
+                return true;
+            });
     return Out;
 }
 
@@ -270,14 +259,6 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         return Done;
     }
     const Totals_Planned_Scope Planned;
-    uint8_t KeptAcct[4];
-    char KeptType[4];
-    for (int I = 0; I < 4; ++I) {
-        char *Type;
-        uint8_t *Acct = Window_Account(AllData, ImpWindows[I], &Type);
-        KeptAcct[I] = *Acct, KeptType[I] = *Type;
-        *Acct = Account, *Type = 'C';
-    }
 
     std::vector<uint8_t> Ids;
     std::vector<uint8_t> Old;
@@ -297,7 +278,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         if (E.WindowNo == WIN_WC)
             UsedNos.insert(E.CheckNo);
 
-    Store_Begin_Op();
+    Store_Op_T Op(AllFiles);
     Undo_Label("bank statement import");
     for (const Imp_Row_T &R : Rows) {
         if (R.Action == IMP_SKIP)
@@ -312,48 +293,47 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
             const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
             if (!E.Cleared) {
-                cbrpos_t Pos = E.Pos;
-                Move_Fhere_Sub(Store_Window_File(AllFiles, E.WindowNo), &Pos, 0);
-                Read_Record(AllData, AllFiles, E.WindowNo, 0);
-                if (E.WindowNo == WIN_WC)
-                    std::snprintf(AllData.WCData.WCDataItem[0]->Cleared, 2, "Y");
-                else
-                    std::snprintf(OSlot0(AllData, E.WindowNo)->Cleared, 2, "Y");
-                Write_Record(AllData, AllFiles, E.WindowNo, 0, "R");
+                const Register_T Reg = Reg_Of_No(E.WindowNo);
+                unsigned char Rec[REG_REC_MAX];
+                if (!Store_Read_Register_Rec(AllFiles, Reg, E.Pos, Rec))
+                    Abortm("Imp_Apply", 'C', "cbgetr", "");
+                Entry_T X = Store_Unpack_Entry(Reg, E.Pos, Rec, 'A');
+                Store_Entry_Desc(AllFiles, Reg, Rec, &X);
+                const int32_t Amount = Register_Rec_Amount(Reg, Rec);
+                const Info_T Info = Register_Rec_Info(Reg, Rec);
+                X.Cleared = true;
+                unsigned char New[REG_REC_MAX];
+                Store_Pack_Entry(X, New);
+                Store_Replace_Register_Rec(AllFiles, Reg, E.Pos, New, X.Desc.c_str());
+                if (!(Reg == Register_T::Checks && Amount == VOID_AMOUNT)) {
+                    Update_Totals(AllData, Reg, Amount, Info, "D");
+                    Update_Totals(AllData, Reg, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");
+                }
             }
             ++Done.Cleared;
         } else if (R.Action == IMP_ADD) {
-            const int16_t W = Window_Of(T.Kind);
-            char Date[7], Amount[9];
-            const unsigned Mo = static_cast<unsigned>(T.Month) % 100u, Dy = static_cast<unsigned>(T.Day) % 100u,
-                           Yr = static_cast<unsigned>(T.Year) % 100u;
-            Date[0] = static_cast<char>('0' + Mo / 10), Date[1] = static_cast<char>('0' + Mo % 10);
-            Date[2] = static_cast<char>('0' + Dy / 10), Date[3] = static_cast<char>('0' + Dy % 10);
-            Date[4] = static_cast<char>('0' + Yr / 10), Date[5] = static_cast<char>('0' + Yr % 10);
-            Date[6] = '\0';
-            const int64_t Stored = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
-            Cents_To_Text(static_cast<int32_t>(Stored), Amount, 9);
-            if (W == WIN_WC) {
-                WCDataItem_T *It = AllData.WCData.WCDataItem[0];
-                std::memset(It, 0, sizeof *It);
-                std::snprintf(It->CheckNo, sizeof It->CheckNo, "%u", T.CheckNo);
-                std::memcpy(It->Date, Date, sizeof It->Date);
-                std::memcpy(It->Amount, Amount, sizeof It->Amount);
-                std::snprintf(It->Cleared, sizeof It->Cleared, "Y");
-                std::snprintf(It->Payee, sizeof It->Payee, "%s", T.Payee.c_str());
-                std::snprintf(It->Desc1, sizeof It->Desc1, "%s", T.Memo.c_str());
+            Entry_T X;
+            X.Id.Reg = Register_Of_Kind(T.Kind);
+            X.Account = {'C', Account};
+            X.Month = static_cast<uint8_t>(static_cast<unsigned>(T.Month) % 100u);
+            X.Day = static_cast<uint8_t>(static_cast<unsigned>(T.Day) % 100u);
+            X.Year = static_cast<uint8_t>(static_cast<unsigned>(T.Year) % 100u);
+            X.Cents = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
+            X.Cleared = true;
+            if (X.Id.Reg == Register_T::Checks) {
+                X.CheckNo = T.CheckNo;
+                X.Payee = T.Payee.substr(0, 25);
+                X.Desc = T.Memo.substr(0, 30);
             } else {
-                WODataItem_T *It = OSlot0(AllData, W);
-                std::memset(It, 0, sizeof *It);
-                std::memcpy(It->Date, Date, sizeof It->Date);
-                std::memcpy(It->Amount, Amount, sizeof It->Amount);
-                std::snprintf(It->Cleared, sizeof It->Cleared, "Y");
                 std::string D = T.Payee;
                 if (!T.Memo.empty() && T.Memo != T.Payee)
                     D = D.empty() ? T.Memo : D + " " + T.Memo;
-                std::snprintf(It->Desc1, sizeof It->Desc1, "%s", D.c_str());
+                X.Desc = D.substr(0, 30);
             }
-            Write_Record(AllData, AllFiles, W, 0, "I");
+            unsigned char Rec[REG_REC_MAX];
+            Store_Pack_Entry(X, Rec);
+            Store_Insert_Register_Rec(AllFiles, X.Id.Reg, Rec, X.Desc.c_str());
+            Update_Totals(AllData, X.Id.Reg, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
             ++Done.Added;
         }
         Ids.push_back(Account);
@@ -372,15 +352,9 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         Own_File_Write(AllFiles, ImportedFile, B);
         Undo_Note_Own_File(ImportedFile, Before, B);
     }
-    Store_End_Op(AllFiles);
+    Store_Commit_Totals(AllData, AllFiles);
     // New payees and descriptions: the completion lists are built again.
     if (Done.Added > 0)
         Complete_Forget();
-
-    for (int I = 0; I < 4; ++I) {
-        char *Type;
-        uint8_t *Acct = Window_Account(AllData, ImpWindows[I], &Type);
-        *Acct = KeptAcct[I], *Type = KeptType[I];
-    }
     return Done;
 }

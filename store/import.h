@@ -51,16 +51,18 @@ void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T 
 // each mapping inside it ("ok", or the problem in words).
 std::string Imp_Csv_Map_Check();
 
-// Every entry of the checking account in its four registers, void checks too (reconcile
-// mode does not hide cleared ones here); the registers' file cursors are
-// left null and their accounts as they were.
+// Every entry of the checking account in its four registers, void checks
+// too, cleared or not, read from the record groups (AllData is not used;
+// the data files' cursors are left null).
 std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account);
 
 // Writes the plan into checking account Account as one transaction: the
 // entries added, the matches marked cleared, the identifiers of every
 // row added or matched kept.  A check whose number is taken by then (a
-// row the user changed from its match to added) comes in as a withdrawal.  Slot 0 of the four checking windows is used
-// as the work item.  Returns the number of entries added and cleared.
+// row the user changed from its match to added) comes in as a withdrawal.
+// The entries are written as records of the account's registers and the
+// shown totals (AllData) follow them.  Returns the number of entries added
+// and cleared.
 struct Imp_Done_T {
     int Added = 0;
     int Cleared = 0;

@@ -8,16 +8,29 @@
 
 namespace {
 
-int16_t Window_Of_Kind(char Kind)
+// The register a transaction of the kind comes into.
+Register_T Register_Of_Kind(char Kind)
 {
-    return Kind == IMP_CHECK ? WIN_WC : Kind == IMP_DEPOSIT ? WIN_WD : Kind == IMP_WITHDRAW ? WIN_WOW : WIN_WOE;
+    return Kind == IMP_CHECK      ? Register_T::Checks
+           : Kind == IMP_DEPOSIT  ? Register_T::Deposits
+           : Kind == IMP_WITHDRAW ? Register_T::Withdrawals
+                                  : Register_T::OtherEntries;
 }
 
-// The amount an entry of window W stores for Cents as a statement shows
-// them (money out negative): checks and withdrawals keep their size.
-int32_t Stored_Amount(int16_t W, int64_t Cents)
+// The register of an entry the plan knows by its window number.
+Register_T Register_Of_Window(int16_t W)
 {
-    const int64_t S = (W == WIN_WC || W == WIN_WOW) ? -Cents : Cents;
+    return W == WIN_WC    ? Register_T::Checks
+           : W == WIN_WD  ? Register_T::Deposits
+           : W == WIN_WOW ? Register_T::Withdrawals
+                          : Register_T::OtherEntries;
+}
+
+// The amount an entry of register Reg stores for Cents as a statement shows
+// them (money out negative): checks and withdrawals keep their size.
+int32_t Stored_Amount(Register_T Reg, int64_t Cents)
+{
+    const int64_t S = (Reg == Register_T::Checks || Reg == Register_T::Withdrawals) ? -Cents : Cents;
     return static_cast<int32_t>(S);
 }
 
@@ -32,15 +45,15 @@ bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows
             const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
             if (E.Cleared || E.Void)
                 continue;
-            const int32_t A = Stored_Amount(E.WindowNo, E.Cents);
-            Totals_Plan_Entry(Plan, E.WindowNo, A, 0, "D");
-            Totals_Plan_Entry(Plan, E.WindowNo, A, INFO_CLEARED, "I");
+            const Register_T Reg = Register_Of_Window(E.WindowNo);
+            const int32_t A = Stored_Amount(Reg, E.Cents);
+            Totals_Plan_Entry(Plan, Reg, A, 0, "D");
+            Totals_Plan_Entry(Plan, Reg, A, INFO_CLEARED, "I");
         } else if (R.Action == IMP_ADD) {
             // A check whose number is taken comes in as a withdrawal, which
             // counts the same.
-            const int16_t W = Window_Of_Kind(R.Txn.Kind);
             const int64_t Stored = R.Txn.Kind == IMP_OTHER ? R.Txn.Cents : std::llabs(R.Txn.Cents);
-            Totals_Plan_Entry(Plan, W, static_cast<int32_t>(Stored), INFO_CLEARED, "I");
+            Totals_Plan_Entry(Plan, Register_Of_Kind(R.Txn.Kind), static_cast<int32_t>(Stored), INFO_CLEARED, "I");
         }
     }
     return Totals_Plan_Fits(Plan);

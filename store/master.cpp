@@ -13,6 +13,7 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/notice.h"
 #include "store/storepriv.h"
 #include "ui/ui.h"
 
@@ -259,11 +260,11 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
 
     // A full table takes no more entries: refuse before anything is written.
     if (F == 'I' && AccountR != nullptr && AllFiles.NumAccounts >= MAX_TABLE_ENTRIES) {
-        Display_Max_Error(" Account Limit Reached ");
+        Store_Notice({StoreNoticeKind_T::LimitReached, " Account Limit Reached ", nullptr, 0});
         return 0;
     }
     if (F == 'I' && ExpCodeR != nullptr && AllFiles.NumExpCodes >= MAX_TABLE_ENTRIES) {
-        Display_Max_Error(" Expense Code Limit Reached ");
+        Store_Notice({StoreNoticeKind_T::LimitReached, " Expense Code Limit Reached ", nullptr, 0});
         return 0;
     }
 

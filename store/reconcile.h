@@ -11,6 +11,7 @@
 
 #include "store/ownfile.h"
 #include "types/filerecs.h"
+#include "types/register.h"
 
 struct AllFiles_T;
 
@@ -43,9 +44,9 @@ struct AllData_T;
 // null).
 void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
 
-// Keeps Later current: Rec (packed, of window WindowNo's file) goes out
+// Keeps Later current: Rec (packed, of register Reg) goes out
 // (Sign -1) or comes in (Sign 1).
-void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign);
+void Statement_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign);
 
 // 1 when a statement is set against the cleared balance of checking
 // account Account (the one the registers show).

@@ -7,8 +7,10 @@
 
 #include "engine/cbfile/cbfile.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 Reconcile_T GblReconcile = {};
 
@@ -17,13 +19,13 @@ namespace {
 constexpr uint8_t HAS_DATE = 1;
 constexpr uint8_t HAS_BALANCE = 2;
 
-struct Entry_T {
+struct Kept_T {
     uint8_t Account;
     Statement_T S;
 };
 
 // The entries of the file, or false when the file is refused.
-OwnResult_T Read_All(std::vector<Entry_T> &Entries)
+OwnResult_T Read_All(std::vector<Kept_T> &Entries)
 {
     Entries.clear();
     std::vector<uint8_t> P;
@@ -37,7 +39,7 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries)
         return OWN_DAMAGED;
     for (size_t I = 0; I < Count; ++I) {
         const uint8_t *E = P.data() + 2 + I * STATEMENT_ENTRY_LEN;
-        Entry_T T{};
+        Kept_T T{};
         T.Account = E[0];
         T.S.HasDate = (E[1] & HAS_DATE) ? 1 : 0;
         T.S.HasBalance = (E[1] & HAS_BALANCE) ? 1 : 0;
@@ -57,9 +59,9 @@ OwnResult_T Read_All(std::vector<Entry_T> &Entries)
 OwnResult_T Statement_Load(uint8_t Account, Statement_T *S)
 {
     *S = Statement_T{};
-    std::vector<Entry_T> Entries;
+    std::vector<Kept_T> Entries;
     OwnResult_T R = Read_All(Entries);
-    for (const Entry_T &E : Entries)
+    for (const Kept_T &E : Entries)
         if (E.Account == Account)
             *S = E.S;
     return R;
@@ -67,11 +69,11 @@ OwnResult_T Statement_Load(uint8_t Account, Statement_T *S)
 
 void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
 {
-    std::vector<Entry_T> Entries;
+    std::vector<Kept_T> Entries;
     if (Read_All(Entries) != OWN_OK)
         Entries.clear();
     bool Found = false;
-    for (Entry_T &E : Entries)
+    for (Kept_T &E : Entries)
         if (E.Account == Account) {
             E.S = S;
             Found = true;
@@ -81,7 +83,7 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
 
     std::vector<uint8_t> P;
     Own_Put16(P, static_cast<uint16_t>(Entries.size()));
-    for (const Entry_T &E : Entries) {
+    for (const Kept_T &E : Entries) {
         P.push_back(E.Account);
         P.push_back(static_cast<uint8_t>((E.S.HasDate ? HAS_DATE : 0) | (E.S.HasBalance ? HAS_BALANCE : 0)));
         P.push_back(E.S.Date.Month);
@@ -90,9 +92,8 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
         P.push_back(0);
         Own_Put32(P, static_cast<uint32_t>(E.S.Balance));
     }
-    Store_Begin_Op();
+    const Store_Op_T Op(AllFiles);
     Own_File_Write(AllFiles, StatementFile, P);
-    Store_End_Op(AllFiles);
 }
 
 int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
@@ -105,40 +106,19 @@ int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
 
 namespace {
 
-// The checking account, date, amount and info byte of a packed record of
-// window WindowNo's file (2 to 5); false for the records of other windows.
-bool Checking_Entry(int16_t WindowNo, const unsigned char *Rec, uint8_t *Account, FileDate_T *Date, int32_t *Amount,
-                    Info_T *Info)
+// What Rec, a packed record of register Reg, adds to Later: its share of
+// the cleared balance when it is a cleared entry of a checking account
+// under a statement, dated after the statement.
+int64_t Later_Share(Register_T Reg, const unsigned char *Rec)
 {
-    if (WindowNo == WIN_WC) {
-        ChecksFileRec_T R;
-        Unpack_Checks_Rec(Rec, &R);
-        *Account = Checks_Key_Account(&R.Key), *Date = R.Date, *Amount = R.Amount, *Info = R.Info;
-        return true;
-    }
-    if (WindowNo < WIN_WOE || WindowNo > WIN_WOW)
-        return false;
-    OtherFileRec_T R;
-    Unpack_Other_Rec(Rec, &R);
-    if (Other_Key_IsAssLib(&R.Key) != 0)
-        return false;
-    *Account = Other_Key_ChkAccount(&R.Key), *Date = R.Key.Date, *Amount = R.Amount, *Info = R.Info;
-    return true;
-}
-
-// What Rec adds to Later: its share of the cleared balance when it is a
-// cleared entry of the statement's account dated after the statement.
-int64_t Later_Share(int16_t WindowNo, const unsigned char *Rec)
-{
-    uint8_t Account;
-    FileDate_T Date;
-    int32_t Amount;
-    Info_T Info;
-    if (!Checking_Entry(WindowNo, Rec, &Account, &Date, &Amount, &Info) || (Info & INFO_CLEARED) == 0 ||
-        Statement_Excludes(Account, Date) == 0)
+    if (Reg == Register_T::Expenses || Reg == Register_T::AssetLiab)
         return 0;
-    int64_t E[5];
-    Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
+    const Info_T Info = Register_Rec_Info(Reg, Rec);
+    if ((Info & INFO_CLEARED) == 0 ||
+        Statement_Excludes(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) == 0)
+        return 0;
+    int64_t E[2];
+    Register_Effect(Reg, Register_Rec_Amount(Reg, Rec), true, E);
     return E[1];
 }
 
@@ -152,26 +132,19 @@ void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     GblReconcile.Later = 0;
     if (S.HasDate == 0)
         return;
-    // Cleared entries are walked whether or not reconcile mode hides them.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
-        int Found = Move_File(AllData, AllFiles, W, DIR_FIRST);
-        while (Found) {
-            unsigned char Buf[CHECKS_REC_LEN];
-            std::memset(Buf, 0, sizeof Buf);
-            if (cbgetr(Store_Window_File(AllFiles, W), Buf) == 0)
-                GblReconcile.Later += Later_Share(W, Buf);
-            Found = Move_File(AllData, AllFiles, W, DIR_NEXT);
-        }
-    }
-    AllFiles.ReconsileMode = Reconsile;
+    // Every entry of the account counts, cleared or not.
+    (void)AllData;
+    for (Register_T Reg : {Register_T::OtherEntries, Register_T::Deposits, Register_T::Withdrawals, Register_T::Checks})
+        Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
+            GblReconcile.Later += Later_Share(Reg, Rec);
+            return true;
+        });
 }
 
-void Statement_Note_Entry(int16_t WindowNo, const unsigned char *Rec, int Sign)
+void Statement_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign)
 {
     if (Rec != nullptr)
-        GblReconcile.Later += Sign * Later_Share(WindowNo, Rec);
+        GblReconcile.Later += Sign * Later_Share(Reg, Rec);
 }
 
 int Statement_Shown(uint8_t Account)

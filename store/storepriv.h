@@ -11,6 +11,7 @@
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/ownfile.h"
+#include "types/register.h"
 
 // Whether an engine error code means a damaged file (a short or broken
 // header, a link to no record, a broken tree, an index out of step with its
@@ -50,10 +51,9 @@ inline void Engine_Check(int Status, const char *Func, const char *Call, const c
     Abortm(Func, 'C', Call, What);
 }
 
-// The data file of register window 1 to 6 (null for any other window).
-cbfile_t *Store_Window_File(AllFiles_T &AllFiles, int16_t WindowNo);
-// The name of that data file ("" for any other window).
-const char *Store_Window_FName(int16_t WindowNo);
+// The data file that holds a register's records, and its name.
+cbfile_t *Store_Register_File(AllFiles_T &AllFiles, Register_T Reg);
+const char *Store_Register_FName(Register_T Reg);
 // The record count of an open, locked data file.
 uint32_t Store_Rec_Count(cbfile_t *File);
 
@@ -91,9 +91,5 @@ const char *const *Store_Journal_Files();
 
 // Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);
-
-// Writes the tables (and so the totals) to the master file when a total has
-// changed since they were last written by it; see totals.cpp.
-void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
 
 #endif

@@ -8,9 +8,11 @@
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/notice.h"
+#include "store/regfile.h"
 #include "store/storepriv.h"
-#include "ui/ui.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 
@@ -38,30 +40,29 @@ void Add_To(int32_t *Total, int32_t Amount)
 
 // The amount counts in the totals of its kind, negated for withdrawals and
 // checks and for an entry taken out; a void check counts nowhere.
-void Totals_Entry_Effect(int16_t WindowNo, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
+void Totals_Entry_Effect(Register_T Reg, int32_t AmountArg, Info_T Info, const char *Flag, int64_t Out[5])
 {
     for (int i = 0; i < 5; i++)
         Out[i] = 0;
-    if (WindowNo == WIN_WC && AmountArg == VOID_AMOUNT)
+    if (Reg == Register_T::Checks && AmountArg == VOID_AMOUNT)
         return;
     int64_t Amount = (Flag != nullptr && Flag[0] == 'D') ? -static_cast<int64_t>(AmountArg) : AmountArg;
     const bool Cleared = (Info & INFO_CLEARED) != 0;
-    switch (WindowNo) {
-    case WIN_WE:
+    switch (Reg) {
+    case Register_T::Expenses:
         Out[3] = Amount;
         if (!Cleared)
             Out[4] = Amount;
         break;
-    case WIN_WAL: Out[2] = Amount; break;
-    case WIN_WOW:
-    case WIN_WC: Amount = -Amount; [[fallthrough]];
-    case WIN_WOE:
-    case WIN_WD:
+    case Register_T::AssetLiab: Out[2] = Amount; break;
+    case Register_T::Withdrawals:
+    case Register_T::Checks: Amount = -Amount; [[fallthrough]];
+    case Register_T::OtherEntries:
+    case Register_T::Deposits:
         Out[0] = Amount;
         if (Cleared)
             Out[1] = Amount;
         break;
-    default: break;
     }
 }
 
@@ -90,61 +91,15 @@ std::string Cents64_Text(int64_t Cents)
 
 int Planned = 0;  // depth of the Totals_Planned_Scope objects alive
 
-// Amount and info byte of the data file's current record; false when the
-// record cannot be read.
-bool Current_Amount(cbfile_t *File, int16_t WindowNo, int32_t *Amount, Info_T *Info)
+// Shows the working message until Close_Working.
+void Open_Working(const char *Message)
 {
-    unsigned char Buf[CHECKS_REC_LEN];
-    std::memset(Buf, 0, sizeof Buf);
-    if (cbgetr(File, Buf) != 0)
-        return false;
-    if (WindowNo == WIN_WC) {
-        ChecksFileRec_T Rec;
-        Unpack_Checks_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    } else if (WindowNo == WIN_WE) {
-        ExpensesFileRec_T Rec;
-        Unpack_Expenses_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    } else {
-        OtherFileRec_T Rec;
-        Unpack_Other_Rec(Buf, &Rec);
-        *Amount = Rec.Amount;
-        *Info = Rec.Info;
-    }
-    return true;
+    Store_Notice({StoreNoticeKind_T::WorkingOpen, Message, nullptr, 0});
 }
 
-// The account shown by a register buffer (windows 1 to 6).
-struct BufAccount_T {
-    uint8_t Account;
-    char AccountType;
-};
-
-void Set_Buffer_Account(AllData_T &AllData, int16_t WindowNo, BufAccount_T A)
+void Close_Working()
 {
-    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
-        if constexpr (Is_Register_Data<decltype(D)>)
-            D.Account = A.Account, D.AccountType = A.AccountType;
-    });
-}
-
-// Shows the working message; the handle of its window.
-int Open_Working(const char *Message)
-{
-    Display_Working_Message(Message);
-    return WHANDLE();
-}
-
-// Closes the working message window and makes Prev active again.
-void Close_Working(int Working, int Prev)
-{
-    WACTIV(Working);
-    WCLOSE();
-    if (Prev != 0)
-        WACTIV(Prev);
+    Store_Notice({StoreNoticeKind_T::WorkingClose, "", nullptr, 0});
 }
 
 void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int64_t New1, int64_t New2)
@@ -166,7 +121,7 @@ void Show_Validation_Error(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, i
         " Press any key to continue... ",
         nullptr,
     };
-    Display_Message(" Account Validation Error ", Lines, 1);
+    Store_Show_Message(" Account Validation Error ", Lines);
 }
 
 // An account whose entries add up to more than its totals can hold: the
@@ -189,41 +144,7 @@ void Show_Wrapped_Totals(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int
         " Press any key to continue... ",
         nullptr,
     };
-    Display_Message(" Total Too Large ", Lines, 1);
-}
-
-// Adds every counted entry of window WindowNo's record group to Sum, in 64
-// bits, as Compute_Totals adds them to the totals.
-void Walk_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int64_t Sum[5])
-{
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
-        Abortm("Compute_Totals", 'L', "switch", "WindowNo");
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
-    while (Found) {
-        int32_t Amount;
-        Info_T Info;
-        if (Current_Amount(Store_Window_File(AllFiles, WindowNo), WindowNo, &Amount, &Info)) {
-            int64_t E[5];
-            Totals_Entry_Effect(WindowNo, Amount, Info, "I", E);
-            for (int i = 0; i < 5; i++)
-                Sum[i] += E[i];
-        }
-        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
-    }
-    AllFiles.ReconsileMode = Reconsile;
-}
-
-BufAccount_T Buffer_Account(AllData_T &AllData, int16_t WindowNo)
-{
-    BufAccount_T A{0, 0};
-    Visit_Window_Data(AllData, WindowNo, [&](auto &D) {
-        if constexpr (Is_Register_Data<decltype(D)>)
-            A = {D.Account, D.AccountType};
-    });
-    return A;
+    Store_Show_Message(" Total Too Large ", Lines);
 }
 
 }  // namespace
@@ -255,13 +176,13 @@ void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
     }
 }
 
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2)
+void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2)
 {
     // The sums are taken modulo 2^32, so that an entry taken out again ("D")
     // always undoes its "I" exactly; changes that would carry a total out of
     // range are refused before they come here (Totals_Plan).
     int64_t E[5];
-    Totals_Entry_Effect(WindowNo, AmountArg, Flg1, Flg2, E);
+    Totals_Entry_Effect(Reg, AmountArg, Flg1, Flg2, E);
     Totals_T &T = AllData.Totals;
     int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
     for (int i = 0; i < 5; i++)
@@ -269,97 +190,27 @@ void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info
             Add_To(Ptr[i], Low32(E[i]));
 }
 
-void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
+void Store_Note_Totals_Changed()
 {
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
-        Abortm("Compute_Totals", 'L', "switch", "WindowNo");
-
-    // Cleared and paid entries count whether or not the register hides them.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    AllFiles.ReconsileMode = 0;
-    int Found = Move_File(AllData, AllFiles, WindowNo, DIR_FIRST);
-    while (Found) {
-        int32_t Amount;
-        Info_T Info;
-        if (Current_Amount(File, WindowNo, &Amount, &Info))
-            Update_Totals(AllData, WindowNo, Amount, Info, "I");
-        Found = Move_File(AllData, AllFiles, WindowNo, DIR_NEXT);
-    }
-    AllFiles.ReconsileMode = Reconsile;
-}
-
-void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
-{
-    const int Prev = WHANDLE();
-    const int Working = Open_Working("Computing Totals");
-
-    Totals_T &T = AllData.Totals;
-    int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
-    int32_t Was[5];
-    for (int i = 0; i < 5; i++)
-        Was[i] = *Ptr[i];
-    for (int i = 0; i < 5; i++)
-        *Ptr[i] = 0;
-    for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WC, WIN_WE})
-        Compute_Totals(AllData, AllFiles, W);
-
-    // Recomputed totals are committed at once, so that they do not depend
-    // on this run ending properly.
-    bool Differs = false;
-    for (int i = 0; i < 5; i++)
-        if (*Ptr[i] != Was[i])
-            Differs = true;
-    if (Differs)
-        TotalsChanged = true;
-    Store_Commit_Totals(AllData, AllFiles);
-
-    Close_Working(Working, Prev);
+    TotalsChanged = true;
 }
 
 void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
                       int64_t *Total2)
 {
-    const BufAccount_T This = {Account, AccountType};
-    int64_t Sum[5] = {0, 0, 0, 0, 0};
-    *Total1 = *Total2 = 0;
-    switch (AccountType) {
-    case 'E': {
-        const BufAccount_T Was = Buffer_Account(AllData, WIN_WE);
-        Set_Buffer_Account(AllData, WIN_WE, This);
-        Walk_Totals64(AllData, AllFiles, WIN_WE, Sum);
-        Set_Buffer_Account(AllData, WIN_WE, Was);
-        *Total1 = Sum[3];
-        *Total2 = Sum[4];
-        break;
-    }
-    case 'A':
-    case 'L': {
-        const BufAccount_T Was = Buffer_Account(AllData, WIN_WAL);
-        Set_Buffer_Account(AllData, WIN_WAL, This);
-        Walk_Totals64(AllData, AllFiles, WIN_WAL, Sum);
-        Set_Buffer_Account(AllData, WIN_WAL, Was);
-        *Total1 = Sum[2];
-        break;
-    }
-    case 'C':
-        for (int16_t W : {WIN_WOE, WIN_WD, WIN_WOW, WIN_WC}) {
-            const BufAccount_T Was = Buffer_Account(AllData, W);
-            Set_Buffer_Account(AllData, W, This);
-            Walk_Totals64(AllData, AllFiles, W, Sum);
-            Set_Buffer_Account(AllData, W, Was);
-        }
-        *Total1 = Sum[0];
-        *Total2 = Sum[1];
-        break;
-    default: Abortm("Verify Totals", 'L', "default", "");
-    }
+    (void)AllData;
+    if (AccountType != 'C' && AccountType != 'E' && AccountType != 'A' && AccountType != 'L')
+        Abortm("Verify Totals", 'L', "default", "");
+    // An expense account counts the expenses of the date range, any other
+    // all of its entries.
+    const bool Ranged = AccountType == 'E';
+    Store_Account_Sums(AllFiles, {AccountType, Account}, Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM,
+                       Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO, Total1, Total2);
 }
 
 void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 {
-    const int Prev = WHANDLE();
-    const int Working = Open_Working("Verifying Totals");
+    Open_Working("Verifying Totals");
 
     // The entries are added up in 64 bits, so that a stored total that has
     // wrapped past 32 bits is found as well.
@@ -392,10 +243,10 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
     } else if (!Reported) {
         static const char *const Lines[] = {" All accounts verifyed and totals correct. ",
                                             " Press any key to continue... ", nullptr};
-        Display_Message(" Verification Completed ", Lines, 1);
+        Store_Show_Message(" Verification Completed ", Lines);
     }
 
-    Close_Working(Working, Prev);
+    Close_Working();
 }
 
 // ---- Totals that must fit ---------------------------------------------------------
@@ -415,10 +266,10 @@ void Totals_Plan_Set(Totals_Plan_T &Plan, int Index, int64_t Value)
     Plan.T[Index] = Value;
 }
 
-void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag)
+void Totals_Plan_Entry(Totals_Plan_T &Plan, Register_T Reg, int32_t Amount, Info_T Info, const char *Flag)
 {
     int64_t E[5];
-    Totals_Entry_Effect(WindowNo, Amount, Info, Flag, E);
+    Totals_Entry_Effect(Reg, Amount, Info, Flag, E);
     for (int i = 0; i < 5; i++)
         Plan.T[i] += E[i];
 }
@@ -437,7 +288,7 @@ void Show_Total_Too_Large(const char *What, int64_t Value)
         "Press any key to continue.",
         nullptr,
     };
-    Display_Message(" Total Too Large ", Lines, 1);
+    Store_Show_Message(" Total Too Large ", Lines);
 }
 
 bool Totals_Plan_In_Range(const Totals_Plan_T &Plan)
@@ -486,4 +337,24 @@ void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
         return;
     TotalsChanged = false;
     Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+}
+
+bool Store_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t *Total1, int64_t *Total2)
+{
+    const int I = Locate_Account(AllFiles, Account.No, Account.Type);
+    if (I < 0)
+        return false;
+    *Total1 = AllFiles.AllAccounts[I]->Total1;
+    *Total2 = AllFiles.AllAccounts[I]->Total2;
+    return true;
+}
+
+bool Store_Add_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t D1, int64_t D2)
+{
+    const int I = Locate_Account(AllFiles, Account.No, Account.Type);
+    if (I < 0)
+        return false;
+    Add_To(&AllFiles.AllAccounts[I]->Total1, Low32(D1));
+    Add_To(&AllFiles.AllAccounts[I]->Total2, Low32(D2));
+    return true;
 }

@@ -13,8 +13,10 @@
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
+#include "store/regfile.h"
 #include "types/filerecs.h"
-#include "working/dataio.h"
+#include "types/items.h"
+#include "types/text.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ namespace {
 // pointer zeroed) with its description text before and after; an empty
 // image is an entry that does not exist on that side.
 struct EntryChange_T {
-    int16_t WindowNo;
+    Register_T Reg;
     std::vector<unsigned char> Old, New;
     std::string OldDesc, NewDesc;
 };
@@ -56,24 +58,31 @@ bool Applying = false;   // an undo or redo is writing
 bool Changed = false;
 Step_T Cur;
 
-int Rec_Len(int16_t WindowNo)
+// The number the screen knows the register by, for the caller of an undo.
+int16_t Window_No(Register_T Reg)
 {
-    return WindowNo == WIN_WC ? CHECKS_REC_LEN : WindowNo == WIN_WE ? EXPENSES_REC_LEN : OTHER_REC_LEN;
+    static const int16_t No[] = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE, WIN_WAL, WIN_WE};
+    return No[static_cast<int>(Reg)];
 }
 
-cbfile_t *File_Of(int16_t WindowNo)
+int Rec_Len(Register_T Reg)
 {
-    return Store_Window_File(*Files, WindowNo);
+    return Reg == Register_T::Checks ? CHECKS_REC_LEN : Reg == Register_T::Expenses ? EXPENSES_REC_LEN : OTHER_REC_LEN;
+}
+
+cbfile_t *File_Of(Register_T Reg)
+{
+    return Store_Register_File(*Files, Reg);
 }
 
 // Info byte and description pointer of a packed record.
-void Rec_Info(int16_t WindowNo, const unsigned char *Buf, Info_T *Info, cbrpos_t *DescPtr)
+void Rec_Info(Register_T Reg, const unsigned char *Buf, Info_T *Info, cbrpos_t *DescPtr)
 {
-    if (WindowNo == WIN_WC) {
+    if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);
         *Info = R.Info, *DescPtr = R.DescPtr;
-    } else if (WindowNo == WIN_WE) {
+    } else if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Buf, &R);
         *Info = R.Info, *DescPtr = R.DescPtr;
@@ -85,15 +94,15 @@ void Rec_Info(int16_t WindowNo, const unsigned char *Buf, Info_T *Info, cbrpos_t
 }
 
 // The packed record with its description pointer set to Ptr.
-std::vector<unsigned char> With_Desc_Ptr(int16_t WindowNo, const unsigned char *Buf, cbrpos_t Ptr)
+std::vector<unsigned char> With_Desc_Ptr(Register_T Reg, const unsigned char *Buf, cbrpos_t Ptr)
 {
-    std::vector<unsigned char> Out(static_cast<size_t>(Rec_Len(WindowNo)));
-    if (WindowNo == WIN_WC) {
+    std::vector<unsigned char> Out(static_cast<size_t>(Rec_Len(Reg)));
+    if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);
         R.DescPtr = Ptr;
         Pack_Checks_Rec(&R, Out.data());
-    } else if (WindowNo == WIN_WE) {
+    } else if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Buf, &R);
         R.DescPtr = Ptr;
@@ -108,15 +117,15 @@ std::vector<unsigned char> With_Desc_Ptr(int16_t WindowNo, const unsigned char *
 }
 
 // The packed record with its info byte set to Info.
-std::vector<unsigned char> With_Info(int16_t WindowNo, const std::vector<unsigned char> &Buf, Info_T Info)
+std::vector<unsigned char> With_Info(Register_T Reg, const std::vector<unsigned char> &Buf, Info_T Info)
 {
     std::vector<unsigned char> Out(Buf.size());
-    if (WindowNo == WIN_WC) {
+    if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf.data(), &R);
         R.Info = Info;
         Pack_Checks_Rec(&R, Out.data());
-    } else if (WindowNo == WIN_WE) {
+    } else if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Buf.data(), &R);
         R.Info = Info;
@@ -196,14 +205,14 @@ const ExpCodeFileRec_T *Find_Code(const std::vector<ExpCodeFileRec_T> &V, const 
 
 // ---- Describing a step ---------------------------------------------------------------
 
-std::string Date_Text(int16_t WindowNo, const std::vector<unsigned char> &Buf)
+std::string Date_Text(Register_T Reg, const std::vector<unsigned char> &Buf)
 {
     char D[16] = "";
-    if (WindowNo == WIN_WC) {
+    if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf.data(), &R);
         Date_To_CXL(&R.Date, D);
-    } else if (WindowNo == WIN_WE) {
+    } else if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Buf.data(), &R);
         Date_To_CXL(&R.Key.Date, D);
@@ -219,14 +228,17 @@ std::string Date_Text(int16_t WindowNo, const std::vector<unsigned char> &Buf)
 std::string Entry_Name(const EntryChange_T &E)
 {
     const std::vector<unsigned char> &B = E.New.empty() ? E.Old : E.New;
-    if (E.WindowNo == WIN_WC) {
+    if (E.Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(B.data(), &R);
         return "check " + std::to_string(Checks_Key_Number(&R.Key));
     }
-    static const char *const Kinds[] = {"",       "asset/liability entry", "other entry", "deposit", "withdrawal", "",
-                                        "expense"};
-    return std::string(Kinds[E.WindowNo]) + " of " + Date_Text(E.WindowNo, B);
+    const char *Kind = E.Reg == Register_T::AssetLiab      ? "asset/liability entry"
+                       : E.Reg == Register_T::OtherEntries ? "other entry"
+                       : E.Reg == Register_T::Deposits     ? "deposit"
+                       : E.Reg == Register_T::Withdrawals  ? "withdrawal"
+                                                           : "expense";
+    return std::string(Kind) + " of " + Date_Text(E.Reg, B);
 }
 
 std::string Describe(const Step_T &S)
@@ -239,12 +251,12 @@ std::string Describe(const Step_T &S)
         if (!E.Old.empty() && !E.New.empty()) {
             Info_T OI, NI;
             cbrpos_t P;
-            Rec_Info(E.WindowNo, E.Old.data(), &OI, &P);
-            Rec_Info(E.WindowNo, E.New.data(), &NI, &P);
+            Rec_Info(E.Reg, E.Old.data(), &OI, &P);
+            Rec_Info(E.Reg, E.New.data(), &NI, &P);
             // Only the mark set: the F4 of reconcile mode.
             if (!(OI & INFO_CLEARED) && (NI & INFO_CLEARED) && E.OldDesc == E.NewDesc &&
-                With_Info(E.WindowNo, E.New, OI) == E.Old) {
-                Verb = E.WindowNo == WIN_WE ? "marked paid" : "marked cleared";
+                With_Info(E.Reg, E.New, OI) == E.Old) {
+                Verb = E.Reg == Register_T::Expenses ? "marked paid" : "marked cleared";
             }
         }
         return Entry_Name(E) + " " + Verb;
@@ -301,9 +313,9 @@ std::string Read_Desc(Info_T Info, cbrpos_t Ptr)
 
 // The position of an entry with exactly this record (description pointer
 // aside) and description, or 0.
-cbrpos_t Find_Entry(int16_t WindowNo, const std::vector<unsigned char> &Img, const std::string &Desc)
+cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const std::string &Desc)
 {
-    cbfile_t *F = File_Of(WindowNo);
+    cbfile_t *F = File_Of(Reg);
     if (cbsetrcur(F, nullptr) != 0 || cbkeyalign(F, 0) != 0)
         return 0;
     unsigned char Buf[CHECKS_REC_LEN];
@@ -316,11 +328,11 @@ cbrpos_t Find_Entry(int16_t WindowNo, const std::vector<unsigned char> &Img, con
             return 0;
         if (cbgetr(F, Buf) != 0)
             return 0;
-        if (With_Desc_Ptr(WindowNo, Buf, 0) != Img)
+        if (With_Desc_Ptr(Reg, Buf, 0) != Img)
             continue;
         Info_T Info;
         cbrpos_t Ptr;
-        Rec_Info(WindowNo, Buf, &Info, &Ptr);
+        Rec_Info(Reg, Buf, &Info, &Ptr);
         if (Read_Desc(Info, Ptr) == Desc)
             return Pos;
     }
@@ -336,27 +348,27 @@ DescFileRec_T Desc_Rec(const std::string &Text)
 
 // Changes one entry from image From (empty: absent) to image To; false when
 // the entry From is not found.  *Pos receives the position of To.
-bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const std::string &FromDesc,
+bool Apply_Entry(Register_T Reg, const std::vector<unsigned char> &From, const std::string &FromDesc,
                  const std::vector<unsigned char> &To, const std::string &ToDesc, cbrpos_t *Pos)
 {
-    const char *FName = Store_Window_FName(WindowNo);
+    const char *FName = Store_Register_FName(Reg);
     // The running statement's count of later cleared entries follows.
-    Statement_Note_Entry(WindowNo, From.empty() ? nullptr : From.data(), -1);
-    Statement_Note_Entry(WindowNo, To.empty() ? nullptr : To.data(), 1);
+    Statement_Note_Entry(Reg, From.empty() ? nullptr : From.data(), -1);
+    Statement_Note_Entry(Reg, To.empty() ? nullptr : To.data(), 1);
     cbrpos_t At = 0;
     Info_T OldInfo = 0;
     cbrpos_t OldPtr = 0;
     if (!From.empty()) {
-        At = Find_Entry(WindowNo, From, FromDesc);
+        At = Find_Entry(Reg, From, FromDesc);
         if (At == 0)
             return false;
         unsigned char Buf[CHECKS_REC_LEN];
-        if (cbsetrcur(File_Of(WindowNo), &At) != 0 || cbgetr(File_Of(WindowNo), Buf) != 0)
+        if (cbsetrcur(File_Of(Reg), &At) != 0 || cbgetr(File_Of(Reg), Buf) != 0)
             Abortm("Undo", 'C', "cbgetr", FName);
-        Rec_Info(WindowNo, Buf, &OldInfo, &OldPtr);
+        Rec_Info(Reg, Buf, &OldInfo, &OldPtr);
     }
     if (To.empty()) {
-        if (cbsetrcur(File_Of(WindowNo), &At) != 0 || cbdelcur(File_Of(WindowNo)) != 0)
+        if (cbsetrcur(File_Of(Reg), &At) != 0 || cbdelcur(File_Of(Reg)) != 0)
             Abortm("Undo", 'C', "cbdelcur", FName);
         Flush(*Files, FName);
         DescFileRec_T D = Desc_Rec("");
@@ -367,12 +379,12 @@ bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const
     }
     Info_T NewInfo;
     cbrpos_t Ignored;
-    Rec_Info(WindowNo, To.data(), &NewInfo, &Ignored);
+    Rec_Info(Reg, To.data(), &NewInfo, &Ignored);
     DescFileRec_T D = Desc_Rec(ToDesc);
     cbrpos_t NewPtr = 0;
     Update_Desc(*Files, &D, OldInfo, NewInfo, From.empty() ? nullptr : &OldPtr, &NewPtr);
-    std::vector<unsigned char> Rec = With_Desc_Ptr(WindowNo, To.data(), NewPtr);
-    cbfile_t *F = File_Of(WindowNo);
+    std::vector<unsigned char> Rec = With_Desc_Ptr(Reg, To.data(), NewPtr);
+    cbfile_t *F = File_Of(Reg);
     if (From.empty()) {
         if (cbinsert(F, Rec.data()) != 0)
             Abortm("Undo", 'C', "cbinsert", FName);
@@ -383,7 +395,7 @@ bool Apply_Entry(int16_t WindowNo, const std::vector<unsigned char> &From, const
     if (cbsync(F) != 0)
         Abortm("Undo", 'C', "cbsync", FName);
     Flush(*Files, FName);
-    if (cbgetrcur(File_Of(WindowNo), Pos) != 0)
+    if (cbgetrcur(File_Of(Reg), Pos) != 0)
         *Pos = 0;
     return true;
 }
@@ -501,24 +513,24 @@ bool Shown(const AccountFileRec_T &A)
 }
 
 // 1 when the entry belongs to the account its register shows now.
-bool In_Shown_Account(int16_t WindowNo, const std::vector<unsigned char> &Img)
+bool In_Shown_Account(Register_T Reg, const std::vector<unsigned char> &Img)
 {
-    if (WindowNo == WIN_WC) {
+    if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Img.data(), &R);
         return Checks_Key_Account(&R.Key) == Data->WCData.Account;
     }
-    if (WindowNo == WIN_WE) {
+    if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Img.data(), &R);
         return R.Key.Account == Data->WEData.Account;
     }
     OtherFileRec_T R;
     Unpack_Other_Rec(Img.data(), &R);
-    switch (WindowNo) {
-    case WIN_WAL: return R.Key.Group == Other_Group_AssLib(Data->WALData.Account);
-    case WIN_WOE: return R.Key.Group == Other_Group_Checking(Data->WOEData.Account, FCODE_OTHER);
-    case WIN_WD: return R.Key.Group == Other_Group_Checking(Data->WDData.Account, FCODE_DEPOSIT);
+    switch (Reg) {
+    case Register_T::AssetLiab: return R.Key.Group == Other_Group_AssLib(Data->WALData.Account);
+    case Register_T::OtherEntries: return R.Key.Group == Other_Group_Checking(Data->WOEData.Account, FCODE_OTHER);
+    case Register_T::Deposits: return R.Key.Group == Other_Group_Checking(Data->WDData.Account, FCODE_DEPOSIT);
     default: return R.Key.Group == Other_Group_Checking(Data->WOWData.Account, FCODE_WITHDRAW);
     }
 }
@@ -554,34 +566,35 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
     // Every entry the step left must still be there.
     for (const EntryChange_T &E : S.Entries) {
         const std::vector<unsigned char> &F = Back ? E.New : E.Old;
-        if (!F.empty() && Find_Entry(E.WindowNo, F, Back ? E.NewDesc : E.OldDesc) == 0) {
+        if (!F.empty() && Find_Entry(E.Reg, F, Back ? E.NewDesc : E.OldDesc) == 0) {
             *What = Entry_Name(E) + " is not on file";
             return UNDO_REFUSED;
         }
     }
     Applying = true;
-    Store_Begin_Op();
-    const size_t N = S.Entries.size();
-    for (size_t k = 0; k < N; k++) {
-        const EntryChange_T &E = S.Entries[Back ? N - 1 - k : k];
-        cbrpos_t P = 0;
-        bool Ok = Back ? Apply_Entry(E.WindowNo, E.New, E.NewDesc, E.Old, E.OldDesc, &P)
-                       : Apply_Entry(E.WindowNo, E.Old, E.OldDesc, E.New, E.NewDesc, &P);
-        if (!Ok)
-            Abortm("Undo", 'L', "entry not found", "");
-        const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
-        if (P != 0 && In_Shown_Account(E.WindowNo, Put)) {
-            *WindowNo = E.WindowNo;
-            *Pos = P;
+    {
+        const Store_Op_T Op(*Files);
+        const size_t N = S.Entries.size();
+        for (size_t k = 0; k < N; k++) {
+            const EntryChange_T &E = S.Entries[Back ? N - 1 - k : k];
+            cbrpos_t P = 0;
+            bool Ok = Back ? Apply_Entry(E.Reg, E.New, E.NewDesc, E.Old, E.OldDesc, &P)
+                           : Apply_Entry(E.Reg, E.Old, E.OldDesc, E.New, E.NewDesc, &P);
+            if (!Ok)
+                Abortm("Undo", 'L', "entry not found", "");
+            const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
+            if (P != 0 && In_Shown_Account(E.Reg, Put)) {
+                *WindowNo = Window_No(E.Reg);
+                *Pos = P;
+            }
+        }
+        Apply_Tables(From, To);
+        const size_t M = S.Own.size();
+        for (size_t k = 0; k < M; k++) {
+            const OwnChange_T &O = S.Own[Back ? M - 1 - k : k];
+            Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
         }
     }
-    Apply_Tables(From, To);
-    const size_t M = S.Own.size();
-    for (size_t k = 0; k < M; k++) {
-        const OwnChange_T &O = S.Own[Back ? M - 1 - k : k];
-        Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
-    }
-    Store_End_Op(*Files);
     Applying = false;
     return UNDO_DONE;
 }
@@ -627,19 +640,19 @@ void Undo_Label(const char *What)
         Cur.What = What;
 }
 
-void Undo_Note_Entry(int16_t WindowNo, const unsigned char *Old, const char *OldDesc, const unsigned char *New,
+void Undo_Note_Entry(Register_T Reg, const unsigned char *Old, const char *OldDesc, const unsigned char *New,
                      const char *NewDesc)
 {
     if (!Recording)
         return;
     EntryChange_T E;
-    E.WindowNo = WindowNo;
+    E.Reg = Reg;
     if (Old != nullptr) {
-        E.Old = With_Desc_Ptr(WindowNo, Old, 0);
+        E.Old = With_Desc_Ptr(Reg, Old, 0);
         E.OldDesc = OldDesc;
     }
     if (New != nullptr) {
-        E.New = With_Desc_Ptr(WindowNo, New, 0);
+        E.New = With_Desc_Ptr(Reg, New, 0);
         E.NewDesc = NewDesc;
     }
     Cur.Entries.push_back(E);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "types/register.h"
+
 struct AllData_T;
 struct AllFiles_T;
 struct OwnFileInfo_T;
@@ -34,10 +36,10 @@ void Undo_Step_End();
 // Names the step being recorded for the undo message ("month copy").
 void Undo_Label(const char *What);
 
-// Called by the record writes (store/records.cpp): one entry of register
-// window WindowNo changes from Old (null: it is new) to New (null: it is
-// deleted); packed records and their description texts.
-void Undo_Note_Entry(int16_t WindowNo, const unsigned char *Old, const char *OldDesc, const unsigned char *New,
+// Called by the record writes (store/regfile.cpp): one entry of register
+// Reg changes from Old (null: it is new) to New (null: it is deleted);
+// packed records and their description texts.
+void Undo_Note_Entry(Register_T Reg, const unsigned char *Old, const char *OldDesc, const unsigned char *New,
                      const char *NewDesc);
 
 // Called by a write of a file of our own that belongs with the step being

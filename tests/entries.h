@@ -11,6 +11,7 @@
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace testentries {
 

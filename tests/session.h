@@ -14,6 +14,8 @@
 #include "store/fileio.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace testsession {
 
@@ -23,6 +25,7 @@ public:
     {
         ui_use_headless(Rows, 0);
         UIINIT();
+        Screen_Install_Notices();
         if (!Master_Exists())
             Create_Data_Files();
         Fmts = Get_All_Formats();

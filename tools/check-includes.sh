@@ -16,13 +16,14 @@ declare -A ALLOWED=(
   [engine/cbfile]="engine/cbfile engine/lseq engine/btree engine/blkfile"
   [statements]="statements"
   [services]="services types ui"
-  [working]="working services types"
-  [store]="store working services types statements ui engine/cbfile engine/btree engine/lseq engine/blkfile"
-  [screen]="screen store working services types ui"
-  [forms]="forms screen store working services types ui"
-  [menus]="menus forms screen store working services types ui"
-  [app]="app menus forms screen store working services types ui"
-  [tools/penwick-check]="tools/penwick-check store working services types"
+  [working]="working ledger store services types"
+  [store]="store services types statements ui engine/cbfile engine/btree engine/lseq engine/blkfile"
+  [ledger]="ledger store services types"
+  [screen]="screen working ledger store services types ui"
+  [forms]="forms screen working ledger store services types ui"
+  [menus]="menus forms screen working ledger store services types ui"
+  [app]="app menus forms screen working ledger store services types ui"
+  [tools/penwick-check]="tools/penwick-check working ledger store services types"
 )
 
 check() {
@@ -65,11 +66,13 @@ if [[ ${1:-} == --self-test ]]; then
   done
   check "$tmp" >/dev/null || { echo "the clean tree already fails"; exit 1; }
   # One planted edge per kind: upwards in the application, into the engine
-  # from above the store, from the engine into the application, and from the
+  # from above the store, from the engine into the application, and from
+  # the store or the ledger up into the register buffers, and from the
   # statement readers into the program.
   for plant in "store/records.cpp:app/shell.h" "screen/display.cpp:engine/cbfile/cbfile.h" \
-               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:store/fileio.h" \
-               "statements/qif.cpp:store/import.h"; do
+               "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:screen/winio.h" \
+               "ledger/ledger.cpp:working/view.h" "store/regfile.cpp:ledger/ledger.h" \
+               "store/totals.cpp:working/dataio.h" "statements/qif.cpp:store/import.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

@@ -1,6 +1,7 @@
 // Another account shown in the registers of its kind, as chosen in the
 // accounts window.
 #include "tests/app/appfix.h"
+#include "working/view.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "tests/entries.h"
 #include "tests/session.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 namespace appfix {
 
@@ -59,6 +60,7 @@ public:
     {
         ui_use_headless(Rows, 0);
         UIINIT();
+        Screen_Install_Notices();
         if (!Master_Exists())
             Create_Data_Files();
         int16_t Ok = 0;

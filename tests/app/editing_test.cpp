@@ -3,6 +3,7 @@
 // forms.  After each the window, its highlight and record form, the status
 // window and, after a restart, what the data files hold are checked.
 #include "tests/app/appfix.h"
+#include "working/view.h"
 
 namespace {
 

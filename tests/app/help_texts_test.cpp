@@ -25,6 +25,7 @@
 #include "ui/ui.h"
 #include "ui/uicore.h"
 #include "working/dataio.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -400,6 +401,7 @@ TEST(HelpKey, EveryItemOfTheMenuTreeShowsItsCategory)
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     Define_Recording_Help();
     GblIsColor = 1;
     BUILD_MAIN_MENU();

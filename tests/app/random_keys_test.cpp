@@ -30,6 +30,7 @@
 #include "ui/ui.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 #ifndef PENWICK_RANDOM_KEYS
 #define PENWICK_RANDOM_KEYS 100000
@@ -576,6 +577,7 @@ childrun::Outcome Run_Session(const std::vector<Ev> &V, size_t From, size_t To)
     return childrun::Run_In_Child([&]() -> int {
         ui_use_headless(50, 0);
         UIINIT();
+        Screen_Install_Notices();
         childrun::Report_At_Exit();
         for (size_t I = From; I < To; ++I) {
             if (V[I].Row >= 0)

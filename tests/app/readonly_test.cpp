@@ -20,6 +20,7 @@
 #include "tests/app/appfix.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void Make_Data_Set()
     childrun::Run_In_Child([] {
         ui_use_headless(25, 0);
         UIINIT();
+        Screen_Install_Notices();
         Create_Data_Files();
         AllFiles_T AllFiles{};
         AllData_T AllData{};
@@ -192,6 +194,7 @@ TEST(ReadOnlyStart, ASetNotClosedProperlyIsNotOpenedReadOnly)
     Outcome Killed = childrun::Run_In_Child([] {
         ui_use_headless(25, 0);
         UIINIT();
+        Screen_Install_Notices();
         AllFiles_T AllFiles{};
         AllData_T AllData{};
         int16_t WasClosedOk = 0;

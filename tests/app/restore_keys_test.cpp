@@ -8,6 +8,7 @@
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "tests/childrun.h"
+#include "working/view.h"
 
 namespace {
 

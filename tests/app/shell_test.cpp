@@ -24,6 +24,8 @@
 #include "working/dataio.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void Make_Data_Set()
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     Create_Data_Files();
     UIEND();
 }
@@ -90,6 +93,7 @@ public:
     {
         ui_use_headless(25, 0);
         UIINIT();
+        Screen_Install_Notices();
         Create_Data_Files();
         AllFmts = Get_All_Formats();
         Open_Data_Files(AllData, AllFiles, &WasClosedOk);
@@ -251,6 +255,7 @@ void Store_Screen_Lines(uint8_t Lines)
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     AllFiles_T AllFiles{};
     AllData_T AllData{};
     int16_t WasClosedOk = 0;

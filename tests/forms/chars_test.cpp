@@ -3,6 +3,7 @@
 // shows as '?' while it is typed, never dropped later; a description of
 // accented letters only is a description.
 #include "tests/forms/formfix.h"
+#include "working/view.h"
 
 namespace {
 

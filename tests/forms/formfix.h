@@ -23,6 +23,8 @@
 #include "working/dataio.h"
 #include "tests/entries.h"
 #include "tests/tempdir.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 class FormsTest : public testing::Test {
 protected:
@@ -38,6 +40,7 @@ protected:
     {
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
         Create_Data_Files();
         int16_t Ok = -1;
         Open_Data_Files(AD, AF, &Ok);

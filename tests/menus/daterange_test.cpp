@@ -17,6 +17,7 @@
 #include "menus/menu.h"
 #include "tests/engine/faults.h"
 #include "tests/menus/rptfix.h"
+#include "working/view.h"
 
 using namespace rptfix;
 

@@ -13,6 +13,7 @@
 #include "tests/childrun.h"
 #include "tests/statements/import_fixtures.h"
 #include "tests/statements/ofxfix.h"
+#include "working/view.h"
 
 namespace {
 

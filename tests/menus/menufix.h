@@ -17,6 +17,7 @@
 #include "working/dataio.h"
 #include "tests/childrun.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 namespace menufix {
 
@@ -31,6 +32,7 @@ inline void Make_Data_Set(int Mono = 0)
 {
     ui_use_headless(25, Mono);
     UIINIT();
+    Screen_Install_Notices();
     Create_Data_Files();
     UIEND();
 }
@@ -42,6 +44,7 @@ void Change_Data_Set(Fn Change)
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     AllFiles_T AllFiles{};
     AllData_T AllData{};
     int16_t WasClosedOk = 0;

@@ -30,6 +30,7 @@
 #include "tests/entries.h"
 #include "tests/session.h"
 #include "tests/tempdir.h"
+#include "working/view.h"
 
 namespace rptfix {
 

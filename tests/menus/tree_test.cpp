@@ -20,6 +20,7 @@
 #include "ui/menu.h"
 #include "ui/ui.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 // ---- The recording menu kit ----------------------------------------------------------
 
@@ -287,6 +288,7 @@ protected:
         Dir.emplace();
         ui_use_headless(25, Mono);
         UIINIT();
+        Screen_Install_Notices();
         Create_Data_Files();
         Open_Data_Files(AllData, AllFiles, &WasClosedOk);
         Open_Windows(AllFiles, Fmts(), AllWindows);
@@ -437,6 +439,7 @@ void Run_Until_Fatal(void (*Body)())
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     try {
         Body();
     } catch (const ui_script_end &) {

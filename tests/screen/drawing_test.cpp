@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "screen/winpriv.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -515,6 +516,7 @@ TEST(SetLines, SucceedsExactlyForAvailableModes)
 {
     ui_use_headless(50, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     _MouCtl.mopt = 0xFF;
     EXPECT_EQ(Set_Lines(43), 0);
     EXPECT_EQ(_VidCtl.vdep, 43);
@@ -529,6 +531,7 @@ TEST(SetLines, SucceedsExactlyForAvailableModes)
 
     ui_use_headless(25, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     EXPECT_NE(Set_Lines(50), 0);
     EXPECT_NE(Set_Lines(43), 0);
     EXPECT_EQ(_VidCtl.vdep, 25);

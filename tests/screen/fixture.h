@@ -15,6 +15,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "screen/notice.h"
 
 // CP437 line characters.
 constexpr unsigned char BOX_H = 0xC4, BOX_V = 0xB3;
@@ -49,6 +50,7 @@ protected:
     {
         ui_use_headless(Rows, 0);
         ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
         CurSettingsRecord = ColorDefaultSettings;
         CurSettingsRecord.ScrHgt = static_cast<uint8_t>(ScrHgt);
         if (ScrHgt != 25) {

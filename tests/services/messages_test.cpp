@@ -1,6 +1,7 @@
 // Message windows, the working window, the delete confirmation, the start-up
 // notices and the fatal-error exit, through the kit's headless backend.
 #include "tests/screen/fixture.h"
+#include "screen/notice.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,6 +202,7 @@ void Abort_Child(char ErrTp, const std::vector<unsigned> &Keys, int SetErrno)
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     CurSettingsRecord = ColorDefaultSettings;
     ui_script_keys(Keys);
     try {
@@ -233,6 +235,7 @@ void Abort_Child_With_Help(const std::vector<unsigned> &Keys)
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     CurSettingsRecord = ColorDefaultSettings;
     HLPDEF("NO-SUCH-HELP.NDX", KC_F1, 0x1C, 0x1F, 0x1C, 0x1F, 0x71, 0x81, nullptr);
     HLPADD(24);
@@ -278,6 +281,7 @@ std::vector<std::string> Fatal_Window_Lines(char ErrTp, int Err, const char *Msg
         close(Pipe[0]);
         ui_use_headless(25, 0);
         UIINIT();
+        Screen_Install_Notices();
         CurSettingsRecord = ColorDefaultSettings;
         ui_script_keys({});
         std::string Out;
@@ -390,6 +394,7 @@ TEST(AbortmDeathTest, KitErrorTextIsTheKitsOwn)
     auto Child = [] {
         ui_use_headless(25, 0);
         UIINIT();
+        Screen_Install_Notices();
         CurSettingsRecord = ColorDefaultSettings;
         WACTIV(999);  // fails; the kit keeps its message
         const std::string Msg = WERRMSG();

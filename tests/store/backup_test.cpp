@@ -28,6 +28,7 @@
 #include "tests/store/dump.h"
 #include "tests/store/storefix.h"
 #include "types/crc32.h"
+#include "working/view.h"
 
 namespace fs = std::filesystem;
 

@@ -27,6 +27,7 @@
 #include "tests/engine/faults.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 // ---- Simulated power loss --------------------------------------------------------
 // While On, every fsync and fdatasync of the process keeps a copy of what it

@@ -2,6 +2,7 @@
 // buffers around it.
 #include "engine/cbfile/cbfile.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "store/fldtabs.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

@@ -9,9 +9,24 @@
 #include <map>
 #include <sstream>
 
+#include "ledger/export.h"
 #include "store/export.h"
 #include "store/import.h"
 #include "tests/store/storefix.h"
+#include "working/register_view.h"
+
+namespace {
+
+// The entries of Scope as the export takes them from the register window W
+// and the account it shows.
+Exp_Set_T Collect_Shown(AllData_T &AD, AllFiles_T &AF, char Scope, int16_t W)
+{
+    Register_T Reg = Register_T::Checks;
+    Window_Register(W, &Reg);
+    return Exp_Collect(AF, Scope, Reg, Window_Account_Ref(AD, W));
+}
+
+}  // namespace
 
 namespace {
 
@@ -123,7 +138,7 @@ protected:
 
 TEST_F(Export, CsvOfTheDataSet)
 {
-    const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_ALL, 0));
+    const std::string Csv = Exp_Csv(Collect_Shown(AD, AF, EXP_ALL, 0));
     EXPECT_EQ(Csv, "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n"
                    "assets,John's Savings,,2026-01-01,500.00,N,,,Opening,\r\n"
                    "checks,John's Checking,101,2026-02-05,12.50,Y,G,\"M\xc3\xbcller, \"\"Jr\"\" & Co\","
@@ -135,14 +150,14 @@ TEST_F(Export, CsvOfTheDataSet)
                    "other,John's Checking,,2026-02-28,0.25,N,,,Interest,02/29/26\r\n"
                    "expenses,Main Expenses,101,2026-02-05,12.50,Y,,,Groceries,\r\n");
     // The register shown and the account shown.
-    EXPECT_EQ(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WD).size(), 1u);
-    EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WD).size(), 6u);
-    EXPECT_EQ(Exp_Collect(AD, AF, EXP_ACCOUNT, WIN_WE).size(), 1u);
+    EXPECT_EQ(Collect_Shown(AD, AF, EXP_REGISTER, WIN_WD).size(), 1u);
+    EXPECT_EQ(Collect_Shown(AD, AF, EXP_ACCOUNT, WIN_WD).size(), 6u);
+    EXPECT_EQ(Collect_Shown(AD, AF, EXP_ACCOUNT, WIN_WE).size(), 1u);
 }
 
 TEST_F(Export, APayeeWithCommasQuotesAndAccentsRoundTrips)
 {
-    const std::string Csv = Exp_Csv(Exp_Collect(AD, AF, EXP_REGISTER, WIN_WC));
+    const std::string Csv = Exp_Csv(Collect_Shown(AD, AF, EXP_REGISTER, WIN_WC));
     Imp_CsvMap_T M;
     M.DateCol = 4, M.AmountCol = 5, M.CheckCol = 3, M.PayeeCol = 8, M.DescCol = 9, M.DateOrder = 'Y';
     // The void check has no amount to read: only the first row is taken.
@@ -156,7 +171,7 @@ TEST_F(Export, APayeeWithCommasQuotesAndAccentsRoundTrips)
 
 TEST_F(Export, JournalOfTheDataSet)
 {
-    const std::string J = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    const std::string J = Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
     EXPECT_EQ(J, "; Penwick registers as a journal: one transaction per entry.\n"
                  "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n"
                  "2026-01-01 Opening\n"
@@ -191,7 +206,7 @@ TEST_F(Export, HledgerReadsTheJournalAndItsBalancesEqualTheTotals)
     Shell_Out("hledger --version >/dev/null 2>&1", &St);
     if (St != 0)
         GTEST_SKIP() << "hledger is not installed";
-    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     const std::string Out = Shell_Out("hledger -f all.journal balance --flat --no-total -O csv 2>&1", &St);
     ASSERT_EQ(St, 0) << Out;
     auto Balance = [&Out](const std::string &Account) {
@@ -230,7 +245,7 @@ TEST_F(Export, TextsThatLookLikeAMarkOrACodeAreReadAsTextByBothReaders)
         Set_Account(W, 0, 'C');
     Set_Account(WIN_WAL, 0, 'A');
     Reset_Totals_Pointers(AD, AF);
-    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     for (const std::string Tool : Readers) {
         if (!Installed(Tool.c_str())) {
             ADD_FAILURE() << Tool << " is not installed";
@@ -263,7 +278,7 @@ TEST_F(Export, TheJournalIsInDateOrderForBothReaders)
     // entries of later dates in register order; two more on one day.
     Add_Other(WIN_WAL, 0, "020526", "3.00", "N", "Same day asset");
     Add_Other(WIN_WD, 0, "020526", "4.00", "N", "Same day deposit");
-    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     for (const std::string Tool : Readers)
         if (!Installed(Tool.c_str()))
             ADD_FAILURE() << Tool << " is not installed";
@@ -284,7 +299,7 @@ TEST_F(Export, TheJournalIsInDateOrderForBothReaders)
     EXPECT_EQ(N, 2 * 10) << Dates;
     // Within a day the order of the accounts table and of the registers
     // holds: the asset, the check, the deposit, the expense.
-    const std::string J = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    const std::string J = Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
     const size_t Asset = J.find("Same day asset"), Check101 = J.find("(101)"), Deposit = J.find("Same day deposit"),
                  Expense = J.find("Groceries");
     EXPECT_LT(Asset, Check101);
@@ -308,7 +323,7 @@ TEST_F(Export, ADateNoCalendarHasIsWrittenAsAValidDateWithTheStoredOneBesideIt)
     for (const Case &C : Cases)
         if (std::string(C.Desc) != "Interest")
             Add_Other(WIN_WD, 0, C.Stored, "1.00", "N", C.Desc);
-    const std::vector<Exp_Entry_T> Entries = Exp_Collect(AD, AF, EXP_ALL, 0);
+    const Exp_Set_T Entries = Collect_Shown(AD, AF, EXP_ALL, 0);
     const std::string Csv = Exp_Csv(Entries), J = Exp_Journal(Entries, Exp_Code_Names(AF));
     EXPECT_EQ(Csv.substr(0, Csv.find('\n') + 1),
               "register,account,number,date,amount,cleared,codes,payee,description,stored_date\r\n");
@@ -349,7 +364,7 @@ TEST_F(Export, ADateNoCalendarHasIsWrittenAsAValidDateWithTheStoredOneBesideIt)
     EXPECT_EQ(Rows, 8 + 6);
     // A void check's comment keeps both.
     Add_Check(0, "104", "023026", "VOID", "N", "", "Void late");
-    const std::string J2 = Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
+    const std::string J2 = Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF));
     EXPECT_NE(J2.find("\n2026-02-28 (104) Void late  ; VOID, register date 02/30/26\n"), std::string::npos) << J2;
     // Both readers take the journal.
     ASSERT_EQ(Exp_Write_File("all.journal", J2), "");
@@ -375,7 +390,7 @@ TEST_F(Export, EveryPrintableFirstCharacterIsReadBackAsText)
     }
     Set_Account(WIN_WD, 0, 'C');
     Reset_Totals_Pointers(AD, AF);
-    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Exp_Collect(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     for (const std::string Tool : Readers) {
         int St = -1;
         const std::string D = Reader_Descriptions(Tool, &St);
@@ -389,4 +404,14 @@ TEST_F(Export, EveryPrintableFirstCharacterIsReadBackAsText)
             << Tool << "\n"
             << Raw;
     }
+}
+
+// The export takes every date a register holds: an expense dated 00/00/00
+// lies before the first day of any expense date range and is exported too.
+TEST_F(Export, AnExpenseOfTheFirstKeyDateIsExported)
+{
+    Add_Expense(0, "000000", "3.00", "N", "", "Dateless");
+    const std::string Csv = Exp_Csv(Collect_Shown(AD, AF, EXP_ALL, 0));
+    EXPECT_NE(Csv.find("expenses,Main Expenses,,2000-01-01,3.00,N,,,Dateless,00/00/00\r\n"), std::string::npos) << Csv;
+    EXPECT_EQ(Collect_Shown(AD, AF, EXP_ACCOUNT, WIN_WE).size(), 2u);
 }

@@ -11,6 +11,7 @@
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
     UIEND();
     ui_use_headless(25, 1);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     Create_Data_Files();
     std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
     unsigned char S[SETTINGS_LEN];
@@ -173,6 +175,7 @@ TEST_F(FileSet, ScreenLinesThatFitAreSet)
     UIEND();
     ui_use_headless(50, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     Create_Data_Files();
     {
         std::fstream F("DATA.DIR/MASTER.DAT", std::ios::in | std::ios::out | std::ios::binary);

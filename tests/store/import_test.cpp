@@ -13,6 +13,7 @@
 #include "store/undo.h"
 #include "tests/statements/import_fixtures.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // register, descriptions kept in step, the stored bytes, and the tables.
 #include "engine/cbfile/cbfile.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

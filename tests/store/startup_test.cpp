@@ -13,6 +13,7 @@
 #include "engine/cbfile/cbfile.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "tests/entries.h"
 #include "tests/store/livesets.h"
 #include "tests/tempdir.h"
+#include "screen/notice.h"
 
 // The bytes of a file ("" when it cannot be read).
 inline std::string File_Bytes(const std::string &Name)
@@ -103,6 +104,7 @@ protected:
         livesets::Install();
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
         CurSettingsRecord = MonoDefaultSettings;
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);

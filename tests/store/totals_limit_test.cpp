@@ -9,6 +9,7 @@
 #include "store/import.h"
 #include "store/undo.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

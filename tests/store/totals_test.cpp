@@ -8,6 +8,8 @@
 #include "app/shell.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -608,6 +610,7 @@ TEST_F(Totals, TheStatusLineShowsTheTotalsThatVerificationRepaired)
 
     ui_use_headless(25, 0);
     ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
     CurSettingsRecord = MonoDefaultSettings;
 }
 
@@ -680,6 +683,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         std::filesystem::remove_all("DATA.DIR");
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
         CurSettingsRecord = MonoDefaultSettings;
     }
 }

@@ -15,6 +15,7 @@
 #include "store/undo.h"
 #include "tests/store/dump.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace {
 

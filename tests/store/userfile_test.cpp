@@ -19,6 +19,7 @@
 #include "store/userfile.h"
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
+#include "working/view.h"
 
 namespace fs = std::filesystem;
 

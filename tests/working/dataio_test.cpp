@@ -9,6 +9,7 @@
 
 #include "screen/winio.h"
 #include "ui/ui.h"
+#include "screen/notice.h"
 
 namespace {
 
@@ -330,6 +331,7 @@ void Resize_To_Zero_Slots()
 {
     ui_use_headless(25, 0);
     UIINIT();
+    Screen_Install_Notices();
     ui_script_keys({KC_ESC});
     void *Arr = nullptr;
     Resize_Data_Structures_Sub(0, 0, &Arr, sizeof(void *), 8);

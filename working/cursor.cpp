@@ -4,12 +4,15 @@
 // the current record.
 #include <cstring>
 
+#include "ledger/ledger.h"
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "store/regfile.h"
 #include "store/reconcile.h"
-#include "store/storepriv.h"
 #include "working/dataio.h"
+#include "working/register_view.h"
+#include "working/view.h"
 
 namespace {
 
@@ -24,93 +27,34 @@ uint8_t Window_Account(AllData_T &AllData, int16_t WindowNo)
     return Account;
 }
 
-uint8_t File_Code(int16_t WindowNo)
+// The register of window 1 to 6; fatal for any other.
+Register_T Reg_Of(int16_t WindowNo, const char *Func)
 {
-    return WindowNo == WIN_WOE ? FCODE_OTHER : WindowNo == WIN_WD ? FCODE_DEPOSIT : FCODE_WITHDRAW;
+    Register_T Reg;
+    if (!Window_Register(WindowNo, &Reg))
+        Abortm(Func, 'L', "switch", "WindowNo");
+    return Reg;
 }
 
-uint8_t Group_Byte(AllData_T &AllData, int16_t WindowNo)
+// Whether reconcile mode leaves out the record: a cleared entry, or in the
+// checking registers one dated after the statement.
+bool Reconcile_Hides(int16_t WindowNo, const unsigned char *Rec)
 {
-    uint8_t Acct = Window_Account(AllData, WindowNo);
-    return WindowNo == WIN_WAL ? Other_Group_AssLib(Acct) : Other_Group_Checking(Acct, File_Code(WindowNo));
-}
-
-// The lower (Upper false) or upper search key of the window's group.
-void Search_Key(AllData_T &AllData, int16_t WindowNo, bool Upper, unsigned char *Key)
-{
-    uint8_t Acct = Window_Account(AllData, WindowNo);
-    if (WindowNo == WIN_WC) {
-        ChecksFileRecKey_T K = Make_Checks_Key(Acct, Upper ? NO_CHECK_NO : 1);
-        Pack_Checks_Key(&K, Key);
-    } else if (WindowNo == WIN_WE) {
-        ExpensesFileRecKey_T K;
-        K.Date = Upper ? CurSettingsRecord.MaxExpDate : CurSettingsRecord.MinExpDate;
-        if (Upper)
-            K.Date.Day = static_cast<uint8_t>(K.Date.Day + 1);
-        K.Account = Acct;
-        Pack_Expenses_Key(&K, Key);
-    } else {
-        OtherFileRecKey_T K;
-        K.Date = Upper ? MAX_DT : MIN_DT;
-        if (Upper)
-            K.Date.Day = static_cast<uint8_t>(K.Date.Day + 1);
-        K.Group = Group_Byte(AllData, WindowNo);
-        Pack_Other_Key(&K, Key);
-    }
-}
-
-// Whether the key (field 0 of a record of the window's file) belongs to the
-// window's group.
-bool Is_Member(AllData_T &AllData, int16_t WindowNo, const unsigned char *Key)
-{
-    uint8_t Acct = Window_Account(AllData, WindowNo);
-    if (WindowNo == WIN_WC || WindowNo == WIN_WE)
-        return Key[3] == Acct;
-    OtherFileRecKey_T K;
-    Unpack_Other_Key(Key, &K);
-    if (WindowNo == WIN_WAL)
-        return Other_Key_IsAssLib(&K) == 1 && Other_Key_AssLibAccount(&K) == Acct;
-    return Other_Key_IsAssLib(&K) == 0 && Other_Key_ChkAccount(&K) == Acct &&
-           Other_Key_FileCode(&K) == File_Code(WindowNo);
-}
-
-// Info byte of the file's current record (not checked for failure).
-Info_T Current_Info(cbfile_t *File, int16_t WindowNo)
-{
-    unsigned char Buf[CHECKS_REC_LEN];
-    std::memset(Buf, 0, sizeof Buf);
-    cbgetr(File, Buf);
-    if (WindowNo == WIN_WC)
-        return static_cast<Info_T>(Buf[42]);
-    return static_cast<Info_T>(Buf[8]);
-}
-
-// Whether reconcile mode leaves out the file's current record: a cleared
-// entry, or in the checking registers one dated after the statement.
-bool Reconcile_Hides(cbfile_t *File, int16_t WindowNo)
-{
-    unsigned char Buf[CHECKS_REC_LEN];
-    std::memset(Buf, 0, sizeof Buf);
-    cbgetr(File, Buf);
-    const Info_T Info = static_cast<Info_T>(WindowNo == WIN_WC ? Buf[42] : Buf[8]);
-    if (Info & INFO_CLEARED)
+    const Register_T Reg = Reg_Of(WindowNo, "Move_File");
+    if (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)
         return true;
     if (WindowNo < WIN_WOE || WindowNo > WIN_WC)
         return false;
-    FileDate_T Date;
-    Unpack_Date(WindowNo == WIN_WC ? Buf + 8 : Buf, &Date);
-    // Byte 3 of the key: the account of a check; of an other entry, the
-    // group byte, account times 8 plus the file code times 2.
-    const uint8_t Account = WindowNo == WIN_WC ? Buf[3] : static_cast<uint8_t>(Buf[3] >> 3);
-    return Statement_Excludes(Account, Date) != 0;
+    return Statement_Excludes(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) != 0;
 }
 
-bool Has_Current(cbfile_t *File)
+// The dates of the window's group: the expense date range for the
+// expenses, every date for the others.
+void Window_Dates(int16_t WindowNo, FileDate_T *From, FileDate_T *To)
 {
-    cbrpos_t Pos = 0;
-    if (cbgetrcur(File, &Pos) != 0)
-        return false;
-    return Pos != 0;
+    const bool Ranged = WindowNo == WIN_WE;
+    *From = Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM;
+    *To = Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO;
 }
 
 cbrpos_t Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item)
@@ -129,51 +73,24 @@ cbrpos_t Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item)
 
 int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec)
 {
-    const char *Func = "Move_File";
     *SkipRec = 0;
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
-        Abortm("Move_Disk_File", 'L', "switch1", "WindowNo");
-    if (Store_Rec_Count(File) == 0)
+    const Register_T Reg = Reg_Of(WindowNo, "Move_Disk_File");
+    FileDate_T From, To;
+    Window_Dates(WindowNo, &From, &To);
+    cbrpos_t Pos = 0;
+    unsigned char Rec[REG_REC_MAX];
+    if (!Store_Reg_Move(AllFiles, Reg, Window_Account(AllData, WindowNo), From, To, Direction, &Pos, Rec))
         return 0;
-    const char *FName = Store_Window_FName(WindowNo);
-
-    unsigned char Key[KEY_LEN];
-    switch (Direction) {
-    case DIR_PREV: Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName); break;
-    case DIR_NEXT: Engine_Check(cbkeynext(File, 0) < 0, Func, "cbkeynext", FName); break;
-    case DIR_FIRST:
-        Search_Key(AllData, WindowNo, false, Key);
-        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
-        break;
-    case DIR_LAST:
-        Search_Key(AllData, WindowNo, true, Key);
-        Engine_Check(cbkeysrch(File, 0, Key) < 0, Func, "cbkeysrch", FName);
-        if (!Has_Current(File)) {
-            Engine_Check(cbkeylast(File, 0) < 0, Func, "cbkeylast", FName);
-        } else {
-            Engine_Check(cbkeyprev(File, 0) < 0, Func, "cbkeyprev", FName);
-        }
-        break;
-    default: break;
-    }
-
-    if (!Has_Current(File))
-        return 0;
-    Engine_Check(cbgetrf(File, 0, Key), Func, "cbgetrf", FName);
-    if (!Is_Member(AllData, WindowNo, Key))
-        return 0;
-
     if (WindowNo == WIN_WE) {
         ExpensesFileRecKey_T K;
-        Unpack_Expenses_Key(Key, &K);
+        Unpack_Expenses_Key(Rec, &K);
         if (!Date_In_Range(&K, AllFiles)) {
             *SkipRec = 1;
             return 1;
         }
     }
     if (AllFiles.ReconsileMode)
-        *SkipRec = Reconcile_Hides(File, WindowNo) ? 1 : 0;
+        *SkipRec = Reconcile_Hides(WindowNo, Rec) ? 1 : 0;
     return 1;
 }
 
@@ -242,8 +159,7 @@ void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
         AllFiles.CurExpCode = TABLE_NULL;
         return;
     }
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    Engine_Check(File == nullptr || cbsetrcur(File, nullptr) != 0, "Move_Fnull", "cbsetrcur");
+    Store_Reg_Null(AllFiles, Reg_Of(WindowNo, "Move_Fnull"));
 }
 
 int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
@@ -252,17 +168,10 @@ int On_Fnull(AllFiles_T &AllFiles, int16_t WindowNo)
         return AllFiles.CurAccount == TABLE_NULL ? 1 : 0;
     if (WindowNo == WIN_WEC)
         return AllFiles.CurExpCode == TABLE_NULL ? 1 : 0;
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
+    Register_T Reg;
+    if (!Window_Register(WindowNo, &Reg))
         return 1;
-    return Has_Current(File) ? 0 : 1;
-}
-
-void Move_Fhere_Sub(cbfile_t *File, cbrpos_t *Pos, int16_t Field)
-{
-    Engine_Check(cbsetrcur(File, Pos), "Move_Fhere", "cbsetrcur");
-    if (Field != -1)
-        Engine_Check(cbkeyalign(File, Field), "Move_Fhere", "cbkeyalign");
+    return Store_Reg_On_Null(AllFiles, Reg) ? 1 : 0;
 }
 
 void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t SetItem)
@@ -290,28 +199,26 @@ void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int1
         Abortm("Move_Fhere", 'L', "ExpCodes", "");
     }
 
-    cbfile_t *File = Store_Window_File(AllFiles, WindowNo);
-    if (File == nullptr)
-        Abortm("Move_Fhere", 'L', "switch", "WindowNo");
+    const Register_T Reg = Reg_Of(WindowNo, "Move_Fhere");
     cbrpos_t Pos = Item_Pos(AllData, WindowNo, SetItem);
-    Move_Fhere_Sub(File, &Pos, 0);
+    Store_Reg_Set(AllFiles, Reg, Pos);
 
     bool Hidden = false;
+    unsigned char Rec[REG_REC_MAX];
+    cbrpos_t At = 0;
+    if (!Store_Reg_Current(AllFiles, Reg, &At, Rec))
+        std::memset(Rec, 0, sizeof Rec);
     if (WindowNo == WIN_WE) {
-        unsigned char Key[KEY_LEN];
-        std::memset(Key, 0, sizeof Key);
-        Info_T Info = Current_Info(File, WindowNo);
-        cbgetrf(File, 0, Key);
         ExpensesFileRecKey_T K;
-        Unpack_Expenses_Key(Key, &K);
-        Hidden = (AllFiles.ReconsileMode && (Info & INFO_CLEARED)) || !Date_In_Range(&K, AllFiles);
+        Unpack_Expenses_Key(Rec, &K);
+        Hidden =
+            (AllFiles.ReconsileMode && (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)) || !Date_In_Range(&K, AllFiles);
     } else if (AllFiles.ReconsileMode) {
-        Hidden = Reconcile_Hides(File, WindowNo);
+        Hidden = Reconcile_Hides(WindowNo, Rec);
     }
     if (Hidden) {
-        // The file is reopened by every flush, so the handle is read again.
         if (!Move_File(AllData, AllFiles, WindowNo, DIR_NEXT)) {
-            Move_Fhere_Sub(Store_Window_File(AllFiles, WindowNo), &Pos, 0);
+            Store_Reg_Set(AllFiles, Reg, Pos);
             Move_File(AllData, AllFiles, WindowNo, DIR_PREV);
         }
     }
@@ -330,73 +237,17 @@ int Date_In_Range(const ExpensesFileRecKey_T *Key, AllFiles_T &AllFiles)
 
 int Check_On_File(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, CheckNo_T CheckNo)
 {
-    cbfile_t *File = AllFiles.Checks;
-    if (Store_Rec_Count(File) == 0)
-        return 0;
     if (ActiveWindow.Account == nullptr)
         return 0;
-    uint8_t Acct = *ActiveWindow.Account;
-    ChecksFileRecKey_T K = Make_Checks_Key(Acct, CheckNo);
-    unsigned char Key[KEY_LEN];
-    Pack_Checks_Key(&K, Key);
-    Engine_Check(cbkeysrch(File, 0, Key) < 0, "Check_On_File", "cbkeysrch", CHECKS_FNAME);
-    if (!Has_Current(File))
-        return 0;
-    Engine_Check(cbgetrf(File, 0, Key), "Check_On_File", "cbgetrf", CHECKS_FNAME);
-    ChecksFileRecKey_T Found;
-    Unpack_Checks_Key(Key, &Found);
-    return (Checks_Key_Account(&Found) == Acct && Checks_Key_Number(&Found) == (CheckNo & 0x00FFFFFFu)) ? 1 : 0;
+    return Store_Check_On_File(AllFiles, *ActiveWindow.Account, CheckNo) ? 1 : 0;
 }
 
 // ---- Filling ----------------------------------------------------------------------------
 
 int Account_Has_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType)
 {
-    struct Buf_T {
-        int16_t WindowNo;
-        uint8_t *Account;
-        char *AccountType;
-    };
-    Buf_T Chk[] = {{WIN_WOE, &AllData.WOEData.Account, &AllData.WOEData.AccountType},
-                   {WIN_WD, &AllData.WDData.Account, &AllData.WDData.AccountType},
-                   {WIN_WOW, &AllData.WOWData.Account, &AllData.WOWData.AccountType},
-                   {WIN_WC, &AllData.WCData.Account, &AllData.WCData.AccountType}};
-    Buf_T AssLib[] = {{WIN_WAL, &AllData.WALData.Account, &AllData.WALData.AccountType}};
-    Buf_T Exp[] = {{WIN_WE, &AllData.WEData.Account, &AllData.WEData.AccountType}};
-    Buf_T *Bufs = Chk;
-    int Count = 4;
-    if (AccountType == 'A' || AccountType == 'L') {
-        Bufs = AssLib;
-        Count = 1;
-    } else if (AccountType == 'E') {
-        Bufs = Exp;
-        Count = 1;
-    }
-
-    // Every entry counts: no reconcile filter, the widest date range.
-    const uint8_t Reconsile = AllFiles.ReconsileMode;
-    const FileDate_T MinDate = CurSettingsRecord.MinExpDate;
-    const FileDate_T MaxDate = CurSettingsRecord.MaxExpDate;
-    AllFiles.ReconsileMode = 0;
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
-
-    int Found = 0;
-    for (int i = 0; i < Count && !Found; i++) {
-        const uint8_t SaveAcct = *Bufs[i].Account;
-        const char SaveType = *Bufs[i].AccountType;
-        *Bufs[i].Account = Account;
-        *Bufs[i].AccountType = AccountType;
-        Found = Move_File(AllData, AllFiles, Bufs[i].WindowNo, DIR_FIRST) ? 1 : 0;
-        Move_Fnull(AllFiles, Bufs[i].WindowNo);
-        *Bufs[i].Account = SaveAcct;
-        *Bufs[i].AccountType = SaveType;
-    }
-
-    AllFiles.ReconsileMode = Reconsile;
-    CurSettingsRecord.MinExpDate = MinDate;
-    CurSettingsRecord.MaxExpDate = MaxDate;
-    return Found;
+    (void)AllData;
+    return Ledger_Has_Entries(AllFiles, {AccountType, Account}) ? 1 : 0;
 }
 
 void Fill_Line_Items(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t StartItem)

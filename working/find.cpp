@@ -6,26 +6,10 @@
 
 #include "services/messages.h"
 #include "store/fileio.h"
-#include "store/storepriv.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 namespace {
-
-// Slot 0's item pointer of the window's buffer, so that a scratch item can
-// take its place while an entry is read.
-void **Slot0(AllData_T &AllData, int16_t WindowNo)
-{
-    switch (WindowNo) {
-    case WIN_WAL: return reinterpret_cast<void **>(&AllData.WALData.WODataItem[0]);
-    case WIN_WOE: return reinterpret_cast<void **>(&AllData.WOEData.WODataItem[0]);
-    case WIN_WD: return reinterpret_cast<void **>(&AllData.WDData.WODataItem[0]);
-    case WIN_WOW: return reinterpret_cast<void **>(&AllData.WOWData.WODataItem[0]);
-    case WIN_WC: return reinterpret_cast<void **>(&AllData.WCData.WCDataItem[0]);
-    case WIN_WE: return reinterpret_cast<void **>(&AllData.WEData.WEDataItem[0]);
-    case WIN_WA: return reinterpret_cast<void **>(&AllData.WAData.WADataItem[0]);
-    default: return reinterpret_cast<void **>(&AllData.WECData.WECDataItem[0]);
-    }
-}
 
 // Every display item fits in this.
 union Scratch_T {
@@ -59,15 +43,8 @@ int Find_In_Window(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         return 0;
     auto Scratch = std::make_unique<Scratch_T>();
     std::memset(Scratch.get(), 0, sizeof *Scratch);
-    void **Slot = Slot0(AllData, WindowNo);
-    void *const Kept = *Slot;
-
     // The entry the cursor is on, read into the scratch item.
-    auto Read = [&]() {
-        *Slot = Scratch.get();
-        Read_Record(AllData, AllFiles, WindowNo, 0);
-        *Slot = Kept;
-    };
+    auto Read = [&]() { Read_Record_Into(AllFiles, WindowNo, Scratch.get()); };
 
     // Tests the entries from the cursor on (Ok: the cursor is on one),
     // stopping on the first that passes or, when StopAt is given, after

@@ -1,0 +1,549 @@
+// The ledger's entries against the same entries read through the register
+// buffers and the file cursor, and its changes with their totals and
+// descriptions, also when the process dies in the middle of one.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/gendata.h"
+#include "engine/blkfile/bjrnl.h"
+#include "ledger/ledger.h"
+#include "screen/winio.h"
+#include "store/fileio.h"
+#include "store/regfile.h"
+#include "tests/childrun.h"
+#include "tests/engine/faults.h"
+#include "tests/store/livesets.h"
+#include "tests/tempdir.h"
+#include "types/filerecs.h"
+#include "ui/ui.h"
+#include "working/dataio.h"
+#include "working/view.h"
+#include "screen/notice.h"
+
+namespace {
+
+// One entry as compared: what both ways of reading give.
+struct Seen_T {
+    uint32_t Pos;
+    std::string Date, Amount, Mark, Desc, Payee, Codes, CheckNo;
+    bool operator==(const Seen_T &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &O, const Seen_T &S)
+{
+    return O << S.Pos << " " << S.Date << " " << S.Amount << " " << S.Mark << " [" << S.Desc << "] [" << S.Payee << "] "
+             << S.Codes << " " << S.CheckNo;
+}
+
+struct Reg_T {
+    int16_t WindowNo;
+    Register_T Reg;
+};
+const Reg_T Regs[] = {{WIN_WAL, Register_T::AssetLiab}, {WIN_WOE, Register_T::OtherEntries},
+                      {WIN_WD, Register_T::Deposits},   {WIN_WOW, Register_T::Withdrawals},
+                      {WIN_WC, Register_T::Checks},     {WIN_WE, Register_T::Expenses}};
+
+char Type_Of(int16_t W)
+{
+    return W == WIN_WAL ? 'A' : W == WIN_WE ? 'E' : 'C';
+}
+
+std::string Amount_Text(const Entry_T &E)
+{
+    if (E.Void)
+        return "VOID";
+    char B[16];
+    Cents_To_Text(static_cast<int32_t>(E.Cents), B, 9);
+    return B;
+}
+
+Seen_T Seen(const Entry_T &E)
+{
+    FileDate_T D = Entry_Date(E);
+    char Date[8];
+    Date_To_CXL(&D, Date);
+    char No[8] = "";
+    if (E.Id.Reg == Register_T::Checks || (E.Id.Reg == Register_T::Expenses && E.CheckNo != 0))
+        std::snprintf(No, sizeof No, "%-6ld", static_cast<long>(E.CheckNo % 1000000));
+    return {E.Id.Pos, Date, Amount_Text(E), E.Cleared ? "Y" : "N", E.Desc, E.Payee, E.Codes, No};
+}
+
+class LedgerTest : public testing::Test {
+protected:
+    testdir::TempDir Dir;
+    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
+    AllData_T &AD = *ADp;
+    AllFiles_T AF{};
+    bool Open = false;
+
+    void Start(bool Generate)
+    {
+        livesets::Install();
+        if (Generate) {
+            GenCounts_T C;
+            C.AccountsPerKind = 2;
+            C.Checks = 300, C.Deposits = 150, C.Withdrawals = 150, C.Expenses = 300, C.OtherEntries = 60;
+            C.AssLibEntries = 60;
+            Generate_Data_Set(C);
+        }
+        ui_use_headless(25, 0);
+        ASSERT_EQ(UIINIT(), 0);
+        Screen_Install_Notices();
+        CurSettingsRecord = MonoDefaultSettings;
+        Set_WSizes(WIN_ALL, 0);
+        Resize_Data_Structures(AD, WIN_ALL, 0);
+        if (!Generate)
+            Create_Data_Files();
+        Reopen();
+    }
+
+    void Reopen()
+    {
+        int16_t Ok = -1;
+        Open_Data_Files(AD, AF, &Ok);
+        Open = true;
+    }
+
+    void Close()
+    {
+        Close_Data_Files(AD, AF);
+        Open = false;
+    }
+
+    void TearDown() override
+    {
+        if (Open)
+            Close();
+        Free_Data_Structures(AD);
+        UIEND();
+    }
+
+    // The entries the register window shows of the account, read through
+    // its file cursor and slot 0 of its buffer.
+    std::vector<Seen_T> Old_Way(int16_t W, uint8_t Acct)
+    {
+        Visit_Window_Data(AD, W, [&](auto &D) {
+            if constexpr (Is_Register_Data<decltype(D)>)
+                D.Account = Acct, D.AccountType = Type_Of(W);
+        });
+        std::vector<Seen_T> Out;
+        for (int Found = Move_File(AD, AF, W, DIR_FIRST); Found; Found = Move_File(AD, AF, W, DIR_NEXT)) {
+            Read_Record(AD, AF, W, 0);
+            if (W == WIN_WC) {
+                const WCDataItem_T *I = AD.WCData.WCDataItem[0];
+                Out.push_back(
+                    {I->CBCurPos, I->Date, I->Amount, I->Cleared, I->Desc1, I->Payee, I->ExpCodes, I->CheckNo});
+            } else if (W == WIN_WE) {
+                const WEDataItem_T *I = AD.WEData.WEDataItem[0];
+                Out.push_back({I->CBCurPos, I->Date, I->Amount, I->Paid, I->Desc1, "", "", I->CheckNo});
+            } else {
+                WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
+                const WODataItem_T *I = O[W]->WODataItem[0];
+                Out.push_back({I->CBCurPos, I->Date, I->Amount, I->Cleared, I->Desc1, "", "", ""});
+            }
+        }
+        return Out;
+    }
+
+    std::vector<Seen_T> New_Way(const Query_T &Q)
+    {
+        std::vector<Seen_T> Out;
+        for (const Entry_T &E : Ledger_Entries(AF, Q))
+            Out.push_back(Seen(E));
+        return Out;
+    }
+
+    int64_t Total(AccountRef_T A, int Which)
+    {
+        int64_t T1 = 0, T2 = 0;
+        Store_Account_Totals(AF, A, &T1, &T2);
+        return Which == 1 ? T1 : T2;
+    }
+
+    uint32_t Descs() { return AF.Desc->lsp->lshdr.reccnt; }
+};
+
+TEST_F(LedgerTest, EntriesInKeyOrderAreTheOnesTheCursorShows)
+{
+    Start(true);
+    CurSettingsRecord.MinExpDate = MIN_DT;
+    CurSettingsRecord.MaxExpDate = MAX_DT;
+    size_t Seen = 0;
+    for (const Reg_T &R : Regs)
+        for (uint8_t Acct = 0; Acct < 2; Acct++) {
+            Query_T Q;
+            Q.Account = {Type_Of(R.WindowNo), Acct};
+            Q.Reg = R.Reg;
+            const std::vector<Seen_T> Old = Old_Way(R.WindowNo, Acct);
+            EXPECT_EQ(New_Way(Q), Old) << "window " << R.WindowNo << " account " << int(Acct);
+            Seen += Old.size();
+        }
+    EXPECT_GT(Seen, 900u);
+}
+
+TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
+{
+    Start(true);
+    // A date range: the expense register shows only the entries inside it.
+    CurSettingsRecord.MinExpDate = {1, 3, 22};
+    CurSettingsRecord.MaxExpDate = {30, 9, 23};
+    for (uint8_t Acct = 0; Acct < 2; Acct++) {
+        Query_T Q;
+        Q.Account = {'E', Acct};
+        Q.Reg = Register_T::Expenses;
+        Q.From = CurSettingsRecord.MinExpDate;
+        Q.To = CurSettingsRecord.MaxExpDate;
+        const std::vector<Seen_T> Old = Old_Way(WIN_WE, Acct);
+        EXPECT_FALSE(Old.empty());
+        EXPECT_EQ(New_Way(Q), Old);
+        // Reconcile mode leaves out the paid ones; the query asks for the unpaid.
+        AF.ReconsileMode = 1;
+        const std::vector<Seen_T> Unpaid = Old_Way(WIN_WE, Acct);
+        AF.ReconsileMode = 0;
+        Q.Cleared = ClearedQuery_T::No;
+        EXPECT_EQ(New_Way(Q), Unpaid);
+        EXPECT_LT(Unpaid.size(), Old.size());
+    }
+    CurSettingsRecord.MinExpDate = MIN_DT;
+    CurSettingsRecord.MaxExpDate = MAX_DT;
+    // Cleared, text and code against the whole register filtered by hand.
+    const std::vector<Seen_T> All = Old_Way(WIN_WC, 1);
+    struct Case_T {
+        ClearedQuery_T Cleared;
+        std::string Text;
+        char Code;
+    };
+    const Case_T Cases[] = {{ClearedQuery_T::Yes, "", 0},
+                            {ClearedQuery_T::No, "", 0},
+                            {ClearedQuery_T::Any, "a", 0},
+                            {ClearedQuery_T::Any, "", 'G'},
+                            {ClearedQuery_T::No, "E", 'S'}};
+    for (const Case_T &C : Cases) {
+        Query_T Q;
+        Q.Account = {'C', 1};
+        Q.Reg = Register_T::Checks;
+        Q.Cleared = C.Cleared;
+        Q.Text = C.Text;
+        Q.Code = C.Code;
+        std::vector<Seen_T> Want;
+        for (const Seen_T &S : All) {
+            if (C.Cleared == ClearedQuery_T::Yes && S.Mark != "Y")
+                continue;
+            if (C.Cleared == ClearedQuery_T::No && S.Mark == "Y")
+                continue;
+            if (C.Code != 0 && S.Codes.find(C.Code) == std::string::npos)
+                continue;
+            auto Low = [](std::string T) {
+                for (char &Ch : T)
+                    Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+                return T;
+            };
+            if (!C.Text.empty() && Low(S.Payee).find(Low(C.Text)) == std::string::npos &&
+                Low(S.Desc).find(Low(C.Text)) == std::string::npos)
+                continue;
+            Want.push_back(S);
+        }
+        EXPECT_EQ(New_Way(Q), Want) << C.Text << " " << C.Code;
+    }
+}
+
+TEST_F(LedgerTest, TotalsOfEveryAccountAreTheOnesItKeeps)
+{
+    Start(true);
+    for (int i = 0; i < AF.NumAccounts; i++) {
+        const AccountFileRec_T *A = AF.AllAccounts[i];
+        const AccountRef_T Ref{static_cast<char>(A->AccountType), A->Account};
+        const LedgerTotals_T T =
+            Ledger_Kept_Totals(AF, Ref, CurSettingsRecord.MinExpDate, CurSettingsRecord.MaxExpDate);
+        EXPECT_EQ(T.Total1, A->Total1) << A->ShortDesc;
+        EXPECT_EQ(T.Total2, A->Total2) << A->ShortDesc;
+        int64_t O1 = 0, O2 = 0;
+        Account_Totals64(AD, AF, A->Account, Ref.Type, &O1, &O2);
+        EXPECT_EQ(T.Total1, O1);
+        EXPECT_EQ(T.Total2, O2);
+        EXPECT_EQ(Ledger_Has_Entries(AF, Ref), Account_Has_Entries(AD, AF, A->Account, Ref.Type) != 0);
+    }
+}
+
+TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
+{
+    Start(false);
+    const AccountRef_T Chk{'C', 0}, Exp{'E', 1};
+    Entry_T C;
+    C.Id.Reg = Register_T::Checks;
+    C.Account = Chk;
+    C.Year = 4, C.Month = 5, C.Day = 6;
+    C.Cents = 12345;
+    C.Cleared = true;
+    C.CheckNo = 101;
+    C.Payee = "Grocer";
+    C.Codes = "GS";
+    C.Desc = "weekly shop";
+    ASSERT_EQ(Ledger_Insert(AD, AF, &C), LedgerResult_T::Done);
+    EXPECT_NE(C.Id.Pos, 0u);
+    EXPECT_EQ(Total(Chk, 1), -12345);
+    EXPECT_EQ(Total(Chk, 2), -12345);
+    EXPECT_EQ(Descs(), 1u);
+    Entry_T R;
+    ASSERT_TRUE(Ledger_Read(AF, C.Id, &R));
+    EXPECT_EQ(Seen(R), Seen(C));
+    EXPECT_EQ(R.Account.Type, 'C');
+    EXPECT_EQ(R.Account.No, 0);
+
+    Entry_T E;
+    E.Id.Reg = Register_T::Expenses;
+    E.Account = Exp;
+    E.Year = 4, E.Month = 5, E.Day = 6;
+    E.Cents = 500;
+    E.CheckNo = 101;
+    ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+    EXPECT_EQ(Total(Exp, 1), 500);
+    EXPECT_EQ(Total(Exp, 2), 500);
+    EXPECT_EQ(Descs(), 1u);
+
+    // The check loses its description and its mark and becomes void.
+    Entry_T V = C;
+    V.Desc = "";
+    V.Cleared = false;
+    V.Void = true;
+    V.Cents = 0;
+    ASSERT_EQ(Ledger_Replace(AD, AF, &V), LedgerResult_T::Done);
+    EXPECT_EQ(Total(Chk, 1), 0);
+    EXPECT_EQ(Total(Chk, 2), 0);
+    EXPECT_EQ(Descs(), 0u);
+    ASSERT_TRUE(Ledger_Read(AF, V.Id, &R));
+    EXPECT_TRUE(R.Void);
+    EXPECT_EQ(R.Desc, "");
+    // The expense is paid and gets a description.
+    E.Cleared = true;
+    E.Desc = "paid by check";
+    ASSERT_EQ(Ledger_Replace(AD, AF, &E), LedgerResult_T::Done);
+    EXPECT_EQ(Total(Exp, 1), 500);
+    EXPECT_EQ(Total(Exp, 2), 0);
+    EXPECT_EQ(Descs(), 1u);
+
+    // The totals as written are the totals of the entries.
+    Close();
+    Reopen();
+    EXPECT_EQ(Total(Exp, 1), 500);
+    LedgerTotals_T T = Ledger_Totals(AF, Exp);
+    EXPECT_EQ(T.Total1, 500);
+    EXPECT_EQ(T.Total2, 0);
+
+    ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+    EXPECT_EQ(Descs(), 0u);
+    EXPECT_EQ(Total(Exp, 1), 0);
+    EXPECT_FALSE(Ledger_Read(AF, E.Id, &R));
+    EXPECT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::NoEntry);
+
+    // A deposit that would carry the balance beyond 32 bits is refused and
+    // writes nothing.
+    Entry_T D;
+    D.Id.Reg = Register_T::Deposits;
+    D.Account = Chk;
+    D.Cents = INT32_MAX;
+    ASSERT_EQ(Ledger_Insert(AD, AF, &D), LedgerResult_T::Done);
+    D.Cents = 1;
+    ui_script_keys(ui_text_keys(" "));
+    EXPECT_EQ(Ledger_Insert(AD, AF, &D), LedgerResult_T::TooLarge);
+    EXPECT_EQ(Total(Chk, 1), INT32_MAX);
+    Query_T Q;
+    Q.Account = Chk;
+    Q.Reg = Register_T::Deposits;
+    EXPECT_EQ(Ledger_Entries(AF, Q).size(), 1u);
+}
+
+TEST_F(LedgerTest, MonthCopiesAreTheExpensesOfTheLastMonthOneMonthOn)
+{
+    Start(false);
+    const int Days[][3] = {{10, 1, 5}, {20, 2, 5}, {3, 3, 5}, {28, 3, 5}, {15, 12, 99}};
+    for (const auto &D : Days) {
+        Entry_T E;
+        E.Id.Reg = Register_T::Expenses;
+        E.Account = {'E', 0};
+        E.Day = uint8_t(D[0]), E.Month = uint8_t(D[1]), E.Year = uint8_t(D[2]);
+        E.Cents = D[0] * 100;
+        E.Cleared = true;
+        E.Desc = "rent";
+        ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+    }
+    std::vector<Entry_T> C = Ledger_Month_Copies(AF, 0, {1, 1, 5}, {31, 3, 5});
+    ASSERT_EQ(C.size(), 2u);
+    EXPECT_EQ(C[0].Day, 28);
+    EXPECT_EQ(C[0].Month, 4);
+    EXPECT_EQ(C[1].Day, 3);
+    EXPECT_FALSE(C[0].Cleared);
+    EXPECT_EQ(C[0].Desc, "rent");
+    EXPECT_EQ(C[0].Id.Pos, 0u);
+    // December of 99 has no next month.
+    EXPECT_TRUE(Ledger_Month_Copies(AF, 0, {1, 12, 99}, {31, 12, 99}).empty());
+    // A range ending in January: the December before it counts too.
+    for (const auto &D : {std::array<int, 3>{15, 12, 6}, std::array<int, 3>{10, 1, 7}, std::array<int, 3>{20, 11, 6}}) {
+        Entry_T E;
+        E.Id.Reg = Register_T::Expenses;
+        E.Account = {'E', 0};
+        E.Day = uint8_t(D[0]), E.Month = uint8_t(D[1]), E.Year = uint8_t(D[2]);
+        E.Cents = 100;
+        ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+    }
+    C = Ledger_Month_Copies(AF, 0, {1, 6, 5}, {31, 1, 7});
+    ASSERT_EQ(C.size(), 2u);
+    EXPECT_EQ(C[0].Day, 10);
+    EXPECT_EQ(C[0].Month, 2);
+    EXPECT_EQ(C[1].Day, 15);
+    EXPECT_EQ(C[1].Month, 1);
+    EXPECT_EQ(C[1].Year, 7);
+    // With the marks filter (reconcile mode) the same copies come.
+    EXPECT_EQ(Ledger_Month_Copies(AF, 0, {1, 6, 5}, {31, 1, 7}, ClearedQuery_T::No).size(), 2u);
+}
+
+// A child inserts a check with a description, killed at step Trap of its
+// writes; after the recovery the set holds the check, its description and
+// the totals with it, or none of them.
+TEST_F(LedgerTest, AKillInTheMiddleOfAnInsertLeavesAllOrNothing)
+{
+    Start(false);
+    Close();
+    int Whole = 0, None = 0;
+    for (long Trap = 1; Trap < 200; Trap++) {
+        childrun::Ended_T End = childrun::Run_Child([&](int) {
+            Reopen();
+            bjtrap(Trap);
+            Entry_T C;
+            C.Id.Reg = Register_T::Checks;
+            C.Account = {'C', 1};
+            C.Year = 7, C.Month = 1, C.Day = 2;
+            C.Cents = 4200;
+            C.CheckNo = 7;
+            C.Payee = "Landlord";
+            C.Desc = "January";
+            Ledger_Insert(AD, AF, &C);
+            bjtrap(0);
+            return 0;
+        });
+        Reopen();
+        Query_T Q;
+        Q.Account = {'C', 1};
+        const std::vector<Entry_T> In = Ledger_Entries(AF, Q);
+        const int64_t T1 = Total({'C', 1}, 1);
+        if (In.empty()) {
+            EXPECT_EQ(T1, 0) << "trap " << Trap;
+            EXPECT_EQ(Descs(), 0u) << "trap " << Trap;
+            None++;
+        } else {
+            ASSERT_EQ(In.size(), 1u);
+            EXPECT_EQ(In[0].Desc, "January") << "trap " << Trap;
+            EXPECT_EQ(T1, -4200) << "trap " << Trap;
+            EXPECT_EQ(Descs(), 1u) << "trap " << Trap;
+            Whole++;
+            // Taken out again for the next round.
+            ASSERT_EQ(Ledger_Delete(AD, AF, In[0].Id), LedgerResult_T::Done);
+        }
+        Close();
+        if (End.Exited(0))
+            break;
+        EXPECT_TRUE(End.Killed_By(SIGKILL)) << "trap " << Trap;
+    }
+    EXPECT_GT(None, 0);
+    EXPECT_GT(Whole, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of one entry killed part way: what the set may hold after.
+struct KillCase_T {
+    const char *Name;
+    bool Replace;  // replace the entry (else delete it)
+    const char *NewDesc;
+    int64_t NewCents;
+};
+
+const KillCase_T KillCases[] = {
+    {"replace, the description goes", true, "", 900},
+    {"replace, a new description", true, "February", 4200},
+    {"delete", false, "", 0},
+};
+
+}  // namespace
+
+// A child changes a check with a description, killed at step Trap of its
+// writes; after the recovery the set holds the check as it was (with its
+// description and the totals with it) or as the change left it, nothing
+// in between.
+TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
+{
+    Start(false);
+    Entry_T C;
+    C.Id.Reg = Register_T::Checks;
+    C.Account = {'C', 1};
+    C.Year = 7, C.Month = 1, C.Day = 2;
+    C.Cents = 4200;
+    C.CheckNo = 7;
+    C.Payee = "Landlord";
+    C.Desc = "January";
+    for (const KillCase_T &K : KillCases) {
+        SCOPED_TRACE(K.Name);
+        Query_T Q;
+        Q.Account = {'C', 1};
+        for (const Entry_T &E : Ledger_Entries(AF, Q))
+            ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+        Entry_T Was = C;
+        ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+        Close();
+        int Old = 0, New = 0;
+        for (long Trap = 1; Trap < 200; Trap++) {
+            childrun::Ended_T End = childrun::Run_Child([&](int) {
+                Reopen();
+                bjtrap(Trap);
+                if (K.Replace) {
+                    Entry_T N = Was;
+                    N.Desc = K.NewDesc;
+                    N.Cents = K.NewCents;
+                    Ledger_Replace(AD, AF, &N);
+                } else {
+                    Ledger_Delete(AD, AF, Was.Id);
+                }
+                bjtrap(0);
+                return 0;
+            });
+            Reopen();
+            const std::vector<Entry_T> In = Ledger_Entries(AF, Q);
+            const int64_t T1 = Total({'C', 1}, 1);
+            const bool IsOld =
+                In.size() == 1 && In[0].Desc == "January" && In[0].Cents == 4200 && T1 == -4200 && Descs() == 1u;
+            bool IsNew;
+            if (K.Replace)
+                IsNew = In.size() == 1 && In[0].Desc == K.NewDesc && In[0].Cents == K.NewCents && T1 == -K.NewCents &&
+                        Descs() == (K.NewDesc[0] != 0 ? 1u : 0u);
+            else
+                IsNew = In.empty() && T1 == 0 && Descs() == 0u;
+            EXPECT_TRUE(IsOld || IsNew) << "trap " << Trap << ": " << In.size() << " entries, total " << T1 << ", "
+                                        << Descs() << " descriptions";
+            IsOld ? Old++ : New++;
+            const bool Done = End.Exited(0);
+            if (!Done) {
+                EXPECT_TRUE(End.Killed_By(SIGKILL)) << "trap " << Trap;
+            }
+            // The entry as it was, for the next round.
+            if (!IsOld) {
+                for (const Entry_T &E : In)
+                    ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+                Was = C;
+                ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+            }
+            Close();
+            if (Done)
+                break;
+        }
+        EXPECT_GT(Old, 0);
+        EXPECT_GT(New, 0);
+        Reopen();
+    }
+}
