@@ -10,6 +10,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/view.h"
 
 void Show_Data_Again(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                      ActiveWindow_T &ActiveWindow, DataChange_T What, bool FromEnd)
