@@ -13,6 +13,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "working/dataio.h"
@@ -145,7 +146,7 @@ std::vector<Entry_T> Month_Copies(AllData_T &AllData, AllFiles_T &AllFiles)
 {
     return Ledger_Month_Copies(AllFiles, AllData.WEData.Account, CurSettingsRecord.MinExpDate,
                                CurSettingsRecord.MaxExpDate,
-                               AllFiles.ReconsileMode ? ClearedQuery_T::No : ClearedQuery_T::Any);
+                               Reconcile_Mode() ? ClearedQuery_T::No : ClearedQuery_T::Any);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "screen/winio.h"
+#include "store/reconcile.h"
 #include "working/dataio.h"
 
 struct AllFiles_T;  // store/fileio.h
@@ -48,6 +49,7 @@ struct Running_T {
     uint8_t *DispWEMD = nullptr;            // 1 while its record form follows the highlight
     uint8_t MenuWindowNo = WIN_WC;          // the register active when the menu opened
     MaintainFile_T MaintainFile = nullptr;  // the shell's key reader, for the lists
+    RunState_T &Run = GblRun;               // reconcile mode, its statement, the report destination
 };
 
 // ---- Menu actions ------------------------------------------------------------------

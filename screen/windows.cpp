@@ -8,6 +8,7 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "types/filerecs.h"
 #include "ui/selstr.h"
 #include "ui/ui.h"
@@ -51,6 +52,7 @@ void Open_Data_Window(int16_t *WVar, WCords_T *WCords, int16_t BoxType, const ch
 
 void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
 {
+    (void)AllFiles;
     (void)AllFmts;
     Set_WSizes(WIN_ALL, 0);
     Set_WCords(AW, WIN_ALL, 0);
@@ -79,8 +81,8 @@ void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
         F->DispAcctTp = 0;
     }
 
-    MainW_Draw_Lines(AllFiles, AW);
-    MainW_Print_Choices(AllFiles, AW, WIN_WC);
+    MainW_Draw_Lines(AW);
+    MainW_Print_Choices(AW, WIN_WC);
 }
 
 void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &AW)
@@ -215,11 +217,11 @@ void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
 // ---- Key-help line and frame ----------------------------------------------------
 
-void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AW, int16_t WindowNo)
+void MainW_Print_Choices(AllWindows_T &AW, int16_t WindowNo)
 {
     const char *List[16] = {nullptr};
     if (KeyLineHints != nullptr)
-        KeyLineHints(WindowNo, AllFiles.ReconsileMode != 0, List, 16);
+        KeyLineHints(WindowNo, Reconcile_Mode(), List, 16);
 
     const int Row = AW.WEc.Bottom + 1;
     char Blanks[79];
@@ -273,7 +275,7 @@ void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
     WWPRINTS(WSCR, Cords->Top - 1, Cords->Left, CurSettingsRecord.TitleAttr, Line);
 }
 
-void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AW)
+void MainW_Draw_Lines(AllWindows_T &AW)
 {
     const int Remembered = WHANDLE();
     WACTIV(AW.SCR);
@@ -289,7 +291,7 @@ void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AW)
     WDRWVER(Row, AW.WDc.Right + 1, WOW_HEIGHT + 3, 0, B);
     WDRWVER(Row, AW.WOWc.Right + 1, WC_HEIGHT + 3, 0, B);
 
-    if (AllFiles.ReconsileMode != 0) {
+    if (Reconcile_Mode()) {
         // Written down the frame's right edge, centred along the checks window.
         const char *Notice = S().ScrHgt > 25 ? " R e c o n s i l e  M o d e " : " Reconsile Mode ";
         const int Len = static_cast<int>(std::strlen(Notice));

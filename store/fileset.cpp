@@ -97,7 +97,6 @@ void Init_AllFiles(AllFiles_T &AllFiles)
     AllFiles.CurExpCode = TABLE_NULL;
     AllFiles.NumExpCodes = 0;
     AllFiles.AllExpCodes = nullptr;
-    AllFiles.ReconsileMode = 0;
     AllFiles.LockFd = -1;
     AllFiles.Journal = nullptr;
 }
@@ -666,8 +665,7 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
 
     // A set opened (again, after a restore) is not being reconciled: the
     // mode and its statement end together.
-    AllFiles.ReconsileMode = 0;
-    GblReconcile = Reconcile_T{};
+    Reconcile_End();
     *WasClosedOk = AllData.Header.ClosedProperly;
     CurSettingsRecord = Settings;
     if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0)
@@ -812,8 +810,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, true);
 
-    AllFiles.ReconsileMode = 0;
-    GblReconcile = Reconcile_T{};
+    Reconcile_End();
 
     *WasClosedOk = AllData.Header.ClosedProperly;
     AllData.Header.ClosedProperly = 0;

@@ -3,6 +3,7 @@
 // the messages, and nothing to undo.
 #include "store/undo.h"
 #include "tests/app/appfix.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack)
         S.Other(WIN_WD, "010293", "20.00", "N");
     }
     Armed Sh(WIN_WD);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     Sh.Keys({});
     ASSERT_EQ(Sh.Amounts(WIN_WD), "10.00 20.00");
@@ -240,7 +241,7 @@ TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
             S.Other(WIN_WD, "010193", "10.00", "N");
         }
         Armed Sh(WIN_WD);
-        Sh.AF.ReconsileMode = C.Reconciling ? 1 : 0;
+        GblRun.Reconcile.Mode = C.Reconciling ? 1 : 0;
         Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
         Sh.Keys({});
         ASSERT_TRUE(Session::Shows("Amount")) << ui_screen_text();

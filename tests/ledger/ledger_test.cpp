@@ -14,6 +14,7 @@
 #include "ledger/ledger.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "store/regfile.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
@@ -202,9 +203,9 @@ TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
         EXPECT_FALSE(Old.empty());
         EXPECT_EQ(New_Way(Q), Old);
         // Reconcile mode leaves out the paid ones; the query asks for the unpaid.
-        AF.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         const std::vector<Seen_T> Unpaid = Old_Way(WIN_WE, Acct);
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
         Q.Cleared = ClearedQuery_T::No;
         EXPECT_EQ(New_Way(Q), Unpaid);
         EXPECT_LT(Unpaid.size(), Old.size());

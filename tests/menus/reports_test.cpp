@@ -201,11 +201,11 @@ TEST_F(Reports, ReconcileModeReportsOnlyWhatTheRegistersShow)
 {
     // The file cursor leaves out cleared entries while reconcile mode is on,
     // so the full report prints what the uncleared one prints.
-    S.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Run_Report(42);
     EXPECT_EQ(File_Bytes("prn"), Printed("Checks...\n" + Check101 + Check102 + "Other Widthdrawles...\n" +
                                          "Deposits...\n" + Dep2 + "Other Account Entries\n" + Oe1));
-    S.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
 }
 
 TEST_F(Reports, TheAccountShownIsTheOneReported)

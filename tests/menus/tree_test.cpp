@@ -326,7 +326,7 @@ TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem
         TearDown();
         Opened = false;
         Start(C.Mono);
-        AllFiles.ReconsileMode = C.Reconcile;
+        GblRun.Reconcile.Mode = C.Reconcile;
         Distinct_Menu_Attributes();
         GetResult = 0;
         // The menu actions reach the shell's objects.
@@ -370,7 +370,7 @@ TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus)
         Reset_Kit();
         GetResult = C.Tag;
         EXPECT_EQ(Present(), C.Status) << "tag " << C.Tag;
-        EXPECT_EQ(AllFiles.ReconsileMode, 0) << "tag " << C.Tag;
+        EXPECT_EQ(GblRun.Reconcile.Mode, 0) << "tag " << C.Tag;
     }
 }
 
@@ -380,11 +380,11 @@ TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame)
     std::string Screen[2];  // the frame as drawn with the mode off and on
     for (uint8_t From : {1, 0, 1, 0, 7}) {
         Reset_Kit();
-        AllFiles.ReconsileMode = From;
+        GblRun.Reconcile.Mode = From;
         GetResult = 74;
         EXPECT_EQ(Present(), 6) << int(From);
         uint8_t Now = From == 0 ? 1 : 0;
-        EXPECT_EQ(AllFiles.ReconsileMode, Now) << int(From);
+        EXPECT_EQ(GblRun.Reconcile.Mode, Now) << int(From);
         if (Screen[Now].empty())
             Screen[Now] = ui_screen_text();
         else

@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "screen/winpriv.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ TEST_F(MainScreen, KeyHelpLine)
     Open();
     for (const KeyLineCase &c : KeyLines) {
         SCOPED_TRACE(c.Name);
-        AF.ReconsileMode = c.Reconcile;
-        MainW_Print_Choices(AF, AW, static_cast<int16_t>(c.WindowNo));
+        GblRun.Reconcile.Mode = c.Reconcile;
+        MainW_Print_Choices(AW, static_cast<int16_t>(c.WindowNo));
         const std::string Row = Bytes(24, 0, 80);
         for (const auto &[Col, Text] : c.Texts) {
             EXPECT_EQ(Row.substr(Col, Text.size()), Text) << "column " << Col;
@@ -173,7 +174,7 @@ TEST_F(MainScreen, ReconcileNoticeDownTheRightEdge)
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.Rows);
         Start(c.Rows < 43 ? 25 : 50, c.Rows);
-        AF.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         Open_Windows(AF, Fmts(), AW);
         const int Len = static_cast<int>(std::strlen(c.Notice));
         std::string Down;

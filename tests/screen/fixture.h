@@ -12,6 +12,7 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -66,7 +67,7 @@ protected:
         Add_Account(3, 0, 'E', "Household");
         AF.NumAccounts = 4;
         AF.AllAccounts = AcctPtrs;
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
 
         for (int w = 0; w < 8; ++w)
             for (int i = 0; i < 4; ++i)

@@ -12,6 +12,7 @@
 #include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
     Open_Data_Files(AD, AF, &Ok);
     EXPECT_EQ(Ok, 0);  // a new set counts as not closed properly
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
-    EXPECT_EQ(AF.ReconsileMode, 0);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 0);
     EXPECT_EQ(AF.NumAccounts, 6);
     EXPECT_EQ(AF.NumExpCodes, 6);
     Close_Data_Files(AD, AF);

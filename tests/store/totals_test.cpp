@@ -10,6 +10,7 @@
 #include "tests/store/storefix.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
     // Recomputed from the files, with reconcile mode on and off, the totals
     // are the same; verification finds nothing to repair.
     for (uint8_t Mode : {1, 0}) {
-        AF.ReconsileMode = Mode;
+        GblRun.Reconcile.Mode = Mode;
         Compute_All_Totals(AD, AF);
         EXPECT_EQ(Now(), C.Want) << "reconcile mode " << int(Mode);
         auto Before = Data_Set_Snapshot();
@@ -335,7 +336,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
         EXPECT_EQ(Now(), C.Want) << "reconcile mode " << int(Mode);
         EXPECT_TRUE(Data_Set_Snapshot() == Before) << "verification wrote to the data set";
     }
-    EXPECT_EQ(AF.ReconsileMode, 0);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 0);
 
     // After a proper close and a new open the totals are still there.
     Close();
@@ -379,11 +380,11 @@ TEST_F(Totals, ComputeAllTotalsCountsOnlyTheCurrentAccountsAndLeavesTheCursorsNu
     *AD.Totals.AssLib = 77;
     *AD.Totals.TotExpenses = 1;
     *AD.Totals.UPaidExpenses = 2;
-    AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Compute_All_Totals(AD, AF);
     const Five_T Want{10000 + 300 - 100 - 1000, 10000 - 100, 25000, 4250, 250};
     EXPECT_EQ(Now(), Want);
-    EXPECT_EQ(AF.ReconsileMode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 1);
     EXPECT_EQ(On_Disk(), Want);  // committed at once
     for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WC, WIN_WE})
         EXPECT_EQ(On_Fnull(AF, W), 1) << W;
@@ -437,14 +438,14 @@ TEST_F(Totals, ExpensesCountOnlyInsideTheDateRange)
         CurSettingsRecord.MinExpDate = C.Min;
         CurSettingsRecord.MaxExpDate = C.Max;
         for (uint8_t Mode : {0, 1}) {
-            AF.ReconsileMode = Mode;
+            GblRun.Reconcile.Mode = Mode;
             *AD.Totals.TotExpenses = 0;
             *AD.Totals.UPaidExpenses = 0;
             Compute_Totals(AD, AF, WIN_WE);
             EXPECT_EQ(*AD.Totals.TotExpenses, C.TotExp) << C.Name << " reconcile " << int(Mode);
             EXPECT_EQ(*AD.Totals.UPaidExpenses, C.UPaid) << C.Name << " reconcile " << int(Mode);
         }
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
     }
 }
 
