@@ -26,6 +26,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/register_view.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool Choose_Ofx_Account(AllFiles_T &AllFiles, const std::string &Bytes, uint8_t 
     const SettingsFileRec_T &S = CurSettingsRecord;
     HLPADD(HELP_OFX_ACCOUNT);
     const int Pick =
-        SELSTR(6, 14, std::min(S.ScrHgt - 3, 7 + static_cast<int>(Texts.size())), -1, BOX_DOUBLE | BOX_EXPLODE,
+        SELSTR(6, 14, std::min(GblLayout.ScrHgt - 3, 7 + static_cast<int>(Texts.size())), -1, BOX_DOUBLE | BOX_EXPLODE,
                S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr, Choices.data(), Start, Ofx_Account_Title);
     HLPPOP();
     if (Pick < 0)

@@ -13,6 +13,7 @@
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 const char *const OpenTitles[] = {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
                                   " Checks ",          " Expenses ",        " Accounts ", " Expense Codes "};
 
-SettingsFileRec_T &S()
+const SettingsFileRec_T &S()
 {
     return CurSettingsRecord;
 }
@@ -57,7 +58,7 @@ void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
     Set_WSizes(WIN_ALL, 0);
     Set_WCords(AW, WIN_ALL, 0);
 
-    AW.SCR = static_cast<int16_t>(WOPEN(0, 0, S().ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
+    AW.SCR = static_cast<int16_t>(WOPEN(0, 0, GblLayout.ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
     if (AW.SCR == -1)
         Abortm("Open_Windows", 'T', "Wopen", "WM");
     WSETTXT(S().TitleAttr);
@@ -128,7 +129,7 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
 
     switch (WindowNo) {
     case WIN_WAL:
-        Bind(AllData.WALData, &CurSettingsRecord.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS);
+        Bind(AllData.WALData, &GblLayout.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS);
         Acct(AllData.WALData);
         break;
     case WIN_WOE:
@@ -148,7 +149,7 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
         Acct(AllData.WCData);
         break;
     case WIN_WE:
-        Bind(AllData.WEData, &CurSettingsRecord.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS);
+        Bind(AllData.WEData, &GblLayout.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS);
         Acct(AllData.WEData);
         break;
     case WIN_WA:
@@ -293,7 +294,7 @@ void MainW_Draw_Lines(AllWindows_T &AW)
 
     if (Reconcile_Mode()) {
         // Written down the frame's right edge, centred along the checks window.
-        const char *Notice = S().ScrHgt > 25 ? " R e c o n s i l e  M o d e " : " Reconsile Mode ";
+        const char *Notice = GblLayout.ScrHgt > 25 ? " R e c o n s i l e  M o d e " : " Reconsile Mode ";
         const int Len = static_cast<int>(std::strlen(Notice));
         const int First = (WC_HEIGHT + 3 - Len) / 2 + AW.WALc.Top - 2;
         const int Col = AW.WCc.Right + 1;
@@ -433,7 +434,7 @@ void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
     (void)AllData;
     static const char *const Choices[] = {" Keep ", " Delete ", nullptr};
     uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
-    if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
+    if (StartRow + 3 > GblLayout.ScrHgt - 1)
         StartRow = static_cast<uint8_t>(StartRow - 5);
     const SettingsFileRec_T &S = CurSettingsRecord;
     int Choice = SELSTR(StartRow, B.WCords->Left + 1, StartRow + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,

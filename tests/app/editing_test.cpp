@@ -5,6 +5,7 @@
 #include "tests/app/appfix.h"
 #include "working/view.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -554,8 +555,8 @@ TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed)
     }
     Session Sh(25, WIN_WA);
     // Expenses only of 1994 are in the range, and none of the seeded ones.
-    CurSettingsRecord.MinExpDate = {1, 1, 94};
-    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    Settings_Owned().MinExpDate = {1, 1, 94};
+    Settings_Owned().MaxExpDate = {31, 12, 94};
     std::vector<unsigned> K = {KC_HOME};
     for (int I = 0; I < C.Row; ++I)
         K.push_back(KC_DOWN);
@@ -597,8 +598,8 @@ TEST(AccountHasEntries, IgnoresReconcileModeAndTheDateRange)
     }
     Session Sh(25, WIN_WC);
     GblRun.Reconcile.Mode = 1;
-    CurSettingsRecord.MinExpDate = {1, 1, 94};
-    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    Settings_Owned().MinExpDate = {1, 1, 94};
+    Settings_Owned().MaxExpDate = {31, 12, 94};
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'C'), 1);
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'E'), 1);
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 0, 'E'), 0);

@@ -27,6 +27,7 @@
 #include "tests/tempdir.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ void Store_Screen_Lines(uint8_t Lines)
     AllData_T AllData{};
     int16_t WasClosedOk = 0;
     Open_Data_Files(AllData, AllFiles, &WasClosedOk);
-    CurSettingsRecord.ScrHgt = Lines;
+    GblLayout.ScrHgt = Lines;
     Close_Data_Files(AllData, AllFiles);
     UIEND();
 }

@@ -4,6 +4,8 @@
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -173,9 +175,9 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     }
     Armed Sh(WIN_WE);
     Store_Begin_Op();
-    CXL_To_Date(&CurSettingsRecord.MinExpDate, "020193");
-    CXL_To_Date(&CurSettingsRecord.MaxExpDate, "123193");
-    Write_Settings(Sh.AF, &CurSettingsRecord);
+    CXL_To_Date(&Settings_Owned().MinExpDate, "020193");
+    CXL_To_Date(&Settings_Owned().MaxExpDate, "123193");
+    Settings_Write(Sh.AF);
     *Sh.AD.Totals.TotExpenses = 0;
     *Sh.AD.Totals.UPaidExpenses = 0;
     Compute_Totals(Sh.AD, Sh.AF, WIN_WE);

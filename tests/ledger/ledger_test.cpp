@@ -25,6 +25,7 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ protected:
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         if (!Generate)
@@ -172,8 +173,8 @@ protected:
 TEST_F(LedgerTest, EntriesInKeyOrderAreTheOnesTheCursorShows)
 {
     Start(true);
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
     size_t Seen = 0;
     for (const Reg_T &R : Regs)
         for (uint8_t Acct = 0; Acct < 2; Acct++) {
@@ -191,8 +192,8 @@ TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
 {
     Start(true);
     // A date range: the expense register shows only the entries inside it.
-    CurSettingsRecord.MinExpDate = {1, 3, 22};
-    CurSettingsRecord.MaxExpDate = {30, 9, 23};
+    Settings_Owned().MinExpDate = {1, 3, 22};
+    Settings_Owned().MaxExpDate = {30, 9, 23};
     for (uint8_t Acct = 0; Acct < 2; Acct++) {
         Query_T Q;
         Q.Account = {'E', Acct};
@@ -210,8 +211,8 @@ TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
         EXPECT_EQ(New_Way(Q), Unpaid);
         EXPECT_LT(Unpaid.size(), Old.size());
     }
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
     // Cleared, text and code against the whole register filtered by hand.
     const std::vector<Seen_T> All = Old_Way(WIN_WC, 1);
     struct Case_T {

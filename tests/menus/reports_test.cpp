@@ -15,6 +15,7 @@
 #include "tests/menus/rptfix.h"
 #include "tests/paramname.h"
 #include "ui/menu.h"
+#include "tests/settingsfix.h"
 
 using namespace rptfix;
 
@@ -222,8 +223,8 @@ TEST_F(Reports, TheAccountShownIsTheOneReported)
 
 TEST_F(Reports, ExpensesOutsideTheDateRangeAreLeftOut)
 {
-    CurSettingsRecord.MinExpDate = {6, 1, 93};
-    CurSettingsRecord.MaxExpDate = {31, 12, 93};
+    Settings_Owned().MinExpDate = {6, 1, 93};
+    Settings_Owned().MaxExpDate = {31, 12, 93};
     Run_Report(43);
     EXPECT_EQ(File_Bytes("prn"), Printed("Expenses...\n" + Exp2));
 }

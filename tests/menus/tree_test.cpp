@@ -21,6 +21,7 @@
 #include "ui/ui.h"
 #include "tests/tempdir.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 // ---- The recording menu kit ----------------------------------------------------------
 
@@ -221,12 +222,12 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
 // Distinct attributes, so that each one passed can be told apart.
 void Distinct_Menu_Attributes()
 {
-    CurSettingsRecord.MenuBorderAttr = 0x21;
-    CurSettingsRecord.MenuWinAttr = 0x22;
-    CurSettingsRecord.MenuTextAttr = 0x23;
-    CurSettingsRecord.MenuSelCharAttr = 0x24;
-    CurSettingsRecord.MenuNoSelAttr = 0x25;
-    CurSettingsRecord.MenuBarAttr = 0x26;
+    Settings_Owned().MenuBorderAttr = 0x21;
+    Settings_Owned().MenuWinAttr = 0x22;
+    Settings_Owned().MenuTextAttr = 0x23;
+    Settings_Owned().MenuSelCharAttr = 0x24;
+    Settings_Owned().MenuNoSelAttr = 0x25;
+    Settings_Owned().MenuBarAttr = 0x26;
 }
 
 void Expect_Tree(const std::vector<Want_T> &Want)

@@ -4,6 +4,7 @@
 #include "tests/store/storefix.h"
 #include "working/view.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -226,8 +227,8 @@ TEST_F(Cursor, ReconcileModeSkipsClearedEntries)
 
 TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
 {
-    CurSettingsRecord.MinExpDate = {1, 2, 93};
-    CurSettingsRecord.MaxExpDate = {28, 2, 93};
+    Settings_Owned().MinExpDate = {1, 2, 93};
+    Settings_Owned().MaxExpDate = {28, 2, 93};
     Add_Expense(0, "013193", "1.00");  // one day before the range
     Add_Expense(0, "020193", "2.00");
     Add_Expense(0, "021593", "3.00", "Y");
@@ -258,8 +259,8 @@ TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
 
 TEST_F(Cursor, DefaultRangeShowsExpensesOfEveryYear)
 {
-    CurSettingsRecord.MinExpDate = MonoDefaultSettings.MinExpDate;
-    CurSettingsRecord.MaxExpDate = MonoDefaultSettings.MaxExpDate;
+    Settings_Owned().MinExpDate = MonoDefaultSettings.MinExpDate;
+    Settings_Owned().MaxExpDate = MonoDefaultSettings.MaxExpDate;
     Add_Expense(0, "010100", "1.00");
     Add_Expense(0, "072526", "2.00");
     Add_Expense(0, "123199", "3.00");
@@ -331,7 +332,7 @@ TEST_F(Cursor, InitializeDataStructuresFillsEveryWindowFromTheSettings)
     Add_Check(0, "100", "010593", "6.00");
     Add_Check(1, "100", "010593", "66.00");
     Add_Expense(0, "010593", "7.00");
-    CurSettingsRecord.DefChkAcct = 0;
+    Settings_Owned().DefChkAcct = 0;
     Initialize_Data_Structures(AD, AF);
     EXPECT_EQ(Shown(WIN_WAL), "2.00 | cur 0");
     EXPECT_EQ(Shown(WIN_WOE), "3.00 | cur 0");

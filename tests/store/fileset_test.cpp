@@ -13,6 +13,7 @@
 #include "tests/store/storefix.h"
 #include "screen/notice.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(FileSet, ScreenLinesThatCannotBeShownFallBackTo25)
     int16_t Ok;
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
-    EXPECT_EQ(CurSettingsRecord.ScrHgt, 25);
+    EXPECT_EQ(GblLayout.ScrHgt, 25);
     EXPECT_EQ(_VidCtl.vdep, 25);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[411 + 8], 25);
 }
@@ -186,7 +187,7 @@ TEST_F(FileSet, ScreenLinesThatFitAreSet)
     int16_t Ok;
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
-    EXPECT_EQ(CurSettingsRecord.ScrHgt, 43);
+    EXPECT_EQ(GblLayout.ScrHgt, 43);
     EXPECT_EQ(_VidCtl.vdep, 43);
 }
 

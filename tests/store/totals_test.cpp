@@ -11,6 +11,8 @@
 #include "working/view.h"
 #include "screen/notice.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ protected:
     // Makes the account current for its kind and points the totals at it.
     void Make_Current(uint8_t Acct, char Tp)
     {
-        SettingsFileRec_T &S = CurSettingsRecord;
+        SettingsFileRec_T &S = Settings_Owned();
         if (Tp == 'C')
             S.DefChkAcct = Acct, S.DefChkAcctType = Tp;
         else if (Tp == 'E')
@@ -435,8 +437,8 @@ TEST_F(Totals, ExpensesCountOnlyInsideTheDateRange)
     Add_Expense(1, "021593", "64.00", "N");  // another expense account
     Initialize_Data_Structures(AD, AF);
     for (const RangeCase_T &C : RangeCases) {
-        CurSettingsRecord.MinExpDate = C.Min;
-        CurSettingsRecord.MaxExpDate = C.Max;
+        Settings_Owned().MinExpDate = C.Min;
+        Settings_Owned().MaxExpDate = C.Max;
         for (uint8_t Mode : {0, 1}) {
             GblRun.Reconcile.Mode = Mode;
             *AD.Totals.TotExpenses = 0;
@@ -563,9 +565,9 @@ TEST_F(Totals, VerificationAfterARangeChangeRecomputesTheExpenseAccountsOverTheN
     Add_Expense(0, "011593", "10.00", "N");
     Add_Expense(0, "021593", "20.00", "Y");
     EXPECT_EQ(Now().TotExp, 3000);
-    CurSettingsRecord.MinExpDate = {1, 2, 93};
-    CurSettingsRecord.MaxExpDate = {28, 2, 93};
-    Write_Settings(AF, &CurSettingsRecord);
+    Settings_Owned().MinExpDate = {1, 2, 93};
+    Settings_Owned().MaxExpDate = {28, 2, 93};
+    Settings_Write(AF);
     EXPECT_EQ(Verify(2), 1u);
     EXPECT_EQ(Now().TotExp, 2000);
     EXPECT_EQ(Now().UPaid, 0);
@@ -612,7 +614,7 @@ TEST_F(Totals, TheStatusLineShowsTheTotalsThatVerificationRepaired)
     ui_use_headless(25, 0);
     ASSERT_EQ(UIINIT(), 0);
     Screen_Install_Notices();
-    CurSettingsRecord = MonoDefaultSettings;
+    Settings_Seed(MonoDefaultSettings);
 }
 
 // ---- Start-up ----------------------------------------------------------------------
@@ -641,7 +643,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         Add_Other(WIN_WD, 1, "030193", "5.00", "Y");
         Make_Current(0, 'C');
         Close();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         UIEND();
 
         Patch_Master(0, 'C', 1, 2);
@@ -685,7 +687,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
     }
 }
 
