@@ -13,6 +13,7 @@
 #include "tests/store/storefix.h"
 #include "screen/notice.h"
 #include "store/reconcile.h"
+#include "store/settings.h"
 #include "tests/settingsfix.h"
 
 namespace {
@@ -189,6 +190,67 @@ TEST_F(FileSet, ScreenLinesThatFitAreSet)
     Open = true;
     EXPECT_EQ(GblLayout.ScrHgt, 43);
     EXPECT_EQ(_VidCtl.vdep, 43);
+}
+
+// Each call that changes the stored settings writes its own bytes of them
+// and the live layout as it is then (the rows and window heights shown),
+// leaving the rest as stored; the date range in use is written only by a
+// settings write.
+TEST_F(FileSet, TheSettingsCallsWriteTheirFieldWithTheLiveLayout)
+{
+    struct Case {
+        const char *Name;
+        void (*Call)(AllFiles_T &);
+        int Offset;  // of the field within the settings
+        uint8_t Want;
+    };
+    const Case Cases[] = {
+        {"colour", [](AllFiles_T &F) { Settings_Set_Colour(F, &SettingsFileRec_T::TitleAttr, 0x1E); }, 20, 0x1E},
+        {"colours",
+         [](AllFiles_T &F) {
+             SettingsFileRec_T From = CurSettingsRecord;
+             From.ErrMsgAttr = 0x4F;
+             uint8_t SettingsFileRec_T::*const Attrs[] = {&SettingsFileRec_T::ErrMsgAttr};
+             Settings_Set_Colours(F, From, Attrs, 1);
+         },
+         29, 0x4F},
+        {"date range",
+         [](AllFiles_T &F) {
+             Settings_Set_Date_Range(F, {2, 3, 93}, {28, 11, 93});
+         },
+         11, 2},
+        {"shown account", [](AllFiles_T &F) { Settings_Set_Shown_Account(F, 'E', 7); }, 4, 7},
+    };
+    constexpr int AT = 411;  // the settings within MASTER.DAT
+    Create_Data_Files();
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
+    const std::string Opened = File_Bytes("DATA.DIR/MASTER.DAT");
+    Settings_Use_Date_Range({5, 5, 95}, {6, 6, 96});
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT"), Opened);
+    Settings_Use_Date_Range(Lo, Hi);
+    uint8_t Rows = 43;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Before = File_Bytes("DATA.DIR/MASTER.DAT");
+        GblLayout = {Rows, static_cast<uint8_t>(Rows - 30), static_cast<uint8_t>(Rows - 29)};
+        C.Call(AF);
+        const std::string After = File_Bytes("DATA.DIR/MASTER.DAT");
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 8]), Rows);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 9]), Rows - 30);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 10]), Rows - 29);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + C.Offset]), C.Want);
+        for (int I = 0; I < 37; ++I) {
+            if (I != C.Offset && (I < 8 || I > 16)) {
+                EXPECT_EQ(After[AT + I], Before[AT + I]) << "byte " << I;
+            }
+        }
+        EXPECT_EQ(CurSettingsRecord.ScrHgt, Rows);
+        Rows = Rows == 43 ? 50 : 43;
+    }
+    GblLayout = {25, 5, 6};
 }
 
 TEST_F(FileSet, FlushKeepsTheCurrentRecordAndItsKeyCursor)
