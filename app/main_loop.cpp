@@ -157,7 +157,6 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     MainW_Print_Choices(AllWindows, WIN_SELECT);
 
     Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow};
-    R.MenuWindowNo = ActiveWindow.WindowNo;
     R.MaintainFile = Read_Window_Keys;
     const uint8_t WasReconciling = R.Run.Reconcile.Mode;
     uint8_t Status = Present_Main_Menu(R);

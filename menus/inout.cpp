@@ -293,10 +293,12 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
     return Accepted;
 }
 
-// The register of the shown account that Scope starts from.
+// The register of the shown account that Scope starts from: the one active
+// when the menu opened (the menu leaves the shell's window as it was).
 int16_t Export_Window(const Running_T &R)
 {
-    return (R.MenuWindowNo >= WIN_WAL && R.MenuWindowNo <= WIN_WE) ? R.MenuWindowNo : WIN_WC;
+    const int16_t W = R.Active != nullptr ? R.Active->WindowNo : WIN_WC;
+    return (W >= WIN_WAL && W <= WIN_WE) ? W : WIN_WC;
 }
 
 uint8_t Export(Running_T &R, char Scope, bool Journal)
