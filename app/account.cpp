@@ -9,6 +9,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
+#include "store/settings.h"
 
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow)
@@ -18,18 +19,13 @@ void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     const WADataItem_T *Chosen = AllData.WAData.WADataItem[AllData.WAData.CurItem];
     const uint8_t Acct = Chosen->Account;
     const char Type = Chosen->AccountType[0];
-    SettingsFileRec_T &S = CurSettingsRecord;
 
     if (Type == 'A' || Type == 'L') {
         Close_If_Open(AllWindows.WEMDAL, &AllWindows.WEMDALc);
         Initialize_Line_Items(AllData, AllFiles, WIN_WAL, Acct, Type);
-        S.DefAssLibAcct = Acct;
-        S.DefAssLibAcctType = Type;
     } else if (Type == 'E') {
         Close_If_Open(AllWindows.WEMDE, &AllWindows.WEMDEc);
         Initialize_Line_Items(AllData, AllFiles, WIN_WE, Acct, Type);
-        S.DefExpAcct = Acct;
-        S.DefExpAcctType = Type;
     } else {
         // A checking account is shown in its four registers together.
         struct Register {
@@ -46,11 +42,9 @@ void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
             Close_If_Open(*R.Form, R.FormCords);
             Initialize_Line_Items(AllData, AllFiles, R.WindowNo, Acct, Type);
         }
-        S.DefChkAcct = Acct;
-        S.DefChkAcctType = Type;
     }
 
-    Write_Settings(AllFiles, &CurSettingsRecord);
+    Settings_Set_Shown_Account(AllFiles, Type, Acct);
     Reset_Totals_Pointers(AllData, AllFiles);
     if (Type == 'E') {
         // Expense totals count only the current date range.

@@ -60,9 +60,8 @@ uint8_t Run_Reconcile_Off(Running_T &R, uint16_t)
         WACTIV(*R.Active->WindowHandle);
         return STATUS_NONE;
     }
-    R.AllFiles.ReconsileMode = 0;
-    MainW_Draw_Lines(R.AllFiles, R.AllWindows);
-    MainW_Print_Choices(R.AllFiles, R.AllWindows, R.Active->WindowNo);
+    MainW_Draw_Lines(R.AllWindows);
+    MainW_Print_Choices(R.AllWindows, R.Active->WindowNo);
     Refill_Line_Items(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, true);
     return STATUS_NONE;
 }

@@ -16,6 +16,7 @@
 #include "screen/winio.h"
 #include "store/complete.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -281,7 +282,7 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         else
             Note_Written(AllData, W, *ActiveWindow.CurItem);
         const Record_Id_T Changed = Record_Id(AllData, W, *ActiveWindow.CurItem);
-        if (KeyChg != 0 || AllFiles.ReconsileMode == 1 || W == WIN_WE) {
+        if (KeyChg != 0 || Reconcile_Mode() || W == WIN_WE) {
             // The entry may have moved or left the list.  The cursor is put
             // on the rewritten record through its slot in every case, so that
             // a record the window no longer shows (an expense dated out of

@@ -71,7 +71,7 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
     for (;;) {
         // The keys that end the key reader run here: the menu, reconcile
         // mode off, the window moves, Esc.
-        const Command_T *C = Command_For_Key(Key, IN_REGISTER, AllFiles.ReconsileMode == 1);
+        const Command_T *C = Command_For_Key(Key, IN_REGISTER, R.Run.Reconcile.Mode == 1);
         if (C != nullptr && C->Run != nullptr && C->Run(R, Key) == STATUS_EXIT)
             break;
         Key = Maintain_File(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, &DispWEMD);
@@ -114,7 +114,7 @@ uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status)
             HLPADD(HelpCat);
             Key = Translate_Mouse_Key(static_cast<uint16_t>(KEYGETC()));
             HLPPOP();
-            const bool Reconciling = AllFiles.ReconsileMode == 1;
+            const bool Reconciling = R.Run.Reconcile.Mode == 1;
             C = Command_For_Key(Key, Place, Reconciling);
             if (C != nullptr && !Command_Enabled(*C, Reconciling)) {
                 // Refused in this mode: the key reader waits for another key.
@@ -154,23 +154,22 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
 {
     if (!Window_Is_Empty(ActiveWindow))
         Hide_WEMD(ActiveWindow);
-    MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
+    MainW_Print_Choices(AllWindows, WIN_SELECT);
 
     Running_T R{AllData, AllFiles, AllFmts, AllWindows, &ActiveWindow};
-    R.MenuWindowNo = ActiveWindow.WindowNo;
     R.MaintainFile = Read_Window_Keys;
-    const uint8_t WasReconciling = AllFiles.ReconsileMode;
+    const uint8_t WasReconciling = R.Run.Reconcile.Mode;
     uint8_t Status = Present_Main_Menu(R);
     bool FromEnd = false;
-    if (AllFiles.ReconsileMode != WasReconciling) {
+    if (R.Run.Reconcile.Mode != WasReconciling) {
         // Reconcile mode turned on asks for the statement; turned off with
         // the statement not yet balanced it asks whether to leave.
         FromEnd = true;
-        if (AllFiles.ReconsileMode != 0) {
+        if (R.Run.Reconcile.Mode != 0) {
             Start_Reconcile(AllData, AllFiles);
         } else if (!Leave_Reconcile(AllData)) {
-            AllFiles.ReconsileMode = WasReconciling;
-            MainW_Draw_Lines(AllFiles, AllWindows);
+            R.Run.Reconcile.Mode = WasReconciling;
+            MainW_Draw_Lines(AllWindows);
             FromEnd = false;
         }
     }
@@ -196,7 +195,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     default: Abortm("Process_Main_Menu", 'L', "default", ""); break;
     }
 
-    MainW_Print_Choices(AllFiles, AllWindows, ActiveWindow.WindowNo);
+    MainW_Print_Choices(AllWindows, ActiveWindow.WindowNo);
     if (!Window_Is_Empty(ActiveWindow))
         Raise_WEMD(AllFiles, AllFmts, ActiveWindow);
     if (WACTIV(*ActiveWindow.WindowHandle) != 0)

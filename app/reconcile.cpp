@@ -53,7 +53,9 @@ int32_t Text_Cents(const char *Text)
 
 void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
 {
-    GblReconcile = Reconcile_T{};
+    // Reconcile mode is on; a statement of an earlier reconcile is gone.
+    GblRun.Reconcile = Reconcile_T{};
+    GblRun.Reconcile.Mode = 1;
     const uint8_t Account = AllData.WCData.Account;
     Statement_T Last{};
     const OwnResult_T R = Statement_Load(Account, &Last);
@@ -108,7 +110,7 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
 
 bool Leave_Reconcile(AllData_T &AllData)
 {
-    const Statement_T &S = GblReconcile.Statement;
+    const Statement_T &S = GblRun.Reconcile.Statement;
     const int64_t Difference = static_cast<int64_t>(S.Balance) -
                                Statement_Cleared(AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);
     if (Statement_Shown(AllData.WCData.Account) != 0 && Difference != 0) {
@@ -128,6 +130,6 @@ bool Leave_Reconcile(AllData_T &AllData)
         if ((Key & 0xFF) != 'y' && (Key & 0xFF) != 'Y')
             return false;
     }
-    GblReconcile = Reconcile_T{};
+    Reconcile_End();
     return true;
 }

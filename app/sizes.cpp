@@ -13,6 +13,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -88,16 +89,16 @@ void Change_Screen_Size(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
     if (NewSizeParm == 50) {
         // The display may offer 50 lines, or only 43, or neither.
         if (Set_Lines(50) == 0) {
-            CurSettingsRecord.ScrHgt = 50;
+            GblLayout.ScrHgt = 50;
             Set = true;
         } else if (Set_Lines(43) == 0) {
-            CurSettingsRecord.ScrHgt = 43;
+            GblLayout.ScrHgt = 43;
             Set = true;
         }
     }
     if (!Set) {
         Set_Lines(25);
-        CurSettingsRecord.ScrHgt = 25;
+        GblLayout.ScrHgt = 25;
     }
 
     uint8_t OldItems[WIN_WEC + 1] = {};

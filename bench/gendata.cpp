@@ -22,6 +22,7 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "types/settings_owned.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ struct Generator {
     // written next go to it.
     void Make_Current(uint8_t Number, char Type)
     {
-        SettingsFileRec_T &S = CurSettingsRecord;
+        SettingsFileRec_T &S = Settings_Owned();
         if (Type == 'C') {
             S.DefChkAcct = Number;
             S.DefChkAcctType = Type;

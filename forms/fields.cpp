@@ -13,6 +13,7 @@
 #include "ui/entry.h"
 #include "ui/ui.h"
 #include "working/view.h"
+#include "services/layout.h"
 
 ActiveWindow_T *ActWinPtr = nullptr;
 AllFiles_T *AllFilesPtr = nullptr;
@@ -71,7 +72,7 @@ int Form_Lines()
 // the frame's bottom line (the screen's last row, with the key help).
 int Room_Below()
 {
-    const int Room = CurSettingsRecord.ScrHgt - 2 - ActWinPtr->WEMDWCords->Bottom;
+    const int Room = GblLayout.ScrHgt - 2 - ActWinPtr->WEMDWCords->Bottom;
     return Room < 0 ? 0 : Room;
 }
 

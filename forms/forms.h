@@ -22,7 +22,7 @@ AllFmts_T *Get_All_Formats();
 // ---- Globals used by the field routines while a form runs ------------------------
 
 // Binding of the window whose form is open, and the open-files record; set
-// by Entry_Form_Get.
+// by Entry_Form_Get while its form runs (null, or what they were, outside).
 extern ActiveWindow_T *ActWinPtr;
 extern AllFiles_T *AllFilesPtr;
 // The key hints on the form's bottom border (" ESC=Cancel ", " F1=Help ",

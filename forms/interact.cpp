@@ -297,6 +297,17 @@ void Begin_Form(uint8_t Fields)
 void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode, uint8_t *Canceled)
 {
     (void)Mode;
+    // The field routines see this window and these files while the form
+    // runs, and what they saw before once it ends, on every path.
+    struct Bound_T {
+        ActiveWindow_T *Window;
+        AllFiles_T *Files;
+        ~Bound_T()
+        {
+            ActWinPtr = Window;
+            AllFilesPtr = Files;
+        }
+    } const Bound{ActWinPtr, AllFilesPtr};
     ActWinPtr = &ActiveWindow;
     AllFilesPtr = &AllFiles;
     Adjust_Window_Size(1);

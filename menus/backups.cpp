@@ -15,6 +15,7 @@
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ uint8_t BACKUP_RESTORE(Running_T &R)
         Choices.push_back(T.c_str());
     Choices.push_back(nullptr);
     const SettingsFileRec_T &S = CurSettingsRecord;
-    const int Bottom = std::min(S.ScrHgt - 3, 5 + static_cast<int>(All.size()));
+    const int Bottom = std::min(GblLayout.ScrHgt - 3, 5 + static_cast<int>(All.size()));
     int Pick = SELSTR(4, 10, Bottom, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
                       Choices.data(), 0, nullptr);
     if (Pick < 0)
@@ -116,8 +117,8 @@ uint8_t BACKUP_RESTORE(Running_T &R)
     const char *const Lines[] = {L1.c_str(), L2.c_str(), " A backup of the current data is made first. ", "", nullptr};
     Display_Message(" Restore From Backup? ", Lines, 0);
     static const char *const Answers[] = {" Keep The Current Data ", " Restore ", nullptr};
-    int Answer = SELSTR(S.ScrHgt / 2 + 3, 30, S.ScrHgt / 2 + 6, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,
-                        S.SelWinAttr, S.SelBarAttr, Answers, 0, nullptr);
+    int Answer = SELSTR(GblLayout.ScrHgt / 2 + 3, 30, GblLayout.ScrHgt / 2 + 6, -1, BOX_DOUBLE | BOX_EXPLODE,
+                        S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr, Answers, 0, nullptr);
     WCLOSE();
     if (Answer != 1)
         return Status;

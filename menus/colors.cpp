@@ -11,6 +11,7 @@
 #include "ui/menu.h"
 #include "ui/selattr.h"
 #include "ui/ui.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ uint8_t SELECT_COLORS(Running_T &R)
     if (NewAttr < 0)
         return Status;  // left with Esc: the colour stays and nothing is written
 
-    CurSettingsRecord.*Component.Attr = static_cast<uint8_t>(NewAttr);
-    Write_Settings(R.AllFiles, &CurSettingsRecord);
+    Settings_Set_Colour(R.AllFiles, Component.Attr, static_cast<uint8_t>(NewAttr));
     Status = STATUS_REOPEN;
     return Status;
 }
@@ -83,9 +83,10 @@ uint8_t RESTORE_TO_SANE_COLORS(Running_T &R)
     const SettingsFileRec_T &Defaults = (_HdwCtl.hflg & HDW_MONO) ? MonoDefaultSettings : ColorDefaultSettings;
     // Only the twenty attributes; accounts, screen lines, window heights and
     // the expense date range stay as they are.
-    for (const ColorComponent_T &Component : ColorComponents)
-        CurSettingsRecord.*Component.Attr = Defaults.*Component.Attr;
-    Write_Settings(R.AllFiles, &CurSettingsRecord);
+    uint8_t SettingsFileRec_T::*Attrs[COLOR_COUNT];
+    for (int I = 0; I < COLOR_COUNT; ++I)
+        Attrs[I] = ColorComponents[I].Attr;
+    Settings_Set_Colours(R.AllFiles, Defaults, Attrs, COLOR_COUNT);
     Status = STATUS_REOPEN;
     return Status;
 }

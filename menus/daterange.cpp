@@ -13,10 +13,12 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "working/dataio.h"
 #include "working/view.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -75,8 +77,10 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
     // Every expense account's totals over the new range must fit in its
     // totals; otherwise the range stays as it was and nothing is written.
     const FileDate_T OldLow = CurSettingsRecord.MinExpDate, OldHigh = CurSettingsRecord.MaxExpDate;
-    CXL_To_Date(&CurSettingsRecord.MinExpDate, LowDate);
-    CXL_To_Date(&CurSettingsRecord.MaxExpDate, HighDate);
+    FileDate_T NewLow{}, NewHigh{};
+    CXL_To_Date(&NewLow, LowDate);
+    CXL_To_Date(&NewHigh, HighDate);
+    Settings_Use_Date_Range(NewLow, NewHigh);
     for (int I = 0; I < AllFiles.NumAccounts; ++I) {
         const AccountFileRec_T *Acct = AllFiles.AllAccounts[I];
         if (Acct->AccountType != 'E')
@@ -87,8 +91,7 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
         if (!Totals_Plan_In_Range(Plan)) {
-            CurSettingsRecord.MinExpDate = OldLow;
-            CurSettingsRecord.MaxExpDate = OldHigh;
+            Settings_Use_Date_Range(OldLow, OldHigh);
             Status = STATUS_REFILL;  // the walk moved the file cursors
             Totals_Plan_Fits(Plan);  // says why
             return Status;
@@ -100,7 +103,7 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
     // history.
     {
         Store_Op_T Op(AllFiles);
-        Write_Settings(AllFiles, &CurSettingsRecord);
+        Settings_Write(AllFiles);
 
         Print_Title(AllWindows.SCR, &AllWindows.WEc, WIN_WE);
 
@@ -145,7 +148,7 @@ std::vector<Entry_T> Month_Copies(AllData_T &AllData, AllFiles_T &AllFiles)
 {
     return Ledger_Month_Copies(AllFiles, AllData.WEData.Account, CurSettingsRecord.MinExpDate,
                                CurSettingsRecord.MaxExpDate,
-                               AllFiles.ReconsileMode ? ClearedQuery_T::No : ClearedQuery_T::Any);
+                               Reconcile_Mode() ? ClearedQuery_T::No : ClearedQuery_T::Any);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/register_view.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool Choose_Ofx_Account(AllFiles_T &AllFiles, const std::string &Bytes, uint8_t 
     const SettingsFileRec_T &S = CurSettingsRecord;
     HLPADD(HELP_OFX_ACCOUNT);
     const int Pick =
-        SELSTR(6, 14, std::min(S.ScrHgt - 3, 7 + static_cast<int>(Texts.size())), -1, BOX_DOUBLE | BOX_EXPLODE,
+        SELSTR(6, 14, std::min(GblLayout.ScrHgt - 3, 7 + static_cast<int>(Texts.size())), -1, BOX_DOUBLE | BOX_EXPLODE,
                S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr, Choices.data(), Start, Ofx_Account_Title);
     HLPPOP();
     if (Pick < 0)
@@ -292,10 +293,12 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
     return Accepted;
 }
 
-// The register of the shown account that Scope starts from.
+// The register of the shown account that Scope starts from: the one active
+// when the menu opened (the menu leaves the shell's window as it was).
 int16_t Export_Window(const Running_T &R)
 {
-    return (R.MenuWindowNo >= WIN_WAL && R.MenuWindowNo <= WIN_WE) ? R.MenuWindowNo : WIN_WC;
+    const int16_t W = R.Active != nullptr ? R.Active->WindowNo : WIN_WC;
+    return (W >= WIN_WAL && W <= WIN_WE) ? W : WIN_WC;
 }
 
 uint8_t Export(Running_T &R, char Scope, bool Journal)

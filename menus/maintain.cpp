@@ -63,7 +63,7 @@ uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status)
     Highlight_CurItem(ActiveWindow);
     if (*ActiveWindow.LastItem != -1)
         Raise_WEMD(AllFiles, AllFmts, ActiveWindow);
-    MainW_Print_Choices(AllFiles, AllWindows, WindowNo);
+    MainW_Print_Choices(AllWindows, WindowNo);
 
     while (Done == 0) {
         // The account table may have changed (totals, names) since the
@@ -82,19 +82,19 @@ uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status)
 
         if (Key == KC_ESC) {
             Done = 1;
-            MainW_Print_Choices(AllFiles, AllWindows, WIN_SELECT);
+            MainW_Print_Choices(AllWindows, WIN_SELECT);
         } else if (Is_Left(Key)) {
             Done = 1;
             Menu_Move(Key);
             // Left of "Accounts" is the "Reports" pull-down, left of
             // "Expense Codes" is "Accounts".
-            MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_SELECT : WIN_WA);
+            MainW_Print_Choices(AllWindows, IsAccounts ? WIN_SELECT : WIN_WA);
         } else if (Is_Right(Key)) {
             Done = 1;
             Menu_Move(Key);
             // Right of "Accounts" is "Expense Codes"; the bar wraps from
             // "Expense Codes" to the "Terminate" pull-down.
-            MainW_Print_Choices(AllFiles, AllWindows, IsAccounts ? WIN_WEC : WIN_SELECT);
+            MainW_Print_Choices(AllWindows, IsAccounts ? WIN_WEC : WIN_SELECT);
         } else if (Key == KC_F2 && IsAccounts && *ActiveWindow.LastItem != -1) {
             // The highlighted account is to be shown: end the menu.
             MNUAFTER(MNU_LEAVE);

@@ -214,7 +214,7 @@ void BUILD_CHCHAR_SUB1()
     Menu_Item(4, 0, " Set Lines On Screen", 'L', TAG_LINES, MASK_SUB, nullptr, 175, "QZR1_7");
     BUILD_CHCHAR_SELLINES();
     const char *ReconText =
-        (Current != nullptr && Current->R.AllFiles.ReconsileMode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
+        (Current != nullptr && Current->R.Run.Reconcile.Mode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
@@ -246,8 +246,10 @@ void BUILD_RPT_SUB1()
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END,
                   Menu_Select<PRT_RPTS>, ReportItems[I].Help, ReportItems[I].Id);
     // Where the reports go, and statements in and registers out.
-    Menu_Item(Count, 0, GblReportsToScreen ? " Send Reports To Printer" : " Send Reports To Screen", 'S',
-              TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
+    Menu_Item(Count, 0,
+              (Current != nullptr ? Current->R.Run : GblRun).ReportsToScreen ? " Send Reports To Printer"
+                                                                             : " Send Reports To Screen",
+              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
     Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, Menu_Select<IMPORT_STATEMENT>, 148,
               "RS1_10");
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");
@@ -272,7 +274,6 @@ Running_T *Menu_Running()
 
 uint8_t Present_Main_Menu(Running_T &R)
 {
-    AllFiles_T &AllFiles = R.AllFiles;
     AllWindows_T &AllWindows = R.AllWindows;
     MenuRun_T Run{R, STATUS_NONE};
     // The menu is this run's own until it returns, on every path.
@@ -294,10 +295,10 @@ uint8_t Present_Main_Menu(Running_T &R)
         Run.Status = STATUS_REFILL;
         break;
     case TAG_RECONCILE:  // reconcile mode on or off
-        if (AllFiles.ReconsileMode == 0 && Store_Refuse_Change())
+        if (Run.R.Run.Reconcile.Mode == 0 && Store_Refuse_Change())
             break;  // read-only: reconciling stores the statement
-        AllFiles.ReconsileMode = AllFiles.ReconsileMode == 0 ? 1 : 0;
-        MainW_Draw_Lines(AllFiles, AllWindows);
+        Run.R.Run.Reconcile.Mode = Run.R.Run.Reconcile.Mode == 0 ? 1 : 0;
+        MainW_Draw_Lines(AllWindows);
         Run.Status = STATUS_REFILL;
         break;
     case TAG_VERIFY: Run.Status = STATUS_VERIFY; break;

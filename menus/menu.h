@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "screen/winio.h"
+#include "store/reconcile.h"
 #include "working/dataio.h"
 
 struct AllFiles_T;  // store/fileio.h
@@ -46,8 +47,8 @@ struct Running_T {
     AllWindows_T &AllWindows;
     ActiveWindow_T *Active = nullptr;       // the window the keys go to
     uint8_t *DispWEMD = nullptr;            // 1 while its record form follows the highlight
-    uint8_t MenuWindowNo = WIN_WC;          // the register active when the menu opened
     MaintainFile_T MaintainFile = nullptr;  // the shell's key reader, for the lists
+    RunState_T &Run = GblRun;               // reconcile mode, its statement, the report destination
 };
 
 // ---- Menu actions ------------------------------------------------------------------

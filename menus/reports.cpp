@@ -213,8 +213,6 @@ void Prt_Puts(FILE *PrtDevice, const char *Text)
     }
 }
 
-uint8_t GblReportsToScreen = 0;
-
 std::string Printer_Text(const std::string &Cp437)
 {
     const char *Env = std::getenv(PRINTER_CP437_ENV);
@@ -298,7 +296,7 @@ uint8_t PRT_RPTS(Running_T &R)
     // The file cursors of the printed windows have moved: the shell fills
     // the registers again.
     Status = STATUS_REFILL;
-    if (GblReportsToScreen) {
+    if (R.Run.ReportsToScreen) {
         View_Report(" Report ", Text);
         return Status;
     }
@@ -344,9 +342,9 @@ uint8_t PRT_RPTS(Running_T &R)
     return Status;
 }
 
-uint8_t TOGGLE_REPORTS_SCREEN(Running_T &)
+uint8_t TOGGLE_REPORTS_SCREEN(Running_T &R)
 {
-    GblReportsToScreen = GblReportsToScreen ? 0 : 1;
+    R.Run.ReportsToScreen = R.Run.ReportsToScreen ? 0 : 1;
     return STATUS_KEEP;
 }
 

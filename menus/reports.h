@@ -30,9 +30,6 @@ extern const char PRINTER_ENV[];  // "PENWICK_PRINTER"
 // Name of the environment variable that keeps the PC character set.
 extern const char PRINTER_CP437_ENV[];  // "PENWICK_PRINTER_CP437"
 
-// 1 while reports go to the screen instead of the printer (for this run).
-extern uint8_t GblReportsToScreen;
-
 // An open printer: the stream and what it was opened on.
 struct Printer_T {
     FILE *Stream;

@@ -11,6 +11,7 @@
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool Ask_Replace_File(const std::string &Full)
     // Just below the question's window (its lines, a blank line and the
     // borders, centred).
     const int Height = static_cast<int>(Lines.size()) + 4;
-    const int Top = (S.ScrHgt - Height) / 2 + Height;
+    const int Top = (GblLayout.ScrHgt - Height) / 2 + Height;
     static const char *const Answers[] = {" Keep The File ", " Replace It ", nullptr};
     const int Answer = SELSTR(Top, 32, Top + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr,
                               S.SelBarAttr, Answers, 0, nullptr);

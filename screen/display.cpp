@@ -376,7 +376,7 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     // Reconciling the account shown against a statement: its balance
     // against the cleared one up to its date.
     if (Statement_Shown(AllData.WCData.Account) != 0) {
-        const int64_t Stmt = GblReconcile.Statement.Balance, Cleared = Statement_Cleared(Total_Of(T.Cleared));
+        const int64_t Stmt = GblRun.Reconcile.Statement.Balance, Cleared = Statement_Cleared(Total_Of(T.Cleared));
         Status_Amount(A1, Stmt);
         Status_Amount(A2, Cleared);
         Status_Amount(A3, Stmt - Cleared);

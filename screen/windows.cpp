@@ -8,10 +8,12 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "types/filerecs.h"
 #include "ui/selstr.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "services/layout.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ namespace {
 const char *const OpenTitles[] = {" Asset/Liability ", " Other Chk Entry ", " Deposits ", " Withdrawles ",
                                   " Checks ",          " Expenses ",        " Accounts ", " Expense Codes "};
 
-SettingsFileRec_T &S()
+const SettingsFileRec_T &S()
 {
     return CurSettingsRecord;
 }
@@ -51,11 +53,12 @@ void Open_Data_Window(int16_t *WVar, WCords_T *WCords, int16_t BoxType, const ch
 
 void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
 {
+    (void)AllFiles;
     (void)AllFmts;
     Set_WSizes(WIN_ALL, 0);
     Set_WCords(AW, WIN_ALL, 0);
 
-    AW.SCR = static_cast<int16_t>(WOPEN(0, 0, S().ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
+    AW.SCR = static_cast<int16_t>(WOPEN(0, 0, GblLayout.ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
     if (AW.SCR == -1)
         Abortm("Open_Windows", 'T', "Wopen", "WM");
     WSETTXT(S().TitleAttr);
@@ -79,8 +82,8 @@ void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
         F->DispAcctTp = 0;
     }
 
-    MainW_Draw_Lines(AllFiles, AW);
-    MainW_Print_Choices(AllFiles, AW, WIN_WC);
+    MainW_Draw_Lines(AW);
+    MainW_Print_Choices(AW, WIN_WC);
 }
 
 void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &AW)
@@ -126,7 +129,7 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
 
     switch (WindowNo) {
     case WIN_WAL:
-        Bind(AllData.WALData, &CurSettingsRecord.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS);
+        Bind(AllData.WALData, &GblLayout.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS);
         Acct(AllData.WALData);
         break;
     case WIN_WOE:
@@ -146,7 +149,7 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
         Acct(AllData.WCData);
         break;
     case WIN_WE:
-        Bind(AllData.WEData, &CurSettingsRecord.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS);
+        Bind(AllData.WEData, &GblLayout.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS);
         Acct(AllData.WEData);
         break;
     case WIN_WA:
@@ -215,11 +218,11 @@ void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
 // ---- Key-help line and frame ----------------------------------------------------
 
-void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AW, int16_t WindowNo)
+void MainW_Print_Choices(AllWindows_T &AW, int16_t WindowNo)
 {
     const char *List[16] = {nullptr};
     if (KeyLineHints != nullptr)
-        KeyLineHints(WindowNo, AllFiles.ReconsileMode != 0, List, 16);
+        KeyLineHints(WindowNo, Reconcile_Mode(), List, 16);
 
     const int Row = AW.WEc.Bottom + 1;
     char Blanks[79];
@@ -273,7 +276,7 @@ void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
     WWPRINTS(WSCR, Cords->Top - 1, Cords->Left, CurSettingsRecord.TitleAttr, Line);
 }
 
-void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AW)
+void MainW_Draw_Lines(AllWindows_T &AW)
 {
     const int Remembered = WHANDLE();
     WACTIV(AW.SCR);
@@ -289,9 +292,9 @@ void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AW)
     WDRWVER(Row, AW.WDc.Right + 1, WOW_HEIGHT + 3, 0, B);
     WDRWVER(Row, AW.WOWc.Right + 1, WC_HEIGHT + 3, 0, B);
 
-    if (AllFiles.ReconsileMode != 0) {
+    if (Reconcile_Mode()) {
         // Written down the frame's right edge, centred along the checks window.
-        const char *Notice = S().ScrHgt > 25 ? " R e c o n s i l e  M o d e " : " Reconsile Mode ";
+        const char *Notice = GblLayout.ScrHgt > 25 ? " R e c o n s i l e  M o d e " : " Reconsile Mode ";
         const int Len = static_cast<int>(std::strlen(Notice));
         const int First = (WC_HEIGHT + 3 - Len) / 2 + AW.WALc.Top - 2;
         const int Col = AW.WCc.Right + 1;
@@ -431,7 +434,7 @@ void Confirm_Delete(AllData_T &AllData, ActiveWindow_T &B, uint8_t *Canceled)
     (void)AllData;
     static const char *const Choices[] = {" Keep ", " Delete ", nullptr};
     uint8_t StartRow = static_cast<uint8_t>(*B.ItemHeight * *B.CurItem + B.WCords->Top + 1);
-    if (StartRow + 3 > CurSettingsRecord.ScrHgt - 1)
+    if (StartRow + 3 > GblLayout.ScrHgt - 1)
         StartRow = static_cast<uint8_t>(StartRow - 5);
     const SettingsFileRec_T &S = CurSettingsRecord;
     int Choice = SELSTR(StartRow, B.WCords->Left + 1, StartRow + 3, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr,

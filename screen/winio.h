@@ -52,7 +52,7 @@ void Display_Act_Window(AllData_T &AllData, ActiveWindow_T &ActiveWindow);
 // Writes the key-help line for WindowNo (1 to 8, WIN_SELECT for the menu's
 // selection keys) in the current reconcile mode, with the hints installed
 // by Set_Key_Line_Hints.
-void MainW_Print_Choices(AllFiles_T &AllFiles, AllWindows_T &AllWindows, int16_t WindowNo);
+void MainW_Print_Choices(AllWindows_T &AllWindows, int16_t WindowNo);
 // The hints of the key-help line for a window and mode, into List (room for
 // Max pointers, null-terminated).  The shell's command table gives them; it
 // installs its lookup before the first window opens.  With none installed
@@ -61,7 +61,7 @@ typedef void (*KeyLineHints_T)(int16_t WindowNo, bool Reconciling, const char **
 void Set_Key_Line_Hints(KeyLineHints_T Hints);
 
 // Draws frame, lines, reconcile notice and column titles on the whole screen.
-void MainW_Draw_Lines(AllFiles_T &AllFiles, AllWindows_T &AllWindows);
+void MainW_Draw_Lines(AllWindows_T &AllWindows);
 
 // Writes the column title of window WinNo (1 to 6) above it on window WSCR.
 void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo);

@@ -9,6 +9,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 
+Layout_T GblLayout = {25, 5, 6};  // as the monochrome default set has them
 uint8_t SCR_WIDTH;
 uint8_t WST_WIDTH, WST_HEIGHT;
 uint8_t WAL_WIDTH, WAL_ITEM_HEIGHT, WAL_ITEMS;
@@ -38,12 +39,12 @@ struct SizeVars {
 SizeVars Size_Vars(int WNo)
 {
     switch (WNo) {
-    case WIN_WAL: return {&WAL_WIDTH, &CurSettingsRecord.WalHgt, &WAL_ITEM_HEIGHT, &WAL_ITEMS};
+    case WIN_WAL: return {&WAL_WIDTH, &GblLayout.WalHgt, &WAL_ITEM_HEIGHT, &WAL_ITEMS};
     case WIN_WOE: return {&WOE_WIDTH, &WOE_HEIGHT, &WOE_ITEM_HEIGHT, &WOE_ITEMS};
     case WIN_WD: return {&WD_WIDTH, &WD_HEIGHT, &WD_ITEM_HEIGHT, &WD_ITEMS};
     case WIN_WOW: return {&WOW_WIDTH, &WOW_HEIGHT, &WOW_ITEM_HEIGHT, &WOW_ITEMS};
     case WIN_WC: return {&WC_WIDTH, &WC_HEIGHT, &WC_ITEM_HEIGHT, &WC_ITEMS};
-    case WIN_WE: return {&WE_WIDTH, &CurSettingsRecord.WeHgt, &WE_ITEM_HEIGHT, &WE_ITEMS};
+    case WIN_WE: return {&WE_WIDTH, &GblLayout.WeHgt, &WE_ITEM_HEIGHT, &WE_ITEMS};
     case WIN_WA: return {&WA_WIDTH, &WA_HEIGHT, &WA_ITEM_HEIGHT, &WA_ITEMS};
     case WIN_WEC: return {&WEC_WIDTH, &WEC_HEIGHT, &WEC_ITEM_HEIGHT, &WEC_ITEMS};
     default: return {nullptr, nullptr, nullptr, nullptr};
@@ -136,7 +137,7 @@ const char *Window_Name(int WNo)
 
 void Set_WSizes(int16_t WNo, int16_t WSize)
 {
-    const uint8_t ScrHgt = CurSettingsRecord.ScrHgt;
+    const uint8_t ScrHgt = GblLayout.ScrHgt;
 
     if (WSize == 0) {
         // The rows a taller screen adds are shared in thirds between windows
@@ -254,7 +255,7 @@ void Set_WCords(AllWindows_T &AW, int16_t WNo, int16_t WSize)
     // lists 7 and 8 have a border.  Later rows use earlier results.
     if (Sel(1)) {
         int Top = AW.WSTc.Bottom + 3, Left = 1;
-        Place(AW.WALc, Top, Left, Top + CurSettingsRecord.WalHgt - 1, Left + WAL_WIDTH - 1);
+        Place(AW.WALc, Top, Left, Top + GblLayout.WalHgt - 1, Left + WAL_WIDTH - 1);
     }
     if (Sel(2)) {
         int Top = AW.WALc.Bottom + 3, Left = 1;
@@ -274,7 +275,7 @@ void Set_WCords(AllWindows_T &AW, int16_t WNo, int16_t WSize)
     }
     if (Sel(6)) {
         int Top = AW.WOEc.Bottom + 3, Left = 1;
-        Place(AW.WEc, Top, Left, Top + CurSettingsRecord.WeHgt - 1, Left + WE_WIDTH - 1);
+        Place(AW.WEc, Top, Left, Top + GblLayout.WeHgt - 1, Left + WE_WIDTH - 1);
     }
     if (Sel(7))
         Place(AW.WAc, 9, 9, 9 + WA_HEIGHT + 1, 9 + WA_WIDTH + 1);

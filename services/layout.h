@@ -8,9 +8,19 @@
 
 #include "types/windows.h"  // WCords_T, AllWindows_T
 
+// ---- The live layout ---------------------------------------------------------
+// The screen's rows and the heights of windows 1 and 6 as shown now.  A data
+// set's stored settings set it when read (store/settings.h); a write of the
+// settings stores it as it is then.  Set_WSizes writes the two heights.
+struct Layout_T {
+    uint8_t ScrHgt;  // 25, 43 or 50
+    uint8_t WalHgt;
+    uint8_t WeHgt;
+};
+extern Layout_T GblLayout;
+
 // ---- Size variables (written only by Set_WSizes) ------------------------------
-// Heights of windows 1 and 6 are CurSettingsRecord.WalHgt and .WeHgt; the
-// screen height is CurSettingsRecord.ScrHgt.
+// Heights of windows 1 and 6 are GblLayout.WalHgt and .WeHgt.
 extern uint8_t SCR_WIDTH;
 extern uint8_t WST_WIDTH, WST_HEIGHT;
 extern uint8_t WAL_WIDTH, WAL_ITEM_HEIGHT, WAL_ITEMS;

@@ -177,7 +177,7 @@ void Display_Working_Message(const char *Message)
     if (Len < 7)
         Len = 8;
     const SettingsFileRec_T &S = CurSettingsRecord;
-    const int Row = (S.ScrHgt - 3) / 2;
+    const int Row = (GblLayout.ScrHgt - 3) / 2;
     const int Col = (SCR_WIDTH - (Len + 4)) / 2;
     if (WOPEN(Row, Col, Row + 2, Col + Len + 5, BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.HighLightAttr) == -1)
         Abortm("Display_Working_Message", 'T', "Wopen", "");

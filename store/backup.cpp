@@ -34,6 +34,7 @@
 #include "types/crc32.h"
 #include "types/items.h"
 #include "types/text.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -1056,17 +1057,14 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     }
     // The screen keeps the lines and window heights it has now: the window
     // buffers are sized for them.
-    const SettingsFileRec_T Shown = CurSettingsRecord;
+    const Layout_T Shown = GblLayout;
     int16_t Ok;
     Open_Data_Files(AllData, AllFiles, &Ok);
-    if (CurSettingsRecord.ScrHgt != Shown.ScrHgt || CurSettingsRecord.WalHgt != Shown.WalHgt ||
-        CurSettingsRecord.WeHgt != Shown.WeHgt) {
-        if (CurSettingsRecord.ScrHgt != Shown.ScrHgt)
+    if (GblLayout.ScrHgt != Shown.ScrHgt || GblLayout.WalHgt != Shown.WalHgt || GblLayout.WeHgt != Shown.WeHgt) {
+        if (GblLayout.ScrHgt != Shown.ScrHgt)
             Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, Shown.ScrHgt});
-        CurSettingsRecord.ScrHgt = Shown.ScrHgt;
-        CurSettingsRecord.WalHgt = Shown.WalHgt;
-        CurSettingsRecord.WeHgt = Shown.WeHgt;
-        Write_Settings(AllFiles, &CurSettingsRecord);
+        GblLayout = Shown;
+        Settings_Write(AllFiles);
     }
     return true;
 }

@@ -11,7 +11,7 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
-struct AllData_T;       // working data (types/items.h)
+struct AllData_T;  // working data (types/items.h)
 struct bjrnl_t;
 
 // ---- File names of the data file set -----------------------------------------
@@ -47,9 +47,8 @@ struct AllFiles_T {
     uint8_t CurExpCode;  // expense-code window's current index; 255 = none
     uint8_t NumExpCodes;
     ExpCodeFileRec_T **AllExpCodes;
-    uint8_t ReconsileMode;  // 1 while reconcile mode is on
-    int LockFd;             // descriptor holding the data set's exclusive lock, -1 none
-    bjrnl_t *Journal;       // journal of the data set's changes while open, else null
+    int LockFd;        // descriptor holding the data set's exclusive lock, -1 none
+    bjrnl_t *Journal;  // journal of the data set's changes while open, else null
 };
 
 // ---- Transactions ----------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "store/undo.h"
 #include "types/items.h"
 #include "types/text.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -97,7 +98,6 @@ void Init_AllFiles(AllFiles_T &AllFiles)
     AllFiles.CurExpCode = TABLE_NULL;
     AllFiles.NumExpCodes = 0;
     AllFiles.AllExpCodes = nullptr;
-    AllFiles.ReconsileMode = 0;
     AllFiles.LockFd = -1;
     AllFiles.Journal = nullptr;
 }
@@ -666,12 +666,11 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
 
     // A set opened (again, after a restore) is not being reconciled: the
     // mode and its statement end together.
-    AllFiles.ReconsileMode = 0;
-    GblReconcile = Reconcile_T{};
+    Reconcile_End();
     *WasClosedOk = AllData.Header.ClosedProperly;
-    CurSettingsRecord = Settings;
-    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0)
-        CurSettingsRecord.ScrHgt = 25;
+    Settings_Adopt(Settings);
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, GblLayout.ScrHgt}) != 0)
+        GblLayout.ScrHgt = 25;
     Reset_Totals_Pointers(AllData, AllFiles);
 }
 
@@ -812,17 +811,16 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, true);
 
-    AllFiles.ReconsileMode = 0;
-    GblReconcile = Reconcile_T{};
+    Reconcile_End();
 
     *WasClosedOk = AllData.Header.ClosedProperly;
     AllData.Header.ClosedProperly = 0;
     Write_Header(AllFiles, &AllData.Header);
 
-    CurSettingsRecord = Settings;
-    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, CurSettingsRecord.ScrHgt}) != 0) {
-        CurSettingsRecord.ScrHgt = 25;
-        Write_Settings(AllFiles, &CurSettingsRecord);
+    Settings_Adopt(Settings);
+    if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, GblLayout.ScrHgt}) != 0) {
+        GblLayout.ScrHgt = 25;
+        Settings_Write(AllFiles);
     }
 
     // The tables were read above; the totals now follow the stored settings.
@@ -853,7 +851,7 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         {
             const Store_Op_T Op(AllFiles);
             Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
-            Write_Settings(AllFiles, &CurSettingsRecord);
+            Settings_Write(AllFiles);
             AllData.Header.ClosedProperly = 1;
             Write_Header(AllFiles, &AllData.Header);
         }

@@ -24,18 +24,42 @@ struct Statement_T {
     int32_t Balance;  // cents
 };
 
-// The statement of the reconciliation in progress: Active is 1 while
-// reconcile mode runs with a statement (of checking account Account).
+// Reconcile mode and the statement of the reconciliation in progress, kept
+// together so that they end together: Mode is 1 while reconcile mode is on,
+// Active is 1 while it runs with a statement (of checking account Account).
 // Later is what the account's cleared entries dated after the statement's
 // date add to its cleared balance (Statement_Begin adds them up, every
 // change of an entry keeps it current).
 struct Reconcile_T {
+    uint8_t Mode;
     uint8_t Active;
     uint8_t Account;
     Statement_T Statement;
     int64_t Later;
 };
-extern Reconcile_T GblReconcile;
+
+// The program's running state, of which there is one (GblRun): reconcile
+// mode with its statement and where the reports go.  It lives here, below
+// the screens, because the file cursor and the entry writers consult the
+// statement; the shell and the menu actions reach it through Running_T
+// (menus/menu.h), the layers without one through GblRun.
+struct RunState_T {
+    Reconcile_T Reconcile;
+    uint8_t ReportsToScreen;  // 1: reports go to the screen, else the printer
+};
+extern RunState_T GblRun;
+
+// 1 while reconcile mode is on.
+inline bool Reconcile_Mode()
+{
+    return GblRun.Reconcile.Mode != 0;
+}
+
+// Ends reconcile mode and drops its statement, both at once.
+inline void Reconcile_End()
+{
+    GblRun.Reconcile = Reconcile_T{};
+}
 
 struct AllData_T;
 

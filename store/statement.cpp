@@ -12,7 +12,7 @@
 #include "types/items.h"
 #include "types/text.h"
 
-Reconcile_T GblReconcile = {};
+RunState_T GblRun = {};
 
 namespace {
 
@@ -98,10 +98,10 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
 
 int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
 {
-    if (GblReconcile.Active == 0 || GblReconcile.Statement.HasDate == 0 || Account != GblReconcile.Account)
+    if (GblRun.Reconcile.Active == 0 || GblRun.Reconcile.Statement.HasDate == 0 || Account != GblRun.Reconcile.Account)
         return 0;
     auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };
-    return Order(Date) > Order(GblReconcile.Statement.Date) ? 1 : 0;
+    return Order(Date) > Order(GblRun.Reconcile.Statement.Date) ? 1 : 0;
 }
 
 namespace {
@@ -126,17 +126,18 @@ int64_t Later_Share(Register_T Reg, const unsigned char *Rec)
 
 void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
 {
-    GblReconcile.Active = 1;
-    GblReconcile.Account = Account;
-    GblReconcile.Statement = S;
-    GblReconcile.Later = 0;
+    GblRun.Reconcile.Mode = 1;
+    GblRun.Reconcile.Active = 1;
+    GblRun.Reconcile.Account = Account;
+    GblRun.Reconcile.Statement = S;
+    GblRun.Reconcile.Later = 0;
     if (S.HasDate == 0)
         return;
     // Every entry of the account counts, cleared or not.
     (void)AllData;
     for (Register_T Reg : {Register_T::OtherEntries, Register_T::Deposits, Register_T::Withdrawals, Register_T::Checks})
         Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
-            GblReconcile.Later += Later_Share(Reg, Rec);
+            GblRun.Reconcile.Later += Later_Share(Reg, Rec);
             return true;
         });
 }
@@ -144,15 +145,16 @@ void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
 void Statement_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign)
 {
     if (Rec != nullptr)
-        GblReconcile.Later += Sign * Later_Share(Reg, Rec);
+        GblRun.Reconcile.Later += Sign * Later_Share(Reg, Rec);
 }
 
 int Statement_Shown(uint8_t Account)
 {
-    return GblReconcile.Active != 0 && GblReconcile.Statement.HasBalance != 0 && Account == GblReconcile.Account;
+    return GblRun.Reconcile.Active != 0 && GblRun.Reconcile.Statement.HasBalance != 0 &&
+           Account == GblRun.Reconcile.Account;
 }
 
 int64_t Statement_Cleared(int64_t AccountCleared)
 {
-    return AccountCleared - GblReconcile.Later;
+    return AccountCleared - GblRun.Reconcile.Later;
 }

@@ -17,6 +17,7 @@
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/text.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -487,9 +488,7 @@ void Apply_Tables(const Tables_T &From, const Tables_T &To)
                      [](const ExpCodeFileRec_T &A, const ExpCodeFileRec_T &B) { return ExpCode_Cmp(&A, &B) < 0; });
 
     if (!Same_Date(From.MinDate, To.MinDate) || !Same_Date(From.MaxDate, To.MaxDate)) {
-        CurSettingsRecord.MinExpDate = To.MinDate;
-        CurSettingsRecord.MaxExpDate = To.MaxDate;
-        Write_Settings(*Files, &CurSettingsRecord);
+        Settings_Set_Date_Range(*Files, To.MinDate, To.MaxDate);
     }
 
     Free_Internal_Files(*Files);

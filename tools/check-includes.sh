@@ -51,6 +51,11 @@ check() {
           echo "${f#"$root"/}: includes $target ($dir -> $tdir runs against the order)"
           bad=1
         fi
+        # The stored settings have one owner: only its calls change them.
+        if [[ $target == types/settings_owned.h && " store/settings.cpp types/filerecs.cpp " != *" ${f#"$root"/} "* ]]; then
+          echo "${f#"$root"/}: includes $target (only store/settings.cpp changes the stored settings)"
+          bad=1
+        fi
       done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$f")
     done
   done
@@ -68,11 +73,13 @@ if [[ ${1:-} == --self-test ]]; then
   # One planted edge per kind: upwards in the application, into the engine
   # from above the store, from the engine into the application, and from
   # the store or the ledger up into the register buffers, and from the
-  # statement readers into the program.
+  # statement readers into the program; and the stored settings changed
+  # outside their owner.
   for plant in "store/records.cpp:app/shell.h" "screen/display.cpp:engine/cbfile/cbfile.h" \
                "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:screen/winio.h" \
                "ledger/ledger.cpp:working/view.h" "store/regfile.cpp:ledger/ledger.h" \
-               "store/totals.cpp:working/dataio.h" "statements/qif.cpp:store/import.h"; do
+               "store/totals.cpp:working/dataio.h" "statements/qif.cpp:store/import.h" \
+               "menus/colors.cpp:types/settings_owned.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

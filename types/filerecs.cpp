@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "types/settings_owned.h"
 #include "types/text.h"
 
 // ---- Settings -----------------------------------------------------------------
@@ -37,10 +38,19 @@ const SettingsFileRec_T MonoDefaultSettings = {
     0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07,      0x07,         0x0F, 0x07, 0x70,
 };
 
-SettingsFileRec_T CurSettingsRecord = {
+namespace {
+SettingsFileRec_T StoredSettings = {
     0,    'A',  0,    'C',  0,    'E',  0,    0,    25,   5,    6,    {1, 1, 0}, {31, 12, 99}, 0x0F, 0x0F, 0x07, 0x0F,
     0x0F, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x8F, 0x0F, 0x0F, 0x07,      0x07,         0x0F, 0x07, 0x70,
 };
+}  // namespace
+
+const SettingsFileRec_T &CurSettingsRecord = StoredSettings;
+
+SettingsFileRec_T &Settings_Owned()
+{
+    return StoredSettings;
+}
 
 // ---- Little-endian helpers ------------------------------------------------------
 

@@ -173,9 +173,11 @@ struct ExpCodeFileRec_T {
     char ExpCodeDesc[ExpCodeFields[XC_DESC].Length];
 };
 
-// The settings of the running system.  Before any file is read it holds the
-// monochrome default set.
-extern SettingsFileRec_T CurSettingsRecord;
+// The stored settings of the running system, to read (store/settings.h
+// changes them).  Before any file is read they are the monochrome default
+// set.  The screen rows and window heights shown now are the live layout
+// (services/layout.h), not these.
+extern const SettingsFileRec_T &CurSettingsRecord;
 
 // The two built-in default sets.  Both take the expense date range
 // 1 January 00 to 31 December 99, the whole two-digit span.

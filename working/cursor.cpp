@@ -89,7 +89,7 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
             return 1;
         }
     }
-    if (AllFiles.ReconsileMode)
+    if (Reconcile_Mode())
         *SkipRec = Reconcile_Hides(WindowNo, Rec) ? 1 : 0;
     return 1;
 }
@@ -211,9 +211,8 @@ void Move_Fhere(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int1
     if (WindowNo == WIN_WE) {
         ExpensesFileRecKey_T K;
         Unpack_Expenses_Key(Rec, &K);
-        Hidden =
-            (AllFiles.ReconsileMode && (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)) || !Date_In_Range(&K, AllFiles);
-    } else if (AllFiles.ReconsileMode) {
+        Hidden = (Reconcile_Mode() && (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)) || !Date_In_Range(&K, AllFiles);
+    } else if (Reconcile_Mode()) {
         Hidden = Reconcile_Hides(WindowNo, Rec);
     }
     if (Hidden) {

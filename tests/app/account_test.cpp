@@ -2,6 +2,7 @@
 // accounts window.
 #include "tests/app/appfix.h"
 #include "working/view.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ TEST(ChangeAccount, AnExpenseAccountIsRecomputedForTheDateRangeBeforeItIsShown)
     Session Sh(25, WIN_WE);
     // Only 1993 is in the range; the stored totals of account 1 count both
     // of its expenses.
-    CurSettingsRecord.MinExpDate = FileDate_T{1, 1, 93};
-    CurSettingsRecord.MaxExpDate = FileDate_T{31, 12, 93};
+    Settings_Owned().MinExpDate = FileDate_T{1, 1, 93};
+    Settings_Owned().MaxExpDate = FileDate_T{31, 12, 93};
     Choose(Sh, 1, 'E');
     EXPECT_EQ(CurSettingsRecord.DefExpAcct, 1);
     EXPECT_EQ(CurSettingsRecord.DefExpAcctType, 'E');

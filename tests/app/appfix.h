@@ -29,6 +29,7 @@
 #include "tests/session.h"
 #include "tests/tempdir.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace appfix {
 
@@ -83,7 +84,7 @@ public:
     // to it.
     void Make_Current(uint8_t Acct, char Type)
     {
-        SettingsFileRec_T &S = CurSettingsRecord;
+        SettingsFileRec_T &S = Settings_Owned();
         if (Type == 'C') {
             S.DefChkAcct = Acct;
             S.DefChkAcctType = Type;

@@ -4,6 +4,8 @@
 // window and, after a restart, what the data files hold are checked.
 #include "tests/app/appfix.h"
 #include "working/view.h"
+#include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -306,7 +308,7 @@ TEST(Modify, InReconcileModeAnEntryMarkedClearedLeavesTheList)
         S.Numbered(WIN_WD, 4);
     }
     Session Sh(25, WIN_WD);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     // Entry 2: date and amount kept, cleared typed over with Y.
     Sh.Keys(Keys({KC_HOME, KC_DOWN, KC_ENTER}, "\r\rY\r\r"));
@@ -395,7 +397,7 @@ TEST(MarkCleared, TheLastUnclearedEntryEmptiesTheWindowAndHidesTheForm)
     }
     {
         Session Sh(25, WIN_WD);
-        Sh.AF.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
         Sh.Keys({});
         ASSERT_EQ(Sh.Amounts(WIN_WD), "20.00");
@@ -424,13 +426,13 @@ TEST(MarkCleared, TheNextEntryMovesUnderTheHighlight)
         S.Numbered(WIN_WC, 5);
     }
     Session Sh(25, WIN_WC);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     Sh.Keys({KC_HOME, KC_DOWN, KC_F4, KC_F4});
     EXPECT_EQ(Sh.CheckNos(), "101 104 105");
     EXPECT_EQ(Sh.Highlighted(WIN_WC), 1);
     // Outside reconcile mode F4 does nothing.
-    Sh.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     const std::string Files = Data_Set_Bytes();
     Sh.Keys({KC_HOME, KC_F4});
@@ -553,8 +555,8 @@ TEST_P(DeleteAccount, WithEntriesItIsRefusedElseConfirmed)
     }
     Session Sh(25, WIN_WA);
     // Expenses only of 1994 are in the range, and none of the seeded ones.
-    CurSettingsRecord.MinExpDate = {1, 1, 94};
-    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    Settings_Owned().MinExpDate = {1, 1, 94};
+    Settings_Owned().MaxExpDate = {31, 12, 94};
     std::vector<unsigned> K = {KC_HOME};
     for (int I = 0; I < C.Row; ++I)
         K.push_back(KC_DOWN);
@@ -595,14 +597,14 @@ TEST(AccountHasEntries, IgnoresReconcileModeAndTheDateRange)
         S.Expense("010593", "7.00", "Y", 1);
     }
     Session Sh(25, WIN_WC);
-    Sh.AF.ReconsileMode = 1;
-    CurSettingsRecord.MinExpDate = {1, 1, 94};
-    CurSettingsRecord.MaxExpDate = {31, 12, 94};
+    GblRun.Reconcile.Mode = 1;
+    Settings_Owned().MinExpDate = {1, 1, 94};
+    Settings_Owned().MaxExpDate = {31, 12, 94};
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'C'), 1);
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'E'), 1);
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 0, 'E'), 0);
     EXPECT_EQ(Account_Has_Entries(Sh.AD, Sh.AF, 1, 'A'), 0);
-    EXPECT_EQ(Sh.AF.ReconsileMode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 1);
     EXPECT_EQ(CurSettingsRecord.MinExpDate.Year, 94);
     EXPECT_EQ(Sh.AD.WCData.Account, 0);
     EXPECT_EQ(Sh.AD.WEData.Account, 0);

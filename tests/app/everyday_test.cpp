@@ -8,6 +8,7 @@
 #include "app/reconcile.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(Reconcile, TheStatusWindowShowsTheStatementAgainstTheClearedBalance)
         Seed_Month();
         Session Sh(25, WIN_WD);
         ASSERT_TRUE(Menu(Sh, Reconcile_On(C.Date, C.Balance))) << ui_screen_text();
-        EXPECT_EQ(Sh.AF.ReconsileMode, 1);
+        EXPECT_EQ(GblRun.Reconcile.Mode, 1);
         Sh.Keys(C.Clear);
         EXPECT_EQ(Squeezed(Line2(Sh)), C.Line);
         EXPECT_EQ(Sh.Amounts(WIN_WD), C.Deposits);
@@ -227,7 +228,7 @@ TEST(Reconcile, AStatementOfAnotherAccountLeavesTheRegistersAndTheStatusAlone)
     ASSERT_TRUE(Menu(Sh, Reconcile_On("022893", "100")));
     ASSERT_EQ(Sh.CheckNos(), "101 102");
     ASSERT_NE(Line2(Sh).find("Statement"), std::string::npos);
-    GblReconcile.Account = 1;
+    GblRun.Reconcile.Account = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
     EXPECT_EQ(Sh.CheckNos(), "101 102 103");
     EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
@@ -243,7 +244,7 @@ TEST(Reconcile, TheStatementDateLeavesLaterChecksOutOfTheList)
     // Without a date every uncleared check is listed.
     ui_script_keys({'y'});
     ASSERT_TRUE(Leave_Reconcile(Sh.AD));
-    Sh.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
     ASSERT_TRUE(Menu(Sh, Reconcile_On("", "100")));
     EXPECT_EQ(Sh.CheckNos(), "101 102 103");
 }
@@ -254,7 +255,7 @@ TEST(Reconcile, EscAtTheStatementFormReconcilesAsBefore)
     Seed_Month();
     Session Sh(25, WIN_WD);
     ASSERT_TRUE(Menu(Sh, Keys({}, "OM") + std::vector<unsigned>{KC_ESC}));
-    EXPECT_EQ(Sh.AF.ReconsileMode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 1);
     EXPECT_EQ(Sh.Amounts(WIN_WD), "500.00 75.00");
     EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
     // Leaving asks nothing: there is no statement to balance.
@@ -337,7 +338,7 @@ TEST(Reconcile, BadStatementTextsAreRefusedWithTheFieldMessages)
                                   ui_text_keys(C.Balance) + std::vector<unsigned>{KC_ENTER};
         EXPECT_FALSE(Menu(Sh, K));
         EXPECT_TRUE(Session::Shows(C.Message)) << ui_screen_text();
-        EXPECT_EQ(Sh.AF.ReconsileMode, 1);
+        EXPECT_EQ(GblRun.Reconcile.Mode, 1);
     }
 }
 
@@ -359,13 +360,35 @@ TEST(Reconcile, LeavingWhileNotBalancedAsksOnce)
     WCLOSE();
     ui_script_keys({'n'});
     EXPECT_FALSE(Leave_Reconcile(Sh.AD));
-    EXPECT_EQ(GblReconcile.Active, 1);
+    EXPECT_EQ(GblRun.Reconcile.Active, 1);
     ui_script_keys({'Y'});
     EXPECT_TRUE(Leave_Reconcile(Sh.AD));
-    EXPECT_EQ(GblReconcile.Active, 0);
+    EXPECT_EQ(GblRun.Reconcile.Active, 0);
     // Balanced, there is no question.
     ASSERT_TRUE(Menu(Sh, Reconcile_On("", "0")));
     EXPECT_TRUE(Leave_Reconcile(Sh.AD));
+}
+
+// Leaving ends reconcile mode and drops its statement in one step, whoever
+// asks: the lists show the cleared and the later entries again, the status
+// line its totals, and nothing is left for the caller to switch off.
+TEST(Reconcile, LeavingEndsTheModeAndItsStatementTogether)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh(25, WIN_WC);
+    ASSERT_TRUE(Menu(Sh, Reconcile_On("022893", "0")));
+    ASSERT_EQ(Sh.CheckNos(), "101 102");
+    ASSERT_TRUE(Reconcile_Mode());
+    ui_script_keys({'Y'});
+    ASSERT_TRUE(Leave_Reconcile(Sh.AD));
+    EXPECT_FALSE(Reconcile_Mode());
+    EXPECT_EQ(GblRun.Reconcile.Active, 0);
+    EXPECT_EQ(Statement_Shown(Sh.AD.WCData.Account), 0);
+    Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
+    Display_Status_Window(Sh.AD, *Sh.Fmts, Sh.AW);
+    EXPECT_EQ(Sh.CheckNos(), "101 102 103");
+    EXPECT_NE(Line2(Sh).find("Total Expenses"), std::string::npos) << Sh.Status();
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ struct Armed : Session {
     // Reconcile mode with a statement of a balance, as its start leaves it.
     void Reconcile()
     {
-        AF.ReconsileMode = 1;
-        GblReconcile = Reconcile_T{};
-        GblReconcile.Active = 1;
-        GblReconcile.Statement.HasBalance = 1;
-        GblReconcile.Statement.Balance = 5000;
+        GblRun.Reconcile = Reconcile_T{};
+        GblRun.Reconcile.Mode = 1;
+        GblRun.Reconcile.Active = 1;
+        GblRun.Reconcile.Statement.HasBalance = 1;
+        GblRun.Reconcile.Statement.Balance = 5000;
         Refill_Line_Items(AD, AF, *Fmts, AW, Act);
         Display_Status_Window(AD, *Fmts, AW);
     }
@@ -69,7 +69,7 @@ TEST(RestoreKeys, UndoAndRedoOfARestoreEndReconcileModeOnTheStatusLineToo)
         EXPECT_TRUE(Session::Shows(Key == KC_UNDO ? " Undone: restore from backup " : " Redone: restore from backup "))
             << ui_screen_text();
         Sh.Keys({KC_SPACE});
-        EXPECT_EQ(Sh.AF.ReconsileMode, 0);
+        EXPECT_EQ(GblRun.Reconcile.Mode, 0);
         EXPECT_FALSE(Session::Shows("Difference")) << ui_screen_text();
         EXPECT_TRUE(Session::Shows("Total Expenses")) << ui_screen_text();
     }

@@ -3,6 +3,7 @@
 // what the window shows and which line carries the highlight.
 #include "tests/app/appfix.h"
 #include "tests/paramname.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -143,14 +144,14 @@ TEST(ScrollingReconcile, ClearedEntriesAreSkipped)
         }
     }
     Session Sh(25, WIN_WD);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
     EXPECT_EQ(Sh.Amounts(WIN_WD), "1.00 3.00 5.00 7.00 9.00 11.00 13.00 15.00 17.00 19.00");
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 9);
     Sh.Keys({HOME, UP, PGDN, DOWN});
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 9);
     // Leaving reconcile mode brings every entry back, last page shown.
-    Sh.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, true);
     EXPECT_EQ(Sh.Amounts(WIN_WD), Range(9, 20));
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 11);
@@ -267,13 +268,13 @@ TEST(Refill, AnEmptyActiveWindowThatGetsEntriesShowsItsRecordForm)
     // the window is empty.
     WACTIV(*Sh.Act.WEMDWindowHandle);
     WHIDE_(0, 1);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     EXPECT_EQ(Sh.Amounts(WIN_WD), "");
     EXPECT_FALSE(Session::Shows(Form)) << ui_screen_text();
     // Out of reconcile mode the entries and the record form come back, and
     // the register is the active window.
-    Sh.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     EXPECT_EQ(Sh.Amounts(WIN_WD), "5.00 5.00 5.00");
     EXPECT_TRUE(Session::Shows(Form)) << ui_screen_text();

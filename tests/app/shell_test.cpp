@@ -19,6 +19,7 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -26,6 +27,7 @@
 #include "tests/tempdir.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -260,7 +262,7 @@ void Store_Screen_Lines(uint8_t Lines)
     AllData_T AllData{};
     int16_t WasClosedOk = 0;
     Open_Data_Files(AllData, AllFiles, &WasClosedOk);
-    CurSettingsRecord.ScrHgt = Lines;
+    GblLayout.ScrHgt = Lines;
     Close_Data_Files(AllData, AllFiles);
     UIEND();
 }
@@ -473,10 +475,10 @@ TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu)
 {
     {
         ShellSession Sh;
-        Sh.AllFiles.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         // The queued F2 of the loop's start ends reconcile mode.
         EXPECT_FALSE(Sh.Main_Loop_With({}));
-        EXPECT_EQ(Sh.AllFiles.ReconsileMode, 0);
+        EXPECT_EQ(GblRun.Reconcile.Mode, 0);
         std::string Line = ui_screen_row(24);
         EXPECT_TRUE(Has(Line, "F2=Menu")) << Line;
         EXPECT_FALSE(Has(Line, "RecOff")) << Line;
@@ -486,7 +488,7 @@ TEST(MainLoop, F2InReconcileModeEndsItWithoutOpeningTheMenu)
     }
     {
         ShellSession Sh;
-        Sh.AllFiles.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         // The next F2 opens the menu.
         EXPECT_FALSE(Sh.Main_Loop_With({KC_F2}));
         EXPECT_TRUE(Has(ui_screen_row(24), "Enter=Select")) << ui_screen_text();
@@ -515,7 +517,7 @@ TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode)
     for (int16_t W : {int16_t(WIN_WD), int16_t(WIN_WA), int16_t(WIN_WEC)}) {
         for (unsigned K : {unsigned(KC_INS), KC_INS | GREY, unsigned(KC_DEL), KC_DEL | GREY}) {
             ShellSession Sh;
-            Sh.AllFiles.ReconsileMode = 1;
+            GblRun.Reconcile.Mode = 1;
             const int Accounts = Sh.AllFiles.NumAccounts, Codes = Sh.AllFiles.NumExpCodes;
             EXPECT_EQ(Sh.Maintain_With(W, {K}), 0u);
             std::string S = ui_screen_text();
@@ -533,7 +535,7 @@ TEST(MaintainFile, InsAndDelAreRefusedInReconcileMode)
 TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally)
 {
     ShellSession Sh;
-    Sh.AllFiles.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     // The message takes one key; the help category is pushed again for the
     // key after it.
     EXPECT_EQ(Sh.Maintain_With(WIN_WD, {KC_INS, KC_SPACE}), 0u);
@@ -541,9 +543,9 @@ TEST(MaintainFile, AfterTheRefusalTheNextKeyIsReadNormally)
     EXPECT_FALSE(Has(ui_screen_text(), "Invalid Key Pressed")) << ui_screen_text();
 
     ShellSession Sh2;
-    Sh2.AllFiles.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     EXPECT_EQ(Sh2.Maintain_With(WIN_WD, {KC_DEL, KC_SPACE, KC_TAB}), unsigned(KC_TAB));
-    EXPECT_EQ(Sh2.AllFiles.ReconsileMode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 1);
 }
 
 TEST(MaintainFile, InsAndDelAreNotRefusedOutsideReconcileMode)

@@ -2,6 +2,7 @@
 // the entry in the middle of the filled slots is kept in the middle slot and
 // the highlight keeps its screen line.
 #include "tests/app/appfix.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_P(ScreenLines, TheDisplayDecidesAndTheSettingsRecordIt)
     {
         Session Sh(C.DisplayRows, WIN_WC);
         Change_Screen_Size(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, C.Asked);
-        EXPECT_EQ(CurSettingsRecord.ScrHgt, C.Want);
+        EXPECT_EQ(GblLayout.ScrHgt, C.Want);
         EXPECT_EQ(_VidCtl.vdep, C.Want);
         // The frame's bottom line with the key help is the last row.
         std::string Last = ui_screen_row(C.Want - 1);
@@ -159,7 +160,7 @@ TEST_P(ScreenLines, TheDisplayDecidesAndTheSettingsRecordIt)
     }
     // The lines reach the master file at shutdown.
     Seeder S(50);
-    EXPECT_EQ(CurSettingsRecord.ScrHgt, C.Want);
+    EXPECT_EQ(GblLayout.ScrHgt, C.Want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, ScreenLines,
@@ -190,7 +191,7 @@ TEST(ScreenLinesPlace, EveryRegisterShowsMoreAroundTheSameMiddleEntry)
     ASSERT_EQ(Sh.Amounts(WIN_WD), Range(12, 23));
 
     Change_Screen_Size(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, 50);
-    ASSERT_EQ(CurSettingsRecord.ScrHgt, 50);
+    ASSERT_EQ(GblLayout.ScrHgt, 50);
     ASSERT_EQ(WD_ITEMS, 29);
     ASSERT_EQ(WC_ITEMS, 45);
     // Entry 17 in the middle slot 14, check 129 in slot 22.
@@ -222,7 +223,7 @@ TEST(Reopen, TheWindowsAreDrawnAgainWithTheirBuffersUntouched)
     Session Sh(25, WIN_WD);
     Sh.Keys({KC_HOME, KC_DOWN});
     const std::string Before = ui_screen_text();
-    CurSettingsRecord.WindowAttr = 0x1E;
+    Settings_Owned().WindowAttr = 0x1E;
     Reopen_All_Windows(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     EXPECT_EQ(Sh.Amounts(WIN_WD), Range(1, 12));
     EXPECT_EQ(Sh.Highlighted(WIN_WD), 1);

@@ -3,6 +3,9 @@
 // the messages, and nothing to undo.
 #include "store/undo.h"
 #include "tests/app/appfix.h"
+#include "store/reconcile.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST(UndoKeys, AWrongF4InReconcileModeIsTakenBack)
         S.Other(WIN_WD, "010293", "20.00", "N");
     }
     Armed Sh(WIN_WD);
-    Sh.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     Sh.Keys({});
     ASSERT_EQ(Sh.Amounts(WIN_WD), "10.00 20.00");
@@ -172,9 +175,9 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     }
     Armed Sh(WIN_WE);
     Store_Begin_Op();
-    CXL_To_Date(&CurSettingsRecord.MinExpDate, "020193");
-    CXL_To_Date(&CurSettingsRecord.MaxExpDate, "123193");
-    Write_Settings(Sh.AF, &CurSettingsRecord);
+    CXL_To_Date(&Settings_Owned().MinExpDate, "020193");
+    CXL_To_Date(&Settings_Owned().MaxExpDate, "123193");
+    Settings_Write(Sh.AF);
     *Sh.AD.Totals.TotExpenses = 0;
     *Sh.AD.Totals.UPaidExpenses = 0;
     Compute_Totals(Sh.AD, Sh.AF, WIN_WE);
@@ -240,7 +243,7 @@ TEST(UndoKeys, TheRecordFormKeepsItsFieldNamesAfterTheRegisterWasEmptied)
             S.Other(WIN_WD, "010193", "10.00", "N");
         }
         Armed Sh(WIN_WD);
-        Sh.AF.ReconsileMode = C.Reconciling ? 1 : 0;
+        GblRun.Reconcile.Mode = C.Reconciling ? 1 : 0;
         Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
         Sh.Keys({});
         ASSERT_TRUE(Session::Shows("Amount")) << ui_screen_text();

@@ -25,6 +25,7 @@
 #include "tests/tempdir.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 class FormsTest : public testing::Test {
 protected:
@@ -45,8 +46,8 @@ protected:
         int16_t Ok = -1;
         Open_Data_Files(AD, AF, &Ok);
         Open = true;
-        CurSettingsRecord.MinExpDate = {1, 1, 93};
-        CurSettingsRecord.MaxExpDate = {31, 12, 93};
+        Settings_Owned().MinExpDate = {1, 1, 93};
+        Settings_Owned().MaxExpDate = {31, 12, 93};
         Open_Windows(AF, Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         Initialize_Data_Structures(AD, AF);

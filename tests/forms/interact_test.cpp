@@ -568,11 +568,35 @@ TEST_F(Interact, TheKeyHintsAreSpreadOverEachFormsBorder)
         const WCords_T &W = *B.WEMDWCords;
         EXPECT_EQ(Screen_Text(W.Bottom + 2, W.Left + C.EscCol, 12), " ESC=Cancel") << C.WindowNo;
         EXPECT_EQ(Screen_Text(W.Bottom + 2, W.Left + C.HelpCol, 9), " F1=Help") << C.WindowNo;
-        // Leave the form as the run would have.
+        // Leave the form as the run would have (its binding ended with it).
+        ActWinPtr = &B;
         Adjust_Window_Size(0);
+        ActWinPtr = nullptr;
         WACTIV(*B.WindowHandle);
         CURPOP();
     }
+}
+
+// The window and files a form's field routines see are bound for the form's
+// run alone: once it ends, on Esc or on a run cut short, they are what they
+// were before, and no pointer to the caller's window is left behind.
+TEST_F(Interact, AFormsBindingEndsWithTheForm)
+{
+    ActiveWindow_T B = Bind(WIN_WC);
+    ASSERT_EQ(ActWinPtr, nullptr);
+    ui_script_keys({ESC});
+    Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled);
+    EXPECT_EQ(Canceled, 1);
+    EXPECT_EQ(ActWinPtr, nullptr);
+    EXPECT_EQ(AllFilesPtr, nullptr);
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+    EXPECT_EQ(ActWinPtr, nullptr);
+    EXPECT_EQ(AllFilesPtr, nullptr);
+    ActWinPtr = &B;
+    Adjust_Window_Size(0);
+    ActWinPtr = nullptr;
+    WACTIV(*B.WindowHandle);
+    CURPOP();
 }
 
 }  // namespace

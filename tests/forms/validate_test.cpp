@@ -5,6 +5,7 @@
 
 #include "tests/forms/formfix.h"
 #include "tests/locale.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ protected:
         // The message stands two rows below the normal text area, or in the
         // prompt row of a form too low on the screen to grow by three rows
         // inside the frame (the expense codes).
-        const int Below = B.WEMDWCords->Bottom + 3 <= CurSettingsRecord.ScrHgt - 2 ? 2 : 1;
+        const int Below = B.WEMDWCords->Bottom + 3 <= GblLayout.ScrHgt - 2 ? 2 : 1;
         const std::string ErrRow = Screen_Text(Form_Row(B, Lines + Below), Form_Col(B, 2), 40);
         if (C.Mesg == nullptr) {
             EXPECT_EQ(R, 0);
@@ -447,8 +448,8 @@ TEST(FormTable, EveryRecordFormHasRoomForItsPromptAndErrorRows)
 {
     const SettingsFileRec_T Saved = CurSettingsRecord;
     for (int Rows : {25, 43, 50}) {
-        CurSettingsRecord = ColorDefaultSettings;
-        CurSettingsRecord.ScrHgt = static_cast<uint8_t>(Rows);
+        Settings_Seed(ColorDefaultSettings);
+        GblLayout.ScrHgt = static_cast<uint8_t>(Rows);
         AllWindows_T AW{};
         Set_WSizes(WIN_ALL, 0);
         Set_WCords(AW, WIN_ALL, 0);
@@ -457,7 +458,7 @@ TEST(FormTable, EveryRecordFormHasRoomForItsPromptAndErrorRows)
         for (int i = 0; i < 8; ++i)
             EXPECT_LE(Forms[i]->Bottom + 3, Rows - 1) << "form " << 31 + i << " on " << Rows << " lines";
     }
-    CurSettingsRecord = Saved;
+    Settings_Seed(Saved);
     Set_WSizes(WIN_ALL, 0);
 }
 

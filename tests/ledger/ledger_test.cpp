@@ -14,6 +14,7 @@
 #include "ledger/ledger.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "store/regfile.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
@@ -24,6 +25,7 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ protected:
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
         if (!Generate)
@@ -171,8 +173,8 @@ protected:
 TEST_F(LedgerTest, EntriesInKeyOrderAreTheOnesTheCursorShows)
 {
     Start(true);
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
     size_t Seen = 0;
     for (const Reg_T &R : Regs)
         for (uint8_t Acct = 0; Acct < 2; Acct++) {
@@ -190,8 +192,8 @@ TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
 {
     Start(true);
     // A date range: the expense register shows only the entries inside it.
-    CurSettingsRecord.MinExpDate = {1, 3, 22};
-    CurSettingsRecord.MaxExpDate = {30, 9, 23};
+    Settings_Owned().MinExpDate = {1, 3, 22};
+    Settings_Owned().MaxExpDate = {30, 9, 23};
     for (uint8_t Acct = 0; Acct < 2; Acct++) {
         Query_T Q;
         Q.Account = {'E', Acct};
@@ -202,15 +204,15 @@ TEST_F(LedgerTest, FilteredEntriesAreTheOnesTheFiltersOfTheCursorLeave)
         EXPECT_FALSE(Old.empty());
         EXPECT_EQ(New_Way(Q), Old);
         // Reconcile mode leaves out the paid ones; the query asks for the unpaid.
-        AF.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         const std::vector<Seen_T> Unpaid = Old_Way(WIN_WE, Acct);
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
         Q.Cleared = ClearedQuery_T::No;
         EXPECT_EQ(New_Way(Q), Unpaid);
         EXPECT_LT(Unpaid.size(), Old.size());
     }
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
     // Cleared, text and code against the whole register filtered by hand.
     const std::vector<Seen_T> All = Old_Way(WIN_WC, 1);
     struct Case_T {

@@ -18,6 +18,8 @@
 #include "tests/engine/faults.h"
 #include "tests/menus/rptfix.h"
 #include "working/view.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 using namespace rptfix;
 
@@ -41,8 +43,8 @@ std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0)
 {
     const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
     const uint8_t Shown = S.AD.WEData.Account;
-    CurSettingsRecord.MinExpDate = MIN_DT;
-    CurSettingsRecord.MaxExpDate = MAX_DT;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
     S.AD.WEData.Account = Acct;
     std::vector<std::string> V;
     for (int F = Move_File(S.AD, S.AF, WIN_WE, DIR_FIRST); F; F = Move_File(S.AD, S.AF, WIN_WE, DIR_NEXT)) {
@@ -50,8 +52,8 @@ std::vector<std::string> All_Expenses(Session &S, uint8_t Acct = 0)
         const WEDataItem_T &It = *S.AD.WEData.WEDataItem[0];
         V.push_back(std::string(It.Date) + " " + It.Amount + " " + It.Paid + " " + Trim(It.CheckNo) + " " + It.Desc1);
     }
-    CurSettingsRecord.MinExpDate = Lo;
-    CurSettingsRecord.MaxExpDate = Hi;
+    Settings_Owned().MinExpDate = Lo;
+    Settings_Owned().MaxExpDate = Hi;
     S.AD.WEData.Account = Shown;
     S.Refill();
     return V;
@@ -72,9 +74,9 @@ FileDate_T Date(const char *Text)
 
 void Set_Range(Session &S, const char *Lo, const char *Hi)
 {
-    CurSettingsRecord.MinExpDate = Date(Lo);
-    CurSettingsRecord.MaxExpDate = Date(Hi);
-    Write_Settings(S.AF, &CurSettingsRecord);
+    Settings_Owned().MinExpDate = Date(Lo);
+    Settings_Owned().MaxExpDate = Date(Hi);
+    Settings_Write(S.AF);
     *S.AD.Totals.TotExpenses = 0;
     *S.AD.Totals.UPaidExpenses = 0;
     Compute_Totals(S.AD, S.AF, WIN_WE);
@@ -560,13 +562,13 @@ TEST(DateRangeTotals, ARangeWhoseExpensesTheTotalsCannotHoldIsRefused)
     Add_Expense(S.AD, S.AF, "011593", "10.00", "N", "", "January");
     // Written while another expense account is current, whose totals take
     // them; account 0's totals are then added up over January again.
-    CurSettingsRecord.DefExpAcct = 9;
+    Settings_Owned().DefExpAcct = 9;
     Reset_Totals_Pointers(S.AD, S.AF);
     for (int K = 0; K < 220; ++K) {
         *S.AD.Totals.TotExpenses = *S.AD.Totals.UPaidExpenses = 0;
         Add_Expense(S.AD, S.AF, "020193", "99999.99", "N", "", "");
     }
-    CurSettingsRecord.DefExpAcct = 0;
+    Settings_Owned().DefExpAcct = 0;
     Reset_Totals_Pointers(S.AD, S.AF);
     Set_Range(S, "010193", "013193");
     ASSERT_EQ(*S.AD.Totals.TotExpenses, 1000);

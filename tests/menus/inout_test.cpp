@@ -14,6 +14,7 @@
 #include "tests/statements/import_fixtures.h"
 #include "tests/statements/ofxfix.h"
 #include "working/view.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ protected:
     {
         unsetenv(PRINTER_ENV);
         unsetenv(PRINTER_CP437_ENV);
-        GblReportsToScreen = 0;
+        GblRun.ReportsToScreen = 0;
     }
-    void TearDown() override { GblReportsToScreen = 0; }
+    void TearDown() override { GblRun.ReportsToScreen = 0; }
 
     // Reports, Import Bank Statement, the file name, then the keys given.
     bool Import(const std::string &Name, const std::vector<unsigned> &Then)
@@ -392,7 +393,7 @@ TEST_F(InOut, TheReportViewerScrollsTheReportText)
     const std::string Before = Session::Screen();
     // Send Reports To Screen, then the checking report: the viewer opens.
     ASSERT_TRUE(S.Menu(Text("RS")));
-    EXPECT_EQ(GblReportsToScreen, 1);
+    EXPECT_EQ(GblRun.ReportsToScreen, 1);
     auto Row = [](const std::string &Screen, int R) {
         size_t B = 0;
         for (int I = 0; I < R; ++I)
@@ -422,7 +423,7 @@ TEST_F(InOut, TheReportViewerScrollsTheReportText)
     EXPECT_FALSE(File_Exists("prn"));
     // Back to the printer.
     ASSERT_TRUE(S.Menu(Text("RS")));
-    EXPECT_EQ(GblReportsToScreen, 0);
+    EXPECT_EQ(GblRun.ReportsToScreen, 0);
 }
 
 TEST_F(InOut, ThePrinterReceivesUtf8UnlessThePcSetIsAskedFor)

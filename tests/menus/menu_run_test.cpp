@@ -18,6 +18,7 @@
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         Make_Data_Set();
-        CurSettingsRecord = ColorDefaultSettings;
+        Settings_Seed(ColorDefaultSettings);
     }
 };
 
@@ -475,12 +476,12 @@ TEST_F(MenuRun, EachChosenColourIsUsedWhereItBelongs)
 TEST_F(MenuRun, RestoreWritesTheColourDefaultsAndKeepsTheDateRangeAndTheScreenLines)
 {
     Change_Data_Set([](AllData_T &, AllFiles_T &) {
-        CurSettingsRecord.StatusAttr = 0x2E;
-        CurSettingsRecord.MenuBarAttr = 0x35;
-        CurSettingsRecord.ErrMsgAttr = 0x07;
-        CurSettingsRecord.ScrHgt = 50;
-        CurSettingsRecord.MinExpDate = {2, 3, 21};
-        CurSettingsRecord.MaxExpDate = {28, 11, 24};
+        Settings_Owned().StatusAttr = 0x2E;
+        Settings_Owned().MenuBarAttr = 0x35;
+        Settings_Owned().ErrMsgAttr = 0x07;
+        GblLayout.ScrHgt = 50;
+        Settings_Owned().MinExpDate = {2, 3, 21};
+        Settings_Owned().MaxExpDate = {28, 11, 24};
     });
     Outcome O = Run_Program(Keys({Notices, Text("O"), Text("R")}), 50);
     EXPECT_EQ(O.Status, -1);

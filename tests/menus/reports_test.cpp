@@ -15,6 +15,7 @@
 #include "tests/menus/rptfix.h"
 #include "tests/paramname.h"
 #include "ui/menu.h"
+#include "tests/settingsfix.h"
 
 using namespace rptfix;
 
@@ -201,11 +202,11 @@ TEST_F(Reports, ReconcileModeReportsOnlyWhatTheRegistersShow)
 {
     // The file cursor leaves out cleared entries while reconcile mode is on,
     // so the full report prints what the uncleared one prints.
-    S.AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Run_Report(42);
     EXPECT_EQ(File_Bytes("prn"), Printed("Checks...\n" + Check101 + Check102 + "Other Widthdrawles...\n" +
                                          "Deposits...\n" + Dep2 + "Other Account Entries\n" + Oe1));
-    S.AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
 }
 
 TEST_F(Reports, TheAccountShownIsTheOneReported)
@@ -222,8 +223,8 @@ TEST_F(Reports, TheAccountShownIsTheOneReported)
 
 TEST_F(Reports, ExpensesOutsideTheDateRangeAreLeftOut)
 {
-    CurSettingsRecord.MinExpDate = {6, 1, 93};
-    CurSettingsRecord.MaxExpDate = {31, 12, 93};
+    Settings_Owned().MinExpDate = {6, 1, 93};
+    Settings_Owned().MaxExpDate = {31, 12, 93};
     Run_Report(43);
     EXPECT_EQ(File_Bytes("prn"), Printed("Expenses...\n" + Exp2));
 }

@@ -14,6 +14,7 @@
 #include "tests/childrun.h"
 #include "tests/menus/rptfix.h"
 #include "tests/statements/import_fixtures.h"
+#include "store/reconcile.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         unsetenv(PRINTER_CP437_ENV);
         unsetenv("PENWICK_BACKUP_DIR");
         Note_Start_Directory("");
-        GblReportsToScreen = 0;
+        GblRun.ReportsToScreen = 0;
         Add_Check(S.AD, S.AF, "101", "020526", "12.50", "G", "Grocer", "Y", "");
         S.Reload();
     }

@@ -21,6 +21,7 @@
 #include "ui/ui.h"
 #include "tests/tempdir.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 // ---- The recording menu kit ----------------------------------------------------------
 
@@ -221,12 +222,12 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
 // Distinct attributes, so that each one passed can be told apart.
 void Distinct_Menu_Attributes()
 {
-    CurSettingsRecord.MenuBorderAttr = 0x21;
-    CurSettingsRecord.MenuWinAttr = 0x22;
-    CurSettingsRecord.MenuTextAttr = 0x23;
-    CurSettingsRecord.MenuSelCharAttr = 0x24;
-    CurSettingsRecord.MenuNoSelAttr = 0x25;
-    CurSettingsRecord.MenuBarAttr = 0x26;
+    Settings_Owned().MenuBorderAttr = 0x21;
+    Settings_Owned().MenuWinAttr = 0x22;
+    Settings_Owned().MenuTextAttr = 0x23;
+    Settings_Owned().MenuSelCharAttr = 0x24;
+    Settings_Owned().MenuNoSelAttr = 0x25;
+    Settings_Owned().MenuBarAttr = 0x26;
 }
 
 void Expect_Tree(const std::vector<Want_T> &Want)
@@ -326,7 +327,7 @@ TEST_F(MenuSession, TheTreeIsBuiltWithTheTextsLettersTagsMasksAndHelpOfEveryItem
         TearDown();
         Opened = false;
         Start(C.Mono);
-        AllFiles.ReconsileMode = C.Reconcile;
+        GblRun.Reconcile.Mode = C.Reconcile;
         Distinct_Menu_Attributes();
         GetResult = 0;
         // The menu actions reach the shell's objects.
@@ -370,7 +371,7 @@ TEST_F(MenuSession, TheTagThatEndsTheMenuBecomesTheMenuStatus)
         Reset_Kit();
         GetResult = C.Tag;
         EXPECT_EQ(Present(), C.Status) << "tag " << C.Tag;
-        EXPECT_EQ(AllFiles.ReconsileMode, 0) << "tag " << C.Tag;
+        EXPECT_EQ(GblRun.Reconcile.Mode, 0) << "tag " << C.Tag;
     }
 }
 
@@ -380,11 +381,11 @@ TEST_F(MenuSession, TheReconcileItemSwitchesTheModeBothWaysAndRedrawsTheFrame)
     std::string Screen[2];  // the frame as drawn with the mode off and on
     for (uint8_t From : {1, 0, 1, 0, 7}) {
         Reset_Kit();
-        AllFiles.ReconsileMode = From;
+        GblRun.Reconcile.Mode = From;
         GetResult = 74;
         EXPECT_EQ(Present(), 6) << int(From);
         uint8_t Now = From == 0 ? 1 : 0;
-        EXPECT_EQ(AllFiles.ReconsileMode, Now) << int(From);
+        EXPECT_EQ(GblRun.Reconcile.Mode, Now) << int(From);
         if (Screen[Now].empty())
             Screen[Now] = ui_screen_text();
         else

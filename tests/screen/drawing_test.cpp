@@ -6,6 +6,8 @@
 #include "app/commands.h"
 #include "screen/winpriv.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -147,8 +149,8 @@ TEST_F(MainScreen, KeyHelpLine)
     Open();
     for (const KeyLineCase &c : KeyLines) {
         SCOPED_TRACE(c.Name);
-        AF.ReconsileMode = c.Reconcile;
-        MainW_Print_Choices(AF, AW, static_cast<int16_t>(c.WindowNo));
+        GblRun.Reconcile.Mode = c.Reconcile;
+        MainW_Print_Choices(AW, static_cast<int16_t>(c.WindowNo));
         const std::string Row = Bytes(24, 0, 80);
         for (const auto &[Col, Text] : c.Texts) {
             EXPECT_EQ(Row.substr(Col, Text.size()), Text) << "column " << Col;
@@ -173,7 +175,7 @@ TEST_F(MainScreen, ReconcileNoticeDownTheRightEdge)
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.Rows);
         Start(c.Rows < 43 ? 25 : 50, c.Rows);
-        AF.ReconsileMode = 1;
+        GblRun.Reconcile.Mode = 1;
         Open_Windows(AF, Fmts(), AW);
         const int Len = static_cast<int>(std::strlen(c.Notice));
         std::string Down;
@@ -245,8 +247,8 @@ TEST_F(MainScreen, MakeActiveBindsEveryWindow)
         WCords_T *Cords, *FormCords;
         bool HasAccount;
     } Cases[] = {
-        {1, &CurSettingsRecord.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS, &AD.WALData.CurItem, &AW.WAL,
-         &AW.WEMDAL, &AW.WALc, &AW.WEMDALc, true},
+        {1, &GblLayout.WalHgt, &WAL_WIDTH, &WAL_ITEM_HEIGHT, &WAL_ITEMS, &AD.WALData.CurItem, &AW.WAL, &AW.WEMDAL,
+         &AW.WALc, &AW.WEMDALc, true},
         {2, &WOE_HEIGHT, &WOE_WIDTH, &WOE_ITEM_HEIGHT, &WOE_ITEMS, &AD.WOEData.CurItem, &AW.WOE, &AW.WEMDOE, &AW.WOEc,
          &AW.WEMDOEc, true},
         {3, &WD_HEIGHT, &WD_WIDTH, &WD_ITEM_HEIGHT, &WD_ITEMS, &AD.WDData.CurItem, &AW.WD, &AW.WEMDD, &AW.WDc,
@@ -255,8 +257,8 @@ TEST_F(MainScreen, MakeActiveBindsEveryWindow)
          &AW.WEMDOWc, true},
         {5, &WC_HEIGHT, &WC_WIDTH, &WC_ITEM_HEIGHT, &WC_ITEMS, &AD.WCData.CurItem, &AW.WC, &AW.WEMDC, &AW.WCc,
          &AW.WEMDCc, true},
-        {6, &CurSettingsRecord.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS, &AD.WEData.CurItem, &AW.WE, &AW.WEMDE,
-         &AW.WEc, &AW.WEMDEc, true},
+        {6, &GblLayout.WeHgt, &WE_WIDTH, &WE_ITEM_HEIGHT, &WE_ITEMS, &AD.WEData.CurItem, &AW.WE, &AW.WEMDE, &AW.WEc,
+         &AW.WEMDEc, true},
         {7, &WA_HEIGHT, &WA_WIDTH, &WA_ITEM_HEIGHT, &WA_ITEMS, &AD.WAData.CurItem, &AW.WA, &AW.WEMDA, &AW.WAc,
          &AW.WEMDAc, false},
         {8, &WEC_HEIGHT, &WEC_WIDTH, &WEC_ITEM_HEIGHT, &WEC_ITEMS, &AD.WECData.CurItem, &AW.WEC, &AW.WEMDEC, &AW.WECc,

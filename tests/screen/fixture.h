@@ -12,10 +12,12 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/reconcile.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 // CP437 line characters.
 constexpr unsigned char BOX_H = 0xC4, BOX_V = 0xB3;
@@ -51,14 +53,14 @@ protected:
         ui_use_headless(Rows, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = ColorDefaultSettings;
-        CurSettingsRecord.ScrHgt = static_cast<uint8_t>(ScrHgt);
+        Settings_Seed(ColorDefaultSettings);
+        GblLayout.ScrHgt = static_cast<uint8_t>(ScrHgt);
         if (ScrHgt != 25) {
             ASSERT_EQ(VSETLIN(ScrHgt), 0);
         }
         Set_WSizes(WIN_ALL, 0);
-        CurSettingsRecord.MinExpDate = {1, 1, 93};
-        CurSettingsRecord.MaxExpDate = {31, 12, 93};
+        Settings_Owned().MinExpDate = {1, 1, 93};
+        Settings_Owned().MaxExpDate = {31, 12, 93};
 
         Add_Account(0, 0, 'A', "House");
         Add_Account(1, 0, 'C', "First Bank");
@@ -66,7 +68,7 @@ protected:
         Add_Account(3, 0, 'E', "Household");
         AF.NumAccounts = 4;
         AF.AllAccounts = AcctPtrs;
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
 
         for (int w = 0; w < 8; ++w)
             for (int i = 0; i < 4; ++i)

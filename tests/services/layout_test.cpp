@@ -8,6 +8,7 @@
 
 #include "services/layout.h"
 #include "types/filerecs.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ Rect Of(const WCords_T &c)
 
 AllWindows_T Layout(uint8_t Rows)
 {
-    CurSettingsRecord = MonoDefaultSettings;
-    CurSettingsRecord.ScrHgt = Rows;
+    Settings_Seed(MonoDefaultSettings);
+    GblLayout.ScrHgt = Rows;
     AllWindows_T AW;
     std::memset(&AW, 0xAB, sizeof AW);
     Set_WSizes(WIN_ALL, 0);
@@ -104,8 +105,8 @@ TEST(Layout, NormalArrangementMatchesReferenceTable)
             EXPECT_EQ(Items(n), c.ItemCount[n - 1]);
         }
         // Borderless registers: height variables are the text rows.
-        EXPECT_EQ(CurSettingsRecord.WalHgt, c.Win[1].Bottom - c.Win[1].Top + 1);
-        EXPECT_EQ(CurSettingsRecord.WeHgt, c.Win[6].Bottom - c.Win[6].Top + 1);
+        EXPECT_EQ(GblLayout.WalHgt, c.Win[1].Bottom - c.Win[1].Top + 1);
+        EXPECT_EQ(GblLayout.WeHgt, c.Win[6].Bottom - c.Win[6].Top + 1);
         // Windows 2, 3, 4 end on the same row; 5 and 6 on the row above the last.
         EXPECT_EQ(AW.WOEc.Bottom, AW.WDc.Bottom);
         EXPECT_EQ(AW.WDc.Bottom, AW.WOWc.Bottom);
@@ -121,9 +122,9 @@ TEST(Layout, FixedSizesAndExtraRowsShare)
     EXPECT_EQ(WST_WIDTH, 80);
     EXPECT_EQ(WST_HEIGHT, 2);
     // 25 extra rows: 8 to window 1, 9 to window 2, 8 to window 6.
-    EXPECT_EQ(CurSettingsRecord.WalHgt, 13);
+    EXPECT_EQ(GblLayout.WalHgt, 13);
     EXPECT_EQ(WOE_HEIGHT, 14);
-    EXPECT_EQ(CurSettingsRecord.WeHgt, 14);
+    EXPECT_EQ(GblLayout.WeHgt, 14);
     const int Sizes[][2] = {{WEMDO_WIDTH, WEMDO_HEIGHT},
                             {WEMDC_WIDTH, WEMDC_HEIGHT},
                             {WEMDE_WIDTH, WEMDE_HEIGHT},
@@ -169,7 +170,7 @@ TEST(Layout, RecordFormNeverCoversItsOwnWindow)
 
 TEST(Layout, RecordFormFieldsOtherThanPlacementAreKept)
 {
-    CurSettingsRecord = MonoDefaultSettings;
+    Settings_Seed(MonoDefaultSettings);
     AllWindows_T AW{};
     AW.WEMDCc.WIsOpen = 1;
     AW.WEMDCc.DispAcct = 7;
@@ -245,13 +246,13 @@ TEST(Layout, WalHgtAndWeHgtFollowExpansion)
 {
     Layout(25);
     Set_WSizes(WIN_WAL, 3);
-    EXPECT_EQ(CurSettingsRecord.WalHgt, 19);
+    EXPECT_EQ(GblLayout.WalHgt, 19);
     Set_WSizes(WIN_WAL, 0);
-    EXPECT_EQ(CurSettingsRecord.WalHgt, 5);
+    EXPECT_EQ(GblLayout.WalHgt, 5);
     Set_WSizes(WIN_WE, 3);
-    EXPECT_EQ(CurSettingsRecord.WeHgt, 19);
+    EXPECT_EQ(GblLayout.WeHgt, 19);
     Set_WSizes(WIN_WE, 0);
-    EXPECT_EQ(CurSettingsRecord.WeHgt, 6);
+    EXPECT_EQ(GblLayout.WeHgt, 6);
 }
 
 TEST(Layout, SingleWindowChangesOnlyItsOwnSizes)

@@ -2,6 +2,7 @@
 // notices and the fatal-error exit, through the kit's headless backend.
 #include "tests/screen/fixture.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,7 +204,7 @@ void Abort_Child(char ErrTp, const std::vector<unsigned> &Keys, int SetErrno)
     ui_use_headless(25, 0);
     UIINIT();
     Screen_Install_Notices();
-    CurSettingsRecord = ColorDefaultSettings;
+    Settings_Seed(ColorDefaultSettings);
     ui_script_keys(Keys);
     try {
         errno = SetErrno;
@@ -236,7 +237,7 @@ void Abort_Child_With_Help(const std::vector<unsigned> &Keys)
     ui_use_headless(25, 0);
     UIINIT();
     Screen_Install_Notices();
-    CurSettingsRecord = ColorDefaultSettings;
+    Settings_Seed(ColorDefaultSettings);
     HLPDEF("NO-SUCH-HELP.NDX", KC_F1, 0x1C, 0x1F, 0x1C, 0x1F, 0x71, 0x81, nullptr);
     HLPADD(24);
     ui_script_keys(Keys);
@@ -282,7 +283,7 @@ std::vector<std::string> Fatal_Window_Lines(char ErrTp, int Err, const char *Msg
         ui_use_headless(25, 0);
         UIINIT();
         Screen_Install_Notices();
-        CurSettingsRecord = ColorDefaultSettings;
+        Settings_Seed(ColorDefaultSettings);
         ui_script_keys({});
         std::string Out;
         try {
@@ -395,7 +396,7 @@ TEST(AbortmDeathTest, KitErrorTextIsTheKitsOwn)
         ui_use_headless(25, 0);
         UIINIT();
         Screen_Install_Notices();
-        CurSettingsRecord = ColorDefaultSettings;
+        Settings_Seed(ColorDefaultSettings);
         WACTIV(999);  // fails; the kit keeps its message
         const std::string Msg = WERRMSG();
         try {

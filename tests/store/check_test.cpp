@@ -12,6 +12,7 @@
 #include "store/fldtabs.h"
 #include "store/import.h"
 #include "tests/store/storefix.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -182,14 +183,14 @@ TEST_F(Check, TheTotalsAreAddedUpAndAWrappedOneIsNamed)
     int16_t Ok = -1;
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
-    CurSettingsRecord.DefChkAcct = 1;  // their totals go to account 1, put back to 0
+    Settings_Owned().DefChkAcct = 1;  // their totals go to account 1, put back to 0
     Reset_Totals_Pointers(AD, AF);
     for (int K = 0; K < 220; ++K) {
         *AD.Totals.Balance = 0;
         Add_Other(WIN_WD, 0, "010693", "99999.99", "N");
     }
     *AD.Totals.Balance = 0;
-    CurSettingsRecord.DefChkAcct = 0;
+    Settings_Owned().DefChkAcct = 0;
     Reset_Totals_Pointers(AD, AF);
     Close();
     const int64_t Right = 100 + 220LL * 9999999;

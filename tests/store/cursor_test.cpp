@@ -3,6 +3,8 @@
 #include "engine/cbfile/cbfile.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -183,16 +185,16 @@ TEST_F(Cursor, ReconcileModeSkipsClearedEntries)
     Add_Check(0, "1", "010593", "1.00", "Y");
     Add_Check(0, "2", "010593", "2.00", "Y");
     Set_Account(WIN_WC, 0, 'C');
-    AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     EXPECT_EQ(Move_File(AD, AF, WIN_WC, DIR_FIRST), 0);
     Initialize_Line_Items(AD, AF, WIN_WC, 0, 'C');
     EXPECT_EQ(Shown(WIN_WC), "| cur 0");
-    AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
 
     Add_Check(0, "3", "010593", "3.00");
     Add_Check(0, "4", "010593", "4.00", "Y");
     Add_Check(0, "5", "010593", "5.00");
-    AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Initialize_Line_Items(AD, AF, WIN_WC, 0, 'C');
     EXPECT_EQ(Shown(WIN_WC), "3.00 5.00 | cur 0");
 
@@ -211,10 +213,10 @@ TEST_F(Cursor, ReconcileModeSkipsClearedEntries)
     EXPECT_EQ(On_Fnull(AF, WIN_WC), 1);
 
     // With an uncleared one before it only, the cursor goes back to it.
-    AF.ReconsileMode = 0;
+    GblRun.Reconcile.Mode = 0;
     Add_Check(0, "6", "010593", "6.00");
     Add_Check(0, "7", "010593", "7.00");
-    AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Initialize_Line_Items(AD, AF, WIN_WC, 0, 'C');
     ASSERT_EQ(Shown(WIN_WC), "6.00 7.00 | cur 0");
     std::strcpy(AD.WCData.WCDataItem[1]->Cleared, "Y");
@@ -225,8 +227,8 @@ TEST_F(Cursor, ReconcileModeSkipsClearedEntries)
 
 TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
 {
-    CurSettingsRecord.MinExpDate = {1, 2, 93};
-    CurSettingsRecord.MaxExpDate = {28, 2, 93};
+    Settings_Owned().MinExpDate = {1, 2, 93};
+    Settings_Owned().MaxExpDate = {28, 2, 93};
     Add_Expense(0, "013193", "1.00");  // one day before the range
     Add_Expense(0, "020193", "2.00");
     Add_Expense(0, "021593", "3.00", "Y");
@@ -241,7 +243,7 @@ TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
     EXPECT_EQ(Move_File(AD, AF, WIN_WE, DIR_NEXT), 0);
     Initialize_Line_Items(AD, AF, WIN_WE, 0, 'E');
     EXPECT_EQ(Shown(WIN_WE), "2.00 3.00 4.00 | cur 0");
-    AF.ReconsileMode = 1;  // paid ones are skipped in reconcile mode
+    GblRun.Reconcile.Mode = 1;  // paid ones are skipped in reconcile mode
     Initialize_Line_Items(AD, AF, WIN_WE, 0, 'E');
     EXPECT_EQ(Shown(WIN_WE), "2.00 4.00 | cur 0");
 
@@ -257,8 +259,8 @@ TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
 
 TEST_F(Cursor, DefaultRangeShowsExpensesOfEveryYear)
 {
-    CurSettingsRecord.MinExpDate = MonoDefaultSettings.MinExpDate;
-    CurSettingsRecord.MaxExpDate = MonoDefaultSettings.MaxExpDate;
+    Settings_Owned().MinExpDate = MonoDefaultSettings.MinExpDate;
+    Settings_Owned().MaxExpDate = MonoDefaultSettings.MaxExpDate;
     Add_Expense(0, "010100", "1.00");
     Add_Expense(0, "072526", "2.00");
     Add_Expense(0, "123199", "3.00");
@@ -330,7 +332,7 @@ TEST_F(Cursor, InitializeDataStructuresFillsEveryWindowFromTheSettings)
     Add_Check(0, "100", "010593", "6.00");
     Add_Check(1, "100", "010593", "66.00");
     Add_Expense(0, "010593", "7.00");
-    CurSettingsRecord.DefChkAcct = 0;
+    Settings_Owned().DefChkAcct = 0;
     Initialize_Data_Structures(AD, AF);
     EXPECT_EQ(Shown(WIN_WAL), "2.00 | cur 0");
     EXPECT_EQ(Shown(WIN_WOE), "3.00 | cur 0");

@@ -12,6 +12,9 @@
 #include "tests/engine/faults.h"
 #include "tests/store/storefix.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
+#include "store/settings.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -127,7 +130,7 @@ TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
     Open_Data_Files(AD, AF, &Ok);
     EXPECT_EQ(Ok, 0);  // a new set counts as not closed properly
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
-    EXPECT_EQ(AF.ReconsileMode, 0);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 0);
     EXPECT_EQ(AF.NumAccounts, 6);
     EXPECT_EQ(AF.NumExpCodes, 6);
     Close_Data_Files(AD, AF);
@@ -165,7 +168,7 @@ TEST_F(FileSet, ScreenLinesThatCannotBeShownFallBackTo25)
     int16_t Ok;
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
-    EXPECT_EQ(CurSettingsRecord.ScrHgt, 25);
+    EXPECT_EQ(GblLayout.ScrHgt, 25);
     EXPECT_EQ(_VidCtl.vdep, 25);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[411 + 8], 25);
 }
@@ -185,8 +188,69 @@ TEST_F(FileSet, ScreenLinesThatFitAreSet)
     int16_t Ok;
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
-    EXPECT_EQ(CurSettingsRecord.ScrHgt, 43);
+    EXPECT_EQ(GblLayout.ScrHgt, 43);
     EXPECT_EQ(_VidCtl.vdep, 43);
+}
+
+// Each call that changes the stored settings writes its own bytes of them
+// and the live layout as it is then (the rows and window heights shown),
+// leaving the rest as stored; the date range in use is written only by a
+// settings write.
+TEST_F(FileSet, TheSettingsCallsWriteTheirFieldWithTheLiveLayout)
+{
+    struct Case {
+        const char *Name;
+        void (*Call)(AllFiles_T &);
+        int Offset;  // of the field within the settings
+        uint8_t Want;
+    };
+    const Case Cases[] = {
+        {"colour", [](AllFiles_T &F) { Settings_Set_Colour(F, &SettingsFileRec_T::TitleAttr, 0x1E); }, 20, 0x1E},
+        {"colours",
+         [](AllFiles_T &F) {
+             SettingsFileRec_T From = CurSettingsRecord;
+             From.ErrMsgAttr = 0x4F;
+             uint8_t SettingsFileRec_T::*const Attrs[] = {&SettingsFileRec_T::ErrMsgAttr};
+             Settings_Set_Colours(F, From, Attrs, 1);
+         },
+         29, 0x4F},
+        {"date range",
+         [](AllFiles_T &F) {
+             Settings_Set_Date_Range(F, {2, 3, 93}, {28, 11, 93});
+         },
+         11, 2},
+        {"shown account", [](AllFiles_T &F) { Settings_Set_Shown_Account(F, 'E', 7); }, 4, 7},
+    };
+    constexpr int AT = 411;  // the settings within MASTER.DAT
+    Create_Data_Files();
+    int16_t Ok;
+    Open_Data_Files(AD, AF, &Ok);
+    Open = true;
+    const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
+    const std::string Opened = File_Bytes("DATA.DIR/MASTER.DAT");
+    Settings_Use_Date_Range({5, 5, 95}, {6, 6, 96});
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT"), Opened);
+    Settings_Use_Date_Range(Lo, Hi);
+    uint8_t Rows = 43;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Before = File_Bytes("DATA.DIR/MASTER.DAT");
+        GblLayout = {Rows, static_cast<uint8_t>(Rows - 30), static_cast<uint8_t>(Rows - 29)};
+        C.Call(AF);
+        const std::string After = File_Bytes("DATA.DIR/MASTER.DAT");
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 8]), Rows);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 9]), Rows - 30);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + 10]), Rows - 29);
+        EXPECT_EQ(static_cast<uint8_t>(After[AT + C.Offset]), C.Want);
+        for (int I = 0; I < 37; ++I) {
+            if (I != C.Offset && (I < 8 || I > 16)) {
+                EXPECT_EQ(After[AT + I], Before[AT + I]) << "byte " << I;
+            }
+        }
+        EXPECT_EQ(CurSettingsRecord.ScrHgt, Rows);
+        Rows = Rows == 43 ? 50 : 43;
+    }
+    GblLayout = {25, 5, 6};
 }
 
 TEST_F(FileSet, FlushKeepsTheCurrentRecordAndItsKeyCursor)

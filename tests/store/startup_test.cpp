@@ -14,6 +14,7 @@
 #include "tests/childrun.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         Add_Other(WIN_WAL, 0, "030393", "777.00");
         Add_Expense(0, "030493", "31.41");
         Close();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         UIEND();
     }
 };

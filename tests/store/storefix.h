@@ -30,6 +30,7 @@
 #include "tests/store/livesets.h"
 #include "tests/tempdir.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 // The bytes of a file ("" when it cannot be read).
 inline std::string File_Bytes(const std::string &Name)
@@ -105,7 +106,7 @@ protected:
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
     }

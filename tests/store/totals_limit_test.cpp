@@ -10,6 +10,7 @@
 #include "store/undo.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -516,14 +517,14 @@ TEST_F(TotalsLimit, VerificationFindsATotalThatWrapped)
     // hold.  They are written while another checking account (one not in
     // the table) is current, whose totals take them; account 0's totals
     // are then set as an old data set has them, wrapped.
-    CurSettingsRecord.DefChkAcct = 1;
+    Settings_Owned().DefChkAcct = 1;
     Reset_Totals_Pointers(AD, AF);
     for (int K = 0; K < 220; ++K) {
         *AD.Totals.Balance = 0;
         Add_Other(WIN_WD, 0, "031593", "99999.99", "N");
     }
     *AD.Totals.Balance = 0;
-    CurSettingsRecord.DefChkAcct = 0;
+    Settings_Owned().DefChkAcct = 0;
     Reset_Totals_Pointers(AD, AF);
     const int64_t Right = 220LL * 9999999;
     ASSERT_GT(Right, MAX);

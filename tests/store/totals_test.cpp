@@ -10,6 +10,9 @@
 #include "tests/store/storefix.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "store/reconcile.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -108,7 +111,7 @@ protected:
     // Makes the account current for its kind and points the totals at it.
     void Make_Current(uint8_t Acct, char Tp)
     {
-        SettingsFileRec_T &S = CurSettingsRecord;
+        SettingsFileRec_T &S = Settings_Owned();
         if (Tp == 'C')
             S.DefChkAcct = Acct, S.DefChkAcctType = Tp;
         else if (Tp == 'E')
@@ -327,7 +330,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
     // Recomputed from the files, with reconcile mode on and off, the totals
     // are the same; verification finds nothing to repair.
     for (uint8_t Mode : {1, 0}) {
-        AF.ReconsileMode = Mode;
+        GblRun.Reconcile.Mode = Mode;
         Compute_All_Totals(AD, AF);
         EXPECT_EQ(Now(), C.Want) << "reconcile mode " << int(Mode);
         auto Before = Data_Set_Snapshot();
@@ -335,7 +338,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
         EXPECT_EQ(Now(), C.Want) << "reconcile mode " << int(Mode);
         EXPECT_TRUE(Data_Set_Snapshot() == Before) << "verification wrote to the data set";
     }
-    EXPECT_EQ(AF.ReconsileMode, 0);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 0);
 
     // After a proper close and a new open the totals are still there.
     Close();
@@ -379,11 +382,11 @@ TEST_F(Totals, ComputeAllTotalsCountsOnlyTheCurrentAccountsAndLeavesTheCursorsNu
     *AD.Totals.AssLib = 77;
     *AD.Totals.TotExpenses = 1;
     *AD.Totals.UPaidExpenses = 2;
-    AF.ReconsileMode = 1;
+    GblRun.Reconcile.Mode = 1;
     Compute_All_Totals(AD, AF);
     const Five_T Want{10000 + 300 - 100 - 1000, 10000 - 100, 25000, 4250, 250};
     EXPECT_EQ(Now(), Want);
-    EXPECT_EQ(AF.ReconsileMode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Mode, 1);
     EXPECT_EQ(On_Disk(), Want);  // committed at once
     for (int16_t W : {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WC, WIN_WE})
         EXPECT_EQ(On_Fnull(AF, W), 1) << W;
@@ -434,17 +437,17 @@ TEST_F(Totals, ExpensesCountOnlyInsideTheDateRange)
     Add_Expense(1, "021593", "64.00", "N");  // another expense account
     Initialize_Data_Structures(AD, AF);
     for (const RangeCase_T &C : RangeCases) {
-        CurSettingsRecord.MinExpDate = C.Min;
-        CurSettingsRecord.MaxExpDate = C.Max;
+        Settings_Owned().MinExpDate = C.Min;
+        Settings_Owned().MaxExpDate = C.Max;
         for (uint8_t Mode : {0, 1}) {
-            AF.ReconsileMode = Mode;
+            GblRun.Reconcile.Mode = Mode;
             *AD.Totals.TotExpenses = 0;
             *AD.Totals.UPaidExpenses = 0;
             Compute_Totals(AD, AF, WIN_WE);
             EXPECT_EQ(*AD.Totals.TotExpenses, C.TotExp) << C.Name << " reconcile " << int(Mode);
             EXPECT_EQ(*AD.Totals.UPaidExpenses, C.UPaid) << C.Name << " reconcile " << int(Mode);
         }
-        AF.ReconsileMode = 0;
+        GblRun.Reconcile.Mode = 0;
     }
 }
 
@@ -562,9 +565,9 @@ TEST_F(Totals, VerificationAfterARangeChangeRecomputesTheExpenseAccountsOverTheN
     Add_Expense(0, "011593", "10.00", "N");
     Add_Expense(0, "021593", "20.00", "Y");
     EXPECT_EQ(Now().TotExp, 3000);
-    CurSettingsRecord.MinExpDate = {1, 2, 93};
-    CurSettingsRecord.MaxExpDate = {28, 2, 93};
-    Write_Settings(AF, &CurSettingsRecord);
+    Settings_Owned().MinExpDate = {1, 2, 93};
+    Settings_Owned().MaxExpDate = {28, 2, 93};
+    Settings_Write(AF);
     EXPECT_EQ(Verify(2), 1u);
     EXPECT_EQ(Now().TotExp, 2000);
     EXPECT_EQ(Now().UPaid, 0);
@@ -611,7 +614,7 @@ TEST_F(Totals, TheStatusLineShowsTheTotalsThatVerificationRepaired)
     ui_use_headless(25, 0);
     ASSERT_EQ(UIINIT(), 0);
     Screen_Install_Notices();
-    CurSettingsRecord = MonoDefaultSettings;
+    Settings_Seed(MonoDefaultSettings);
 }
 
 // ---- Start-up ----------------------------------------------------------------------
@@ -640,7 +643,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         Add_Other(WIN_WD, 1, "030193", "5.00", "Y");
         Make_Current(0, 'C');
         Close();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
         UIEND();
 
         Patch_Master(0, 'C', 1, 2);
@@ -684,7 +687,7 @@ TEST_F(Totals, StartUpRecomputesTheCurrentAccountsOnlyAfterAnImproperClose)
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
-        CurSettingsRecord = MonoDefaultSettings;
+        Settings_Seed(MonoDefaultSettings);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "tests/store/dump.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "tests/settingsfix.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -184,9 +186,9 @@ struct Undo_Access : Undo {
     static void Date_Range(Undo &T)
     {
         auto &U = static_cast<Undo_Access &>(T);
-        CXL_To_Date(&CurSettingsRecord.MinExpDate, "010693");
-        CXL_To_Date(&CurSettingsRecord.MaxExpDate, "123193");
-        Write_Settings(U.AF, &CurSettingsRecord);
+        CXL_To_Date(&Settings_Owned().MinExpDate, "010693");
+        CXL_To_Date(&Settings_Owned().MaxExpDate, "123193");
+        Settings_Write(U.AF);
         *U.AD.Totals.TotExpenses = 0;
         *U.AD.Totals.UPaidExpenses = 0;
         Compute_Totals(U.AD, U.AF, WIN_WE);

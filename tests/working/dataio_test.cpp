@@ -10,6 +10,7 @@
 #include "screen/winio.h"
 #include "ui/ui.h"
 #include "screen/notice.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight)
     const SettingsFileRec_T Saved = CurSettingsRecord;
     for (const Case &C : Cases) {
         AllData_T Data{};
-        CurSettingsRecord.ScrHgt = C.ScrHgt;
+        GblLayout.ScrHgt = C.ScrHgt;
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(Data, WIN_ALL, 0);
         const uint8_t *Counts[] = {nullptr,   &WAL_ITEMS, &WOE_ITEMS, &WD_ITEMS, &WOW_ITEMS,
@@ -304,7 +305,7 @@ TEST(BufferLayout, StartUpBuffersMatchTheLayoutOfEveryScreenHeight)
         }
         Free_Data_Structures(Data);
     }
-    CurSettingsRecord = Saved;
+    Settings_Seed(Saved);
     Set_WSizes(WIN_ALL, 0);
 }
 
