@@ -58,13 +58,6 @@ bool Applying = false;   // an undo or redo is writing
 bool Changed = false;
 Step_T Cur;
 
-// The number the screen knows the register by, for the caller of an undo.
-int16_t Window_No(Register_T Reg)
-{
-    static const int16_t No[] = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE, WIN_WAL, WIN_WE};
-    return No[static_cast<int>(Reg)];
-}
-
 int Rec_Len(Register_T Reg)
 {
     return Reg == Register_T::Checks ? CHECKS_REC_LEN : Reg == Register_T::Expenses ? EXPENSES_REC_LEN : OTHER_REC_LEN;
@@ -535,10 +528,10 @@ bool In_Shown_Account(Register_T Reg, const std::vector<unsigned char> &Img)
     }
 }
 
-UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     *What = Describe(S);
-    *WindowNo = 0;
+    *Reg = Register_T::Checks;
     *Pos = 0;
     if (S.Restore) {
         std::string Safety, Err;
@@ -584,7 +577,7 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
                 Abortm("Undo", 'L', "entry not found", "");
             const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
             if (P != 0 && In_Shown_Account(E.Reg, Put)) {
-                *WindowNo = Window_No(E.Reg);
+                *Reg = E.Reg;
                 *Pos = P;
             }
         }
@@ -712,11 +705,11 @@ int Undo_Anything_Changed()
     return Changed ? 1 : 0;
 }
 
-UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Undo_Undo(std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     if (Done.empty() || Files == nullptr)
         return UNDO_NONE;
-    UndoResult_T R = Apply_Step(Done.back(), true, What, WindowNo, Pos);
+    UndoResult_T R = Apply_Step(Done.back(), true, What, Reg, Pos);
     if (R == UNDO_DONE || R == UNDO_REOPENED) {
         Undone.push_back(std::move(Done.back()));
         Done.pop_back();
@@ -724,11 +717,11 @@ UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
     return R;
 }
 
-UndoResult_T Undo_Redo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Undo_Redo(std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     if (Undone.empty() || Files == nullptr)
         return UNDO_NONE;
-    UndoResult_T R = Apply_Step(Undone.back(), false, What, WindowNo, Pos);
+    UndoResult_T R = Apply_Step(Undone.back(), false, What, Reg, Pos);
     if (R == UNDO_DONE || R == UNDO_REOPENED) {
         Done.push_back(std::move(Undone.back()));
         Undone.pop_back();

@@ -232,7 +232,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
         ASSERT_EQ(Undo_Can_Undo(), 1);
 
         std::string What;
-        int16_t W;
+        Register_T W;
         uint32_t Pos;
         ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
         EXPECT_EQ(What, K.Says);
@@ -264,7 +264,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
 TEST_F(Undo, NothingToUndoAndANewChangeDropsTheRedo)
 {
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_NONE);
     EXPECT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_NONE);
@@ -285,7 +285,7 @@ TEST_F(Undo, AnAccountTheRegistersShowIsNotTakenAwayByAnUndo)
     Initialize_Line_Items(AD, AF, WIN_WC, 2, 'C');
     const std::string Before = State();
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_REFUSED);
     EXPECT_NE(What.find("shown in the registers"), std::string::npos) << What;
@@ -346,7 +346,7 @@ TEST_F(Undo, ALongRandomRunUndoneWhollyGivesBackTheFirstRecords)
     Show_Registers();
     const std::string Last = State();
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     int Steps = 0;
     while (Undo_Undo(&What, &W, &Pos) == UNDO_DONE)
@@ -391,7 +391,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
             Show_Registers();
             bjtrap(Trap);
             std::string What;
-            int16_t W;
+            Register_T W;
             uint32_t Pos;
             UndoResult_T R = Undo_Undo(&What, &W, &Pos);
             bjtrap(0);
