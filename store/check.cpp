@@ -23,7 +23,6 @@
 #include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
-#include "types/windows.h"
 
 namespace {
 

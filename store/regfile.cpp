@@ -12,7 +12,6 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/entry.h"
-#include "types/windows.h"
 
 namespace {
 
