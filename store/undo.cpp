@@ -14,6 +14,7 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "store/regfile.h"
+#include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/text.h"
@@ -58,11 +59,6 @@ bool Applying = false;   // an undo or redo is writing
 bool Changed = false;
 Step_T Cur;
 
-int Rec_Len(Register_T Reg)
-{
-    return Reg == Register_T::Checks ? CHECKS_REC_LEN : Reg == Register_T::Expenses ? EXPENSES_REC_LEN : OTHER_REC_LEN;
-}
-
 cbfile_t *File_Of(Register_T Reg)
 {
     return Store_Register_File(*Files, Reg);
@@ -89,7 +85,7 @@ void Rec_Info(Register_T Reg, const unsigned char *Buf, Info_T *Info, cbrpos_t *
 // The packed record with its description pointer set to Ptr.
 std::vector<unsigned char> With_Desc_Ptr(Register_T Reg, const unsigned char *Buf, cbrpos_t Ptr)
 {
-    std::vector<unsigned char> Out(static_cast<size_t>(Rec_Len(Reg)));
+    std::vector<unsigned char> Out(static_cast<size_t>(Register_Rec_Len(Reg)));
     if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);
@@ -311,7 +307,7 @@ cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const
     cbfile_t *F = File_Of(Reg);
     if (cbsetrcur(F, nullptr) != 0 || cbkeyalign(F, 0) != 0)
         return 0;
-    unsigned char Buf[CHECKS_REC_LEN];
+    unsigned char Buf[MAX_RECORD_LENGTH];
     for (;;) {
         if (cbkeynext(F, 0) != 0)
             return 0;
@@ -355,7 +351,7 @@ bool Apply_Entry(Register_T Reg, const std::vector<unsigned char> &From, const s
         At = Find_Entry(Reg, From, FromDesc);
         if (At == 0)
             return false;
-        unsigned char Buf[CHECKS_REC_LEN];
+        unsigned char Buf[MAX_RECORD_LENGTH];
         if (cbsetrcur(File_Of(Reg), &At) != 0 || cbgetr(File_Of(Reg), Buf) != 0)
             Abortm("Undo", 'C', "cbgetr", FName);
         Rec_Info(Reg, Buf, &OldInfo, &OldPtr);
