@@ -21,6 +21,7 @@
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
+#include "working/register_view.h"
 #include "working/view.h"
 
 namespace {
@@ -558,7 +559,7 @@ uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmt
     const uint8_t W = ActiveWindow.WindowNo;
     const bool InList = W == WIN_WA || W == WIN_WEC;
     std::string What;
-    int16_t EntryWindow = 0;
+    Register_T EntryReg = Register_T::Checks;
     uint32_t Pos = 0;
     if (InList && Undo_Next_Is_Restore(Redo ? 1 : 0) != 0) {
         // A restore opens every window anew: not while the menu is up.
@@ -566,7 +567,7 @@ uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmt
         return STATUS_NONE;
     }
     uint8_t Status = STATUS_NONE;
-    UndoResult_T R = Redo ? Undo_Redo(&What, &EntryWindow, &Pos) : Undo_Undo(&What, &EntryWindow, &Pos);
+    UndoResult_T R = Redo ? Undo_Redo(&What, &EntryReg, &Pos) : Undo_Undo(&What, &EntryReg, &Pos);
     // The entries changed behind the completion lists: they are built again
     // when next used.
     if (R != UNDO_NONE && R != UNDO_REFUSED)
@@ -586,7 +587,7 @@ uint8_t Undo_Command(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmt
         Show_Step_In_List(AllData, AllFiles, AllFmts, ActiveWindow);
         Status = STATUS_REFILL;
     } else {
-        Show_Step_In_Registers(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, EntryWindow, Pos);
+        Show_Step_In_Registers(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Register_Window(EntryReg), Pos);
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);
     // The window is as wide as its lines: the line is as long as the title.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "store/import.h"
-#include "types/windows.h"
 
 namespace {
 
@@ -86,14 +85,15 @@ int main()
 
     std::printf("\nPlanning N rows against N entries (median of 5)\n");
     for (int N : {2500, 5000, 10000, 20000}) {
-        std::vector<Imp_Entry_T> E;
+        std::vector<Entry_T> E;
         std::vector<Imp_Txn_T> T;
         for (int I = 0; I < N; ++I) {
-            Imp_Entry_T X{};
-            X.WindowNo = I % 3 == 0 ? WIN_WC : WIN_WOW;
-            X.Pos = static_cast<uint32_t>(I);
+            Entry_T X;
+            X.Id.Reg = I % 3 == 0 ? Register_T::Checks : Register_T::Withdrawals;
+            X.Id.Pos = static_cast<uint32_t>(I);
             X.CheckNo = I % 3 == 0 ? static_cast<uint32_t>(1000 + I) : 0;
-            X.Year = 2026, X.Month = I % 12 + 1, X.Day = I % 28 + 1, X.Cents = -(I % 5000) - 1;
+            X.Year = 26, X.Month = static_cast<uint8_t>(I % 12 + 1), X.Day = static_cast<uint8_t>(I % 28 + 1);
+            X.Cents = I % 5000 + 1;
             E.push_back(X);
             Imp_Txn_T Y;
             Y.Id = "id" + std::to_string(I);

@@ -389,7 +389,7 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     }
 
-    const std::vector<Imp_Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
+    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
     Status = STATUS_REFILL;  // the registers' file cursors have moved
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
     if (!Preview(Rows, Name, Parsed.Note)) {

@@ -44,6 +44,7 @@ int Screen_Show_Notice(const StoreNotice_T &N)
         if (N.Value == _VidCtl.vdep)
             return 0;
         return Set_Lines(static_cast<int16_t>(N.Value));
+    case StoreNoticeKind_T::Monochrome: return (_HdwCtl.hflg & HDW_MONO) ? 1 : 0;
     }
     return 0;
 }

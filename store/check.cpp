@@ -23,7 +23,6 @@
 #include "store/ownfile.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
-#include "types/windows.h"
 
 namespace {
 
@@ -477,10 +476,10 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     Check_Master();
     std::vector<DataFile> Files = {
-        {CHECKS_FNAME, CHECKS_REC_LEN, CHECKS_FLDC, ChecksFldv},
-        {EXPENSES_FNAME, EXPENSES_REC_LEN, EXPENSES_FLDC, ExpensesFldv},
-        {OTHER_FNAME, OTHER_REC_LEN, OTHER_FLDC, OtherFldv},
-        {DESC_FNAME, DESC_REC_LEN, DESC_FLDC, DescFldv},
+        {CHECKS_FNAME, ChecksRecord.Length, CHECKS_FLDC, ChecksFldv},
+        {EXPENSES_FNAME, ExpensesRecord.Length, EXPENSES_FLDC, ExpensesFldv},
+        {OTHER_FNAME, OtherRecord.Length, OTHER_FLDC, OtherFldv},
+        {DESC_FNAME, DescRecord.Length, DESC_FLDC, DescFldv},
     };
     for (DataFile &D : Files)
         Check_Data_File(D);

@@ -14,6 +14,7 @@
 #include "store/fileio.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
+#include "types/fields.h"
 #include "types/text.h"
 #include "types/items.h"
 
@@ -103,7 +104,7 @@ void Build(AllFiles_T &AllFiles)
     if (Lists.Built)
         return;
     Lists = Lists_T{};
-    unsigned char Buf[CHECKS_REC_LEN];
+    unsigned char Buf[MAX_RECORD_LENGTH];
     Walk(AllFiles.Checks, Buf, [&] {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);

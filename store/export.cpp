@@ -8,9 +8,9 @@
 
 #include "store/fileio.h"
 #include "store/userfile.h"
+#include "types/charset.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ std::string Account_Part(const std::string &Cp437)
         S.pop_back();
     if (S.empty())
         S = "unnamed";
-    return ui_cp437_to_utf8(S);
+    return Cp437_To_Utf8(S);
 }
 
 // A text for a transaction's description: UTF-8, without what would start a
@@ -116,7 +116,7 @@ std::string Desc_Text(const std::string &Cp437)
     std::string S;
     for (char C : Cp437)
         S += (C == ';' ? ',' : C == '|' ? '/' : C == '\t' ? ' ' : C);
-    return ui_cp437_to_utf8(S);
+    return Cp437_To_Utf8(S);
 }
 
 // The CSV header: the register, the fields under their column names in
@@ -160,7 +160,7 @@ std::string Exp_Csv(const Exp_Set_T &Set)
     for (const Entry_T &E : Set.Entries) {
         Out += Exp_Register_Name(E.Id.Reg, E.Account.Type);
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(Set.Name_Of(E)));
+        Csv_Field(Out, Cp437_To_Utf8(Set.Name_Of(E)));
         Out += ',';
         if (E.CheckNo != 0)
             Out += std::to_string(E.CheckNo);
@@ -171,11 +171,11 @@ std::string Exp_Csv(const Exp_Set_T &Set)
         Out += D;
         Out += E.Void ? "VOID" : Amount_Text(E.Cents);
         Out += E.Cleared ? ",Y," : ",N,";
-        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Codes)));
+        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Codes)));
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Payee)));
+        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Payee)));
         Out += ',';
-        Csv_Field(Out, ui_cp437_to_utf8(Trimmed(E.Desc)));
+        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Desc)));
         Out += ',' + Moved_Date(E) + "\r\n";
     }
     return Out;

@@ -17,7 +17,6 @@
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/text.h"
-#include "types/windows.h"
 
 const OwnFileInfo_T ImportedFile = {"DATA.DIR/IMPORTED.DAT", 17, 1};
 const OwnFileInfo_T CsvMapFile = {"DATA.DIR/CSVMAP.DAT", 18, 2};
@@ -34,21 +33,46 @@ int Full_Year(int Year, int Digits)
 
 // ---- Planning ---------------------------------------------------------------------------
 
-std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Imp_Entry_T> &Entries,
+namespace {
+
+// The plan's kind of an entry's register.
+char Kind_Of_Register(Register_T Reg)
+{
+    return Reg == Register_T::Checks        ? IMP_CHECK
+           : Reg == Register_T::Deposits    ? IMP_DEPOSIT
+           : Reg == Register_T::Withdrawals ? IMP_WITHDRAW
+                                            : IMP_OTHER;
+}
+
+// Whether the register's entries take money out of the account: their
+// amounts are kept as entered, the statement shows them negative.
+bool Money_Out(Register_T Reg)
+{
+    return Reg == Register_T::Checks || Reg == Register_T::Withdrawals;
+}
+
+// An entry as the plan reads it: four-digit year, the amount as the
+// statement would show it (money out negative).
+Imp_Existing_T Existing_Of(const Entry_T &E)
+{
+    Imp_Existing_T V;
+    V.Kind = Kind_Of_Register(E.Id.Reg);
+    V.CheckNo = E.Id.Reg == Register_T::Checks ? E.CheckNo % 1000000 : 0;
+    V.Year = Full_Year(E.Year, 2), V.Month = E.Month, V.Day = E.Day;
+    V.Cents = Money_Out(E.Id.Reg) ? -E.Cents : E.Cents;
+    V.Cleared = E.Cleared, V.Void = E.Void;
+    return V;
+}
+
+}  // namespace
+
+std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Entry_T> &Entries,
                                 const std::vector<std::string> &Known)
 {
     std::vector<Imp_Existing_T> Values;
     Values.reserve(Entries.size());
-    for (const Imp_Entry_T &E : Entries) {
-        Imp_Existing_T V;
-        V.Kind = E.WindowNo == WIN_WC    ? IMP_CHECK
-                 : E.WindowNo == WIN_WD  ? IMP_DEPOSIT
-                 : E.WindowNo == WIN_WOW ? IMP_WITHDRAW
-                                         : IMP_OTHER;
-        V.CheckNo = E.CheckNo, V.Year = E.Year, V.Month = E.Month, V.Day = E.Day;
-        V.Cents = E.Cents, V.Cleared = E.Cleared, V.Void = E.Void;
-        Values.push_back(V);
-    }
+    for (const Entry_T &E : Entries)
+        Values.push_back(Existing_Of(E));
     return Imp_Plan_Rows(Txns, Values, Known);
 }
 
@@ -197,24 +221,9 @@ std::string Imp_Csv_Map_Check()
 
 namespace {
 
-// The four registers of a checking account and the numbers the matching
-// plan and the totals know them by.
-struct ImpReg_T {
-    Register_T Reg;
-    int16_t No;
-};
-const ImpReg_T ImpRegs[] = {{Register_T::Checks, WIN_WC},
-                            {Register_T::Deposits, WIN_WD},
-                            {Register_T::Withdrawals, WIN_WOW},
-                            {Register_T::OtherEntries, WIN_WOE}};
-
-Register_T Reg_Of_No(int16_t W)
-{
-    for (const ImpReg_T &R : ImpRegs)
-        if (R.No == W)
-            return R.Reg;
-    return Register_T::OtherEntries;
-}
+// The four registers of a checking account.
+const Register_T ImpRegs[] = {Register_T::Checks, Register_T::Deposits, Register_T::Withdrawals,
+                              Register_T::OtherEntries};
 
 // The register a transaction of the kind comes into.
 Register_T Register_Of_Kind(char Kind)
@@ -227,31 +236,20 @@ Register_T Register_Of_Kind(char Kind)
 
 }  // namespace
 
-std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account)
+std::vector<Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account)
 {
     (void)AllData;
-    std::vector<Imp_Entry_T> Out;
-    for (const ImpReg_T &R : ImpRegs)
-        Store_Walk_Register(
-            AllFiles, R.Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec) {
-                const Entry_T X = Store_Unpack_Entry(R.Reg, Pos, Rec, 'A');
-                Imp_Entry_T E{};
-                E.WindowNo = R.No;
-                E.Pos = Pos;
-                E.CheckNo = R.Reg == Register_T::Checks ? X.CheckNo % 1000000 : 0;
-                E.Year = Full_Year(X.Year, 2), E.Month = X.Month, E.Day = X.Day;
-                E.Cleared = X.Cleared;
-                E.Void = X.Void;
-                // As the statement shows it: money out negative.
-                E.Cents = (R.Reg == Register_T::Checks || R.Reg == Register_T::Withdrawals) ? -X.Cents : X.Cents;
-                Out.push_back(E);
-                return true;
-            });
+    std::vector<Entry_T> Out;
+    for (const Register_T Reg : ImpRegs)
+        Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec) {
+            Out.push_back(Store_Unpack_Entry(Reg, Pos, Rec, 'A'));
+            return true;
+        });
     return Out;
 }
 
 Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
-                     const std::vector<Imp_Entry_T> &Entries)
+                     const std::vector<Entry_T> &Entries)
 {
     Imp_Done_T Done;
     if (!Imp_Totals_Fit(AllData, Rows, Entries)) {
@@ -274,9 +272,9 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     Before.insert(Before.end(), Ids.begin(), Ids.end());
 
     std::set<uint32_t> UsedNos;
-    for (const Imp_Entry_T &E : Entries)
-        if (E.WindowNo == WIN_WC)
-            UsedNos.insert(E.CheckNo);
+    for (const Entry_T &E : Entries)
+        if (E.Id.Reg == Register_T::Checks)
+            UsedNos.insert(E.CheckNo % 1000000);
 
     Store_Op_T Op(AllFiles);
     Undo_Label("bank statement import");
@@ -291,20 +289,20 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
             T.CheckNo = 0;
         }
         if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
-            const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
+            const Entry_T &E = Entries[static_cast<size_t>(R.Match)];
             if (!E.Cleared) {
-                const Register_T Reg = Reg_Of_No(E.WindowNo);
+                const Register_T Reg = E.Id.Reg;
                 unsigned char Rec[REG_REC_MAX];
-                if (!Store_Read_Register_Rec(AllFiles, Reg, E.Pos, Rec))
+                if (!Store_Read_Register_Rec(AllFiles, Reg, E.Id.Pos, Rec))
                     Abortm("Imp_Apply", 'C', "cbgetr", "");
-                Entry_T X = Store_Unpack_Entry(Reg, E.Pos, Rec, 'A');
+                Entry_T X = Store_Unpack_Entry(Reg, E.Id.Pos, Rec, 'A');
                 Store_Entry_Desc(AllFiles, Reg, Rec, &X);
                 const int32_t Amount = Register_Rec_Amount(Reg, Rec);
                 const Info_T Info = Register_Rec_Info(Reg, Rec);
                 X.Cleared = true;
                 unsigned char New[REG_REC_MAX];
                 Store_Pack_Entry(X, New);
-                Store_Replace_Register_Rec(AllFiles, Reg, E.Pos, New, X.Desc.c_str());
+                Store_Replace_Register_Rec(AllFiles, Reg, E.Id.Pos, New, X.Desc.c_str());
                 if (!(Reg == Register_T::Checks && Amount == VOID_AMOUNT)) {
                     Update_Totals(AllData, Reg, Amount, Info, "D");
                     Update_Totals(AllData, Reg, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");

@@ -16,6 +16,7 @@
 #include "statements/plan.h"
 #include "statements/statement.h"
 #include "store/ownfile.h"
+#include "types/entry.h"
 
 struct AllData_T;
 struct AllFiles_T;
@@ -24,20 +25,10 @@ extern const OwnFileInfo_T ImportedFile;  // "DATA.DIR/IMPORTED.DAT"
 extern const OwnFileInfo_T CsvMapFile;    // "DATA.DIR/CSVMAP.DAT", version 2 (1 is read too)
 
 // ---- Planning ------------------------------------------------------------------
-// An entry already in the checking account's registers.
-struct Imp_Entry_T {
-    int16_t WindowNo;      // WIN_WC, WIN_WD, WIN_WOW or WIN_WOE
-    uint32_t Pos;          // its record position
-    uint32_t CheckNo;      // checks only
-    int Year, Month, Day;  // Year four digits
-    int64_t Cents;         // as the statement would show it: money out negative
-    bool Cleared;
-    bool Void = false;  // a void check: its number is taken, it matches nothing
-};
-
-// The plan of the rows against Entries (statements/plan.h), each entry
-// taken as the plain value the plan reads.
-std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Imp_Entry_T> &Entries,
+// The plan of the rows against Entries (statements/plan.h), the entries of
+// the checking account's registers (Imp_Account_Entries), each taken as
+// the plain value the plan reads: a row's Match indexes Entries.
+std::vector<Imp_Row_T> Imp_Plan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Entry_T> &Entries,
                                 const std::vector<std::string> &Known);
 
 // ---- The data set --------------------------------------------------------------
@@ -53,8 +44,9 @@ std::string Imp_Csv_Map_Check();
 
 // Every entry of the checking account in its four registers, void checks
 // too, cleared or not, read from the record groups (AllData is not used;
-// the data files' cursors are left null).
-std::vector<Imp_Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account);
+// the data files' cursors are left null).  The amounts are as entered, as
+// every entry value keeps them; the descriptions are not read.
+std::vector<Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account);
 
 // Writes the plan into checking account Account as one transaction: the
 // entries added, the matches marked cleared, the identifiers of every
@@ -70,9 +62,8 @@ struct Imp_Done_T {
 };
 // Whether the checking account's totals hold every entry the rows add and
 // mark cleared; otherwise " Total Too Large " is shown and false returned.
-bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows,
-                    const std::vector<Imp_Entry_T> &Entries);
+bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries);
 Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
-                     const std::vector<Imp_Entry_T> &Entries);
+                     const std::vector<Entry_T> &Entries);
 
 #endif

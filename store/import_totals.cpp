@@ -4,7 +4,6 @@
 
 #include "store/fileio.h"
 #include "store/import.h"
-#include "types/windows.h"
 
 namespace {
 
@@ -17,36 +16,18 @@ Register_T Register_Of_Kind(char Kind)
                                   : Register_T::OtherEntries;
 }
 
-// The register of an entry the plan knows by its window number.
-Register_T Register_Of_Window(int16_t W)
-{
-    return W == WIN_WC    ? Register_T::Checks
-           : W == WIN_WD  ? Register_T::Deposits
-           : W == WIN_WOW ? Register_T::Withdrawals
-                          : Register_T::OtherEntries;
-}
-
-// The amount an entry of register Reg stores for Cents as a statement shows
-// them (money out negative): checks and withdrawals keep their size.
-int32_t Stored_Amount(Register_T Reg, int64_t Cents)
-{
-    const int64_t S = (Reg == Register_T::Checks || Reg == Register_T::Withdrawals) ? -Cents : Cents;
-    return static_cast<int32_t>(S);
-}
-
 }  // namespace
 
-bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows,
-                    const std::vector<Imp_Entry_T> &Entries)
+bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries)
 {
     Totals_Plan_T Plan = Totals_Plan(AllData);
     for (const Imp_Row_T &R : Rows) {
         if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
-            const Imp_Entry_T &E = Entries[static_cast<size_t>(R.Match)];
+            const Entry_T &E = Entries[static_cast<size_t>(R.Match)];
             if (E.Cleared || E.Void)
                 continue;
-            const Register_T Reg = Register_Of_Window(E.WindowNo);
-            const int32_t A = Stored_Amount(Reg, E.Cents);
+            const Register_T Reg = E.Id.Reg;
+            const int32_t A = static_cast<int32_t>(E.Cents);
             Totals_Plan_Entry(Plan, Reg, A, 0, "D");
             Totals_Plan_Entry(Plan, Reg, A, INFO_CLEARED, "I");
         } else if (R.Action == IMP_ADD) {

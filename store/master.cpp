@@ -15,7 +15,6 @@
 #include "store/fileio.h"
 #include "store/notice.h"
 #include "store/storepriv.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -231,7 +230,7 @@ void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 
 void Write_Sane_Settings(AllFiles_T &AllFiles)
 {
-    SettingsFileRec_T Settings = (_HdwCtl.hflg & 0x40) ? MonoDefaultSettings : ColorDefaultSettings;
+    SettingsFileRec_T Settings = Store_Screen_Is_Mono() ? MonoDefaultSettings : ColorDefaultSettings;
     Write_Settings(AllFiles, &Settings);
 }
 

@@ -13,6 +13,8 @@ enum class StoreNoticeKind_T : uint8_t {
     WorkingOpen,   // the working window with Title, left open
     WorkingClose,  // closes the working window opened last
     ScreenLines,   // the screen to show Value lines; the result is 0 when it does
+    Monochrome,    // the result 1 when the screen shows no colours (a new
+                   // data set takes the monochrome settings then)
 };
 
 struct StoreNotice_T {
@@ -32,6 +34,12 @@ int Store_Notice(const StoreNotice_T &Notice);
 inline void Store_Show_Message(const char *Title, const char *const *Lines)
 {
     Store_Notice({StoreNoticeKind_T::Message, Title, Lines, 0});
+}
+
+// Whether the screen shows no colours (false without a hook).
+inline bool Store_Screen_Is_Mono()
+{
+    return Store_Notice({StoreNoticeKind_T::Monochrome, "", nullptr, 0}) != 0;
 }
 
 #endif

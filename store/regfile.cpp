@@ -12,7 +12,7 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/entry.h"
-#include "types/windows.h"
+#include "types/fields.h"
 
 namespace {
 
@@ -56,9 +56,11 @@ uint32_t Date_Value(const FileDate_T &D)
 // Whether field 0's key belongs to the account's register.
 bool Is_Member(Register_T Reg, uint8_t Account, const unsigned char *Key)
 {
-    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
-        return Key[3] == Account;
-    return Key[3] == Group_Byte(Reg, Account);
+    if (Reg == Register_T::Checks)
+        return Key[ChecksFields[CK_ACCOUNT].Offset] == Account;
+    if (Reg == Register_T::Expenses)
+        return Key[ExpensesFields[EX_ACCOUNT].Offset] == Account;
+    return Key[OtherFields[OT_GROUP].Offset] == Group_Byte(Reg, Account);
 }
 
 // Whether a record of the other-entries file belongs to Reg (of any account).
@@ -105,8 +107,10 @@ void Desc_Rec(const char *Desc, DescFileRec_T *D)
 
 uint8_t Register_Rec_Account_(Register_T Reg, const unsigned char *Rec)
 {
-    if (Reg == Register_T::Checks || Reg == Register_T::Expenses)
-        return Rec[3];
+    if (Reg == Register_T::Checks)
+        return Rec[ChecksFields[CK_ACCOUNT].Offset];
+    if (Reg == Register_T::Expenses)
+        return Rec[ExpensesFields[EX_ACCOUNT].Offset];
     OtherFileRecKey_T K;
     Unpack_Other_Key(Rec, &K);
     return Reg == Register_T::AssetLiab ? Other_Key_AssLibAccount(&K) : Other_Key_ChkAccount(&K);
@@ -258,15 +262,18 @@ void Store_Entry_Desc(AllFiles_T &AllFiles, Register_T Reg, const unsigned char 
 int Register_Rec_Len(Register_T Reg)
 {
     switch (Reg) {
-    case Register_T::Checks: return CHECKS_REC_LEN;
-    case Register_T::Expenses: return EXPENSES_REC_LEN;
-    default: return OTHER_REC_LEN;
+    case Register_T::Checks: return ChecksRecord.Length;
+    case Register_T::Expenses: return ExpensesRecord.Length;
+    default: return OtherRecord.Length;
     }
 }
 
 Info_T Register_Rec_Info(Register_T Reg, const unsigned char *Rec)
 {
-    return static_cast<Info_T>(Reg == Register_T::Checks ? Rec[42] : Rec[8]);
+    const size_t At = Reg == Register_T::Checks     ? ChecksFields[CK_INFO].Offset
+                      : Reg == Register_T::Expenses ? ExpensesFields[EX_INFO].Offset
+                                                    : OtherFields[OT_INFO].Offset;
+    return static_cast<Info_T>(Rec[At]);
 }
 
 cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
@@ -289,15 +296,20 @@ cbrpos_t Register_Rec_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
 FileDate_T Register_Rec_Date(Register_T Reg, const unsigned char *Rec)
 {
     FileDate_T D;
-    Unpack_Date(Reg == Register_T::Checks ? Rec + 8 : Rec, &D);
+    const size_t At = Reg == Register_T::Checks     ? ChecksFields[CK_DATE].Offset
+                      : Reg == Register_T::Expenses ? ExpensesFields[EX_DATE].Offset
+                                                    : OtherFields[OT_DATE].Offset;
+    Unpack_Date(Rec + At, &D);
     return D;
 }
 
 int32_t Register_Rec_Amount(Register_T Reg, const unsigned char *Rec)
 {
-    (void)Reg;
-    return static_cast<int32_t>(static_cast<uint32_t>(Rec[4]) | static_cast<uint32_t>(Rec[5]) << 8 |
-                                static_cast<uint32_t>(Rec[6]) << 16 | static_cast<uint32_t>(Rec[7]) << 24);
+    const unsigned char *A = Rec + (Reg == Register_T::Checks     ? ChecksFields[CK_AMOUNT].Offset
+                                    : Reg == Register_T::Expenses ? ExpensesFields[EX_AMOUNT].Offset
+                                                                  : OtherFields[OT_AMOUNT].Offset);
+    return static_cast<int32_t>(static_cast<uint32_t>(A[0]) | static_cast<uint32_t>(A[1]) << 8 |
+                                static_cast<uint32_t>(A[2]) << 16 | static_cast<uint32_t>(A[3]) << 24);
 }
 
 void Register_Effect(Register_T Reg, int32_t Amount, bool Cleared, int64_t Out[2])

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "types/entry.h"
+#include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/register.h"
 
 struct AllData_T;
 struct AllFiles_T;
 
-// Room for the packed record of any register.
-constexpr int REG_REC_MAX = CHECKS_REC_LEN > EXPENSES_REC_LEN
-                                ? (CHECKS_REC_LEN > OTHER_REC_LEN ? CHECKS_REC_LEN : OTHER_REC_LEN)
-                                : (EXPENSES_REC_LEN > OTHER_REC_LEN ? EXPENSES_REC_LEN : OTHER_REC_LEN);
+// Room for the packed record of any register: the longest record of the
+// data files, from the field tables.
+constexpr int REG_REC_MAX = static_cast<int>(MAX_RECORD_LENGTH);
 
 // The length of a register's packed record.
 int Register_Rec_Len(Register_T Reg);

@@ -14,6 +14,7 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "store/regfile.h"
+#include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/items.h"
 #include "types/text.h"
@@ -59,18 +60,6 @@ bool Applying = false;   // an undo or redo is writing
 bool Changed = false;
 Step_T Cur;
 
-// The number the screen knows the register by, for the caller of an undo.
-int16_t Window_No(Register_T Reg)
-{
-    static const int16_t No[] = {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE, WIN_WAL, WIN_WE};
-    return No[static_cast<int>(Reg)];
-}
-
-int Rec_Len(Register_T Reg)
-{
-    return Reg == Register_T::Checks ? CHECKS_REC_LEN : Reg == Register_T::Expenses ? EXPENSES_REC_LEN : OTHER_REC_LEN;
-}
-
 cbfile_t *File_Of(Register_T Reg)
 {
     return Store_Register_File(*Files, Reg);
@@ -97,7 +86,7 @@ void Rec_Info(Register_T Reg, const unsigned char *Buf, Info_T *Info, cbrpos_t *
 // The packed record with its description pointer set to Ptr.
 std::vector<unsigned char> With_Desc_Ptr(Register_T Reg, const unsigned char *Buf, cbrpos_t Ptr)
 {
-    std::vector<unsigned char> Out(static_cast<size_t>(Rec_Len(Reg)));
+    std::vector<unsigned char> Out(static_cast<size_t>(Register_Rec_Len(Reg)));
     if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);
@@ -319,7 +308,7 @@ cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const
     cbfile_t *F = File_Of(Reg);
     if (cbsetrcur(F, nullptr) != 0 || cbkeyalign(F, 0) != 0)
         return 0;
-    unsigned char Buf[CHECKS_REC_LEN];
+    unsigned char Buf[MAX_RECORD_LENGTH];
     for (;;) {
         if (cbkeynext(F, 0) != 0)
             return 0;
@@ -363,7 +352,7 @@ bool Apply_Entry(Register_T Reg, const std::vector<unsigned char> &From, const s
         At = Find_Entry(Reg, From, FromDesc);
         if (At == 0)
             return false;
-        unsigned char Buf[CHECKS_REC_LEN];
+        unsigned char Buf[MAX_RECORD_LENGTH];
         if (cbsetrcur(File_Of(Reg), &At) != 0 || cbgetr(File_Of(Reg), Buf) != 0)
             Abortm("Undo", 'C', "cbgetr", FName);
         Rec_Info(Reg, Buf, &OldInfo, &OldPtr);
@@ -534,10 +523,10 @@ bool In_Shown_Account(Register_T Reg, const std::vector<unsigned char> &Img)
     }
 }
 
-UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     *What = Describe(S);
-    *WindowNo = 0;
+    *Reg = Register_T::Checks;
     *Pos = 0;
     if (S.Restore) {
         std::string Safety, Err;
@@ -583,7 +572,7 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, int16_t *
                 Abortm("Undo", 'L', "entry not found", "");
             const std::vector<unsigned char> &Put = Back ? E.Old : E.New;
             if (P != 0 && In_Shown_Account(E.Reg, Put)) {
-                *WindowNo = Window_No(E.Reg);
+                *Reg = E.Reg;
                 *Pos = P;
             }
         }
@@ -711,11 +700,11 @@ int Undo_Anything_Changed()
     return Changed ? 1 : 0;
 }
 
-UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Undo_Undo(std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     if (Done.empty() || Files == nullptr)
         return UNDO_NONE;
-    UndoResult_T R = Apply_Step(Done.back(), true, What, WindowNo, Pos);
+    UndoResult_T R = Apply_Step(Done.back(), true, What, Reg, Pos);
     if (R == UNDO_DONE || R == UNDO_REOPENED) {
         Undone.push_back(std::move(Done.back()));
         Done.pop_back();
@@ -723,11 +712,11 @@ UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
     return R;
 }
 
-UndoResult_T Undo_Redo(std::string *What, int16_t *WindowNo, uint32_t *Pos)
+UndoResult_T Undo_Redo(std::string *What, Register_T *Reg, uint32_t *Pos)
 {
     if (Undone.empty() || Files == nullptr)
         return UNDO_NONE;
-    UndoResult_T R = Apply_Step(Undone.back(), false, What, WindowNo, Pos);
+    UndoResult_T R = Apply_Step(Undone.back(), false, What, Reg, Pos);
     if (R == UNDO_DONE || R == UNDO_REOPENED) {
         Done.push_back(std::move(Undone.back()));
         Undone.pop_back();

@@ -67,9 +67,10 @@ enum UndoResult_T {
 };
 // Takes back the most recent step / does the most recently undone one
 // again.  *What receives the text of the step ("check 1042 deleted"), or the
-// reason of a refusal; *WindowNo and *Pos the register and the record of an
-// entry put back or changed that the register's account holds (0 none).
-UndoResult_T Undo_Undo(std::string *What, int16_t *WindowNo, uint32_t *Pos);
-UndoResult_T Undo_Redo(std::string *What, int16_t *WindowNo, uint32_t *Pos);
+// reason of a refusal; *Reg and *Pos the register and the record position
+// of an entry put back or changed that belongs to the account the register
+// shows (*Pos 0 none).
+UndoResult_T Undo_Undo(std::string *What, Register_T *Reg, uint32_t *Pos);
+UndoResult_T Undo_Redo(std::string *What, Register_T *Reg, uint32_t *Pos);
 
 #endif

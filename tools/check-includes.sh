@@ -9,15 +9,15 @@ set -u
 # The folders each folder may include from (itself first).
 declare -A ALLOWED=(
   [types]="types"
-  [ui]="ui"
+  [ui]="ui types"
   [engine/blkfile]="engine/blkfile"
   [engine/lseq]="engine/lseq engine/blkfile"
   [engine/btree]="engine/btree engine/blkfile"
   [engine/cbfile]="engine/cbfile engine/lseq engine/btree engine/blkfile"
-  [statements]="statements"
+  [statements]="statements types"
   [services]="services types ui"
   [working]="working ledger store services types"
-  [store]="store services types statements ui engine/cbfile engine/btree engine/lseq engine/blkfile"
+  [store]="store services types statements engine/cbfile engine/btree engine/lseq engine/blkfile"
   [ledger]="ledger store services types"
   [screen]="screen working ledger store services types ui"
   [forms]="forms screen working ledger store services types ui"
@@ -78,8 +78,8 @@ if [[ ${1:-} == --self-test ]]; then
   for plant in "store/records.cpp:app/shell.h" "screen/display.cpp:engine/cbfile/cbfile.h" \
                "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:screen/winio.h" \
                "ledger/ledger.cpp:working/view.h" "store/regfile.cpp:ledger/ledger.h" \
-               "store/totals.cpp:working/dataio.h" "statements/qif.cpp:store/import.h" \
-               "menus/colors.cpp:types/settings_owned.h"; do
+               "store/totals.cpp:working/dataio.h" "store/export.cpp:ui/ui.h" \
+               "statements/qif.cpp:store/import.h" "menus/colors.cpp:types/settings_owned.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

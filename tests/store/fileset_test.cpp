@@ -7,6 +7,7 @@
 #include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
+#include "store/notice.h"
 #include "store/ownfile.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
@@ -103,6 +104,25 @@ TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
     unsigned char S[SETTINGS_LEN];
     Pack_Settings(&MonoDefaultSettings, S);
     EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
+}
+
+// The store learns whether the screen is monochrome from the notice hook the
+// program installs, not from the terminal: a hook that says so gets the
+// monochrome set on a screen with colours, and no hook the colour set.
+TEST_F(FileSet, TheMonochromeFactComesFromTheNoticeHook)
+{
+    Store_Set_Notice_Hook([](const StoreNotice_T &N) { return N.Kind == StoreNoticeKind_T::Monochrome ? 1 : 0; });
+    Create_Data_Files();
+    unsigned char S[SETTINGS_LEN];
+    Pack_Settings(&MonoDefaultSettings, S);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
+
+    std::filesystem::remove_all("DATA.DIR");
+    Store_Set_Notice_Hook(nullptr);
+    Create_Data_Files();
+    Pack_Settings(&ColorDefaultSettings, S);
+    EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
+    Screen_Install_Notices();
 }
 
 // A DATA.DIR that holds anything is a set (a file missing there is damage

@@ -43,23 +43,25 @@ protected:
     {
         Imp_Parsed_T P = Imp_Parse_File(Name, 0, Fixture_Map());
         EXPECT_EQ(P.Error, "");
-        std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+        std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
         std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
         if (Rows != nullptr)
             *Rows = R;
         return Imp_Apply(AD, AF, 0, R, E);
     }
 
-    // The entries of a register of account 0 as "date amount cleared text".
-    std::vector<std::string> Register(int16_t W)
+    // The entries of a register of account 0 as "date amount cleared", the
+    // amount as the statement shows it (money out negative).
+    std::vector<std::string> Register(Register_T Reg)
     {
         std::vector<std::string> Out;
-        for (const Imp_Entry_T &E : Imp_Account_Entries(AD, AF, 0)) {
-            if (E.WindowNo != W)
+        for (const Entry_T &E : Imp_Account_Entries(AD, AF, 0)) {
+            if (E.Id.Reg != Reg)
                 continue;
+            const bool Out_ = Reg == Register_T::Checks || Reg == Register_T::Withdrawals;
+            const long long Cents = Out_ ? -E.Cents : E.Cents;
             char B[64];
-            std::snprintf(B, sizeof B, "%02d/%02d %lld %c", E.Month, E.Day, static_cast<long long>(E.Cents),
-                          E.Cleared ? 'Y' : 'N');
+            std::snprintf(B, sizeof B, "%02d/%02d %lld %c", E.Month, E.Day, Cents, E.Cleared ? 'Y' : 'N');
             Out.push_back(B);
         }
         return Out;
@@ -77,13 +79,14 @@ TEST_F(ImportStore, EachFormatIntoTheRegistersAndTheSecondImportAddsNothing)
         Imp_Done_T D = Import(F.Name);
         EXPECT_EQ(D.Added, 4) << F.Name;
         EXPECT_EQ(D.Cleared, 0);
-        EXPECT_EQ(Register(WIN_WC), std::vector<std::string>{"02/05 -1250 Y"}) << F.Name;
-        EXPECT_EQ(Register(WIN_WD), std::vector<std::string>{"02/10 100000 Y"});
+        EXPECT_EQ(Register(Register_T::Checks), std::vector<std::string>{"02/05 -1250 Y"}) << F.Name;
+        EXPECT_EQ(Register(Register_T::Deposits), std::vector<std::string>{"02/10 100000 Y"});
         if (F.FeeKind == IMP_OTHER) {
-            EXPECT_EQ(Register(WIN_WOW), std::vector<std::string>{"02/12 -4000 Y"});
-            EXPECT_EQ(Register(WIN_WOE), std::vector<std::string>{"02/28 -450 Y"});
+            EXPECT_EQ(Register(Register_T::Withdrawals), std::vector<std::string>{"02/12 -4000 Y"});
+            EXPECT_EQ(Register(Register_T::OtherEntries), std::vector<std::string>{"02/28 -450 Y"});
         } else {
-            EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"02/12 -4000 Y", "02/28 -450 Y"})) << F.Name;
+            EXPECT_EQ(Register(Register_T::Withdrawals), (std::vector<std::string>{"02/12 -4000 Y", "02/28 -450 Y"}))
+                << F.Name;
         }
         EXPECT_EQ(*AD.Totals.Balance, 100000 - 1250 - 4000 - 450) << F.Name;
         EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
@@ -130,8 +133,8 @@ TEST_F(ImportStore, AnEditedOrDeletedImportedEntryIsNotImportedAgain)
     Read_Record(AD, AF, WIN_WD, 0);
     Delete_Record(AD, AF, WIN_WD, 0);
     Show_Account(0);
-    EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"01/01 -670 Y", "06/01 -450 Y"}));
-    EXPECT_TRUE(Register(WIN_WD).empty());
+    EXPECT_EQ(Register(Register_T::Withdrawals), (std::vector<std::string>{"01/01 -670 Y", "06/01 -450 Y"}));
+    EXPECT_TRUE(Register(Register_T::Deposits).empty());
 
     std::vector<Imp_Row_T> Rows;
     const Imp_Done_T D = Import("all.qif", &Rows);
@@ -139,8 +142,8 @@ TEST_F(ImportStore, AnEditedOrDeletedImportedEntryIsNotImportedAgain)
     EXPECT_EQ(D.Cleared, 0);
     for (const Imp_Row_T &R : Rows)
         EXPECT_TRUE(R.Imported && R.Action == IMP_SKIP) << R.Txn.Cents;
-    EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"01/01 -670 Y", "06/01 -450 Y"}));
-    EXPECT_TRUE(Register(WIN_WD).empty());
+    EXPECT_EQ(Register(Register_T::Withdrawals), (std::vector<std::string>{"01/01 -670 Y", "06/01 -450 Y"}));
+    EXPECT_TRUE(Register(Register_T::Deposits).empty());
 }
 
 TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
@@ -156,8 +159,8 @@ TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
     EXPECT_EQ(D.Cleared, 2);
     EXPECT_EQ(Rows[0].Action, IMP_CLEAR);
     EXPECT_EQ(Rows[2].Action, IMP_CLEAR);
-    EXPECT_EQ(Register(WIN_WC), std::vector<std::string>{"02/03 -1250 Y"});
-    EXPECT_EQ(Register(WIN_WOW), std::vector<std::string>{"02/10 -4000 Y"});
+    EXPECT_EQ(Register(Register_T::Checks), std::vector<std::string>{"02/03 -1250 Y"});
+    EXPECT_EQ(Register(Register_T::Withdrawals), std::vector<std::string>{"02/10 -4000 Y"});
     EXPECT_EQ(*AD.Totals.Balance, 100000 - 1250 - 4000 - 450);
     EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
     D = Import("feb.ofx");
@@ -180,7 +183,7 @@ TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
     ASSERT_EQ(D.Added, 2);
     ASSERT_EQ(D.Cleared, 2);
     std::string What;
-    int16_t W = 0;
+    Register_T W;
     uint32_t Pos = 0;
     ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
     EXPECT_TRUE(Imp_Known_Ids(0).empty());
@@ -216,7 +219,7 @@ TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
     T[0].Kind = IMP_CHECK;
     T[1] = T[0];
     T[1].Id = "b", T[1].CheckNo = 102, T[1].Cents = -700;
-    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
     EXPECT_EQ(R[0].Action, IMP_ADD);
     EXPECT_EQ(R[0].Txn.Kind, IMP_WITHDRAW);
@@ -224,8 +227,8 @@ TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
     R[1].Action = IMP_ADD;
     Imp_Done_T D = Imp_Apply(AD, AF, 0, R, E);
     EXPECT_EQ(D.Added, 2);
-    EXPECT_EQ(Register(WIN_WOW), (std::vector<std::string>{"02/05 -1250 Y", "02/05 -700 Y"}));
-    EXPECT_EQ(Register(WIN_WC).size(), 2u);
+    EXPECT_EQ(Register(Register_T::Withdrawals), (std::vector<std::string>{"02/05 -1250 Y", "02/05 -700 Y"}));
+    EXPECT_EQ(Register(Register_T::Checks).size(), 2u);
 }
 
 TEST_F(ImportStore, TheCsvMappingIsKeptPerAccount)
@@ -330,7 +333,7 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
             Open_Data_Files(AD, AF, &Ok);
             Show_Account(0);
             Imp_Parsed_T P = Imp_Parse_File("feb.qif", 0, Fixture_Map());
-            std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+            std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
             std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
             bjtrap(Trap);
             Imp_Apply(AD, AF, 0, R, E);
@@ -368,7 +371,7 @@ TEST_F(ImportStore, AnImportIsOneStepOfUndo)
     const int32_t Before = *AD.Totals.Balance;
     ASSERT_EQ(Import("feb.qif").Added, 4);
     std::string What;
-    int16_t W = 0;
+    Register_T W;
     uint32_t Pos = 0;
     ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
     EXPECT_NE(What.find("import"), std::string::npos) << What;

@@ -426,7 +426,7 @@ TEST_P(ImportLimit, AnImportTheTotalsCannotHoldIsRefusedWhole)
         X.Id = "dep", X.Year = 2026, X.Month = 2, X.Day = 3, X.Cents = 1000, X.Kind = IMP_DEPOSIT;
         T.push_back(X);
     }
-    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
     Set_Now({C.Balance, C.Cleared, 0, 0, 0});
     const auto Before = Data_Set_Snapshot();
@@ -466,7 +466,7 @@ TEST_F(TotalsLimit, AHundredThousandRowsBeyondTheBalanceAreRefusedWhole)
     Imp_Parsed_T P = Imp_Parse_Qif(Q);
     ASSERT_EQ(P.Error, "");
     ASSERT_EQ(P.Txns.size(), 100000u);
-    std::vector<Imp_Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, {});
     const auto Before = Data_Set_Snapshot();
     EXPECT_EQ(Message_Of([&] { Imp_Apply(AD, AF, 0, R, E); }), " Total Too Large ");
@@ -495,7 +495,7 @@ TEST_F(TotalsLimit, AnUndoTheTotalsCannotHoldIsRefusedAndChangesNothing)
     // deletion back (50.00 less) fits.
     Set_Now({MAX - 5000, 0, 0, 0, 0});
     std::string What;
-    int16_t Win = 0;
+    Register_T Win = Register_T::Checks;
     uint32_t Pos = 0;
     EXPECT_EQ(Message_Of([&] { EXPECT_EQ(Undo_Undo(&What, &Win, &Pos), UNDO_DONE) << What; }), "");
     EXPECT_EQ(Now().Balance, MAX - 10000);

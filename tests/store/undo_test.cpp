@@ -234,7 +234,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
         ASSERT_EQ(Undo_Can_Undo(), 1);
 
         std::string What;
-        int16_t W;
+        Register_T W;
         uint32_t Pos;
         ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
         EXPECT_EQ(What, K.Says);
@@ -266,7 +266,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
 TEST_F(Undo, NothingToUndoAndANewChangeDropsTheRedo)
 {
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_NONE);
     EXPECT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_NONE);
@@ -287,7 +287,7 @@ TEST_F(Undo, AnAccountTheRegistersShowIsNotTakenAwayByAnUndo)
     Initialize_Line_Items(AD, AF, WIN_WC, 2, 'C');
     const std::string Before = State();
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_REFUSED);
     EXPECT_NE(What.find("shown in the registers"), std::string::npos) << What;
@@ -348,7 +348,7 @@ TEST_F(Undo, ALongRandomRunUndoneWhollyGivesBackTheFirstRecords)
     Show_Registers();
     const std::string Last = State();
     std::string What;
-    int16_t W;
+    Register_T W;
     uint32_t Pos;
     int Steps = 0;
     while (Undo_Undo(&What, &W, &Pos) == UNDO_DONE)
@@ -393,7 +393,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
             Show_Registers();
             bjtrap(Trap);
             std::string What;
-            int16_t W;
+            Register_T W;
             uint32_t Pos;
             UndoResult_T R = Undo_Undo(&What, &W, &Pos);
             bjtrap(0);
