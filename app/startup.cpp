@@ -15,6 +15,7 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ int Penwick_Main(int Argc, char **Argv)
         WCLOSE();
     }
     // The history of changes starts here, with the set as it was opened.
-    Undo_Arm(&AllData, &AllFiles);
+    Undo_Arm_View(AllData, AllFiles);
     // 14, 15. The two notices; their help categories stay pushed.
     HLPADD(24);
     Display_Intro_Screen();
@@ -172,7 +173,7 @@ int Penwick_Main(int Argc, char **Argv)
         if (!Auto_Backup_Make(AllFiles, &AutoErr))
             AutoErr = "penwick: no automatic backup was made: " + AutoErr;
     }
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 
     // Shutdown: files closed and marked closed properly, console restored.
     QuitHold.Release();

@@ -9,6 +9,7 @@
 #include "tests/app/appfix.h"
 #include "tests/childrun.h"
 #include "working/view.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using appfix::Session;
 using appfix::TempDir;
 
 struct Armed : Session {
-    Armed(int16_t W) : Session(25, W) { Undo_Arm(&AD, &AF); }
-    ~Armed() { Undo_Arm(nullptr, nullptr); }
+    Armed(int16_t W) : Session(25, W) { Undo_Arm_View(AD, AF); }
+    ~Armed() { Undo_Arm(nullptr, {}); }
 
     // A backup made, a check added after it, the backup restored as the
     // Backups menu does it: the restore is the history's latest step.

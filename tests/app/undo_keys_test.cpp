@@ -6,6 +6,7 @@
 #include "store/reconcile.h"
 #include "tests/settingsfix.h"
 #include "store/settings.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ const std::vector<unsigned> ChooseDelete = {KC_DOWN, KC_ENTER};
 
 // A session whose changes go into the history, as the program's are.
 struct Armed : Session {
-    Armed(int16_t W) : Session(25, W) { Undo_Arm(&AD, &AF); }
-    ~Armed() { Undo_Arm(nullptr, nullptr); }
+    Armed(int16_t W) : Session(25, W) { Undo_Arm_View(AD, AF); }
+    ~Armed() { Undo_Arm(nullptr, {}); }
 };
 
 TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo)

@@ -14,6 +14,7 @@
 #include "tests/statements/import_fixtures.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
 // A redo remembers them again.
 TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     Add_Check(0, "101", "020326", "12.50", "N", "", "Cafe Rouge");
     Add_Other(WIN_WOW, 0, "021026", "40.00");
     Show_Account(0);
@@ -203,7 +204,7 @@ TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
     EXPECT_EQ(D.Added, 2);
     EXPECT_EQ(D.Cleared, 2);
     EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 }
 
 TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
@@ -366,7 +367,7 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
 // of it away and puts the totals back, one redo brings it all again.
 TEST_F(ImportStore, AnImportIsOneStepOfUndo)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     impfix::Write("feb.qif", *Formats[0].Bytes);
     const int32_t Before = *AD.Totals.Balance;
     ASSERT_EQ(Import("feb.qif").Added, 4);
@@ -381,5 +382,5 @@ TEST_F(ImportStore, AnImportIsOneStepOfUndo)
     EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 4u);
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE);
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_NONE);
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 }

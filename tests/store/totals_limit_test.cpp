@@ -11,6 +11,7 @@
 #include "tests/store/storefix.h"
 #include "working/view.h"
 #include "tests/settingsfix.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -480,7 +481,7 @@ TEST_F(TotalsLimit, AHundredThousandRowsBeyondTheBalanceAreRefusedWhole)
 
 TEST_F(TotalsLimit, AnUndoTheTotalsCannotHoldIsRefusedAndChangesNothing)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     // A withdrawal of 50.00 deleted; the balance then reaches the top, so
     // that undoing the deletion would still fit, but redoing it would not.
     Add_Other(WIN_WOW, 0, "031593", "50.00", "N");

@@ -18,6 +18,7 @@
 #include "working/view.h"
 #include "tests/settingsfix.h"
 #include "store/settings.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ protected:
         Add_Other(WIN_WD, 0, "010193", "1000.00", "N", "salary");
         Add_Other(WIN_WAL, 0, "010193", "250.00", "N", "house");
         Show_Registers();
-        Undo_Arm(&AD, &AF);
+        Undo_Arm_View(AD, AF);
     }
 
     void TearDown() override
     {
-        Undo_Arm(nullptr, nullptr);
+        Undo_Arm(nullptr, {});
         StoreTest::TearDown();
     }
 
