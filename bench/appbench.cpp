@@ -253,7 +253,7 @@ void Measure()
         constexpr int Spare = 64;
         ui_script_keys(std::vector<unsigned>(Spare, KC_SPACE));
         const auto T0 = Clock::now();
-        Verify_All_Totals(R.AD, R.AF);
+        Verify_All_Totals(R.AD.Totals, R.AF);
         const double Verify = Seconds_Since(T0);
         const size_t Messages = Spare - ui_script_left();
         // Leftover keys would reach the key reader below.

@@ -117,7 +117,7 @@ struct Generator {
         Put(A.Owner, "Owner %d", Number);
         Put(A.ShortDesc, "%c account %d", Type, Number);
         Put(A.LongDesc, "Generated %c account number %d", Type, Number);
-        Update_Accounts_And_ExpCodes(AD, AF, &A, nullptr, "I");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, &A, nullptr, "I");
     }
 
     // Makes the account current for its kind, so the totals of the entries
@@ -135,7 +135,7 @@ struct Generator {
             S.DefAssLibAcct = Number;
             S.DefAssLibAcctType = Type;
         }
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     void Other(int16_t W, uint8_t Acct, char Type, int N)

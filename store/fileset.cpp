@@ -542,7 +542,7 @@ void Create_Data_Files()
         std::memset(&Code, 0, sizeof Code);
         Code.ExpCode = SeedCodes[k].Code;
         Copy_Text(Code.ExpCodeDesc, SeedCodes[k].Desc, sizeof Code.ExpCodeDesc);
-        Update_Accounts_And_ExpCodes(*Data, Files, &Acct, &Code, "I");
+        Update_Accounts_And_ExpCodes(Data->Totals, Files, &Acct, &Code, "I");
     }
     std::free(Data);
 
@@ -604,7 +604,7 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
     Read_Header(AllFiles, &AllData.Header);
     Format_Open(AllFiles, AllData.Header, Write);
     Read_Settings(AllFiles, &Settings);
-    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    Read_Accounts_And_ExpCodes(AllData.Totals, AllFiles);
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -671,7 +671,7 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     Settings_Adopt(Settings);
     if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, GblLayout.ScrHgt}) != 0)
         GblLayout.ScrHgt = 25;
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(AllData.Totals, AllFiles);
 }
 
 }  // namespace
@@ -824,7 +824,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
 
     // The tables were read above; the totals now follow the stored settings.
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(AllData.Totals, AllFiles);
     // Whatever the opening itself wrote is committed.
     Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
@@ -850,7 +850,7 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
         {
             const Store_Op_T Op(AllFiles);
-            Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+            Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
             Settings_Write(AllFiles);
             AllData.Header.ClosedProperly = 1;
             Write_Header(AllFiles, &AllData.Header);

@@ -26,7 +26,9 @@ inline UndoHooks_T Undo_View_Hooks(AllData_T &AllData, AllFiles_T &AllFiles)
 {
     UndoHooks_T H;
     H.Shown = [&AllData] { return Shown_Accounts(AllData); };
-    H.Write_Tables = [&AllData, &AllFiles] { Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, ""); };
+    H.Write_Tables = [&AllData, &AllFiles] {
+        Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
+    };
     H.Restore = [&AllData, &AllFiles](const std::string &Path, std::string *Safety, std::string *Err) {
         return Backup_Restore(AllData, AllFiles, Path, Safety, Err);
     };

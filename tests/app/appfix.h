@@ -95,7 +95,7 @@ public:
             S.DefAssLibAcct = Acct;
             S.DefAssLibAcctType = Type;
         }
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     // An entry of register 1 to 4 (account Acct, type 'C' or, for window 1,

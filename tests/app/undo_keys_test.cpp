@@ -182,7 +182,7 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     *Sh.AD.Totals.TotExpenses = 0;
     *Sh.AD.Totals.UPaidExpenses = 0;
     Compute_Totals(Sh.AD, Sh.AF, WIN_WE);
-    Update_Accounts_And_ExpCodes(Sh.AD, Sh.AF, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(Sh.AD.Totals, Sh.AF, nullptr, nullptr, "");
     Store_End_Op(Sh.AF);
     Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);

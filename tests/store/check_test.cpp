@@ -184,14 +184,14 @@ TEST_F(Check, TheTotalsAreAddedUpAndAWrappedOneIsNamed)
     Open_Data_Files(AD, AF, &Ok);
     Open = true;
     Settings_Owned().DefChkAcct = 1;  // their totals go to account 1, put back to 0
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     for (int K = 0; K < 220; ++K) {
         *AD.Totals.Balance = 0;
         Add_Other(WIN_WD, 0, "010693", "99999.99", "N");
     }
     *AD.Totals.Balance = 0;
     Settings_Owned().DefChkAcct = 0;
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     Close();
     const int64_t Right = 100 + 220LL * 9999999;
     Patch_Totals(0, 'C', static_cast<int32_t>(static_cast<uint32_t>(Right)), 0);

@@ -509,7 +509,7 @@ TEST_F(FileSet, TotalsOfADeletedCurrentAccountLeadNowhereHarmful)
     AccountFileRec_T C0{};
     C0.Account = 0;
     C0.AccountType = 'C';
-    Update_Accounts_And_ExpCodes(AD, AF, &C0, nullptr, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &C0, nullptr, "D");
     ASSERT_EQ(Locate_Account(AF, 0, 'C'), -1);
     // The pointers lead into no table record (the table was reread).
     for (int i = 0; i < AF.NumAccounts; i++) {
