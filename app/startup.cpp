@@ -51,7 +51,7 @@ AllFiles_T *QuitFiles = nullptr;
 void Quit_Too_Small()
 {
     if (QuitData != nullptr && QuitFiles != nullptr)
-        Close_Data_Files(*QuitData, *QuitFiles);
+        Close_Data_Files(QuitData->Totals, QuitData->Header, *QuitFiles);
     UIEND();
     std::exit(0);
 }
@@ -125,7 +125,7 @@ int Penwick_Main(int Argc, char **Argv)
     // 6. The form table.
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
-    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
     QuitHold_T QuitHold(AllData, AllFiles);
     // 8, 9. The help system, in the stored colours.
     if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
@@ -177,7 +177,7 @@ int Penwick_Main(int Argc, char **Argv)
 
     // Shutdown: files closed and marked closed properly, console restored.
     QuitHold.Release();
-    Close_Data_Files(AllData, AllFiles);
+    Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
     Clean_Up(AllWindows);
     if (!AutoErr.empty()) {
         // Written after the terminal is given back (its own screen again),

@@ -199,7 +199,7 @@ struct Generator {
     {
         Create_Data_Files();
         int16_t Ok = 0;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
 
@@ -256,7 +256,7 @@ struct Generator {
         Make_Current(Expense.empty() ? 0 : Expense[0], 'E');
         Make_Current(Asset.empty() ? 0 : Asset[0], 'A');
         Store_End_Op(AF);
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
     }
 
     ~Generator() { Free_Data_Structures(AD); }

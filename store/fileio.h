@@ -11,8 +11,7 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
-struct AllData_T;  // working data (types/items.h)
-struct Totals_T;   // the running totals (types/totals.h)
+struct Totals_T;  // the running totals (types/totals.h)
 struct bjrnl_t;
 
 // ---- File names of the data file set -----------------------------------------
@@ -125,7 +124,7 @@ void Create_Data_Files();
 // Locks, opens and reads the whole set; stores the proper-close byte found on
 // disk in *WasClosedOk and marks the set open on disk.  A set used by another
 // running copy is reported and the program ends with status 1.
-void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk);
+void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk);
 // Open_Data_Files checks every block of every data file only after a run
 // that did not close the set, after a recovery from the journal, or when
 // asked for with Store_Ask_Full_Check (for the next open only); otherwise
@@ -135,7 +134,7 @@ void Store_Ask_Full_Check();
 bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
-void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);
+void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles);
 // A start that cannot write (no space left, a quota used up, a file size
 // limit reached, a read-only file system) on a set closed properly with no
 // journal to recover opens it read-only: nothing is written until the close.

@@ -30,7 +30,7 @@ inline UndoHooks_T Undo_View_Hooks(AllData_T &AllData, AllFiles_T &AllFiles)
         Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
     };
     H.Restore = [&AllData, &AllFiles](const std::string &Path, std::string *Safety, std::string *Err) {
-        return Backup_Restore(AllData, AllFiles, Path, Safety, Err);
+        return Backup_Restore(AllData.Totals, AllData.Header, AllFiles, Path, Safety, Err);
     };
     return H;
 }

@@ -30,7 +30,7 @@ struct Armed : Session {
         Keys({KC_INS, '5', '0', '0', KC_ENTER, '0', '3', '0', '1', '9', '3', KC_ENTER, '7', KC_ENTER, KC_ENTER,
               KC_ENTER, KC_ENTER, KC_ENTER});
         ASSERT_EQ(Status_Value("Checking Balance"), "-17.00") << ui_screen_text();
-        ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
         Undo_Note_Restore(Safety, Path);
         Initialize_Data_Structures(AD, AF);
         Reopen_All_Windows(AD, AF, *Fmts, AW, Act);

@@ -107,13 +107,13 @@ protected:
     void Reopen()
     {
         int16_t Ok = -1;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
     }
 
     void Close()
     {
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Open = false;
     }
 

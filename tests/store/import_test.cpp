@@ -331,7 +331,7 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Account(0);
             Imp_Parsed_T P = Imp_Parse_File("feb.qif", 0, Fixture_Map());
             std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
@@ -347,7 +347,7 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
         ASSERT_TRUE(Finished || (WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL)) << "status " << St;
 
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Account(0);
         const size_t Have = Imp_Account_Entries(AF, 0).size();

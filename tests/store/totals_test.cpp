@@ -343,7 +343,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
     // After a proper close and a new open the totals are still there.
     Close();
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(Ok, 1);
     EXPECT_EQ(Now(), C.Want);
@@ -505,7 +505,7 @@ TEST_F(Totals, VerificationRepairsWrongTotalsAndWritesThem)
     Patch_Master(1, 'E', 0, 0);
     Patch_Master(1, 'A', 25000, 9);
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     Initialize_Data_Structures(AD, AF);
 

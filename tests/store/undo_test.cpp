@@ -68,7 +68,7 @@ protected:
     {
         Close();
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Registers();
     }
@@ -254,7 +254,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
         Close();
         EXPECT_EQ(Check_Data_Set(Quiet), 0);
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Registers();
         // Undone again for the next kind to start from the first state.
@@ -390,7 +390,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Registers();
             bjtrap(Trap);
             std::string What;
@@ -398,7 +398,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
             uint32_t Pos;
             UndoResult_T R = Undo_Undo(&What, &W, &Pos);
             bjtrap(0);
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             _exit(R == UNDO_DONE ? 0 : 5);
         }
         int St = 0;
@@ -413,12 +413,12 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
         if (Reader == 0) {
             close(Q[0]);
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Registers();
             if (Ok == 0)
                 Compute_All_Totals(AD, AF);
             std::string S = State();
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             if (write(Q[1], S.data(), S.size()) != static_cast<ssize_t>(S.size()))
                 _exit(3);
             _exit(0);
