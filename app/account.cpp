@@ -14,7 +14,7 @@
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow)
 {
-    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
 
     const WADataItem_T *Chosen = AllData.WAData.WADataItem[AllData.WAData.CurItem];
     const uint8_t Acct = Chosen->Account;
@@ -45,7 +45,7 @@ void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     }
 
     Settings_Set_Shown_Account(AllFiles, Type, Acct);
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(AllData.Totals, AllFiles);
     if (Type == 'E') {
         // Expense totals count only the current date range.
         if (AllData.Totals.TotExpenses != nullptr)

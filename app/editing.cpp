@@ -144,9 +144,10 @@ std::string Entry_Texts(AllData_T &AllData, uint8_t W, int16_t Slot)
 // The completion lists take in the entry just written in a slot.
 void Note_Written(AllData_T &AllData, uint8_t W, int16_t Slot)
 {
-    if (W == WIN_WC)
-        Complete_Note_Check(*AllData.WCData.WCDataItem[Slot]);
-    else if (W != WIN_WA && W != WIN_WEC)
+    if (W == WIN_WC) {
+        const WCDataItem_T &C = *AllData.WCData.WCDataItem[Slot];
+        Complete_Note_Check({C.Date, C.Amount, C.Payee, C.CheckNo, C.ExpCodes, C.Desc1});
+    } else if (W != WIN_WA && W != WIN_WEC)
         Complete_Note_Desc(Entry_Texts(AllData, W, Slot).c_str());
 }
 

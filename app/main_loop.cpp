@@ -189,7 +189,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.
-        Verify_All_Totals(AllData, AllFiles);
+        Verify_All_Totals(AllData.Totals, AllFiles);
         Display_Status_Window(AllData, AllFmts, AllWindows);
         break;
     default: Abortm("Process_Main_Menu", 'L', "default", ""); break;

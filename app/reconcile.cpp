@@ -104,7 +104,7 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
         S.HasBalance = 1;
         S.Balance = Text_Cents(BalanceText);
     }
-    Statement_Begin(AllData, AllFiles, Account, S);
+    Statement_Begin(AllFiles, Account, S);
     Statement_Store(AllFiles, Account, S);
 }
 

@@ -15,6 +15,7 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ AllFiles_T *QuitFiles = nullptr;
 void Quit_Too_Small()
 {
     if (QuitData != nullptr && QuitFiles != nullptr)
-        Close_Data_Files(*QuitData, *QuitFiles);
+        Close_Data_Files(QuitData->Totals, QuitData->Header, *QuitFiles);
     UIEND();
     std::exit(0);
 }
@@ -124,7 +125,7 @@ int Penwick_Main(int Argc, char **Argv)
     // 6. The form table.
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
-    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
     QuitHold_T QuitHold(AllData, AllFiles);
     // 8, 9. The help system, in the stored colours.
     if (HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
@@ -153,7 +154,7 @@ int Penwick_Main(int Argc, char **Argv)
         WCLOSE();
     }
     // The history of changes starts here, with the set as it was opened.
-    Undo_Arm(&AllData, &AllFiles);
+    Undo_Arm_View(AllData, AllFiles);
     // 14, 15. The two notices; their help categories stay pushed.
     HLPADD(24);
     Display_Intro_Screen();
@@ -172,11 +173,11 @@ int Penwick_Main(int Argc, char **Argv)
         if (!Auto_Backup_Make(AllFiles, &AutoErr))
             AutoErr = "penwick: no automatic backup was made: " + AutoErr;
     }
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 
     // Shutdown: files closed and marked closed properly, console restored.
     QuitHold.Release();
-    Close_Data_Files(AllData, AllFiles);
+    Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
     Clean_Up(AllWindows);
     if (!AutoErr.empty()) {
         // Written after the terminal is given back (its own screen again),

@@ -123,7 +123,7 @@ struct Run {
         Screen_Install_Notices();
         Fmts = Get_All_Formats();
         int16_t WasClosedOk = 0;
-        Open_Data_Files(AD, AF, &WasClosedOk);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &WasClosedOk);
         HLPDEF("HELP.NDX", KC_F1, CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuBorderAttr,
                CurSettingsRecord.MenuWinAttr, CurSettingsRecord.MenuSelCharAttr, CurSettingsRecord.MenuBarAttr,
                BOX_DOUBLE | BOX_EXPLODE, nullptr);
@@ -155,7 +155,7 @@ struct Run {
     }
     ~Run()
     {
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Free_Data_Structures(AD);
         UIEND();
     }
@@ -253,7 +253,7 @@ void Measure()
         constexpr int Spare = 64;
         ui_script_keys(std::vector<unsigned>(Spare, KC_SPACE));
         const auto T0 = Clock::now();
-        Verify_All_Totals(R.AD, R.AF);
+        Verify_All_Totals(R.AD.Totals, R.AF);
         const double Verify = Seconds_Since(T0);
         const size_t Messages = Spare - ui_script_left();
         // Leftover keys would reach the key reader below.

@@ -117,7 +117,7 @@ struct Generator {
         Put(A.Owner, "Owner %d", Number);
         Put(A.ShortDesc, "%c account %d", Type, Number);
         Put(A.LongDesc, "Generated %c account number %d", Type, Number);
-        Update_Accounts_And_ExpCodes(AD, AF, &A, nullptr, "I");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, &A, nullptr, "I");
     }
 
     // Makes the account current for its kind, so the totals of the entries
@@ -135,7 +135,7 @@ struct Generator {
             S.DefAssLibAcct = Number;
             S.DefAssLibAcctType = Type;
         }
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     void Other(int16_t W, uint8_t Acct, char Type, int N)
@@ -199,7 +199,7 @@ struct Generator {
     {
         Create_Data_Files();
         int16_t Ok = 0;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
 
@@ -256,7 +256,7 @@ struct Generator {
         Make_Current(Expense.empty() ? 0 : Expense[0], 'E');
         Make_Current(Asset.empty() ? 0 : Asset[0], 'A');
         Store_End_Op(AF);
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
     }
 
     ~Generator() { Free_Data_Structures(AD); }

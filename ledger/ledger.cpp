@@ -125,7 +125,7 @@ void Ledger_Entry_Effect(const Entry_T &E, int64_t Out[2])
     Register_Effect(E.Id.Reg, static_cast<int32_t>(E.Cents), E.Cleared, Out);
 }
 
-LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked)
+LedgerResult_T Ledger_Insert(Totals_T &Totals, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked)
 {
     if (Locate_Account(AllFiles, Entry->Account.No, Entry->Account.Type) < 0)
         return LedgerResult_T::NoAccount;
@@ -140,11 +140,11 @@ LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *
     Store_Op_T Op(AllFiles);
     Entry->Id.Pos = Store_Insert_Register_Rec(AllFiles, Entry->Id.Reg, Rec, Entry->Desc.c_str());
     Store_Add_Account_Totals(AllFiles, Entry->Account, D[0], D[1]);
-    Store_Commit_Totals(AllData, AllFiles);
+    Store_Commit_Totals(Totals, AllFiles);
     return LedgerResult_T::Done;
 }
 
-LedgerResult_T Ledger_Replace(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *New, bool Checked)
+LedgerResult_T Ledger_Replace(Totals_T &Totals, AllFiles_T &AllFiles, Entry_T *New, bool Checked)
 {
     Entry_T Old;
     if (!Ledger_Read(AllFiles, New->Id, &Old))
@@ -169,11 +169,11 @@ LedgerResult_T Ledger_Replace(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T 
     New->Id.Pos = Store_Replace_Register_Rec(AllFiles, New->Id.Reg, New->Id.Pos, Rec, New->Desc.c_str());
     Store_Add_Account_Totals(AllFiles, Old.Account, -DOld[0], -DOld[1]);
     Store_Add_Account_Totals(AllFiles, New->Account, DNew[0], DNew[1]);
-    Store_Commit_Totals(AllData, AllFiles);
+    Store_Commit_Totals(Totals, AllFiles);
     return LedgerResult_T::Done;
 }
 
-LedgerResult_T Ledger_Delete(AllData_T &AllData, AllFiles_T &AllFiles, EntryId_T Id, bool Checked)
+LedgerResult_T Ledger_Delete(Totals_T &Totals, AllFiles_T &AllFiles, EntryId_T Id, bool Checked)
 {
     Entry_T Old;
     if (!Ledger_Read(AllFiles, Id, &Old))
@@ -185,7 +185,7 @@ LedgerResult_T Ledger_Delete(AllData_T &AllData, AllFiles_T &AllFiles, EntryId_T
     Store_Op_T Op(AllFiles);
     Store_Delete_Register_Rec(AllFiles, Id.Reg, Id.Pos);
     Store_Add_Account_Totals(AllFiles, Old.Account, -D[0], -D[1]);
-    Store_Commit_Totals(AllData, AllFiles);
+    Store_Commit_Totals(Totals, AllFiles);
     return LedgerResult_T::Done;
 }
 

@@ -11,7 +11,7 @@
 
 #include "ledger/entry.h"
 
-struct AllData_T;
+struct Totals_T;
 struct AllFiles_T;
 
 // Calls Each with every entry the query takes, in the register's key order
@@ -44,12 +44,12 @@ void Ledger_Entry_Effect(const Entry_T &E, int64_t Out[2]);
 // Inserts Entry (its Id.Reg and Account say where) with its description,
 // the account's totals following, as one data operation; Entry->Id.Pos
 // becomes its position.  Replace puts New where New.Id names; Delete takes
-// the entry at Id out.  AllData: the totals shown are kept pointing at the
+// the entry at Id out.  Totals: the running totals are kept pointing at the
 // tables as they are written again.  With Checked false the totals are not
 // checked against their bounds (the caller planned a whole operation).
-LedgerResult_T Ledger_Insert(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked = true);
-LedgerResult_T Ledger_Replace(AllData_T &AllData, AllFiles_T &AllFiles, Entry_T *New, bool Checked = true);
-LedgerResult_T Ledger_Delete(AllData_T &AllData, AllFiles_T &AllFiles, EntryId_T Id, bool Checked = true);
+LedgerResult_T Ledger_Insert(Totals_T &Totals, AllFiles_T &AllFiles, Entry_T *Entry, bool Checked = true);
+LedgerResult_T Ledger_Replace(Totals_T &Totals, AllFiles_T &AllFiles, Entry_T *New, bool Checked = true);
+LedgerResult_T Ledger_Delete(Totals_T &Totals, AllFiles_T &AllFiles, EntryId_T Id, bool Checked = true);
 
 // The two totals of the account's entries dated From to To, in 64 bits.
 struct LedgerTotals_T {

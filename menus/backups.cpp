@@ -125,7 +125,7 @@ uint8_t BACKUP_RESTORE(Running_T &R)
 
     std::string Safety, Err;
     Display_Working_Message("Restoring...");
-    bool Ok = Backup_Restore(R.AllData, R.AllFiles, B.Path, &Safety, &Err);
+    bool Ok = Backup_Restore(R.AllData.Totals, R.AllData.Header, R.AllFiles, B.Path, &Safety, &Err);
     WCLOSE();
     if (!Ok) {
         Tell(" Backup Not Restored ", {Err + ".", "Nothing was changed."});

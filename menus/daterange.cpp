@@ -86,8 +86,8 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
         if (Acct->AccountType != 'E')
             continue;
         int64_t Total = 0, Unpaid = 0;
-        Account_Totals64(AllData, AllFiles, Acct->Account, 'E', &Total, &Unpaid);
-        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Account_Totals64(AllFiles, Acct->Account, 'E', &Total, &Unpaid);
+        Totals_Plan_T Plan = Totals_Plan(AllData.Totals);
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
         if (!Totals_Plan_In_Range(Plan)) {
@@ -135,7 +135,7 @@ uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)
         *AllData.Totals.UPaidExpenses = 0;
         Compute_Totals(AllData, AllFiles, WIN_WE);
         // The recomputed totals go to the master file at once.
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+        Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
     }
     Display_Status_Window(AllData, AllFmts, AllWindows);
     return Status;
@@ -165,8 +165,8 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     // the walk is made once without writing to add them up first.
     {
         int64_t Total = 0, Unpaid = 0;
-        Account_Totals64(AllData, AllFiles, AllData.WEData.Account, 'E', &Total, &Unpaid);
-        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Account_Totals64(AllFiles, AllData.WEData.Account, 'E', &Total, &Unpaid);
+        Totals_Plan_T Plan = Totals_Plan(AllData.Totals);
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
         // Copies are unpaid; only those inside the range count.
@@ -189,7 +189,7 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     Undo_Label("month copy");
     std::vector<Entry_T> Copies = Month_Copies(AllData, AllFiles);
     for (Entry_T &C : Copies)
-        Ledger_Insert(AllData, AllFiles, &C, false);
+        Ledger_Insert(AllData.Totals, AllFiles, &C, false);
     const bool AnyCopied = !Copies.empty();
 
     // Each copy was added to the totals as it was written, also where it
@@ -200,7 +200,7 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
         *AllData.Totals.TotExpenses = 0;
         *AllData.Totals.UPaidExpenses = 0;
         Compute_Totals(AllData, AllFiles, WIN_WE);
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+        Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
     }
     Status = STATUS_REFILL;
     return Status;

@@ -389,14 +389,14 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     }
 
-    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllData, AllFiles, Account);
+    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllFiles, Account);
     Status = STATUS_REFILL;  // the registers' file cursors have moved
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
     if (!Preview(Rows, Name, Parsed.Note)) {
         Message(" Import Canceled ", {"Nothing was imported."});
         return Status;
     }
-    const Imp_Done_T Done = Imp_Apply(AllData, AllFiles, Account, Rows, Entries);
+    const Imp_Done_T Done = Imp_Apply(AllData.Totals, AllFiles, Account, Rows, Entries);
     if (Done.Refused)
         return Status;  // " Total Too Large " said why
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +

@@ -32,7 +32,7 @@
 #include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
-#include "types/items.h"
+#include "types/totals.h"
 #include "types/text.h"
 #include "store/settings.h"
 
@@ -943,8 +943,8 @@ void Backup_Finish_Interrupted_Restore()
         Remove_Tree(OLD_DIR);
 }
 
-bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string &Path, std::string *Safety,
-                    std::string *Err)
+bool Backup_Restore(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, const std::string &Path,
+                    std::string *Safety, std::string *Err)
 {
     if (Backup_Verify(Path, Err) != 0) {
         *Err = "the backup is damaged: " + *Err;
@@ -1023,7 +1023,7 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     const int NewLock = open(RESTORE_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (NewLock >= 0)
         flock(NewLock, LOCK_EX | LOCK_NB);
-    Close_Data_Files(AllData, AllFiles);
+    Close_Data_Files(Totals, Header, AllFiles);
     std::string MarkErr, SwapErr;
     bool Marked = Write_Text_File(RESTORE_MARK, Path + "\n", &MarkErr);
     bool Back = true;
@@ -1045,7 +1045,7 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
         close(NewLock);
     if (!Marked || !SwapErr.empty()) {
         int16_t Ok;
-        Open_Data_Files(AllData, AllFiles, &Ok);
+        Open_Data_Files(Totals, Header, AllFiles, &Ok);
         Drop_Safety(Safety);
         if (!SwapErr.empty())
             *Err = SwapErr +
@@ -1059,7 +1059,7 @@ bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string 
     // buffers are sized for them.
     const Layout_T Shown = GblLayout;
     int16_t Ok;
-    Open_Data_Files(AllData, AllFiles, &Ok);
+    Open_Data_Files(Totals, Header, AllFiles, &Ok);
     if (GblLayout.ScrHgt != Shown.ScrHgt || GblLayout.WalHgt != Shown.WalHgt || GblLayout.WeHgt != Shown.WeHgt) {
         if (GblLayout.ScrHgt != Shown.ScrHgt)
             Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, Shown.ScrHgt});

@@ -14,7 +14,8 @@
 
 #include "store/check.h"
 
-struct AllData_T;
+struct Header_T;
+struct Totals_T;
 struct AllFiles_T;
 
 // Manifest layout version this program writes and the newest it reads.
@@ -76,8 +77,8 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
 // builds the restored set beside DATA.DIR, swaps it in and opens the data
 // files again.  False with the reason in *Err when it refused; the data set
 // is then unchanged and still open.
-bool Backup_Restore(AllData_T &AllData, AllFiles_T &AllFiles, const std::string &Path, std::string *Safety,
-                    std::string *Err);
+bool Backup_Restore(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, const std::string &Path,
+                    std::string *Safety, std::string *Err);
 
 // Finishes a restore that a crash cut short and removes what an earlier one
 // left behind; called before the data set is looked for or opened.

@@ -16,7 +16,6 @@
 #include "store/storepriv.h"
 #include "types/fields.h"
 #include "types/text.h"
-#include "types/items.h"
 
 namespace {
 
@@ -164,7 +163,7 @@ bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t Am
     return true;
 }
 
-void Complete_Note_Check(const WCDataItem_T &Check)
+void Complete_Note_Check(const CheckTexts_T &Check)
 {
     if (!Lists.Built)
         return;

@@ -13,7 +13,17 @@
 #include "types/filerecs.h"
 
 struct AllFiles_T;
-struct WCDataItem_T;
+
+// A check's texts as typed: date (YYMMDD), amount ("12.50" or "VOID"),
+// payee, check number, expense codes and description.
+struct CheckTexts_T {
+    const char *Date;
+    const char *Amount;
+    const char *Payee;
+    const char *CheckNo;
+    const char *ExpCodes;
+    const char *Desc1;
+};
 
 enum Complete_List_T { COMPLETE_PAYEE = 0, COMPLETE_DESC = 1 };
 
@@ -30,7 +40,7 @@ bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t Am
 // Keeps the lists in step: a check or another entry just written (with its
 // payee and description texts), or the lists dropped to be built again on
 // the next use (an entry deleted or changed away from its texts).
-void Complete_Note_Check(const WCDataItem_T &Check);
+void Complete_Note_Check(const CheckTexts_T &Check);
 void Complete_Note_Desc(const char *Desc);
 void Complete_Forget();
 

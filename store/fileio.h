@@ -11,7 +11,7 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
-struct AllData_T;  // working data (types/items.h)
+struct Totals_T;  // the running totals (types/totals.h)
 struct bjrnl_t;
 
 // ---- File names of the data file set -----------------------------------------
@@ -87,14 +87,14 @@ void Write_Sane_Settings(AllFiles_T &AllFiles);
 
 // Loads both tables from the master file, then points the totals at the
 // current accounts.
-void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles);
+void Read_Accounts_And_ExpCodes(Totals_T &Totals, AllFiles_T &AllFiles);
 // Rewrites both tables with AccountR and/or ExpCodeR inserted (Flag "I") or
 // deleted (every equal entry, Flag "D"); a null record leaves its table as it
 // is ("" rewrites unchanged).  The file ends behind the tables; it is
 // replaced as a whole, committed and reloaded.  An insertion into a full table (255 entries) is refused with a
 // message and writes nothing; the result is 1 when the tables were
 // rewritten, 0 when refused.
-int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
+int Update_Accounts_And_ExpCodes(Totals_T &Totals, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
                                  ExpCodeFileRec_T *ExpCodeR, const char *Flag);
 // Releases every table record and both pointer arrays; both counts become 0.
 void Free_Internal_Files(AllFiles_T &AllFiles);
@@ -124,7 +124,7 @@ void Create_Data_Files();
 // Locks, opens and reads the whole set; stores the proper-close byte found on
 // disk in *WasClosedOk and marks the set open on disk.  A set used by another
 // running copy is reported and the program ends with status 1.
-void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk);
+void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk);
 // Open_Data_Files checks every block of every data file only after a run
 // that did not close the set, after a recovery from the journal, or when
 // asked for with Store_Ask_Full_Check (for the next open only); otherwise
@@ -134,7 +134,7 @@ void Store_Ask_Full_Check();
 bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
-void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles);
+void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles);
 // A start that cannot write (no space left, a quota used up, a file size
 // limit reached, a read-only file system) on a set closed properly with no
 // journal to recover opens it read-only: nothing is written until the close.
@@ -181,15 +181,15 @@ void Update_Desc(AllFiles_T &AllFiles, DescFileRec_T *DescFileRec, Info_T OldInf
 // Points the five totals pointers at the current accounts' totals; the
 // pointers of a current account that is not in the table lead to totals of
 // zero that belong to no account.
-void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles);
+void Reset_Totals_Pointers(Totals_T &Totals, AllFiles_T &AllFiles);
 // Adds ("I") or takes out ("D") one entry of register Reg to the totals
 // shown.
-void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2);
+void Update_Totals(Totals_T &Totals, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2);
 // Verification of every account's totals.
 // A total recomputed otherwise (working/view.h) is to be written by the
 // next Store_Commit_Totals.
 void Store_Note_Totals_Changed();
-void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+void Verify_All_Totals(Totals_T &Totals, AllFiles_T &AllFiles);
 
 // ---- Totals that must fit ---------------------------------------------------------
 // The totals are 32-bit cents in the master file.  A change that would carry
@@ -204,7 +204,7 @@ constexpr int64_t TOTAL_MIN = INT32_MIN;
 struct Totals_Plan_T {
     int64_t T[5];
 };
-Totals_Plan_T Totals_Plan(const AllData_T &AllData);
+Totals_Plan_T Totals_Plan(const Totals_T &Totals);
 // What one entry of register Reg adds to each of the five totals, in 64
 // bits ("D": taken out); a void check adds nothing.
 void Totals_Entry_Effect(Register_T Reg, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
@@ -231,12 +231,11 @@ struct Totals_Planned_Scope {
 bool Totals_Planned();
 // The two totals of one account as its entries add up now, in 64 bits (the
 // walk of Verify_All_Totals; the registers' file cursors are left null).
-void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
-                      int64_t *Total2);
+void Account_Totals64(AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1, int64_t *Total2);
 
 // Writes the tables (and so the totals) to the master file when a total has
 // changed since they were last written by it.
-void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles);
+void Store_Commit_Totals(Totals_T &Totals, AllFiles_T &AllFiles);
 
 // ---- Directions of the register cursors (working/view.h) ------------------------
 constexpr int16_t DIR_PREV = 0;

@@ -34,7 +34,7 @@
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
-#include "types/items.h"
+#include "types/totals.h"
 #include "types/text.h"
 #include "store/settings.h"
 
@@ -524,11 +524,9 @@ void Create_Data_Files()
     Write_Header(Files, &Header);
     Write_Sane_Settings(Files);
 
-    // Local working data: only its totals pointers are touched while the
-    // tables are reloaded.
-    auto *Data = static_cast<AllData_T *>(std::calloc(1, sizeof(AllData_T)));
-    if (Data == nullptr)
-        Abortm(Func, 'D', "calloc", "");
+    // Totals pointers of no one's, touched only while the tables are
+    // reloaded.
+    Totals_T Totals{};
     for (int k = 0; k < 6; k++) {
         AccountFileRec_T Acct;
         std::memset(&Acct, 0, sizeof Acct);
@@ -542,9 +540,8 @@ void Create_Data_Files()
         std::memset(&Code, 0, sizeof Code);
         Code.ExpCode = SeedCodes[k].Code;
         Copy_Text(Code.ExpCodeDesc, SeedCodes[k].Desc, sizeof Code.ExpCodeDesc);
-        Update_Accounts_And_ExpCodes(*Data, Files, &Acct, &Code, "I");
+        Update_Accounts_And_ExpCodes(Totals, Files, &Acct, &Code, "I");
     }
-    std::free(Data);
 
     if (fsync(Files.Master) != 0 || close(Files.Master) != 0)
         Abortm(Func, 'D', MASTER_FNAME, "close");
@@ -590,7 +587,7 @@ const char *Not_Regular_Of(const DataFile_T &D)
 // opens the four data files ("r+" when Write, else "r").  Everything is read
 // and checked before the first write, so that a set that cannot be opened
 // whole is left untouched.
-void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char *Func, bool Write,
+void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, const char *Func, bool Write,
                            SettingsFileRec_T &Settings)
 {
     int Fd = Store_Open_Regular(MASTER_FNAME, Write ? O_RDWR : O_RDONLY);
@@ -601,10 +598,10 @@ void Open_Master_And_Files(AllData_T &AllData, AllFiles_T &AllFiles, const char 
     if (Write)
         Engine_Check(bjfdattach(AllFiles.Journal, Fd, MASTER_FNAME), Func, "bjfdattach", MASTER_FNAME);
 
-    Read_Header(AllFiles, &AllData.Header);
-    Format_Open(AllFiles, AllData.Header, Write);
+    Read_Header(AllFiles, &Header);
+    Format_Open(AllFiles, Header, Write);
     Read_Settings(AllFiles, &Settings);
-    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    Read_Accounts_And_ExpCodes(Totals, AllFiles);
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -652,12 +649,12 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
 
 // Open_Data_Files for a start that cannot write: the same reads and checks,
 // no journal, every file opened for reading, and nothing written.
-void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+void Open_Read_Only(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
     bjsetident(Read_Set_Identity());
     SettingsFileRec_T Settings;
-    Open_Master_And_Files(AllData, AllFiles, Func, false, Settings);
+    Open_Master_And_Files(Totals, Header, AllFiles, Func, false, Settings);
     // Read locks are held for the whole run; the whole check, when asked
     // for, only reads.
     const bool Whole = FullCheckAsked;
@@ -667,11 +664,11 @@ void Open_Read_Only(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosed
     // A set opened (again, after a restore) is not being reconciled: the
     // mode and its statement end together.
     Reconcile_End();
-    *WasClosedOk = AllData.Header.ClosedProperly;
+    *WasClosedOk = Header.ClosedProperly;
     Settings_Adopt(Settings);
     if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, GblLayout.ScrHgt}) != 0)
         GblLayout.ScrHgt = 25;
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(Totals, AllFiles);
 }
 
 }  // namespace
@@ -736,7 +733,7 @@ const char *Store_Read_Only_Reason()
     }
 }
 
-void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";
     if (Hooks != nullptr && Hooks->Opening != nullptr)
@@ -772,7 +769,7 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
         const int Err = Start_Cannot_Write();
         if (Err != 0 && Peek_Closed_Properly() != 0) {
             ReadOnlyErr = Err;
-            Open_Read_Only(AllData, AllFiles, WasClosedOk);
+            Open_Read_Only(Totals, Header, AllFiles, WasClosedOk);
             return;
         }
     }
@@ -801,21 +798,21 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     Store_Note_Live(AllFiles);
 
     SettingsFileRec_T Settings;
-    Open_Master_And_Files(AllData, AllFiles, Func, true, Settings);
+    Open_Master_And_Files(Totals, Header, AllFiles, Func, true, Settings);
     // The whole check of every file reads every block, so it is made only
     // when the set may be out of step: after a run that did not close it,
     // after a recovery, or when asked for.  A set closed properly had every
     // change made by code that keeps the files consistent, and every read
     // checks what it reads; the start then checks only the headers.
-    const bool Whole = Recovered || AllData.Header.ClosedProperly == 0 || FullCheckAsked;
+    const bool Whole = Recovered || Header.ClosedProperly == 0 || FullCheckAsked;
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, true);
 
     Reconcile_End();
 
-    *WasClosedOk = AllData.Header.ClosedProperly;
-    AllData.Header.ClosedProperly = 0;
-    Write_Header(AllFiles, &AllData.Header);
+    *WasClosedOk = Header.ClosedProperly;
+    Header.ClosedProperly = 0;
+    Write_Header(AllFiles, &Header);
 
     Settings_Adopt(Settings);
     if (Store_Notice({StoreNoticeKind_T::ScreenLines, "", nullptr, GblLayout.ScrHgt}) != 0) {
@@ -824,14 +821,14 @@ void Open_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles, int16_t *WasClose
     }
 
     // The tables were read above; the totals now follow the stored settings.
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(Totals, AllFiles);
     // Whatever the opening itself wrote is committed.
     Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Closing ----------------------------------------------------------------------------
 
-void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
+void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
 {
     const char *Func = "Close_Data_Files";
     static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
@@ -850,10 +847,10 @@ void Close_Data_Files(AllData_T &AllData, AllFiles_T &AllFiles)
         Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
         {
             const Store_Op_T Op(AllFiles);
-            Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+            Update_Accounts_And_ExpCodes(Totals, AllFiles, nullptr, nullptr, "");
             Settings_Write(AllFiles);
-            AllData.Header.ClosedProperly = 1;
-            Write_Header(AllFiles, &AllData.Header);
+            Header.ClosedProperly = 1;
+            Write_Header(AllFiles, &Header);
         }
         Engine_Check(bjclose(AllFiles.Journal), Func, "bjclose", JOURNAL_FNAME);
         AllFiles.Journal = nullptr;

@@ -15,7 +15,6 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
-#include "types/items.h"
 #include "types/text.h"
 
 const OwnFileInfo_T ImportedFile = {"DATA.DIR/IMPORTED.DAT", 17, 1};
@@ -236,9 +235,8 @@ Register_T Register_Of_Kind(char Kind)
 
 }  // namespace
 
-std::vector<Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account)
+std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account)
 {
-    (void)AllData;
     std::vector<Entry_T> Out;
     for (const Register_T Reg : ImpRegs)
         Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec) {
@@ -248,11 +246,11 @@ std::vector<Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFile
     return Out;
 }
 
-Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
+Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
                      const std::vector<Entry_T> &Entries)
 {
     Imp_Done_T Done;
-    if (!Imp_Totals_Fit(AllData, Rows, Entries)) {
+    if (!Imp_Totals_Fit(Totals, Rows, Entries)) {
         Done.Refused = true;
         return Done;
     }
@@ -304,8 +302,8 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
                 Store_Pack_Entry(X, New);
                 Store_Replace_Register_Rec(AllFiles, Reg, E.Id.Pos, New, X.Desc.c_str());
                 if (!(Reg == Register_T::Checks && Amount == VOID_AMOUNT)) {
-                    Update_Totals(AllData, Reg, Amount, Info, "D");
-                    Update_Totals(AllData, Reg, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");
+                    Update_Totals(Totals, Reg, Amount, Info, "D");
+                    Update_Totals(Totals, Reg, Amount, static_cast<Info_T>(Info | INFO_CLEARED), "I");
                 }
             }
             ++Done.Cleared;
@@ -331,7 +329,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
             unsigned char Rec[REG_REC_MAX];
             Store_Pack_Entry(X, Rec);
             Store_Insert_Register_Rec(AllFiles, X.Id.Reg, Rec, X.Desc.c_str());
-            Update_Totals(AllData, X.Id.Reg, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
+            Update_Totals(Totals, X.Id.Reg, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
             ++Done.Added;
         }
         Ids.push_back(Account);
@@ -350,7 +348,7 @@ Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
         Own_File_Write(AllFiles, ImportedFile, B);
         Undo_Note_Own_File(ImportedFile, Before, B);
     }
-    Store_Commit_Totals(AllData, AllFiles);
+    Store_Commit_Totals(Totals, AllFiles);
     // New payees and descriptions: the completion lists are built again.
     if (Done.Added > 0)
         Complete_Forget();

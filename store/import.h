@@ -18,7 +18,7 @@
 #include "store/ownfile.h"
 #include "types/entry.h"
 
-struct AllData_T;
+struct Totals_T;
 struct AllFiles_T;
 
 extern const OwnFileInfo_T ImportedFile;  // "DATA.DIR/IMPORTED.DAT"
@@ -43,17 +43,16 @@ void Imp_Save_Csv_Map(AllFiles_T &AllFiles, uint8_t Account, const Imp_CsvMap_T 
 std::string Imp_Csv_Map_Check();
 
 // Every entry of the checking account in its four registers, void checks
-// too, cleared or not, read from the record groups (AllData is not used;
-// the data files' cursors are left null).  The amounts are as entered, as
+// too, cleared or not, read from the record groups (the data files' cursors are left null).  The amounts are as entered, as
 // every entry value keeps them; the descriptions are not read.
-std::vector<Entry_T> Imp_Account_Entries(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account);
+std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account);
 
 // Writes the plan into checking account Account as one transaction: the
 // entries added, the matches marked cleared, the identifiers of every
 // row added or matched kept.  A check whose number is taken by then (a
 // row the user changed from its match to added) comes in as a withdrawal.
 // The entries are written as records of the account's registers and the
-// shown totals (AllData) follow them.  Returns the number of entries added
+// running totals (Totals) follow them.  Returns the number of entries added
 // and cleared.
 struct Imp_Done_T {
     int Added = 0;
@@ -62,8 +61,8 @@ struct Imp_Done_T {
 };
 // Whether the checking account's totals hold every entry the rows add and
 // mark cleared; otherwise " Total Too Large " is shown and false returned.
-bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries);
-Imp_Done_T Imp_Apply(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
+bool Imp_Totals_Fit(const Totals_T &Totals, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries);
+Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
                      const std::vector<Entry_T> &Entries);
 
 #endif

@@ -18,9 +18,9 @@ Register_T Register_Of_Kind(char Kind)
 
 }  // namespace
 
-bool Imp_Totals_Fit(const AllData_T &AllData, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries)
+bool Imp_Totals_Fit(const Totals_T &Totals, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries)
 {
-    Totals_Plan_T Plan = Totals_Plan(AllData);
+    Totals_Plan_T Plan = Totals_Plan(Totals);
     for (const Imp_Row_T &R : Rows) {
         if (R.Action == IMP_CLEAR && R.Match >= 0 && static_cast<size_t>(R.Match) < Entries.size()) {
             const Entry_T &E = Entries[static_cast<size_t>(R.Match)];

@@ -236,7 +236,7 @@ void Write_Sane_Settings(AllFiles_T &AllFiles)
 
 // ---- Tables -----------------------------------------------------------------------
 
-void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
+void Read_Accounts_And_ExpCodes(Totals_T &Totals, AllFiles_T &AllFiles)
 {
     const char *Func = "Read_Accounts_And_Expenses";
     if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
@@ -248,10 +248,10 @@ void Read_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles)
                                 "Exp Code Cnt", "Exp Codes", "Exp Code Rec");
     Store_Note_Live(AllFiles);
 
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(Totals, AllFiles);
 }
 
-int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
+int Update_Accounts_And_ExpCodes(Totals_T &Totals, AllFiles_T &AllFiles, AccountFileRec_T *AccountR,
                                  ExpCodeFileRec_T *ExpCodeR, const char *Flag)
 {
     const char *Func = "Update_Accounts_And_Expenses";
@@ -292,7 +292,7 @@ int Update_Accounts_And_ExpCodes(AllData_T &AllData, AllFiles_T &AllFiles, Accou
 
     Flush(AllFiles, MASTER_FNAME);
     Free_Internal_Files(AllFiles);
-    Read_Accounts_And_ExpCodes(AllData, AllFiles);
+    Read_Accounts_And_ExpCodes(Totals, AllFiles);
     return 1;
 }
 

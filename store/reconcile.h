@@ -61,12 +61,10 @@ inline void Reconcile_End()
     GblRun.Reconcile = Reconcile_T{};
 }
 
-struct AllData_T;
-
 // Makes S the running statement of checking account Account and adds up
 // Later from the account's entries (the registers' file cursors are left
 // null).
-void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
+void Statement_Begin(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
 
 // Keeps Later current: Rec (packed, of register Reg) goes out
 // (Sign -1) or comes in (Sign 1).

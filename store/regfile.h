@@ -14,7 +14,6 @@
 #include "types/filerecs.h"
 #include "types/register.h"
 
-struct AllData_T;
 struct AllFiles_T;
 
 // Room for the packed record of any register: the longest record of the

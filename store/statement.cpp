@@ -9,7 +9,6 @@
 #include "store/fileio.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
-#include "types/items.h"
 #include "types/text.h"
 
 RunState_T GblRun = {};
@@ -124,7 +123,7 @@ int64_t Later_Share(Register_T Reg, const unsigned char *Rec)
 
 }  // namespace
 
-void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
+void Statement_Begin(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S)
 {
     GblRun.Reconcile.Mode = 1;
     GblRun.Reconcile.Active = 1;
@@ -134,7 +133,6 @@ void Statement_Begin(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, 
     if (S.HasDate == 0)
         return;
     // Every entry of the account counts, cleared or not.
-    (void)AllData;
     for (Register_T Reg : {Register_T::OtherEntries, Register_T::Deposits, Register_T::Withdrawals, Register_T::Checks})
         Store_Walk_Register(AllFiles, Reg, Account, WHOLE_FROM, WHOLE_TO, [&](cbrpos_t, const unsigned char *Rec) {
             GblRun.Reconcile.Later += Later_Share(Reg, Rec);

@@ -11,7 +11,7 @@
 #include "store/notice.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
-#include "types/items.h"
+#include "types/totals.h"
 #include "types/text.h"
 
 namespace {
@@ -149,10 +149,10 @@ void Show_Wrapped_Totals(AllFiles_T &AllFiles, const AccountFileRec_T *Acct, int
 
 }  // namespace
 
-void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
+void Reset_Totals_Pointers(Totals_T &Totals, AllFiles_T &AllFiles)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
-    Totals_T &T = AllData.Totals;
+    Totals_T &T = Totals;
     int I = Locate_Account(AllFiles, S.DefChkAcct, S.DefChkAcctType);
     if (I >= 0) {
         T.Balance = &AllFiles.AllAccounts[I]->Total1;
@@ -176,14 +176,14 @@ void Reset_Totals_Pointers(AllData_T &AllData, AllFiles_T &AllFiles)
     }
 }
 
-void Update_Totals(AllData_T &AllData, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2)
+void Update_Totals(Totals_T &Totals, Register_T Reg, int32_t AmountArg, Info_T Flg1, const char *Flg2)
 {
     // The sums are taken modulo 2^32, so that an entry taken out again ("D")
     // always undoes its "I" exactly; changes that would carry a total out of
     // range are refused before they come here (Totals_Plan).
     int64_t E[5];
     Totals_Entry_Effect(Reg, AmountArg, Flg1, Flg2, E);
-    Totals_T &T = AllData.Totals;
+    Totals_T &T = Totals;
     int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
     for (int i = 0; i < 5; i++)
         if (E[i] != 0)
@@ -195,10 +195,8 @@ void Store_Note_Totals_Changed()
     TotalsChanged = true;
 }
 
-void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1,
-                      int64_t *Total2)
+void Account_Totals64(AllFiles_T &AllFiles, uint8_t Account, char AccountType, int64_t *Total1, int64_t *Total2)
 {
-    (void)AllData;
     if (AccountType != 'C' && AccountType != 'E' && AccountType != 'A' && AccountType != 'L')
         Abortm("Verify Totals", 'L', "default", "");
     // An expense account counts the expenses of the date range, any other
@@ -208,7 +206,7 @@ void Account_Totals64(AllData_T &AllData, AllFiles_T &AllFiles, uint8_t Account,
                        Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO, Total1, Total2);
 }
 
-void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
+void Verify_All_Totals(Totals_T &Totals, AllFiles_T &AllFiles)
 {
     Open_Working("Verifying Totals");
 
@@ -218,7 +216,7 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
     for (int i = 0; i < AllFiles.NumAccounts; i++) {
         AccountFileRec_T *Acct = AllFiles.AllAccounts[i];
         int64_t New1 = 0, New2 = 0;
-        Account_Totals64(AllData, AllFiles, Acct->Account, static_cast<char>(Acct->AccountType), &New1, &New2);
+        Account_Totals64(AllFiles, Acct->Account, static_cast<char>(Acct->AccountType), &New1, &New2);
         if (Acct->Total1 == New1 && Acct->Total2 == New2)
             continue;
         Reported = true;
@@ -235,11 +233,11 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
         }
     }
 
-    Reset_Totals_Pointers(AllData, AllFiles);
+    Reset_Totals_Pointers(Totals, AllFiles);
 
     if (Changed) {
         TotalsChanged = true;
-        Store_Commit_Totals(AllData, AllFiles);
+        Store_Commit_Totals(Totals, AllFiles);
     } else if (!Reported) {
         static const char *const Lines[] = {" All accounts verifyed and totals correct. ",
                                             " Press any key to continue... ", nullptr};
@@ -251,9 +249,9 @@ void Verify_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
 
 // ---- Totals that must fit ---------------------------------------------------------
 
-Totals_Plan_T Totals_Plan(const AllData_T &AllData)
+Totals_Plan_T Totals_Plan(const Totals_T &Totals)
 {
-    const Totals_T &T = AllData.Totals;
+    const Totals_T &T = Totals;
     const int32_t *const Ptr[5] = {T.Balance, T.Cleared, T.AssLib, T.TotExpenses, T.UPaidExpenses};
     Totals_Plan_T P{};
     for (int i = 0; i < 5; i++)
@@ -331,12 +329,12 @@ bool Totals_Planned()
     return Planned > 0;
 }
 
-void Store_Commit_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
+void Store_Commit_Totals(Totals_T &Totals, AllFiles_T &AllFiles)
 {
     if (!TotalsChanged)
         return;
     TotalsChanged = false;
-    Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(Totals, AllFiles, nullptr, nullptr, "");
 }
 
 bool Store_Account_Totals(AllFiles_T &AllFiles, AccountRef_T Account, int64_t *Total1, int64_t *Total2)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "services/messages.h"
@@ -16,7 +17,6 @@
 #include "store/regfile.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
-#include "types/items.h"
 #include "types/text.h"
 #include "store/settings.h"
 
@@ -52,7 +52,7 @@ struct Step_T {
     std::string Safety, Chosen;
 };
 
-AllData_T *Data = nullptr;
+UndoHooks_T Hooks;
 AllFiles_T *Files = nullptr;
 std::vector<Step_T> Done, Undone;
 bool Recording = false;  // a step is open
@@ -486,40 +486,42 @@ void Apply_Tables(const Tables_T &From, const Tables_T &To)
     Files->AllExpCodes = To_Array(Codes);
     Files->NumExpCodes = static_cast<uint8_t>(Codes.size());
     Store_Note_Live(*Files);
-    Update_Accounts_And_ExpCodes(*Data, *Files, nullptr, nullptr, "");
+    Hooks.Write_Tables();
 }
 
 // An account the registers show, which a step must not take away.
 bool Shown(const AccountFileRec_T &A)
 {
     const char T = static_cast<char>(A.AccountType);
-    if (T == 'A' || T == 'L')
-        return Data->WALData.AccountType == T && Data->WALData.Account == A.Account;
-    if (T == 'E')
-        return Data->WEData.AccountType == T && Data->WEData.Account == A.Account;
-    return Data->WCData.AccountType == T && Data->WCData.Account == A.Account;
+    const ShownAccounts_T S = Hooks.Shown();
+    const AccountRef_T R = (T == 'A' || T == 'L') ? S[Register_T::AssetLiab]
+                           : (T == 'E')           ? S[Register_T::Expenses]
+                                                  : S[Register_T::Checks];
+    return R.Type == T && R.No == A.Account;
 }
 
 // 1 when the entry belongs to the account its register shows now.
 bool In_Shown_Account(Register_T Reg, const std::vector<unsigned char> &Img)
 {
+    const ShownAccounts_T S = Hooks.Shown();
     if (Reg == Register_T::Checks) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Img.data(), &R);
-        return Checks_Key_Account(&R.Key) == Data->WCData.Account;
+        return Checks_Key_Account(&R.Key) == S[Register_T::Checks].No;
     }
     if (Reg == Register_T::Expenses) {
         ExpensesFileRec_T R;
         Unpack_Expenses_Rec(Img.data(), &R);
-        return R.Key.Account == Data->WEData.Account;
+        return R.Key.Account == S[Register_T::Expenses].No;
     }
     OtherFileRec_T R;
     Unpack_Other_Rec(Img.data(), &R);
     switch (Reg) {
-    case Register_T::AssetLiab: return R.Key.Group == Other_Group_AssLib(Data->WALData.Account);
-    case Register_T::OtherEntries: return R.Key.Group == Other_Group_Checking(Data->WOEData.Account, FCODE_OTHER);
-    case Register_T::Deposits: return R.Key.Group == Other_Group_Checking(Data->WDData.Account, FCODE_DEPOSIT);
-    default: return R.Key.Group == Other_Group_Checking(Data->WOWData.Account, FCODE_WITHDRAW);
+    case Register_T::AssetLiab: return R.Key.Group == Other_Group_AssLib(S[Register_T::AssetLiab].No);
+    case Register_T::OtherEntries:
+        return R.Key.Group == Other_Group_Checking(S[Register_T::OtherEntries].No, FCODE_OTHER);
+    case Register_T::Deposits: return R.Key.Group == Other_Group_Checking(S[Register_T::Deposits].No, FCODE_DEPOSIT);
+    default: return R.Key.Group == Other_Group_Checking(S[Register_T::Withdrawals].No, FCODE_WITHDRAW);
     }
 }
 
@@ -531,7 +533,7 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_
     if (S.Restore) {
         std::string Safety, Err;
         Applying = true;
-        bool Ok = Backup_Restore(*Data, *Files, Back ? S.Safety : S.Chosen, &Safety, &Err);
+        bool Ok = Hooks.Restore(Back ? S.Safety : S.Chosen, &Safety, &Err);
         Applying = false;
         if (!Ok) {
             *What = Err;
@@ -589,9 +591,9 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_
 
 }  // namespace
 
-void Undo_Arm(AllData_T *AllData, AllFiles_T *AllFiles)
+void Undo_Arm(AllFiles_T *AllFiles, UndoHooks_T H)
 {
-    Data = AllData;
+    Hooks = AllFiles != nullptr ? std::move(H) : UndoHooks_T{};
     Files = AllFiles;
     Undo_Forget();
 }
@@ -599,7 +601,7 @@ void Undo_Arm(AllData_T *AllData, AllFiles_T *AllFiles)
 void Undo_Opened(const AllFiles_T *AllFiles)
 {
     if (AllFiles != Files) {
-        Data = nullptr;
+        Hooks = UndoHooks_T{};
         Files = nullptr;
         Undo_Forget();
     }

@@ -11,18 +11,28 @@
 #define PENWICK_STORE_UNDO_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "types/register.h"
 
-struct AllData_T;
 struct AllFiles_T;
 struct OwnFileInfo_T;
 
+// What the history asks of the layer above: the accounts the registers show
+// (a step must not take them away), the rewrite of the account and
+// expense-code tables with the running totals set anew, and a restore from
+// a backup folder (Backup_Restore with the caller's totals).
+struct UndoHooks_T {
+    std::function<ShownAccounts_T()> Shown;
+    std::function<void()> Write_Tables;
+    std::function<bool(const std::string &Path, std::string *Safety, std::string *Err)> Restore;
+};
+
 // Starts recording for the open set of AllFiles (after start-up); null
 // stops it and forgets the history.
-void Undo_Arm(AllData_T *AllData, AllFiles_T *AllFiles);
+void Undo_Arm(AllFiles_T *AllFiles, UndoHooks_T Hooks);
 // Called when a set is opened: a history kept for another open-files record
 // (a run that was abandoned) is dropped.
 void Undo_Opened(const AllFiles_T *AllFiles);

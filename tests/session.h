@@ -31,7 +31,7 @@ public:
         Fmts = Get_All_Formats();
         // The completion lists of an earlier data set of this process go.
         Complete_Forget();
-        Open_Data_Files(AD, AF, &WasClosedOk);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &WasClosedOk);
         Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AF, *Fmts, AW);
         Resize_Data_Structures(AD, WIN_ALL, 0);
@@ -52,7 +52,7 @@ public:
     {
         if (Closed)
             return;
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Free_Data_Structures(AD);
         Closed = true;
     }

@@ -56,6 +56,12 @@ check() {
           echo "${f#"$root"/}: includes $target (only store/settings.cpp changes the stored settings)"
           bad=1
         fi
+        # The screens' working data (display items, window buffers) lives
+        # above the store: the store and the ledger take values of their own.
+        if [[ $target == types/items.h && ( $dir == store || $dir == ledger ) ]]; then
+          echo "${f#"$root"/}: includes $target (the screens' working data is above $dir)"
+          bad=1
+        fi
       done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$f")
     done
   done
@@ -79,7 +85,8 @@ if [[ ${1:-} == --self-test ]]; then
                "engine/btree/btree.cpp:store/fileio.h" "working/dataio.cpp:screen/winio.h" \
                "ledger/ledger.cpp:working/view.h" "store/regfile.cpp:ledger/ledger.h" \
                "store/totals.cpp:working/dataio.h" "store/export.cpp:ui/ui.h" \
-               "statements/qif.cpp:store/import.h" "menus/colors.cpp:types/settings_owned.h"; do
+               "statements/qif.cpp:store/import.h" "menus/colors.cpp:types/settings_owned.h" \
+               "store/undo.cpp:types/items.h" "ledger/ledger.cpp:types/items.h"; do
     f=$tmp/${plant%%:*}
     cp "$f" "$f.orig"
     printf '#include "%s"\n' "${plant#*:}" >> "$f"

@@ -9,7 +9,8 @@
 #include <cstdint>
 
 #include "types/filerecs.h"  // Header_T
-#include "types/windows.h"   // window numbers
+#include "types/totals.h"
+#include "types/windows.h"  // window numbers
 
 // ---- Display items ---------------------------------------------------------
 // Every text field is a NUL-terminated string in a fixed array.  Dates are six
@@ -103,16 +104,6 @@ struct WECData_T {
     int16_t CurItem;
     int16_t LastItem;
     WECDataItem_T **WECDataItem;
-};
-
-// Pointers into the in-memory account table (Total1/Total2 of the account
-// records), so a change of a total is at once a change of the account record.
-struct Totals_T {
-    int32_t *Balance;        // Total1 of the checking account shown
-    int32_t *Cleared;        // Total2 of the checking account shown
-    int32_t *AssLib;         // Total1 of the assets/liabilities account shown
-    int32_t *TotExpenses;    // Total1 of the expense account shown
-    int32_t *UPaidExpenses;  // Total2 of the expense account shown
 };
 
 // The working data; one per run, owned by main.

@@ -15,4 +15,11 @@ struct AccountRef_T {
     uint8_t No;
 };
 
+// The account each register shows now, by register.
+struct ShownAccounts_T {
+    AccountRef_T Of[6];
+    const AccountRef_T &operator[](Register_T Reg) const { return Of[static_cast<uint8_t>(Reg)]; }
+    AccountRef_T &operator[](Register_T Reg) { return Of[static_cast<uint8_t>(Reg)]; }
+};
+
 #endif

@@ -401,7 +401,7 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
             else
                 Copy_WECDataItem_To_ExpCodes(AllData.WECData.WECDataItem[Item],
                                              AllFiles.AllExpCodes[AllFiles.CurExpCode]);
-            Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, nullptr, "");
+            Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, nullptr, "");
         } else {
             int Done;
             if (WindowNo == WIN_WA) {
@@ -410,12 +410,12 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
                 Copy_WADataItem_To_Accounts(AllData.WAData.WADataItem[Item], &Acct);
                 Acct.Total1 = 0;
                 Acct.Total2 = 0;
-                Done = Update_Accounts_And_ExpCodes(AllData, AllFiles, &Acct, nullptr, "I");
+                Done = Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, &Acct, nullptr, "I");
             } else {
                 ExpCodeFileRec_T Code;
                 std::memset(&Code, 0, sizeof Code);
                 Copy_WECDataItem_To_ExpCodes(AllData.WECData.WECDataItem[Item], &Code);
-                Done = Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, &Code, "I");
+                Done = Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, &Code, "I");
             }
             if (Done)
                 Move_Fhere(AllData, AllFiles, WindowNo, Item);
@@ -436,7 +436,7 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     }
     // Nothing is written when the totals would not hold the change.
     if (!Totals_Planned()) {
-        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Totals_Plan_T Plan = Totals_Plan(AllData.Totals);
         if (F != 'I')
             Totals_Plan_Entry(Plan, WindowNo, Old.Amount, Old.Info, "D");
         Totals_Plan_Entry(Plan, WindowNo, New.Amount(), New.Info(), "I");
@@ -452,13 +452,13 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
     } else {
         Pos = Store_Replace_Register_Rec(AllFiles, Reg, New.Pos, Buf, New.Desc.Desc);
         if (!Is_Void_Check(WindowNo, Old.Amount))
-            Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
+            Update_Totals(AllData.Totals, WindowNo, Old.Amount, Old.Info, "D");
     }
     // The item now names the record as written.
     Set_Item_Pos(AllData, WindowNo, Item, Pos);
     if (!Is_Void_Check(WindowNo, New.Amount()))
-        Update_Totals(AllData, WindowNo, New.Amount(), New.Info(), "I");
-    Store_Commit_Totals(AllData, AllFiles);
+        Update_Totals(AllData.Totals, WindowNo, New.Amount(), New.Info(), "I");
+    Store_Commit_Totals(AllData.Totals, AllFiles);
     return true;
 }
 
@@ -473,14 +473,14 @@ bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
         AccountFileRec_T Acct;
         std::memset(&Acct, 0, sizeof Acct);
         Copy_WADataItem_To_Accounts(AllData.WAData.WADataItem[Item], &Acct);
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, &Acct, nullptr, "D");
+        Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, &Acct, nullptr, "D");
         return true;
     }
     if (WindowNo == WIN_WEC) {
         ExpCodeFileRec_T Code;
         std::memset(&Code, 0, sizeof Code);
         Copy_WECDataItem_To_ExpCodes(AllData.WECData.WECDataItem[Item], &Code);
-        Update_Accounts_And_ExpCodes(AllData, AllFiles, nullptr, &Code, "D");
+        Update_Accounts_And_ExpCodes(AllData.Totals, AllFiles, nullptr, &Code, "D");
         return true;
     }
 
@@ -493,7 +493,7 @@ bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     Decode_Raw(Reg, &Old);
     // Nothing goes when the totals would not hold the change.
     if (!Totals_Planned()) {
-        Totals_Plan_T Plan = Totals_Plan(AllData);
+        Totals_Plan_T Plan = Totals_Plan(AllData.Totals);
         Totals_Plan_Entry(Plan, WindowNo, Old.Amount, Old.Info, "D");
         if (!Totals_Plan_Fits(Plan))
             return false;
@@ -501,7 +501,7 @@ bool Delete_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     // The record, its description and the totals go as one.
     Store_Op_T Op(AllFiles);
     Store_Delete_Register_Rec(AllFiles, Reg, Cur.Pos);
-    Update_Totals(AllData, WindowNo, Old.Amount, Old.Info, "D");
-    Store_Commit_Totals(AllData, AllFiles);
+    Update_Totals(AllData.Totals, WindowNo, Old.Amount, Old.Info, "D");
+    Store_Commit_Totals(AllData.Totals, AllFiles);
     return true;
 }

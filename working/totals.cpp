@@ -7,11 +7,11 @@
 #include "working/register_view.h"
 #include "working/view.h"
 
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2)
+void Update_Totals(Totals_T &Totals, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2)
 {
     Register_T Reg;
     if (Window_Register(WindowNo, &Reg))
-        Update_Totals(AllData, Reg, AmountArg, Flg1, Flg2);
+        Update_Totals(Totals, Reg, AmountArg, Flg1, Flg2);
 }
 
 void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5])
@@ -44,7 +44,7 @@ void Compute_Totals(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo)
     const FileDate_T From = Ranged ? CurSettingsRecord.MinExpDate : WHOLE_FROM;
     const FileDate_T To = Ranged ? CurSettingsRecord.MaxExpDate : WHOLE_TO;
     Store_Walk_Register(AllFiles, Reg, Account.No, From, To, [&](cbrpos_t, const unsigned char *Rec) {
-        Update_Totals(AllData, Reg, Register_Rec_Amount(Reg, Rec), Register_Rec_Info(Reg, Rec), "I");
+        Update_Totals(AllData.Totals, Reg, Register_Rec_Amount(Reg, Rec), Register_Rec_Info(Reg, Rec), "I");
         return true;
     });
 }
@@ -71,7 +71,7 @@ void Compute_All_Totals(AllData_T &AllData, AllFiles_T &AllFiles)
             Differs = true;
     if (Differs)
         Store_Note_Totals_Changed();
-    Store_Commit_Totals(AllData, AllFiles);
+    Store_Commit_Totals(AllData.Totals, AllFiles);
 
     Store_Notice({StoreNoticeKind_T::WorkingClose, "", nullptr, 0});
 }

@@ -87,7 +87,7 @@ void Initialize_Data_Structures(AllData_T &AllData, AllFiles_T &AllFiles);
 // ---- Totals of the shown accounts, by window -------------------------------------
 // The store's totals calls for the register of window 1 to 6 (any other
 // window counts nowhere).
-void Update_Totals(AllData_T &AllData, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);
+void Update_Totals(Totals_T &Totals, int16_t WindowNo, int32_t AmountArg, Info_T Flg1, const char *Flg2);
 void Totals_Entry_Effect(int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag, int64_t Out[5]);
 void Totals_Plan_Entry(Totals_Plan_T &Plan, int16_t WindowNo, int32_t Amount, Info_T Info, const char *Flag);
 // Adds every entry window 1 to 6 counts (cleared and paid ones too; the

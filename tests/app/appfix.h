@@ -65,7 +65,7 @@ public:
         if (!Master_Exists())
             Create_Data_Files();
         int16_t Ok = 0;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);
     }
@@ -74,7 +74,7 @@ public:
         Make_Current(0, 'C');
         Make_Current(0, 'E');
         Make_Current(0, 'A');
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Free_Data_Structures(AD);
         UIEND();
     }
@@ -95,7 +95,7 @@ public:
             S.DefAssLibAcct = Acct;
             S.DefAssLibAcctType = Type;
         }
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     // An entry of register 1 to 4 (account Acct, type 'C' or, for window 1,

@@ -9,6 +9,7 @@
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "store/reconcile.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(Reconcile, TheClearedBalanceAgainstADatedStatementLeavesLaterEntriesOut)
             S.Other(WIN_WOE, "032524", "-5.00", "Y");
         }
         Session Sh(25, WIN_WD);
-        Undo_Arm(&Sh.AD, &Sh.AF);
+        Undo_Arm_View(Sh.AD, Sh.AF);
         ASSERT_TRUE(Menu(Sh, Reconcile_On("032024", C.Balance))) << ui_screen_text();
         Sh.Keys(C.Keys);
         EXPECT_EQ(Squeezed(Line2(Sh)), C.Line) << ui_screen_text();
@@ -190,7 +191,7 @@ TEST(Reconcile, TheClearedBalanceAgainstADatedStatementLeavesLaterEntriesOut)
             WCLOSE();
         }
         EXPECT_EQ(Asked, std::string(C.Line).find("In Balance") == std::string::npos);
-        Undo_Arm(nullptr, nullptr);
+        Undo_Arm(nullptr, {});
     }
 }
 

@@ -71,7 +71,7 @@ TEST(RandomFaults, CancellingANewListEntryOnTheLastLineLeavesTheListAsItWas)
             R.AccountType = 'C';
             std::snprintf(R.Owner, sizeof R.Owner, "Owner %d", No);
             std::snprintf(R.ShortDesc, sizeof R.ShortDesc, "Checking %d", No);
-            ASSERT_EQ(Update_Accounts_And_ExpCodes(S.AD, S.AF, &R, nullptr, "I"), 1);
+            ASSERT_EQ(Update_Accounts_And_ExpCodes(S.AD.Totals, S.AF, &R, nullptr, "I"), 1);
         }
         S.Keys({KC_HOME, KC_PGDN, KC_END});
         const int16_t Cur = *S.Act.CurItem;

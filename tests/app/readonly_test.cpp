@@ -43,8 +43,8 @@ void Make_Data_Set()
         AllFiles_T AllFiles{};
         AllData_T AllData{};
         int16_t WasClosedOk = 0;
-        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
-        Close_Data_Files(AllData, AllFiles);
+        Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
+        Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
         UIEND();
         return 0;
     });
@@ -198,7 +198,7 @@ TEST(ReadOnlyStart, ASetNotClosedProperlyIsNotOpenedReadOnly)
         AllFiles_T AllFiles{};
         AllData_T AllData{};
         int16_t WasClosedOk = 0;
-        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
         std::_Exit(3);
         return 0;
     });

@@ -9,6 +9,7 @@
 #include "tests/app/appfix.h"
 #include "tests/childrun.h"
 #include "working/view.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using appfix::Session;
 using appfix::TempDir;
 
 struct Armed : Session {
-    Armed(int16_t W) : Session(25, W) { Undo_Arm(&AD, &AF); }
-    ~Armed() { Undo_Arm(nullptr, nullptr); }
+    Armed(int16_t W) : Session(25, W) { Undo_Arm_View(AD, AF); }
+    ~Armed() { Undo_Arm(nullptr, {}); }
 
     // A backup made, a check added after it, the backup restored as the
     // Backups menu does it: the restore is the history's latest step.
@@ -29,7 +30,7 @@ struct Armed : Session {
         Keys({KC_INS, '5', '0', '0', KC_ENTER, '0', '3', '0', '1', '9', '3', KC_ENTER, '7', KC_ENTER, KC_ENTER,
               KC_ENTER, KC_ENTER, KC_ENTER});
         ASSERT_EQ(Status_Value("Checking Balance"), "-17.00") << ui_screen_text();
-        ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
         Undo_Note_Restore(Safety, Path);
         Initialize_Data_Structures(AD, AF);
         Reopen_All_Windows(AD, AF, *Fmts, AW, Act);

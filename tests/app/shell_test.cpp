@@ -98,7 +98,7 @@ public:
         Screen_Install_Notices();
         Create_Data_Files();
         AllFmts = Get_All_Formats();
-        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
         Set_Key_Line_Hints(Command_Key_Line);
         Open_Windows(AllFiles, *AllFmts, AllWindows);
         Resize_Data_Structures(AllData, WIN_ALL, 0);
@@ -107,7 +107,7 @@ public:
     }
     ~ShellSession()
     {
-        Close_Data_Files(AllData, AllFiles);
+        Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
         Free_Data_Structures(AllData);
         UIEND();
     }
@@ -261,9 +261,9 @@ void Store_Screen_Lines(uint8_t Lines)
     AllFiles_T AllFiles{};
     AllData_T AllData{};
     int16_t WasClosedOk = 0;
-    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
     GblLayout.ScrHgt = Lines;
-    Close_Data_Files(AllData, AllFiles);
+    Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
     UIEND();
 }
 

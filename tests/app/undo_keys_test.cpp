@@ -6,6 +6,7 @@
 #include "store/reconcile.h"
 #include "tests/settingsfix.h"
 #include "store/settings.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ const std::vector<unsigned> ChooseDelete = {KC_DOWN, KC_ENTER};
 
 // A session whose changes go into the history, as the program's are.
 struct Armed : Session {
-    Armed(int16_t W) : Session(25, W) { Undo_Arm(&AD, &AF); }
-    ~Armed() { Undo_Arm(nullptr, nullptr); }
+    Armed(int16_t W) : Session(25, W) { Undo_Arm_View(AD, AF); }
+    ~Armed() { Undo_Arm(nullptr, {}); }
 };
 
 TEST(UndoKeys, ADeletedCheckComesBackWithTheSameBalanceAndGoesAgainWithRedo)
@@ -181,7 +182,7 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     *Sh.AD.Totals.TotExpenses = 0;
     *Sh.AD.Totals.UPaidExpenses = 0;
     Compute_Totals(Sh.AD, Sh.AF, WIN_WE);
-    Update_Accounts_And_ExpCodes(Sh.AD, Sh.AF, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(Sh.AD.Totals, Sh.AF, nullptr, nullptr, "");
     Store_End_Op(Sh.AF);
     Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);

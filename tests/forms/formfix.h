@@ -44,7 +44,7 @@ protected:
         Screen_Install_Notices();
         Create_Data_Files();
         int16_t Ok = -1;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Settings_Owned().MinExpDate = {1, 1, 93};
         Settings_Owned().MaxExpDate = {31, 12, 93};
@@ -61,7 +61,7 @@ protected:
         ActWinPtr = nullptr;
         AllFilesPtr = nullptr;
         if (Open)
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
         Free_Data_Structures(AD);
         std::free(AW.SavedScreen);
         AW.SavedScreen = nullptr;

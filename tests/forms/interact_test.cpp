@@ -333,7 +333,7 @@ TEST_F(Interact, AddingAnAccountWhenNoNumberIsFreeIsCancelledWithTheLimitMessage
         R.AccountType = 'C';
         std::snprintf(R.Owner, sizeof R.Owner, "Owner %d", No);
         std::snprintf(R.ShortDesc, sizeof R.ShortDesc, "Checking %d", No);
-        ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, &R, nullptr, "I"), 1);
+        ASSERT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, &R, nullptr, "I"), 1);
     }
     ActiveWindow_T B = Bind(WIN_WA);
     const int16_t Slot = static_cast<int16_t>(WA_ITEMS - 1);

@@ -107,13 +107,13 @@ protected:
     void Reopen()
     {
         int16_t Ok = -1;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
     }
 
     void Close()
     {
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Open = false;
     }
 
@@ -265,7 +265,7 @@ TEST_F(LedgerTest, TotalsOfEveryAccountAreTheOnesItKeeps)
         EXPECT_EQ(T.Total1, A->Total1) << A->ShortDesc;
         EXPECT_EQ(T.Total2, A->Total2) << A->ShortDesc;
         int64_t O1 = 0, O2 = 0;
-        Account_Totals64(AD, AF, A->Account, Ref.Type, &O1, &O2);
+        Account_Totals64(AF, A->Account, Ref.Type, &O1, &O2);
         EXPECT_EQ(T.Total1, O1);
         EXPECT_EQ(T.Total2, O2);
         EXPECT_EQ(Ledger_Has_Entries(AF, Ref), Account_Has_Entries(AD, AF, A->Account, Ref.Type) != 0);
@@ -286,7 +286,7 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     C.Payee = "Grocer";
     C.Codes = "GS";
     C.Desc = "weekly shop";
-    ASSERT_EQ(Ledger_Insert(AD, AF, &C), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &C), LedgerResult_T::Done);
     EXPECT_NE(C.Id.Pos, 0u);
     EXPECT_EQ(Total(Chk, 1), -12345);
     EXPECT_EQ(Total(Chk, 2), -12345);
@@ -303,7 +303,7 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     E.Year = 4, E.Month = 5, E.Day = 6;
     E.Cents = 500;
     E.CheckNo = 101;
-    ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
     EXPECT_EQ(Total(Exp, 1), 500);
     EXPECT_EQ(Total(Exp, 2), 500);
     EXPECT_EQ(Descs(), 1u);
@@ -314,7 +314,7 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     V.Cleared = false;
     V.Void = true;
     V.Cents = 0;
-    ASSERT_EQ(Ledger_Replace(AD, AF, &V), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Replace(AD.Totals, AF, &V), LedgerResult_T::Done);
     EXPECT_EQ(Total(Chk, 1), 0);
     EXPECT_EQ(Total(Chk, 2), 0);
     EXPECT_EQ(Descs(), 0u);
@@ -324,7 +324,7 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     // The expense is paid and gets a description.
     E.Cleared = true;
     E.Desc = "paid by check";
-    ASSERT_EQ(Ledger_Replace(AD, AF, &E), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Replace(AD.Totals, AF, &E), LedgerResult_T::Done);
     EXPECT_EQ(Total(Exp, 1), 500);
     EXPECT_EQ(Total(Exp, 2), 0);
     EXPECT_EQ(Descs(), 1u);
@@ -337,11 +337,11 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     EXPECT_EQ(T.Total1, 500);
     EXPECT_EQ(T.Total2, 0);
 
-    ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Delete(AD.Totals, AF, E.Id), LedgerResult_T::Done);
     EXPECT_EQ(Descs(), 0u);
     EXPECT_EQ(Total(Exp, 1), 0);
     EXPECT_FALSE(Ledger_Read(AF, E.Id, &R));
-    EXPECT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::NoEntry);
+    EXPECT_EQ(Ledger_Delete(AD.Totals, AF, E.Id), LedgerResult_T::NoEntry);
 
     // A deposit that would carry the balance beyond 32 bits is refused and
     // writes nothing.
@@ -349,10 +349,10 @@ TEST_F(LedgerTest, InsertReplaceAndDeleteKeepTheTotalsAndTheDescriptions)
     D.Id.Reg = Register_T::Deposits;
     D.Account = Chk;
     D.Cents = INT32_MAX;
-    ASSERT_EQ(Ledger_Insert(AD, AF, &D), LedgerResult_T::Done);
+    ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &D), LedgerResult_T::Done);
     D.Cents = 1;
     ui_script_keys(ui_text_keys(" "));
-    EXPECT_EQ(Ledger_Insert(AD, AF, &D), LedgerResult_T::TooLarge);
+    EXPECT_EQ(Ledger_Insert(AD.Totals, AF, &D), LedgerResult_T::TooLarge);
     EXPECT_EQ(Total(Chk, 1), INT32_MAX);
     Query_T Q;
     Q.Account = Chk;
@@ -372,7 +372,7 @@ TEST_F(LedgerTest, MonthCopiesAreTheExpensesOfTheLastMonthOneMonthOn)
         E.Cents = D[0] * 100;
         E.Cleared = true;
         E.Desc = "rent";
-        ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
     }
     std::vector<Entry_T> C = Ledger_Month_Copies(AF, 0, {1, 1, 5}, {31, 3, 5});
     ASSERT_EQ(C.size(), 2u);
@@ -391,7 +391,7 @@ TEST_F(LedgerTest, MonthCopiesAreTheExpensesOfTheLastMonthOneMonthOn)
         E.Account = {'E', 0};
         E.Day = uint8_t(D[0]), E.Month = uint8_t(D[1]), E.Year = uint8_t(D[2]);
         E.Cents = 100;
-        ASSERT_EQ(Ledger_Insert(AD, AF, &E), LedgerResult_T::Done);
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
     }
     C = Ledger_Month_Copies(AF, 0, {1, 6, 5}, {31, 1, 7});
     ASSERT_EQ(C.size(), 2u);
@@ -424,7 +424,7 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAnInsertLeavesAllOrNothing)
             C.CheckNo = 7;
             C.Payee = "Landlord";
             C.Desc = "January";
-            Ledger_Insert(AD, AF, &C);
+            Ledger_Insert(AD.Totals, AF, &C);
             bjtrap(0);
             return 0;
         });
@@ -444,7 +444,7 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAnInsertLeavesAllOrNothing)
             EXPECT_EQ(Descs(), 1u) << "trap " << Trap;
             Whole++;
             // Taken out again for the next round.
-            ASSERT_EQ(Ledger_Delete(AD, AF, In[0].Id), LedgerResult_T::Done);
+            ASSERT_EQ(Ledger_Delete(AD.Totals, AF, In[0].Id), LedgerResult_T::Done);
         }
         Close();
         if (End.Exited(0))
@@ -495,9 +495,9 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
         Query_T Q;
         Q.Account = {'C', 1};
         for (const Entry_T &E : Ledger_Entries(AF, Q))
-            ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+            ASSERT_EQ(Ledger_Delete(AD.Totals, AF, E.Id), LedgerResult_T::Done);
         Entry_T Was = C;
-        ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Was), LedgerResult_T::Done);
         Close();
         int Old = 0, New = 0;
         for (long Trap = 1; Trap < 200; Trap++) {
@@ -508,9 +508,9 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
                     Entry_T N = Was;
                     N.Desc = K.NewDesc;
                     N.Cents = K.NewCents;
-                    Ledger_Replace(AD, AF, &N);
+                    Ledger_Replace(AD.Totals, AF, &N);
                 } else {
-                    Ledger_Delete(AD, AF, Was.Id);
+                    Ledger_Delete(AD.Totals, AF, Was.Id);
                 }
                 bjtrap(0);
                 return 0;
@@ -536,9 +536,9 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
             // The entry as it was, for the next round.
             if (!IsOld) {
                 for (const Entry_T &E : In)
-                    ASSERT_EQ(Ledger_Delete(AD, AF, E.Id), LedgerResult_T::Done);
+                    ASSERT_EQ(Ledger_Delete(AD.Totals, AF, E.Id), LedgerResult_T::Done);
                 Was = C;
-                ASSERT_EQ(Ledger_Insert(AD, AF, &Was), LedgerResult_T::Done);
+                ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Was), LedgerResult_T::Done);
             }
             Close();
             if (Done)

@@ -185,7 +185,7 @@ TEST_F(DateRange, EveryExpenseAccountIsTotalledOverTheNewRange)
         EXPECT_EQ(S.AF.AllAccounts[I]->Total1, C.Other);
         EXPECT_EQ(S.AF.AllAccounts[I]->Total2, C.Other);
         ui_script_keys({KC_SPACE});
-        Verify_All_Totals(S.AD, S.AF);
+        Verify_All_Totals(S.AD.Totals, S.AF);
         EXPECT_FALSE(Session::Shows("Account Validation Error")) << ui_screen_text();
     }
 }
@@ -400,7 +400,7 @@ TEST(MonthCopyTotals, TheTotalsCountTheCopiesInsideTheRangeOnly)
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 2100);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 1200);
     ui_script_keys({KC_SPACE});
-    Verify_All_Totals(S.AD, S.AF);
+    Verify_All_Totals(S.AD.Totals, S.AF);
     EXPECT_FALSE(Session::Shows("Account Validation Error")) << ui_screen_text();
     // A range moved on a month counts what lies in it.
     Set_Range(S, "021693", "041593");
@@ -563,13 +563,13 @@ TEST(DateRangeTotals, ARangeWhoseExpensesTheTotalsCannotHoldIsRefused)
     // Written while another expense account is current, whose totals take
     // them; account 0's totals are then added up over January again.
     Settings_Owned().DefExpAcct = 9;
-    Reset_Totals_Pointers(S.AD, S.AF);
+    Reset_Totals_Pointers(S.AD.Totals, S.AF);
     for (int K = 0; K < 220; ++K) {
         *S.AD.Totals.TotExpenses = *S.AD.Totals.UPaidExpenses = 0;
         Add_Expense(S.AD, S.AF, "020193", "99999.99", "N", "", "");
     }
     Settings_Owned().DefExpAcct = 0;
-    Reset_Totals_Pointers(S.AD, S.AF);
+    Reset_Totals_Pointers(S.AD.Totals, S.AF);
     Set_Range(S, "010193", "013193");
     ASSERT_EQ(*S.AD.Totals.TotExpenses, 1000);
     const auto Before = Files_Of_The_Set();

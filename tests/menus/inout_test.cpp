@@ -66,7 +66,7 @@ protected:
         return S.Menu(Keys({Text("RI"), Text(Name.c_str()), {KC_ENTER}, Then}));
     }
 
-    int Entries() { return static_cast<int>(Imp_Account_Entries(S.AD, S.AF, 0).size()); }
+    int Entries() { return static_cast<int>(Imp_Account_Entries(S.AF, 0).size()); }
 
     // The screen where the menu waits after the keys, seen from a copy of
     // the run in a child process, so that this run goes on untouched.
@@ -325,7 +325,7 @@ TEST_F(InOut, AFileOfSeveralAccountsAsksWhichOneAndRemembersTheChoice)
     // again for account 0 and the second for account 1.
     S.AD.WCData.Account = 1;
     ASSERT_TRUE(Import("three.ofx", {KC_DOWN, KC_ENTER, KC_ENTER, KC_SPACE}));
-    EXPECT_EQ(Imp_Account_Entries(S.AD, S.AF, 1).size(), 1u);
+    EXPECT_EQ(Imp_Account_Entries(S.AF, 1).size(), 1u);
     EXPECT_EQ(Ofx_Chosen_Account(1), "121000248  1002");
     Shown = Peek_Import("three.ofx", {KC_ENTER});
     EXPECT_TRUE(Has(Shown, "1 transactions: 0 new, 0 matched, 1 not imported")) << Shown;

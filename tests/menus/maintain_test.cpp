@@ -104,7 +104,7 @@ TEST_F(Maintenance, NoFreeNumberShowsTheLimitMessageAndAddsNothing)
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         for (uint8_t No = 2; No <= 31; ++No) {
             AccountFileRec_T A = Account(No, 'C', "Filler");
-            Update_Accounts_And_ExpCodes(D, F, &A, nullptr, "I");
+            Update_Accounts_And_ExpCodes(D.Totals, F, &A, nullptr, "I");
         }
     });
     ASSERT_EQ(Stored_Tables().Accounts.size(), 36u);
@@ -133,13 +133,13 @@ TEST_F(Maintenance, AFullTableOf255RefusesOneMoreWithAMessage)
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         for (int No = 2; No <= 250; ++No) {
             AccountFileRec_T A = Account(uint8_t(No), 'E', "Filler");
-            Update_Accounts_And_ExpCodes(D, F, &A, nullptr, "I");
+            Update_Accounts_And_ExpCodes(D.Totals, F, &A, nullptr, "I");
         }
         while (F.NumExpCodes < 255) {
             ExpCodeFileRec_T E{};
             E.ExpCode = 'X';
             std::snprintf(E.ExpCodeDesc, sizeof E.ExpCodeDesc, "%s", "Filler");
-            Update_Accounts_And_ExpCodes(D, F, nullptr, &E, "I");
+            Update_Accounts_And_ExpCodes(D.Totals, F, nullptr, &E, "I");
         }
     });
     Tables_T Before = Stored_Tables();
@@ -293,7 +293,7 @@ TEST_F(Maintenance, F2InAnEmptyAccountsWindowChoosesNothing)
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumAccounts > 0) {
             AccountFileRec_T A = *F.AllAccounts[0];
-            Update_Accounts_And_ExpCodes(D, F, &A, nullptr, "D");
+            Update_Accounts_And_ExpCodes(D.Totals, F, &A, nullptr, "D");
         }
     });
     ASSERT_EQ(Stored_Tables().Accounts.size(), 0u);
@@ -314,7 +314,7 @@ TEST_F(Maintenance, AnEmptyExpenseCodeWindowShowsNoRecordFormAndInsAddsTheFirstC
     Change_Data_Set([](AllData_T &D, AllFiles_T &F) {
         while (F.NumExpCodes > 0) {
             ExpCodeFileRec_T E = *F.AllExpCodes[0];
-            Update_Accounts_And_ExpCodes(D, F, nullptr, &E, "D");
+            Update_Accounts_And_ExpCodes(D.Totals, F, nullptr, &E, "D");
         }
     });
     ASSERT_EQ(Stored_Tables().ExpCodes.size(), 0u);

@@ -48,9 +48,9 @@ void Change_Data_Set(Fn Change)
     AllFiles_T AllFiles{};
     AllData_T AllData{};
     int16_t WasClosedOk = 0;
-    Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+    Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
     Change(AllData, AllFiles);
-    Close_Data_Files(AllData, AllFiles);
+    Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
     UIEND();
 }
 

@@ -291,7 +291,7 @@ protected:
         UIINIT();
         Screen_Install_Notices();
         Create_Data_Files();
-        Open_Data_Files(AllData, AllFiles, &WasClosedOk);
+        Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
         Open_Windows(AllFiles, Fmts(), AllWindows);
         Opened = true;
         Reset_Kit();
@@ -299,7 +299,7 @@ protected:
     void TearDown() override
     {
         if (Opened)
-            Close_Data_Files(AllData, AllFiles);
+            Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
         UIEND();
         Dir.reset();
     }

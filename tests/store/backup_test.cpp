@@ -97,12 +97,12 @@ TEST_F(Backups, CreateThenRestoreBringsBackEveryEntryAndTheSafetyBackupTheChange
     ASSERT_NE(A, B);
 
     std::string Safety;
-    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
     EXPECT_EQ(dump::Data_Set(AF), A);
     EXPECT_EQ(Check_Data_Set(Quiet), 2) << "the set is open and locked again";
     // The data replaced is in the safety backup; restoring it is the undo.
     std::string Again;
-    ASSERT_TRUE(Backup_Restore(AD, AF, Safety, &Again, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Safety, &Again, &Err)) << Err;
     EXPECT_EQ(dump::Data_Set(AF), B);
     Close();
     EXPECT_EQ(Check_Data_Set(Quiet), 0);
@@ -147,7 +147,7 @@ TEST_F(Backups, FreshenReplacesTheLatestBackupByTheCurrentData)
     EXPECT_FALSE(fs::exists(Old));
     Add_Check(0, "200", "030393", "3.00");
     std::string Safety;
-    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
     EXPECT_EQ(dump::Data_Set(AF), B);
 }
 
@@ -225,7 +225,7 @@ TEST_F(Backups, ADamagedBackupIsRefusedAndNothingChanges)
         std::string Err, Safety;
         EXPECT_NE(Backup_Verify(Path, &Err), 0);
         EXPECT_NE(Err.find(D.Says), std::string::npos) << Err;
-        EXPECT_FALSE(Backup_Restore(AD, AF, Path, &Safety, &Err));
+        EXPECT_FALSE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err));
         EXPECT_NE(Err.find("damaged"), std::string::npos) << Err;
         EXPECT_EQ(dump::Data_Set(AF), Before);
         EXPECT_EQ(Data_Set_Snapshot(), Files);
@@ -302,7 +302,7 @@ TEST_F(Backups, AutomaticBackupsKeepTheLatestSevenApartFromTheUsersOnes)
     // The newest holds the latest entry.
     std::string Err, Safety;
     const std::string Now = dump::Data_Set(AF);
-    ASSERT_TRUE(Backup_Restore(AD, AF, Auto[0], &Safety, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Auto[0], &Safety, &Err)) << Err;
     EXPECT_EQ(dump::Data_Set(AF), Now);
 }
 
@@ -373,7 +373,9 @@ TEST_F(Backups, ALinkPlantedWhereABackupOrARestoreRemovesAFolderIsRemovedItselfA
         case Planted_T::CREATE: EXPECT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err; break;
         case Planted_T::AUTO: EXPECT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err)) << Err; break;
         case Planted_T::FRESHEN: EXPECT_TRUE(Backup_Freshen(AF, &Path, &Err)) << Err; break;
-        case Planted_T::RESTORE: EXPECT_TRUE(Backup_Restore(AD, AF, User_Backups()[0], &Safety, &Err)) << Err; break;
+        case Planted_T::RESTORE:
+            EXPECT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, User_Backups()[0], &Safety, &Err)) << Err;
+            break;
         }
         EXPECT_TRUE(Victim_Whole(Victim));
         EXPECT_FALSE(fs::is_symlink(P.Link)) << "the link stays";
@@ -445,18 +447,18 @@ TEST_F(Backups, FreshenAndRotationTouchOnlyTheBackupsOfTheirOwnSet)
             return 3;
         Create_Data_Files();
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         std::string Path, Err;
         bool Made = Backup_Create(AF, BK_USER, &Path, &Err);
         for (int i = 0; i < BACKUP_AUTO_KEEP + 2; i++)
             Made = Made && Backup_Create(AF, BK_AUTO, &Path, &Err);
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         return Made ? 0 : 4;
     });
     ASSERT_TRUE(E.Exited(0)) << E.Wait;
     ASSERT_NE(Identity_In("other"), Identity_In("."));
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     const std::vector<BackupInfo_T> Theirs = Backup_List();
     ASSERT_EQ(Theirs.size(), 1u + BACKUP_AUTO_KEEP);
@@ -534,7 +536,7 @@ TEST_F(Backups, ARotationKilledAtAnyStepLeavesNoHalfRemovedBackupInTheList)
         fs::copy("pristine/BACKUP.DIR", "BACKUP.DIR", fs::copy_options::recursive);
         childrun::Ended_T E = childrun::Run_Child([&](int) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             bjtrap(Trap);
             std::string Path, Err;
             bool Done = Backup_Create(AF, BK_AUTO, &Path, &Err);
@@ -610,7 +612,7 @@ TEST_F(Backups, ABackupOfADamagedSetIsKeptMarkedDamagedAndNeverCountsTowardTheAu
     EXPECT_EQ(DamagedLeft, std::vector<std::string>(Damaged.rbegin(), Damaged.rbegin() + BACKUP_AUTO_KEEP));
     // A damaged backup is refused by a restore like any other.
     std::string Safety;
-    EXPECT_FALSE(Backup_Restore(AD, AF, Path, &Safety, &Err));
+    EXPECT_FALSE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err));
     Close();
 }
 
@@ -620,13 +622,13 @@ TEST_F(Backups, RestoresAndTheirUndoAndRedoKeepTheSafetyBackupsWithinTheirBound)
     const std::string Chosen = Make();
     Change();
     std::string Safety, Err;
-    ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &Safety, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Chosen, &Safety, &Err)) << Err;
     const std::string Before = Safety;
     // Undo and redo, again and again: restores of the two backups in turn.
     for (int i = 0; i < 10; i++) {
         std::string S;
-        ASSERT_TRUE(Backup_Restore(AD, AF, Before, &S, &Err)) << Err;
-        ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &S, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Before, &S, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Chosen, &S, &Err)) << Err;
     }
     auto Safeties = [] {
         std::vector<std::string> V;
@@ -640,7 +642,7 @@ TEST_F(Backups, RestoresAndTheirUndoAndRedoKeepTheSafetyBackupsWithinTheirBound)
     // Restores of data that differs each time: the newest are kept.
     for (int i = 0; i < BACKUP_SAFETY_KEEP + 3; i++) {
         Add_Check(0, std::to_string(600 + i).c_str(), "070793", "1.00");
-        ASSERT_TRUE(Backup_Restore(AD, AF, Chosen, &Safety, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Chosen, &Safety, &Err)) << Err;
     }
     const std::vector<std::string> Kept = Safeties();
     EXPECT_EQ(Kept.size(), size_t(BACKUP_SAFETY_KEEP));
@@ -753,10 +755,10 @@ TEST_F(Backups, AKillAtEveryStepOfARestoreLeavesTheOldSetOrTheRestoredOne)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             bjtrap(Trap);
             std::string Safety, Err;
-            bool Done = Backup_Restore(AD, AF, Path, &Safety, &Err);
+            bool Done = Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err);
             bjtrap(0);
             _exit(Done ? 0 : 5);
         }
@@ -771,9 +773,9 @@ TEST_F(Backups, AKillAtEveryStepOfARestoreLeavesTheOldSetOrTheRestoredOne)
         if (Reader == 0) {
             close(P[0]);
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             std::string D = dump::Data_Set(AF);
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             if (write(P[1], D.data(), D.size()) != static_cast<ssize_t>(D.size()))
                 _exit(3);
             _exit(0);
@@ -826,7 +828,7 @@ TEST_F(Backups, AKillAtEveryStepOfAFreshenLeavesAWholeBackup)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             bjtrap(Trap);
             std::string Path, Err;
             bool Done = Backup_Freshen(AF, &Path, &Err);

@@ -181,17 +181,17 @@ TEST_F(Check, TheTotalsAreAddedUpAndAWrappedOneIsNamed)
     // 21,999,998.80, beyond 32 bits; the master file holds the balance
     // wrapped, as the entry-by-entry bookkeeping leaves it.
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     Settings_Owned().DefChkAcct = 1;  // their totals go to account 1, put back to 0
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     for (int K = 0; K < 220; ++K) {
         *AD.Totals.Balance = 0;
         Add_Other(WIN_WD, 0, "010693", "99999.99", "N");
     }
     *AD.Totals.Balance = 0;
     Settings_Owned().DefChkAcct = 0;
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     Close();
     const int64_t Right = 100 + 220LL * 9999999;
     Patch_Totals(0, 'C', static_cast<int32_t>(static_cast<uint32_t>(Right)), 0);
@@ -211,7 +211,7 @@ TEST_F(Check, AJournalHoldingCommittedChangesIsWrittenIntoTheFilesFirst)
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
         _exit(0);
     }
@@ -227,7 +227,7 @@ TEST_F(Check, AJournalHoldingCommittedChangesIsWrittenIntoTheFilesFirst)
 
     // The next start finds nothing to apply; then all is well.
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 3u);
     Close();
     R = Run_Check(TmpDir);
@@ -238,7 +238,7 @@ TEST_F(Check, AJournalHoldingCommittedChangesIsWrittenIntoTheFilesFirst)
 TEST_F(Check, ASetInUseIsNotChecked)
 {
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     Result R = Run_Check(TmpDir);
     EXPECT_EQ(R.Status, 2) << R.Out;
@@ -253,7 +253,7 @@ namespace {
 TEST_F(Check, ABackupFolderIsCheckedWithItsManifest)
 {
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     std::string Path, Err;
     ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
@@ -298,7 +298,7 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         for (int i = 0; i < 2; i++)
             Add_Check(0, std::to_string(10 + i).c_str(), "010693", "5.00", "N", "committed");
         _exit(0);
@@ -359,7 +359,7 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
             EXPECT_EQ(R.Status, 0) << R.Out;
             EXPECT_EQ(bjpending(JOURNAL_FNAME), 0);
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             EXPECT_EQ(AF.Checks->lsp->lshdr.reccnt, 4u);
             Close();
             continue;
@@ -369,7 +369,7 @@ TEST_F(Check, ADamagedJournalIsNamedByTheCheckAndRefusedByTheStart)
             {
                 try {
                     int16_t Ok;
-                    Open_Data_Files(AD, AF, &Ok);
+                    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
                 } catch (const ui_script_end &) {
                     std::fprintf(stderr, "%s\n", ui_screen_text().c_str());
                     std::exit(1);
@@ -412,7 +412,7 @@ TEST_F(Check, AMissingOrDamagedIdentityIsNamedAndAppliesNoJournal)
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
         _exit(0);
     }

@@ -310,7 +310,7 @@ protected:
     int Child(const std::vector<Op> &Ops, long Trap, int Fd)
     {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         std::map<int, cbrpos_t> Where;
         size_t Descs;
         Scan(&Where, &Descs);
@@ -323,7 +323,7 @@ protected:
                 return 3;
         }
         bjtrap(0);
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         return 0;
     }
 
@@ -336,7 +336,7 @@ protected:
             bjtrap(Trap);
             int16_t Ok;
             try {
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             } catch (const std::exception &X) {
                 std::fprintf(stderr, "open: %s\n%s\n", X.what(), ui_screen_text().c_str());
                 return 4;

@@ -313,7 +313,7 @@ TEST_F(Cursor, TableMoves)
     for (const char *P = "CGILSW"; *P; P++) {
         ExpCodeFileRec_T E{};
         E.ExpCode = *P;
-        Update_Accounts_And_ExpCodes(AD, AF, nullptr, &E, "D");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &E, "D");
     }
     EXPECT_EQ(Move_File(AD, AF, WIN_WEC, DIR_NEXT), 0);
     EXPECT_EQ(Move_File(AD, AF, WIN_WEC, DIR_FIRST), 0);

@@ -113,7 +113,7 @@ protected:
     void Reopen()
     {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
     }
 

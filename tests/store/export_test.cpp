@@ -121,7 +121,7 @@ protected:
             Set_Account(W, 0, 'C');
         Set_Account(WIN_WE, 0, 'E');
         Set_Account(WIN_WAL, 0, 'A');
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
         Add_Check(0, "101", "020526", "12.50", "Y", "lunch; with \"Bob\"", OddPayee, "G");
         Add_Check(0, "102", "020626", "VOID", "N", "", "Spoilt", "");
         Add_Other(WIN_WD, 0, "021026", "1000.00", "Y", "Salary");
@@ -132,7 +132,7 @@ protected:
         Add_Other(WIN_WAL, 0, "010126", "500.00", "N", "Opening");
         for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
             Set_Account(W, 0, 'C');
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 };
 
@@ -244,7 +244,7 @@ TEST_F(Export, TextsThatLookLikeAMarkOrACodeAreReadAsTextByBothReaders)
     for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
         Set_Account(W, 0, 'C');
     Set_Account(WIN_WAL, 0, 'A');
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     for (const std::string Tool : Readers) {
         if (!Installed(Tool.c_str())) {
@@ -389,7 +389,7 @@ TEST_F(Export, EveryPrintableFirstCharacterIsReadBackAsText)
         Want.push_back(W);
     }
     Set_Account(WIN_WD, 0, 'C');
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Collect_Shown(AD, AF, EXP_ALL, 0), Exp_Code_Names(AF))), "");
     for (const std::string Tool : Readers) {
         int St = -1;

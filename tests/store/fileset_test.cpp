@@ -147,17 +147,17 @@ TEST_F(FileSet, ProperCloseMarkAcrossOpenAndClose)
 {
     Create_Data_Files();
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     EXPECT_EQ(Ok, 0);  // a new set counts as not closed properly
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
     EXPECT_EQ(GblRun.Reconcile.Mode, 0);
     EXPECT_EQ(AF.NumAccounts, 6);
     EXPECT_EQ(AF.NumExpCodes, 6);
-    Close_Data_Files(AD, AF);
+    Close_Data_Files(AD.Totals, AD.Header, AF);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 1);
     EXPECT_EQ(AF.NumAccounts, 0);
 
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     EXPECT_EQ(Ok, 1);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
     Open = true;
@@ -186,7 +186,7 @@ TEST_F(FileSet, ScreenLinesThatCannotBeShownFallBackTo25)
         F.put(50);
     }
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(GblLayout.ScrHgt, 25);
     EXPECT_EQ(_VidCtl.vdep, 25);
@@ -206,7 +206,7 @@ TEST_F(FileSet, ScreenLinesThatFitAreSet)
         F.put(43);
     }
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(GblLayout.ScrHgt, 43);
     EXPECT_EQ(_VidCtl.vdep, 43);
@@ -244,7 +244,7 @@ TEST_F(FileSet, TheSettingsCallsWriteTheirFieldWithTheLiveLayout)
     constexpr int AT = 411;  // the settings within MASTER.DAT
     Create_Data_Files();
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     const FileDate_T Lo = CurSettingsRecord.MinExpDate, Hi = CurSettingsRecord.MaxExpDate;
     const std::string Opened = File_Bytes("DATA.DIR/MASTER.DAT");
@@ -311,7 +311,7 @@ TEST_F(FileSet, EveryChangeIsDurableBeforeTheCallReturns)
     Close();
     childrun::Ended_T Killed = childrun::Run_Child([this](int) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
         raise(SIGKILL);
         return 3;
@@ -320,7 +320,7 @@ TEST_F(FileSet, EveryChangeIsDurableBeforeTheCallReturns)
     EXPECT_EQ(bjpending(JOURNAL_FNAME), 1);
 
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     // The files hold the check and its description.
     std::string Raw = File_Bytes(CHECKS_FNAME);
@@ -343,7 +343,7 @@ TEST_F(FileSet, AKilledRunLeavesTheOpenMark)
     childrun::Ended_T Killed = childrun::Run_Child([this](int) {
         AllFiles_T Files{};
         int16_t Ok;
-        Open_Data_Files(AD, Files, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, Files, &Ok);
         raise(SIGKILL);
         return 3;
     });
@@ -351,7 +351,7 @@ TEST_F(FileSet, AKilledRunLeavesTheOpenMark)
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT")[9], 0);
 
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(Ok, 0);
 }
@@ -369,13 +369,13 @@ TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
         close(Quit[1]);
         AllFiles_T Files{};
         int16_t Ok;
-        Open_Data_Files(AD, Files, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, Files, &Ok);
         char C = 'r';
         if (write(Ready, &C, 1) != 1)
             return 2;
         if (read(Quit[0], &C, 1) != 1)
             return 2;
-        Close_Data_Files(AD, Files);
+        Close_Data_Files(AD.Totals, AD.Header, Files);
         return 0;
     });
     close(Quit[0]);
@@ -385,14 +385,14 @@ TEST_F(FileSet, ASecondCopyIsRefusedAndChangesNothing)
     EXPECT_FATAL_SCREEN(
         {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         },
         "Data Set In Use.*another copy");
     EXPECT_EXIT(
         {
             ui_script_keys({KC_ENTER});
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             std::exit(0);
         },
         testing::ExitedWithCode(1), "");
@@ -412,11 +412,11 @@ TEST_F(FileSet, AnAbandonedStartInThisProcessIsLetGo)
     for (int i = 0; i < 20; i++) {  // more than the engine's slots would allow if kept
         auto *Files = new AllFiles_T{};
         int16_t Ok;
-        Open_Data_Files(AD, *Files, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, *Files, &Ok);
         delete Files;  // gone without closing, as an unwound start
     }
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(AF.NumAccounts, 6);
 }
@@ -491,7 +491,7 @@ TEST_F(FileSet, ADamagedSetEndsInTheFatalWindowAndStaysUntouched)
         EXPECT_FATAL_SCREEN(
             {
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             std::string("Fatal Error.*") + D.Screen)
             << D.Name;
@@ -509,7 +509,7 @@ TEST_F(FileSet, TotalsOfADeletedCurrentAccountLeadNowhereHarmful)
     AccountFileRec_T C0{};
     C0.Account = 0;
     C0.AccountType = 'C';
-    Update_Accounts_And_ExpCodes(AD, AF, &C0, nullptr, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &C0, nullptr, "D");
     ASSERT_EQ(Locate_Account(AF, 0, 'C'), -1);
     // The pointers lead into no table record (the table was reread).
     for (int i = 0; i < AF.NumAccounts; i++) {
@@ -564,13 +564,13 @@ TEST_F(FileSet, TheWholeCheckRunsOnlyAfterAnImproperCloseOrOnRequest)
                     if (C.Ask)
                         Store_Ask_Full_Check();
                     int16_t Ok;
-                    Open_Data_Files(AD, AF, &Ok);
+                    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
                 },
                 "Fatal Error.*cbverify.*DATA\\.DIR/QZRCKF\\.DAT")
                 << C.Name;
         } else {
             int16_t Ok = -1;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             EXPECT_FALSE(Store_Open_Was_Checked()) << C.Name;
             Close();
         }
@@ -605,13 +605,13 @@ TEST_F(FileSet, AFailedDirectorySyncIsAFailedChange)
         {"journal made anew", [] { std::filesystem::remove("DATA.DIR/QZRJRNL.DAT"); },
          [](AllData_T &D, AllFiles_T &F) {
              int16_t Ok;
-             Open_Data_Files(D, F, &Ok);
+             Open_Data_Files(D.Totals, D.Header, F, &Ok);
          },
          "Fatal Error.*Open_Data_Files.*bjopen"},
         {"file of our own", [] {},
          [](AllData_T &D, AllFiles_T &F) {
              int16_t Ok;
-             Open_Data_Files(D, F, &Ok);
+             Open_Data_Files(D.Totals, D.Header, F, &Ok);
              bsetdirsync(Failing_Dir_Sync);
              Own_File_Write(F, Own, {1, 2, 3});
          },
@@ -679,7 +679,7 @@ TEST_F(FileSet, ASymbolicLinkInPlaceOfAFileIsRefused)
         EXPECT_FATAL_SCREEN(
             {
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             std::string("Fatal Error.*") + C.Screen)
             << C.File;
@@ -711,7 +711,7 @@ TEST_F(FileSet, AJournalNamingAFileOutsideTheSetIsRefusedAtTheStart)
         EXPECT_FATAL_SCREEN(
             {
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             "Journal Not Applied.*is damaged before its last whole entry");
         EXPECT_EQ(File_Bytes(Victim), std::string(300, 'v'));
@@ -736,7 +736,7 @@ TEST_F(FileSet, AMissingOrDamagedIdentityIsReportedAndAppliesNoJournal)
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "77", "010693", "7.00", "N", "before the kill");
         _exit(0);
     }
@@ -769,7 +769,7 @@ TEST_F(FileSet, AMissingOrDamagedIdentityIsReportedAndAppliesNoJournal)
         EXPECT_FATAL_SCREEN(
             {
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             std::string("Journal Not Applied.*DATA.DIR/QZRSETID.DAT.*") + K.Missing);
         EXPECT_EQ(Data_Set_Snapshot(), Before);
@@ -780,12 +780,12 @@ TEST_F(FileSet, AMissingOrDamagedIdentityIsReportedAndAppliesNoJournal)
         EXPECT_FATAL_SCREEN(
             {
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             std::string("New Data Set Identity.*DATA.DIR/QZRSETID.DAT.*") + K.Replaced);
         ui_script_keys({KC_ENTER});
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Close();
         EXPECT_NE(Stored_Set_Identity(), 0u);
@@ -835,7 +835,7 @@ TEST_F(FileSet, AFifoAFolderOrALinkInPlaceOfAFileIsRefusedInWords)
             {
                 alarm(20);
                 int16_t Ok;
-                Open_Data_Files(AD, AF, &Ok);
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             },
             std::string("Fatal Error.*") + C.Screen);
     }
@@ -867,7 +867,7 @@ TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
         std::filesystem::copy(TmpDir + "/saved", "DATA.DIR");
         if (C.Existed) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Open = true;
             Own_File_Write(AF, Own, {1, 2, 3});
             Close();
@@ -876,7 +876,7 @@ TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
         ASSERT_GE(Pid, 0);
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Store_Begin_Op();
             Add_Check(0, "1001", "031593", "12.34", "N", "Water bill");
             Own_File_Write(AF, Own, {9, 9, 9, 9, 9, 9});
@@ -887,7 +887,7 @@ TEST_F(FileSet, AFileOfOurOwnChangesInTheSameTransactionAsTheData)
         int St = 0;
         ASSERT_EQ(waitpid(Pid, &St, 0), Pid);
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         std::vector<uint8_t> P;
         const OwnResult_T R = Own_File_Read(Own, P);
@@ -934,7 +934,7 @@ TEST_F(FileSet, ASetupKilledAtAnyStepLeavesNoSetOrAWholeOne)
         if (Master_Exists() == 0)
             Create_Data_Files();
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         EXPECT_EQ(AF.NumAccounts, 6);
         EXPECT_EQ(AF.NumExpCodes, 6);

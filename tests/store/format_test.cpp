@@ -81,7 +81,7 @@ TEST_F(Format, ANewSetHasThisFormatAndOpensAsEver)
     Create_Data_Files();
     EXPECT_EQ(Stored_Version(), std::string(DATA_FORMAT_VERSION) + '\0');
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_STREQ(AD.Header.Version, DATA_FORMAT_VERSION);
     Close();
@@ -115,7 +115,7 @@ TEST_F(Format, ANewerUnreadableOrUnreachableFormatIsRefusedUntouched)
                     if (ReadOnly)
                         Store_Set_Write_Probe([](size_t) { return ENOSPC; });
                     int16_t Ok;
-                    Open_Data_Files(AD, AF, &Ok);
+                    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
                 },
                 C.Screen);
             EXPECT_EQ(Data_Set_Snapshot(), Before);
@@ -143,7 +143,7 @@ TEST_F(Format, AnOlderFormatIsUpgradedByItsStepsOnTheWayIn)
             Format_Set_Steps(Steps, 2);
             Store_Set_Write_Probe([](size_t) { return ENOSPC; });
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         },
         "Data Set Not Upgraded.*has format 00\\.08\\.00.*opened.*for changes");
     EXPECT_EQ(Data_Set_Snapshot(), Before);
@@ -151,13 +151,13 @@ TEST_F(Format, AnOlderFormatIsUpgradedByItsStepsOnTheWayIn)
     Format_Set_Steps(Steps, 2);
     StepsRun = 0;
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(StepsRun, 2);
     EXPECT_STREQ(AD.Header.Version, DATA_FORMAT_VERSION);
     Close();
     EXPECT_EQ(Stored_Version(), std::string(DATA_FORMAT_VERSION) + '\0');
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(StepsRun, 2);
 }

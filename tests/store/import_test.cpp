@@ -14,6 +14,7 @@
 #include "tests/statements/import_fixtures.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -36,18 +37,18 @@ protected:
     {
         for (int16_t W : {WIN_WC, WIN_WD, WIN_WOW, WIN_WOE})
             Set_Account(W, A, 'C');
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     Imp_Done_T Import(const std::string &Name, std::vector<Imp_Row_T> *Rows = nullptr)
     {
         Imp_Parsed_T P = Imp_Parse_File(Name, 0, Fixture_Map());
         EXPECT_EQ(P.Error, "");
-        std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+        std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
         std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
         if (Rows != nullptr)
             *Rows = R;
-        return Imp_Apply(AD, AF, 0, R, E);
+        return Imp_Apply(AD.Totals, AF, 0, R, E);
     }
 
     // The entries of a register of account 0 as "date amount cleared", the
@@ -55,7 +56,7 @@ protected:
     std::vector<std::string> Register(Register_T Reg)
     {
         std::vector<std::string> Out;
-        for (const Entry_T &E : Imp_Account_Entries(AD, AF, 0)) {
+        for (const Entry_T &E : Imp_Account_Entries(AF, 0)) {
             if (E.Id.Reg != Reg)
                 continue;
             const bool Out_ = Reg == Register_T::Checks || Reg == Register_T::Withdrawals;
@@ -173,7 +174,7 @@ TEST_F(ImportStore, AMatchedCheckAndWithdrawalAreMarkedClearedNotAddedTwice)
 // A redo remembers them again.
 TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     Add_Check(0, "101", "020326", "12.50", "N", "", "Cafe Rouge");
     Add_Other(WIN_WOW, 0, "021026", "40.00");
     Show_Account(0);
@@ -203,7 +204,7 @@ TEST_F(ImportStore, AnUndoneImportIsForgottenAndTheSameFileImportsAgain)
     EXPECT_EQ(D.Added, 2);
     EXPECT_EQ(D.Cleared, 2);
     EXPECT_EQ(*AD.Totals.Cleared, 100000 - 1250 - 4000 - 450);
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 }
 
 TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
@@ -219,13 +220,13 @@ TEST_F(ImportStore, ACheckNumberThatIsTakenComesInAsAWithdrawal)
     T[0].Kind = IMP_CHECK;
     T[1] = T[0];
     T[1].Id = "b", T[1].CheckNo = 102, T[1].Cents = -700;
-    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
     EXPECT_EQ(R[0].Action, IMP_ADD);
     EXPECT_EQ(R[0].Txn.Kind, IMP_WITHDRAW);
     EXPECT_EQ(R[1].Action, IMP_CLEAR);
     R[1].Action = IMP_ADD;
-    Imp_Done_T D = Imp_Apply(AD, AF, 0, R, E);
+    Imp_Done_T D = Imp_Apply(AD.Totals, AF, 0, R, E);
     EXPECT_EQ(D.Added, 2);
     EXPECT_EQ(Register(Register_T::Withdrawals), (std::vector<std::string>{"02/05 -1250 Y", "02/05 -700 Y"}));
     EXPECT_EQ(Register(Register_T::Checks).size(), 2u);
@@ -330,13 +331,13 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Account(0);
             Imp_Parsed_T P = Imp_Parse_File("feb.qif", 0, Fixture_Map());
-            std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+            std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
             std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, Imp_Known_Ids(0));
             bjtrap(Trap);
-            Imp_Apply(AD, AF, 0, R, E);
+            Imp_Apply(AD.Totals, AF, 0, R, E);
             bjtrap(0);
             _exit(0);
         }
@@ -346,17 +347,17 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
         ASSERT_TRUE(Finished || (WIFSIGNALED(St) && WTERMSIG(St) == SIGKILL)) << "status " << St;
 
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Account(0);
-        const size_t Have = Imp_Account_Entries(AD, AF, 0).size();
+        const size_t Have = Imp_Account_Entries(AF, 0).size();
         EXPECT_TRUE(Have == 0 || Have == 4) << "trap " << Trap << ": " << Have << " entries";
         if (Finished) {
             EXPECT_EQ(Have, 4u);
         }
         Imp_Done_T D = Import("feb.qif");
         EXPECT_EQ(static_cast<size_t>(D.Added), 4 - Have) << "trap " << Trap;
-        EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 4u);
+        EXPECT_EQ(Imp_Account_Entries(AF, 0).size(), 4u);
         Close();
     }
     EXPECT_TRUE(Finished);
@@ -366,7 +367,7 @@ TEST_F(ImportStore, AKillAtEveryStepOfTheCommitLeavesNoneOrAll)
 // of it away and puts the totals back, one redo brings it all again.
 TEST_F(ImportStore, AnImportIsOneStepOfUndo)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     impfix::Write("feb.qif", *Formats[0].Bytes);
     const int32_t Before = *AD.Totals.Balance;
     ASSERT_EQ(Import("feb.qif").Added, 4);
@@ -375,11 +376,11 @@ TEST_F(ImportStore, AnImportIsOneStepOfUndo)
     uint32_t Pos = 0;
     ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
     EXPECT_NE(What.find("import"), std::string::npos) << What;
-    EXPECT_TRUE(Imp_Account_Entries(AD, AF, 0).empty());
+    EXPECT_TRUE(Imp_Account_Entries(AF, 0).empty());
     EXPECT_EQ(*AD.Totals.Balance, Before);
     ASSERT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_DONE) << What;
-    EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 4u);
+    EXPECT_EQ(Imp_Account_Entries(AF, 0).size(), 4u);
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE);
     EXPECT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_NONE);
-    Undo_Arm(nullptr, nullptr);
+    Undo_Arm(nullptr, {});
 }

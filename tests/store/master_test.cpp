@@ -75,37 +75,37 @@ TEST_F(Master, InsertGoesInTableOrder)
 {
     // The table 'A' 0, 'C' 0, 'C' 1, 'E' 0, then 'C' 2 inserted.
     AccountFileRec_T A1 = Acct(1, 'A'), E1 = Acct(1, 'E');
-    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, &A1, nullptr, "D"), 1);
-    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, &E1, nullptr, "D"), 1);
+    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, &A1, nullptr, "D"), 1);
+    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, &E1, nullptr, "D"), 1);
     EXPECT_EQ(Accounts_In_Memory(), "A0 C0 C1 E0 ");
     AccountFileRec_T C2 = Acct(2, 'C');
-    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, &C2, nullptr, "I"), 1);
+    ASSERT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, &C2, nullptr, "I"), 1);
     EXPECT_EQ(Accounts_In_Memory(), "A0 C0 C1 C2 E0 ");
     EXPECT_EQ(Tables_On_Disk(), "A0 C0 C1 C2 E0 |CGILSW");
 
     AccountFileRec_T L5 = Acct(5, 'L'), A9 = Acct(9, 'A');
-    Update_Accounts_And_ExpCodes(AD, AF, &L5, nullptr, "I");
-    Update_Accounts_And_ExpCodes(AD, AF, &A9, nullptr, "I");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &L5, nullptr, "I");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &A9, nullptr, "I");
     EXPECT_EQ(Tables_On_Disk(), "A0 A9 C0 C1 C2 E0 L5 |CGILSW");
 }
 
 TEST_F(Master, EqualCodeGoesFirstAndDeleteRemovesAllEqual)
 {
     ExpCodeFileRec_T G2 = Code('G', "Second grocer");
-    Update_Accounts_And_ExpCodes(AD, AF, nullptr, &G2, "I");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &G2, "I");
     ASSERT_EQ(Codes_In_Memory(), "CGGILSW");
     EXPECT_STREQ(AF.AllExpCodes[1]->ExpCodeDesc, "Second grocer");
     EXPECT_STREQ(AF.AllExpCodes[2]->ExpCodeDesc, "Family Grocries");
 
     ExpCodeFileRec_T G = Code('G', "");
-    Update_Accounts_And_ExpCodes(AD, AF, nullptr, &G, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &G, "D");
     EXPECT_EQ(Codes_In_Memory(), "CILSW");
     // The count on disk matches the records that follow it.
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CILSW");
 
     // Deleting what is not there changes nothing and keeps the file whole.
     ExpCodeFileRec_T Z = Code('Z', "");
-    Update_Accounts_And_ExpCodes(AD, AF, nullptr, &Z, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &Z, "D");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CILSW");
 }
 
@@ -113,9 +113,9 @@ TEST_F(Master, BothRecordsAtOnceAndOnlyTheFirstFlagLetterCounts)
 {
     AccountFileRec_T E7 = Acct(7, 'E');
     ExpCodeFileRec_T A = Code('A', "Auto");
-    Update_Accounts_And_ExpCodes(AD, AF, &E7, &A, "Insert");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &E7, &A, "Insert");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 E7 |ACGILSW");
-    Update_Accounts_And_ExpCodes(AD, AF, &E7, &A, "Delete");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &E7, &A, "Delete");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CGILSW");
 }
 
@@ -126,7 +126,7 @@ TEST_F(Master, RewriteUnchangedCutsFlushesAndReloads)
         F << "trailing junk";
     }
     AF.AllAccounts[0]->Total1 = 4321;  // changed in place, as the totals are
-    Update_Accounts_And_ExpCodes(AD, AF, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, nullptr, "");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CGILSW");
     EXPECT_EQ(AF.AllAccounts[0]->Total1, 4321);
     std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
@@ -141,7 +141,7 @@ TEST_F(Master, DeletingTheLastCodeLeavesTheCountByteZero)
     const char Codes[] = "CGILSW";
     for (const char *P = Codes; *P; P++) {
         ExpCodeFileRec_T E = Code(*P, "");
-        Update_Accounts_And_ExpCodes(AD, AF, nullptr, &E, "D");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &E, "D");
     }
     EXPECT_EQ(AF.NumExpCodes, 0);
     std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
@@ -154,26 +154,26 @@ TEST_F(Master, AFullTableRefusesOneMoreAndWritesNothing)
 {
     for (int i = AF.NumExpCodes; i < MAX_TABLE_ENTRIES; i++) {
         ExpCodeFileRec_T E = Code(static_cast<char>('a' + i % 26), "filler");
-        ASSERT_EQ(Update_Accounts_And_ExpCodes(AD, AF, nullptr, &E, "I"), 1);
+        ASSERT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &E, "I"), 1);
     }
     ASSERT_EQ(AF.NumExpCodes, 255);
     auto Before = Data_Set_Snapshot();
     ui_script_keys({KC_ENTER});  // for the limit message
     ExpCodeFileRec_T One = Code('Q', "one too many");
-    EXPECT_EQ(Update_Accounts_And_ExpCodes(AD, AF, nullptr, &One, "I"), 0);
+    EXPECT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &One, "I"), 0);
     EXPECT_EQ(ui_script_left(), 0u);
     EXPECT_EQ(AF.NumExpCodes, 255);
     EXPECT_EQ(Data_Set_Snapshot(), Before);
     // Deleting and rewriting still work on a full table.
     ExpCodeFileRec_T C = Code('C', "");
-    EXPECT_EQ(Update_Accounts_And_ExpCodes(AD, AF, nullptr, &C, "D"), 1);
+    EXPECT_EQ(Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, &C, "D"), 1);
     EXPECT_EQ(AF.NumExpCodes, 254);
 }
 
 TEST_F(Master, FreeAccountNumbers)
 {
     AccountFileRec_T L2 = Acct(2, 'L');
-    Update_Accounts_And_ExpCodes(AD, AF, &L2, nullptr, "I");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &L2, nullptr, "I");
     // Assets and liabilities share one range.
     EXPECT_EQ(Get_Free_Account_Num(AF, "L"), 3);
     EXPECT_EQ(Get_Free_Account_Num(AF, "A"), 3);
@@ -181,11 +181,11 @@ TEST_F(Master, FreeAccountNumbers)
     EXPECT_EQ(Get_Free_Account_Num(AF, "C"), 2);
     for (uint8_t No = 2; No <= 31; No++) {
         AccountFileRec_T C = Acct(No, 'C');
-        Update_Accounts_And_ExpCodes(AD, AF, &C, nullptr, "I");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, &C, nullptr, "I");
     }
     EXPECT_EQ(Get_Free_Account_Num(AF, "C"), -1);
     AccountFileRec_T C7 = Acct(7, 'C');
-    Update_Accounts_And_ExpCodes(AD, AF, &C7, nullptr, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &C7, nullptr, "D");
     EXPECT_EQ(Get_Free_Account_Num(AF, "C"), 7);
 }
 
@@ -248,13 +248,13 @@ TEST_F(Master, RewriteInPlaceKeepsTheFileItsModeAndOwner)
     ASSERT_EQ(stat("DATA.DIR/MASTER.DAT", &Old), 0);
     std::string Before = File_Bytes("DATA.DIR/MASTER.DAT");
     AccountFileRec_T E5 = Acct(5, 'E');
-    Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "I");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &E5, nullptr, "I");
     EXPECT_FALSE(std::filesystem::exists("DATA.DIR/MASTER.NEW"));
     std::string After = File_Bytes("DATA.DIR/MASTER.DAT");
     EXPECT_EQ(After.substr(0, 448), Before.substr(0, 448));  // header and settings kept
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 E5 |CGILSW");
     EXPECT_EQ(After.size(), Before.size() + 90);
-    Update_Accounts_And_ExpCodes(AD, AF, &E5, nullptr, "D");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, &E5, nullptr, "D");
     EXPECT_EQ(Tables_On_Disk(), "A0 A1 C0 C1 E0 E1 |CGILSW");
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").size(), Before.size());
     Close();

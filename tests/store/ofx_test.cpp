@@ -27,7 +27,7 @@ TEST_F(OfxChoice, TheAccountChosenIsKeptPerCheckingAccountInAFileTheCheckExamine
     // Kept across a close and an open.
     Close();
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(Ofx_Chosen_Account(0), "121000248  1002");
     int Found = 0;

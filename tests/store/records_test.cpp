@@ -310,7 +310,7 @@ TEST_F(RecordIO, RandomEditsKeepFilesAndModelInStep)
 
     Close();
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     Set_Account(WIN_WC, 0, 'C');
     std::map<int, std::pair<std::string, std::string>> Found;

@@ -91,9 +91,9 @@ protected:
     {
         childrun::Ended_T E = childrun::Run_Child([this](int Fd) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             const std::string D = dump::Data_Set(AF);
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             return childrun::Write_All(Fd, D.data(), D.size()) ? 0 : 3;
         });
         return E.Exited(0) ? E.Data : "";
@@ -115,12 +115,12 @@ TEST_F(Restores, ARefusedRestoreOfAnotherSetsBackupLeavesTheJournalToTheRunningS
             return 2;
         Create_Data_Files();
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "900", "030393", "9.00");
         std::string Path, Err;
         if (!Backup_Create(AF, BK_USER, &Path, &Err))
             return 3;
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         const std::string P = "other/" + Path;
         return childrun::Write_All(Fd, P.data(), P.size()) ? 0 : 4;
     });
@@ -130,7 +130,7 @@ TEST_F(Restores, ARefusedRestoreOfAnotherSetsBackupLeavesTheJournalToTheRunningS
     Create_Data_Files();
     childrun::Ended_T Run = childrun::Run_Child([&](int) {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Add_Check(0, "101", "010293", "12.50");
         struct rlimit Old, Small;
         getrlimit(RLIMIT_FSIZE, &Old);
@@ -139,7 +139,7 @@ TEST_F(Restores, ARefusedRestoreOfAnotherSetsBackupLeavesTheJournalToTheRunningS
         Small.rlim_cur = 300;
         setrlimit(RLIMIT_FSIZE, &Small);
         std::string Safety, Err;
-        const bool Done = Backup_Restore(AD, AF, Backup, &Safety, &Err);
+        const bool Done = Backup_Restore(AD.Totals, AD.Header, AF, Backup, &Safety, &Err);
         setrlimit(RLIMIT_FSIZE, &Old);
         if (Done || Err.find("no backup of the current data") == std::string::npos)
             return 5;
@@ -182,7 +182,7 @@ TEST_F(Restores, ASwapTheSystemRefusesIsReportedAndLeavesTheOldSetOpenAndWhole)
         FailRenameOf = F.Folder;
         FailRenameErr = F.Err;
         std::string Safety, Err;
-        const bool Done = Backup_Restore(AD, AF, Path, &Safety, &Err);
+        const bool Done = Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err);
         FailRenameOf = nullptr;
         EXPECT_FALSE(Done) << "reported as done";
         EXPECT_NE(Err.find(std::strerror(F.Err)), std::string::npos) << Err;
@@ -215,12 +215,12 @@ TEST_F(Restores, ARestoreThatCanPutNeitherSetInPlaceEndsAndTheNextStartFinishesI
     Close();
     childrun::Outcome O = childrun::Run_In_Child([&] {
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         FailRenameOf = "DATA.RESTORE";
         FailRenameToo = "DATA.OLD";
         FailRenameErr = EIO;
         std::string Safety, Err;
-        Backup_Restore(AD, AF, Path, &Safety, &Err);
+        Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err);
         return 0;
     });
     EXPECT_TRUE(childrun::Has(O.Screen, "Fatal Error")) << O.Text();
@@ -276,7 +276,7 @@ TEST_F(Restores, AStartThatCannotFinishARestoreKeepsTheOldSetAndRemovesTheRest)
     FailRenameOf = "DATA.DIR";
     FailRenameErr = EBUSY;
     int16_t Ok;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     FailRenameOf = nullptr;
     EXPECT_EQ(dump::Data_Set(AF), Before);
@@ -308,7 +308,7 @@ TEST_F(Restores, ARestoreKeepsTheModesOfTheFolderAndTheFilesItReplaces)
         for (const auto &E : fs::directory_iterator("DATA.DIR"))
             chmod(E.path().c_str(), M.Files);
         std::string Safety, Err;
-        ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+        ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
         struct stat St;
         ASSERT_EQ(stat("DATA.DIR", &St), 0);
         EXPECT_EQ(St.st_mode & 07777, M.Dir);
@@ -334,7 +334,7 @@ TEST_F(Restores, ARestoreTakesOnlyTheFilesTheManifestNames)
         std::fclose(F);
     }
     std::string Safety, Err;
-    ASSERT_TRUE(Backup_Restore(AD, AF, Path, &Safety, &Err)) << Err;
+    ASSERT_TRUE(Backup_Restore(AD.Totals, AD.Header, AF, Path, &Safety, &Err)) << Err;
     EXPECT_FALSE(fs::exists("DATA.DIR/PLANTED.DAT"));
     EXPECT_TRUE(fs::exists("DATA.DIR/QZRCKF.DAT"));
 }

@@ -106,7 +106,7 @@ protected:
         bstat_t Before, After;
         bstats(&Before);
         int16_t Ok = -1;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Initialize_Data_Structures(AD, AF);
         bstats(&After);

@@ -114,7 +114,7 @@ protected:
     void TearDown() override
     {
         if (Open)
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
         Free_Data_Structures(AD);
         UIEND();
     }
@@ -124,13 +124,13 @@ protected:
     {
         Create_Data_Files();
         int16_t Ok = -1;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
     }
 
     void Close()
     {
-        Close_Data_Files(AD, AF);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
         Open = false;
     }
 

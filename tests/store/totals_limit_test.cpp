@@ -11,6 +11,7 @@
 #include "tests/store/storefix.h"
 #include "working/view.h"
 #include "tests/settingsfix.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
             Set_Account(W, 0, 'C');
         Set_Account(WIN_WAL, 0, 'A');
         Set_Account(WIN_WE, 0, 'E');
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     Five_T Now()
@@ -426,7 +427,7 @@ TEST_P(ImportLimit, AnImportTheTotalsCannotHoldIsRefusedWhole)
         X.Id = "dep", X.Year = 2026, X.Month = 2, X.Day = 3, X.Cents = 1000, X.Kind = IMP_DEPOSIT;
         T.push_back(X);
     }
-    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(T, E, {});
     Set_Now({C.Balance, C.Cleared, 0, 0, 0});
     const auto Before = Data_Set_Snapshot();
@@ -434,15 +435,15 @@ TEST_P(ImportLimit, AnImportTheTotalsCannotHoldIsRefusedWhole)
     for (int64_t A : C.Adds)
         Sum += A;
 
-    const std::string Msg = Message_Of([&] { Imp_Apply(AD, AF, 0, R, E); });
+    const std::string Msg = Message_Of([&] { Imp_Apply(AD.Totals, AF, 0, R, E); });
     EXPECT_EQ(Msg, C.Refused ? " Total Too Large " : "");
     if (C.Refused) {
         EXPECT_EQ(Now(), (Five_T{C.Balance, C.Cleared, 0, 0, 0}));
         EXPECT_TRUE(Data_Set_Snapshot() == Before) << "a refused import wrote to the data set";
-        EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 1u);
+        EXPECT_EQ(Imp_Account_Entries(AF, 0).size(), 1u);
     } else {
         EXPECT_EQ(Now(), (Five_T{C.Balance + Sum, C.Cleared + Sum + (C.ClearTheDeposit ? 1000 : 0), 0, 0, 0}));
-        EXPECT_EQ(Imp_Account_Entries(AD, AF, 0).size(), 1u + C.Adds.size());
+        EXPECT_EQ(Imp_Account_Entries(AF, 0).size(), 1u + C.Adds.size());
     }
 }
 
@@ -466,21 +467,21 @@ TEST_F(TotalsLimit, AHundredThousandRowsBeyondTheBalanceAreRefusedWhole)
     Imp_Parsed_T P = Imp_Parse_Qif(Q);
     ASSERT_EQ(P.Error, "");
     ASSERT_EQ(P.Txns.size(), 100000u);
-    std::vector<Entry_T> E = Imp_Account_Entries(AD, AF, 0);
+    std::vector<Entry_T> E = Imp_Account_Entries(AF, 0);
     std::vector<Imp_Row_T> R = Imp_Plan(P.Txns, E, {});
     const auto Before = Data_Set_Snapshot();
-    EXPECT_EQ(Message_Of([&] { Imp_Apply(AD, AF, 0, R, E); }), " Total Too Large ");
+    EXPECT_EQ(Message_Of([&] { Imp_Apply(AD.Totals, AF, 0, R, E); }), " Total Too Large ");
     EXPECT_NE(ui_screen_text().find("-45006000.00"), std::string::npos) << ui_screen_text();
     EXPECT_EQ(Now(), (Five_T{0, 0, 0, 0, 0}));
     EXPECT_TRUE(Data_Set_Snapshot() == Before);
-    EXPECT_TRUE(Imp_Account_Entries(AD, AF, 0).empty());
+    EXPECT_TRUE(Imp_Account_Entries(AF, 0).empty());
 }
 
 // ---- Undo and redo --------------------------------------------------------------------------
 
 TEST_F(TotalsLimit, AnUndoTheTotalsCannotHoldIsRefusedAndChangesNothing)
 {
-    Undo_Arm(&AD, &AF);
+    Undo_Arm_View(AD, AF);
     // A withdrawal of 50.00 deleted; the balance then reaches the top, so
     // that undoing the deletion would still fit, but redoing it would not.
     Add_Other(WIN_WOW, 0, "031593", "50.00", "N");
@@ -518,29 +519,29 @@ TEST_F(TotalsLimit, VerificationFindsATotalThatWrapped)
     // the table) is current, whose totals take them; account 0's totals
     // are then set as an old data set has them, wrapped.
     Settings_Owned().DefChkAcct = 1;
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     for (int K = 0; K < 220; ++K) {
         *AD.Totals.Balance = 0;
         Add_Other(WIN_WD, 0, "031593", "99999.99", "N");
     }
     *AD.Totals.Balance = 0;
     Settings_Owned().DefChkAcct = 0;
-    Reset_Totals_Pointers(AD, AF);
+    Reset_Totals_Pointers(AD.Totals, AF);
     const int64_t Right = 220LL * 9999999;
     ASSERT_GT(Right, MAX);
     Set_Now({static_cast<int32_t>(static_cast<uint32_t>(Right)), 0, 0, 0, 0});
-    Update_Accounts_And_ExpCodes(AD, AF, nullptr, nullptr, "");
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, nullptr, "");
 
     // The message names the sum of the entries; it is the only one (the
     // other accounts are right), and it comes again at every verification
     // until entries go: no repair can store the right total.
     for (int Run = 0; Run < 2; ++Run) {
-        EXPECT_EQ(Message_Of([&] { Verify_All_Totals(AD, AF); }), " Total Too Large ");
+        EXPECT_EQ(Message_Of([&] { Verify_All_Totals(AD.Totals, AF); }), " Total Too Large ");
         EXPECT_NE(ui_screen_text().find("21999997.80"), std::string::npos) << ui_screen_text();
         WCLOSE();
         WCLOSE();
         ui_script_keys({KC_SPACE});
-        EXPECT_NO_THROW(Verify_All_Totals(AD, AF));
+        EXPECT_NO_THROW(Verify_All_Totals(AD.Totals, AF));
         EXPECT_EQ(ui_script_left(), 0u);
     }
 }

@@ -118,7 +118,7 @@ protected:
             S.DefExpAcct = Acct, S.DefExpAcctType = Tp;
         else
             S.DefAssLibAcct = Acct, S.DefAssLibAcctType = Tp;
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     // Runs Verify_All_Totals with Keys more keys answering its message
@@ -127,7 +127,7 @@ protected:
     {
         ui_script_keys(std::vector<unsigned>(Keys, KC_SPACE));
         const size_t Had = ui_script_left();
-        Verify_All_Totals(AD, AF);
+        Verify_All_Totals(AD.Totals, AF);
         return Had - ui_script_left();
     }
 
@@ -135,7 +135,7 @@ protected:
     std::string Verify_Screen_At_First_Message()
     {
         Outcome R = Run_In_Child([this] {
-            Verify_All_Totals(AD, AF);
+            Verify_All_Totals(AD.Totals, AF);
             return 0;
         });
         EXPECT_EQ(R.Status, -1);
@@ -183,7 +183,7 @@ TEST_F(Totals, OneEntryChangesTheTotalsOfItsKind)
     for (const OneEntry_T &C : OneEntryCases) {
         for (int32_t &X : V)
             X = 0;
-        Update_Totals(AD, C.WindowNo, C.Amount, C.Info, C.Flag);
+        Update_Totals(AD.Totals, C.WindowNo, C.Amount, C.Info, C.Flag);
         EXPECT_EQ(Now(), C.Want) << C.Name;
     }
 }
@@ -195,10 +195,10 @@ TEST_F(Totals, AnEntryTakenOutUndoesItsInsertionEvenPastTheThirtyTwoBitRange)
     const Five_T Start = Now();
     for (int16_t W : {WIN_WD, WIN_WC, WIN_WAL, WIN_WE}) {
         for (int32_t Amount : {1, INT32_MAX, INT32_MIN, 99999999}) {
-            Update_Totals(AD, W, Amount, 0, "I");
-            Update_Totals(AD, W, Amount, INFO_CLEARED, "I");
-            Update_Totals(AD, W, Amount, INFO_CLEARED, "D");
-            Update_Totals(AD, W, Amount, 0, "D");
+            Update_Totals(AD.Totals, W, Amount, 0, "I");
+            Update_Totals(AD.Totals, W, Amount, INFO_CLEARED, "I");
+            Update_Totals(AD.Totals, W, Amount, INFO_CLEARED, "D");
+            Update_Totals(AD.Totals, W, Amount, 0, "D");
             EXPECT_EQ(Now(), Start) << W << " " << Amount;
         }
     }
@@ -343,7 +343,7 @@ TEST_P(EntryTotals, FollowEveryWriteAndDeleteAndAgreeWithTheFiles)
     // After a proper close and a new open the totals are still there.
     Close();
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     EXPECT_EQ(Ok, 1);
     EXPECT_EQ(Now(), C.Want);
@@ -505,7 +505,7 @@ TEST_F(Totals, VerificationRepairsWrongTotalsAndWritesThem)
     Patch_Master(1, 'E', 0, 0);
     Patch_Master(1, 'A', 25000, 9);
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     Initialize_Data_Structures(AD, AF);
 
@@ -554,7 +554,7 @@ TEST_F(Totals, VerificationRepairsWrongTotalsAndWritesThem)
     // The repaired totals are what the next run reads, even when this run
     // ends without closing its files.
     Free_Internal_Files(AF);
-    Read_Accounts_And_ExpCodes(AD, AF);
+    Read_Accounts_And_ExpCodes(AD.Totals, AF);
     EXPECT_EQ(Now(), (Five_T{9000, -1000, 0, 4000, 4000}));
     EXPECT_EQ(Verify(0), 1u);  // now all verify: the key left over answers the completion
 }
@@ -582,7 +582,7 @@ TEST_F(Totals, VerificationOfAnAccountOfUnknownTypeIsFatal)
     AF.AllAccounts[0]->AccountType = 'X';
     // The fatal-error window waits for a key; the child's script has none.
     Outcome R = Run_In_Child([this] {
-        Verify_All_Totals(AD, AF);
+        Verify_All_Totals(AD.Totals, AF);
         return 0;
     });
     EXPECT_EQ(R.Status, -1);

@@ -18,6 +18,7 @@
 #include "working/view.h"
 #include "tests/settingsfix.h"
 #include "store/settings.h"
+#include "working/undo_view.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ protected:
         Add_Other(WIN_WD, 0, "010193", "1000.00", "N", "salary");
         Add_Other(WIN_WAL, 0, "010193", "250.00", "N", "house");
         Show_Registers();
-        Undo_Arm(&AD, &AF);
+        Undo_Arm_View(AD, AF);
     }
 
     void TearDown() override
     {
-        Undo_Arm(nullptr, nullptr);
+        Undo_Arm(nullptr, {});
         StoreTest::TearDown();
     }
 
@@ -52,7 +53,7 @@ protected:
         Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
         Initialize_Line_Items(AD, AF, WIN_WE, 0, 'E');
         Initialize_Line_Items(AD, AF, WIN_WAL, 0, 'A');
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
     }
 
     // The data and the four totals the status window shows.
@@ -67,7 +68,7 @@ protected:
     {
         Close();
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Registers();
     }
@@ -145,20 +146,20 @@ struct Undo_Access : Undo {
     {
         auto &U = static_cast<Undo_Access &>(T);
         AccountFileRec_T A = U.Account(2, 'C', "Sam's Checking");
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, &A, nullptr, "I");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, &A, nullptr, "I");
     }
     static void Change_Account(Undo &T)
     {
         auto &U = static_cast<Undo_Access &>(T);
         int I = Locate_Account(U.AF, 1, 'E');
         Copy_Text(U.AF.AllAccounts[I]->LongDesc, "Fun and games", sizeof U.AF.AllAccounts[I]->LongDesc);
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, nullptr, "");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, nullptr, "");
     }
     static void Delete_Account(Undo &T)
     {
         auto &U = static_cast<Undo_Access &>(T);
         AccountFileRec_T A = *U.AF.AllAccounts[Locate_Account(U.AF, 1, 'A')];
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, &A, nullptr, "D");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, &A, nullptr, "D");
     }
     static void Add_Code(Undo &T)
     {
@@ -166,22 +167,22 @@ struct Undo_Access : Undo {
         ExpCodeFileRec_T C{};
         C.ExpCode = 'Z';
         Copy_Text(C.ExpCodeDesc, "Zoo", sizeof C.ExpCodeDesc);
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, &C, "I");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, &C, "I");
     }
     static void Move_Code(Undo &T)
     {
         // A new letter: the old entry goes and one of the new letter comes.
         auto &U = static_cast<Undo_Access &>(T);
         ExpCodeFileRec_T C = *U.AF.AllExpCodes[0];
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, &C, "D");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, &C, "D");
         C.ExpCode = 'Q';
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, &C, "I");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, &C, "I");
     }
     static void Delete_Code(Undo &T)
     {
         auto &U = static_cast<Undo_Access &>(T);
         ExpCodeFileRec_T C = *U.AF.AllExpCodes[1];
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, &C, "D");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, &C, "D");
     }
     static void Date_Range(Undo &T)
     {
@@ -192,7 +193,7 @@ struct Undo_Access : Undo {
         *U.AD.Totals.TotExpenses = 0;
         *U.AD.Totals.UPaidExpenses = 0;
         Compute_Totals(U.AD, U.AF, WIN_WE);
-        Update_Accounts_And_ExpCodes(U.AD, U.AF, nullptr, nullptr, "");
+        Update_Accounts_And_ExpCodes(U.AD.Totals, U.AF, nullptr, nullptr, "");
     }
     static void Many(Undo &T)
     {
@@ -253,7 +254,7 @@ TEST_F(Undo, EachKindOfChangeIsUndoneAndRedoneAlsoAcrossARestart)
         Close();
         EXPECT_EQ(Check_Data_Set(Quiet), 0);
         int16_t Ok;
-        Open_Data_Files(AD, AF, &Ok);
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
         Open = true;
         Show_Registers();
         // Undone again for the next kind to start from the first state.
@@ -282,7 +283,7 @@ TEST_F(Undo, AnAccountTheRegistersShowIsNotTakenAwayByAnUndo)
 {
     As_One([&] {
         AccountFileRec_T A = Account(2, 'C', "Sam's Checking");
-        Update_Accounts_And_ExpCodes(AD, AF, &A, nullptr, "I");
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, &A, nullptr, "I");
     });
     Initialize_Line_Items(AD, AF, WIN_WC, 2, 'C');
     const std::string Before = State();
@@ -308,7 +309,7 @@ TEST_F(Undo, ALongRandomRunUndoneWhollyGivesBackTheFirstRecords)
         const uint8_t Acct = static_cast<uint8_t>(Rand(2));
         const char Type = Win == WIN_WE ? 'E' : Win == WIN_WAL ? 'A' : 'C';
         Initialize_Line_Items(AD, AF, Win, Acct, Type);
-        Reset_Totals_Pointers(AD, AF);
+        Reset_Totals_Pointers(AD.Totals, AF);
         int16_t Cur, LastItem;
         Get_Cur_Last(AD, static_cast<uint8_t>(Win), &Cur, &LastItem);
         const bool Empty = LastItem < 0;
@@ -389,7 +390,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
         pid_t Pid = fork();
         if (Pid == 0) {
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Registers();
             bjtrap(Trap);
             std::string What;
@@ -397,7 +398,7 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
             uint32_t Pos;
             UndoResult_T R = Undo_Undo(&What, &W, &Pos);
             bjtrap(0);
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             _exit(R == UNDO_DONE ? 0 : 5);
         }
         int St = 0;
@@ -412,12 +413,12 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
         if (Reader == 0) {
             close(Q[0]);
             int16_t Ok;
-            Open_Data_Files(AD, AF, &Ok);
+            Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
             Show_Registers();
             if (Ok == 0)
                 Compute_All_Totals(AD, AF);
             std::string S = State();
-            Close_Data_Files(AD, AF);
+            Close_Data_Files(AD.Totals, AD.Header, AF);
             if (write(Q[1], S.data(), S.size()) != static_cast<ssize_t>(S.size()))
                 _exit(3);
             _exit(0);

@@ -169,7 +169,7 @@ TEST_F(UserFile, NamesThatLeadIntoTheDataSetOrTheBackupsAreRefused)
     // The data set still opens and holds its check.
     Close();
     int16_t Ok = -1;
-    Open_Data_Files(AD, AF, &Ok);
+    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
     Open = true;
     ASSERT_TRUE(Move_File(AD, AF, WIN_WC, DIR_FIRST));
 
