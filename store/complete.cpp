@@ -170,12 +170,8 @@ void Complete_Note_Check(const CheckTexts_T &Check)
     FileDate_T Date{};
     if (std::strlen(Check.Date) == 6)
         CXL_To_Date(&Date, Check.Date);
-    int32_t Cents = VOID_AMOUNT;
-    if (std::strcmp(Check.Amount, "VOID") != 0) {
-        double V = 0;
-        std::sscanf(Check.Amount, "%lf", &V);
-        Cents = static_cast<int32_t>(V * 100.0 + (V < 0 ? -0.5 : 0.5));
-    }
+    // The form's own text, read by the one exact amount reader.
+    const int32_t Cents = std::strcmp(Check.Amount, "VOID") == 0 ? VOID_AMOUNT : Text_To_Cents(Check.Amount);
     Note_Payee(Trimmed(Check.Payee), Date, static_cast<uint32_t>(std::atol(Check.CheckNo)), Cents,
                Trimmed(Check.ExpCodes));
     Complete_Note_Desc(Check.Desc1);
