@@ -467,6 +467,24 @@ cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigne
     return Pos;
 }
 
+namespace {
+
+// Reads the record at Pos of a register's file into Old, with its
+// description text when it has one; returns its info byte.
+Info_T Read_Old_Rec(AllFiles_T &AllFiles, Register_T Reg, cbfile_t *File, cbrpos_t Pos, const char *Func,
+                    const char *FName, unsigned char *Old, std::string *OldDesc)
+{
+    std::memset(Old, 0, REG_REC_MAX);
+    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
+    Engine_Check(cbgetr(File, Old), Func, "cbgetr", FName);
+    const Info_T OldInfo = Register_Rec_Info(Reg, Old);
+    if (OldInfo & INFO_HASDESC)
+        Store_Read_Desc_Text(AllFiles, Register_Rec_Desc_Ptr(Reg, Old), OldDesc);
+    return OldInfo;
+}
+
+}  // namespace
+
 cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec,
                                     const char *Desc)
 {
@@ -478,14 +496,9 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
     Desc_Rec(Desc, &D);
 
     unsigned char Old[REG_REC_MAX];
-    std::memset(Old, 0, sizeof Old);
-    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
-    Engine_Check(cbgetr(File, Old), Func, "cbgetr", FName);
-    const Info_T OldInfo = Register_Rec_Info(Reg, Old);
-    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
     std::string OldDesc;
-    if (OldInfo & INFO_HASDESC)
-        Store_Read_Desc_Text(AllFiles, OldPtr, &OldDesc);
+    const Info_T OldInfo = Read_Old_Rec(AllFiles, Reg, File, Pos, Func, FName, Old, &OldDesc);
+    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
     // A description that is no live record (a damaged link) is left alone:
     // the entry gets a new one.
     Info_T OldDescInfo = OldInfo;
@@ -524,14 +537,9 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
     const char *FName = Store_Register_FName(Reg);
     cbfile_t *File = Store_Register_File(AllFiles, Reg);
     unsigned char Old[REG_REC_MAX];
-    std::memset(Old, 0, sizeof Old);
-    Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
-    Engine_Check(cbgetr(File, Old), Func, "cbgetr", FName);
-    const Info_T OldInfo = Register_Rec_Info(Reg, Old);
-    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
     std::string OldDesc;
-    if (OldInfo & INFO_HASDESC)
-        Store_Read_Desc_Text(AllFiles, OldPtr, &OldDesc);
+    const Info_T OldInfo = Read_Old_Rec(AllFiles, Reg, File, Pos, Func, FName, Old, &OldDesc);
+    cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
     Undo_Note_Entry(Reg, Old, OldDesc.c_str(), nullptr, "");
     Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
