@@ -224,16 +224,15 @@ namespace {
 const Register_T ImpRegs[] = {Register_T::Checks, Register_T::Deposits, Register_T::Withdrawals,
                               Register_T::OtherEntries};
 
-// The register a transaction of the kind comes into.
-Register_T Register_Of_Kind(char Kind)
+}  // namespace
+
+Register_T Imp_Register_Of_Kind(char Kind)
 {
     return Kind == IMP_CHECK      ? Register_T::Checks
            : Kind == IMP_DEPOSIT  ? Register_T::Deposits
            : Kind == IMP_WITHDRAW ? Register_T::Withdrawals
                                   : Register_T::OtherEntries;
 }
-
-}  // namespace
 
 std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account)
 {
@@ -309,7 +308,7 @@ Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, co
             ++Done.Cleared;
         } else if (R.Action == IMP_ADD) {
             Entry_T X;
-            X.Id.Reg = Register_Of_Kind(T.Kind);
+            X.Id.Reg = Imp_Register_Of_Kind(T.Kind);
             X.Account = {'C', Account};
             X.Month = static_cast<uint8_t>(static_cast<unsigned>(T.Month) % 100u);
             X.Day = static_cast<uint8_t>(static_cast<unsigned>(T.Day) % 100u);

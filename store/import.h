@@ -47,6 +47,9 @@ std::string Imp_Csv_Map_Check();
 // every entry value keeps them; the descriptions are not read.
 std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account);
 
+// The register a transaction of the kind (IMP_CHECK ...) comes into.
+Register_T Imp_Register_Of_Kind(char Kind);
+
 // Writes the plan into checking account Account as one transaction: the
 // entries added, the matches marked cleared, the identifiers of every
 // row added or matched kept.  A check whose number is taken by then (a

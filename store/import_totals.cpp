@@ -5,19 +5,6 @@
 #include "store/fileio.h"
 #include "store/import.h"
 
-namespace {
-
-// The register a transaction of the kind comes into.
-Register_T Register_Of_Kind(char Kind)
-{
-    return Kind == IMP_CHECK      ? Register_T::Checks
-           : Kind == IMP_DEPOSIT  ? Register_T::Deposits
-           : Kind == IMP_WITHDRAW ? Register_T::Withdrawals
-                                  : Register_T::OtherEntries;
-}
-
-}  // namespace
-
 bool Imp_Totals_Fit(const Totals_T &Totals, const std::vector<Imp_Row_T> &Rows, const std::vector<Entry_T> &Entries)
 {
     Totals_Plan_T Plan = Totals_Plan(Totals);
@@ -34,7 +21,7 @@ bool Imp_Totals_Fit(const Totals_T &Totals, const std::vector<Imp_Row_T> &Rows, 
             // A check whose number is taken comes in as a withdrawal, which
             // counts the same.
             const int64_t Stored = R.Txn.Kind == IMP_OTHER ? R.Txn.Cents : std::llabs(R.Txn.Cents);
-            Totals_Plan_Entry(Plan, Register_Of_Kind(R.Txn.Kind), static_cast<int32_t>(Stored), INFO_CLEARED, "I");
+            Totals_Plan_Entry(Plan, Imp_Register_Of_Kind(R.Txn.Kind), static_cast<int32_t>(Stored), INFO_CLEARED, "I");
         }
     }
     return Totals_Plan_Fits(Plan);
