@@ -146,23 +146,6 @@ bool Holds_Data(const std::string &N)
     return N != std::string(JOURNAL_FNAME).substr(Skip) && N != std::string(MASTER_NEW_FNAME).substr(Skip);
 }
 
-bool Write_All(int Fd, const char *Buf, size_t Len)
-{
-    while (Len > 0) {
-        ssize_t N = write(Fd, Buf, Len);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0) {
-            if (N == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        Buf += N;
-        Len -= static_cast<size_t>(N);
-    }
-    return true;
-}
-
 // Copies From to To (a new file), synced; its length and CRC-32 on the way.
 // The copy takes the permission bits Mode, or those of From (see
 // Backup_Mode_Like) when Mode is 0.
@@ -206,7 +189,7 @@ bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, ui
         if (N == 0)
             break;
         bjpoint();
-        if (!Write_All(Out, Buf.data(), static_cast<size_t>(N))) {
+        if (!Store_Write_All(Out, Buf.data(), static_cast<size_t>(N))) {
             *Err = Err_Text("cannot write", To);
             Ok = false;
             break;
@@ -240,7 +223,7 @@ bool Write_Text_File(const std::string &P, const std::string &Text, std::string 
         return false;
     }
     bjpoint();
-    bool Ok = Write_All(Fd, Text.data(), Text.size()) && fsync(Fd) == 0;
+    bool Ok = Store_Write_All(Fd, Text.data(), Text.size()) && fsync(Fd) == 0;
     if (!Ok)
         *Err = Err_Text("cannot write", P);
     if (close(Fd) != 0 && Ok) {

@@ -243,6 +243,24 @@ void Store_Note_Live(const AllFiles_T &AllFiles)
         Hooks->Changed(AllFiles);
 }
 
+bool Store_Write_All(int Fd, const void *Buf, size_t Len)
+{
+    const char *P = static_cast<const char *>(Buf);
+    while (Len > 0) {
+        const ssize_t N = write(Fd, P, Len);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0) {
+            if (N == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        P += N;
+        Len -= static_cast<size_t>(N);
+    }
+    return true;
+}
+
 void Store_Sync_Dir(const char *Dir)
 {
     // What the directory entries hold is part of the change: a failure to

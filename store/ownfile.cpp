@@ -191,19 +191,12 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
         (void)fchmod(Fd, Old.st_mode & 07777);
     else
         Take_Set_Mode(Fd);
-    size_t Done = 0;
-    while (Done < B.size()) {
-        ssize_t N = write(Fd, B.data() + Done, B.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0) {
-            const int Err = N < 0 ? errno : ENOSPC;
-            close(Fd);
-            unlink(New.c_str());
-            errno = Err;
-            Abortm(Func, 'D', "write", New.c_str());
-        }
-        Done += static_cast<size_t>(N);
+    if (!Store_Write_All(Fd, B.data(), B.size())) {
+        const int Err = errno;
+        close(Fd);
+        unlink(New.c_str());
+        errno = Err;
+        Abortm(Func, 'D', "write", New.c_str());
     }
     if (fdatasync(Fd) != 0) {
         const int Err = errno;

@@ -92,4 +92,9 @@ const char *const *Store_Journal_Files();
 // Makes the directory entries of Dir durable; a failure is fatal.
 void Store_Sync_Dir(const char *Dir);
 
+// Writes all Len bytes of Buf to Fd at its position, again after an
+// interruption; false with errno set when it cannot (ENOSPC when the
+// system writes nothing).
+bool Store_Write_All(int Fd, const void *Buf, size_t Len);
+
 #endif

@@ -15,6 +15,7 @@
 #include "store/backup.h"
 #include "store/datadir.h"
 #include "store/fileio.h"
+#include "store/storepriv.h"
 
 namespace {
 
@@ -92,23 +93,6 @@ std::string Data_Set_File(dev_t Dev, ino_t Ino)
     return Found;
 }
 
-bool Write_All(int Fd, const std::string &Text)
-{
-    size_t Done = 0;
-    while (Done < Text.size()) {
-        const ssize_t N = write(Fd, Text.data() + Done, Text.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0) {
-            if (N == 0)
-                errno = EIO;
-            return false;
-        }
-        Done += static_cast<size_t>(N);
-    }
-    return true;
-}
-
 // A device or a named pipe: written as it is, without waiting for a pipe
 // that nobody reads.
 std::string Write_In_Place(const std::string &Path, const std::string &Text)
@@ -123,7 +107,7 @@ std::string Write_In_Place(const std::string &Path, const std::string &Text)
     if (Flags >= 0)
         fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
     E = Injected(UF_STEP_WRITE);
-    if (E == 0 && !Write_All(Fd, Text))
+    if (E == 0 && !Store_Write_All(Fd, Text.data(), Text.size()))
         E = errno;
     if (close(Fd) != 0 && E == 0 && errno != EINTR)
         E = errno;
@@ -239,7 +223,7 @@ std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *
         return Errno_Text(E != 0 ? E : errno);
     if (fchmod(Fd, Mode) != 0)
         E = errno;
-    if (E == 0 && (E = Injected(UF_STEP_WRITE)) == 0 && !Write_All(Fd, Text))
+    if (E == 0 && (E = Injected(UF_STEP_WRITE)) == 0 && !Store_Write_All(Fd, Text.data(), Text.size()))
         E = errno;
     if (E == 0 && (E = Injected(UF_STEP_SYNC)) == 0 && fsync(Fd) != 0)
         E = errno;
