@@ -293,25 +293,7 @@ void Store_Unlock_Data_Set(int Fd)
 
 int Store_Open_Regular(const char *Name, int Flags, unsigned Mode)
 {
-    int Fd;
-    do
-        Fd = open(Name, Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(Mode));
-    while (Fd < 0 && errno == EINTR);
-    if (Fd < 0)
-        return -1;
-    struct stat St;
-    int Err = 0;
-    if (fstat(Fd, &St) != 0)
-        Err = errno;
-    else if (!S_ISREG(St.st_mode))
-        Err = S_ISDIR(St.st_mode) ? EISDIR : ENXIO;
-    else if (fcntl(Fd, F_SETFL, 0) != 0)  // reads and writes of the file wait again
-        Err = errno;
-    if (Err == 0)
-        return Fd;
-    close(Fd);
-    errno = Err;
-    return -1;
+    return bopenreg(Name, Flags, Mode);
 }
 
 OwnResult_T Store_Read_Identity(uint64_t *Id)

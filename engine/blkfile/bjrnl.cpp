@@ -134,28 +134,9 @@ int datasync(int fd)
     return rc;
 }
 
-int regular(int fd)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return -1;
-    if (S_ISREG(st.st_mode))
-        return 0;
-    return fail(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
-}
-
 int openrw(const char *name)
 {
-    int fd;
-    do {
-        fd = open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0 && regular(fd) != 0) {
-        const int code = errno;
-        close(fd);
-        return fail(code);
-    }
-    return fd;
+    return bopenreg(name, O_RDWR, 0);
 }
 
 std::string listed(const unsigned char *p, std::size_t n, const char *path, const char *const *names)
@@ -501,14 +482,11 @@ bool bj_isnew(const std::vector<unsigned char> &j)
 int bj_readfile(const char *path, std::vector<unsigned char> &j, std::size_t max = SIZE_MAX)
 {
     j.clear();
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = bopenreg(path, O_RDONLY, 0);
     if (fd < 0)
         return errno == ENOENT ? 0 : -1;
     struct stat st;
-    int rc = regular(fd) == 0 ? fstat(fd, &st) : -1;
+    int rc = fstat(fd, &st);
     if (rc == 0) {
         j.resize(std::min(static_cast<std::size_t>(st.st_size), max));
         rc = preadall(fd, j.data(), j.size(), 0);
@@ -1033,18 +1011,9 @@ bjrnl_t *bjopen(const char *path)
     }
     struct stat st;
     const bool existed = lstat(path, &st) == 0;
-    int fd;
-    do {
-        fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = bopenreg(path, O_RDWR | O_CREAT, 0666);
     if (fd < 0)
         return nullptr;
-    if (regular(fd) != 0) {
-        const int code = errno;
-        close(fd);
-        errno = code;
-        return nullptr;
-    }
     jp->fd = fd;
     jp->files.clear();
     int rc = 0;

@@ -515,6 +515,29 @@ int b_zerotail(BLKFILE *bp, bpos_t bn)
 
 }  // namespace
 
+int bopenreg(const char *name, int flags, unsigned mode)
+{
+    int fd;
+    do {
+        fd = open(name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    int code = 0;
+    if (fstat(fd, &st) != 0)
+        code = errno;
+    else if (!S_ISREG(st.st_mode))
+        code = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    else if (fcntl(fd, F_SETFL, 0) != 0)  // reads and writes of the file wait again
+        code = errno;
+    if (code == 0)
+        return fd;
+    close(fd);
+    errno = code;
+    return -1;
+}
+
 int bsyncdir(const char *dir)
 {
     if (!dir)
@@ -578,32 +601,14 @@ BLKFILE *bopen(const char *filename, const char *mode, std::uint16_t hdrsize, st
         errno = ENGE_INVAL;
         return nullptr;
     }
-    int fd;
-    do {
-        // A symbolic link in place of the file is refused: the file would be
-        // another than the one named.  So is anything but a regular file,
-        // without waiting for a writer of a FIFO: a folder (EISDIR), a FIFO,
-        // a socket or a device (ENXIO).
-        fd = open(filename, oflags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    // A symbolic link in place of the file is refused: the file would be
+    // another than the one named.  So is anything but a regular file.
+    int fd = bopenreg(filename, oflags, 0666);
     if (fd < 0) {
         *bp = BLKFILE{};
         return nullptr;
     }
-    struct stat st;
     int code = 0;
-    if (fstat(fd, &st) != 0)
-        code = errno;
-    else if (!S_ISREG(st.st_mode))
-        code = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-    else if (fcntl(fd, F_SETFL, 0) != 0)  // reads and writes of the file wait again
-        code = errno;
-    if (code != 0) {
-        close(fd);
-        *bp = BLKFILE{};
-        errno = code;
-        return nullptr;
-    }
     if ((oflags & O_CREAT) && b_syncdir(filename) != 0) {
         code = errno;
         close(fd);

@@ -84,6 +84,12 @@ int bsyncdir(const char *dir);
 // the tests install one that fails.
 typedef int (*bdirsync_t)(int fd);
 void bsetdirsync(bdirsync_t fn);
+// Opens name with the open(2) flags and mode given, never through a
+// symbolic link and without waiting for the writer of a FIFO, and keeps it
+// only when it is a regular file: a descriptor whose reads and writes wait
+// as usual, or -1 with errno (EISDIR for a folder, ENXIO for a FIFO, a
+// socket or a device, ELOOP for a link).
+int bopenreg(const char *name, int flags, unsigned mode);
 // Writes back dirty buffers, makes a writable file durable (fsync), closes.
 int bclose(BLKFILE *bp);
 
