@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "cli/cli.h"
 #include "store/datadir.h"
 #include "ui/ui.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 const char Usage[] = "Usage: penwick [OPTION]...\n"
+                     "       penwick [OPTION]... SUBCOMMAND [OPTION]... [WORD]...\n"
                      "Keeps the money registers of one household, full-screen in a terminal.\n"
                      "The data set is DATA.DIR in the data directory; the first start there\n"
                      "offers to create it.\n"
@@ -28,7 +30,9 @@ const char Usage[] = "Usage: penwick [OPTION]...\n"
                      "\n"
                      "Environment: PENWICK_DIR the data directory; NO_COLOR (any value) the\n"
                      "monochrome colours; ESCDELAY milliseconds to wait for the rest of a key\n"
-                     "after Esc.  See penwick(1).\n";
+                     "after Esc.  See penwick(1).\n"
+                     "\n"
+                     "Subcommands, for scripts (penwick SUBCOMMAND --help for each):\n";
 
 }  // namespace
 
@@ -39,7 +43,7 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
     for (int I = 1; I < Argc; ++I) {
         const char *A = Argv[I];
         if (std::strcmp(A, "-h") == 0 || std::strcmp(A, "--help") == 0) {
-            Out = Usage;
+            Out = std::string(Usage) + Cli_Command_List();
             return OPT_EXIT;
         }
         if (std::strcmp(A, "-V") == 0 || std::strcmp(A, "--version") == 0) {
@@ -58,6 +62,10 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
             Dir = Argv[++I];
         } else if (std::strncmp(A, "--data-dir=", 11) == 0) {
             Dir = A + 11;
+        } else if (A[0] != '-') {
+            // A word: the subcommand, which reads the rest.
+            Opts.Subcommand = I;
+            break;
         } else {
             Err = std::string("penwick: unknown option '") + A + "'\nTry 'penwick --help'.\n";
             return OPT_ERROR;
@@ -75,5 +83,5 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
             return OPT_ERROR;
         }
     }
-    return OPT_RUN;
+    return Opts.Subcommand > 0 ? OPT_SUBCOMMAND : OPT_RUN;
 }

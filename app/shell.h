@@ -23,13 +23,16 @@ int Penwick_Main(int Argc = 0, char **Argv = nullptr);
 // ---- Command line --------------------------------------------------------------
 // What the command line and the environment ask for.
 struct Options_T {
-    int Mouse = -1;  // 1 --mouse, 0 --no-mouse, -1 the kit's choice
+    int Mouse = -1;      // 1 --mouse, 0 --no-mouse, -1 the kit's choice
+    int Subcommand = 0;  // where the subcommand's word is in the arguments; 0 none
 };
-enum : int { OPT_RUN = 0, OPT_EXIT = 1, OPT_ERROR = 2 };
+enum : int { OPT_RUN = 0, OPT_EXIT = 1, OPT_ERROR = 2, OPT_SUBCOMMAND = 3 };
 // Reads the options; a data directory (--data-dir, else PENWICK_DIR) is
 // checked and made the working directory.  OPT_RUN to start the program;
 // OPT_EXIT with Out to print (--help, --version) and exit status 0;
-// OPT_ERROR with the message Err and exit status 1.  Creates nothing.
+// OPT_ERROR with the message Err and exit status 1; OPT_SUBCOMMAND when a
+// word names a subcommand (Opts.Subcommand), which reads the rest of the
+// arguments (cli/cli.h).  Creates nothing.
 int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std::string &Err);
 
 // Ensures that the data file set exists: offers to create it when it is

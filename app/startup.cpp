@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/shell.h"
+#include "cli/cli.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/autobackup.h"
@@ -100,6 +101,10 @@ int Penwick_Main(int Argc, char **Argv)
     switch (Parse_Options(Argc, Argv, Opts, Out, Err)) {
     case OPT_EXIT: std::fputs(Out.c_str(), stdout); return 0;
     case OPT_ERROR: std::fputs(Err.c_str(), stderr); return 1;
+    case OPT_SUBCOMMAND: {
+        CliIo_T Io{stdout, stderr};
+        return Cli_Main(Argc, Argv, Opts.Subcommand, Io);
+    }
     default: break;
     }
     ui_set_mouse(Opts.Mouse);

@@ -135,6 +135,11 @@ bool Store_Open_Was_Checked();
 // Closes the data files, writes tables, header (closed properly) and
 // settings, closes the master file and releases the tables and the lock.
 void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles);
+// Opens the set for reading only (a subcommand that reads): nothing is
+// written, Close_Data_Files closes it.  -1 with errno EWOULDBLOCK when the
+// set is in use, EAGAIN when a journal holds committed changes that the
+// next start of the program writes into the files first.
+int Open_Data_Files_For_Reading(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk);
 // A start that cannot write (no space left, a quota used up, a file size
 // limit reached, a read-only file system) on a set closed properly with no
 // journal to recover opens it read-only: nothing is written until the close.

@@ -733,6 +733,32 @@ const char *Store_Read_Only_Reason()
     }
 }
 
+int Open_Data_Files_For_Reading(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk)
+{
+    const char *Func = "Open_Data_Files_For_Reading";
+    Init_AllFiles(AllFiles);
+    AllFiles.LockFd = Store_Lock_Data_Set(Func);
+    if (AllFiles.LockFd < 0) {
+        if (errno != EWOULDBLOCK)
+            Abortm(Func, 'D', DATA_DIR, "flock");
+        return -1;
+    }
+    Store_Note_Live(AllFiles);
+    // Committed changes not yet in the files are read by no reader: the
+    // next start of the program writes them in first.
+    const int Pending = bjpending(JOURNAL_FNAME);
+    Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
+    if (Pending == 1) {
+        Store_Unlock_Data_Set(AllFiles.LockFd);
+        AllFiles.LockFd = -1;
+        errno = EAGAIN;
+        return -1;
+    }
+    ReadOnlyErr = EROFS;
+    Open_Read_Only(Totals, Header, AllFiles, WasClosedOk);
+    return 0;
+}
+
 void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, int16_t *WasClosedOk)
 {
     const char *Func = "Open_Data_Files";

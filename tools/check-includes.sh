@@ -22,7 +22,8 @@ declare -A ALLOWED=(
   [screen]="screen working ledger store services types ui"
   [forms]="forms screen working ledger store services types ui"
   [menus]="menus forms screen working ledger store services types ui"
-  [app]="app menus forms screen working ledger store services types ui"
+  [cli]="cli ledger store services types statements"
+  [app]="app cli menus forms screen working ledger store services types ui"
   [tools/penwick-check]="tools/penwick-check working ledger store services types"
 )
 

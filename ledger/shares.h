@@ -1,0 +1,24 @@
+// What an entry counts under each expense code, for the views of where the
+// money goes.
+#ifndef PENWICK_LEDGER_SHARES_H
+#define PENWICK_LEDGER_SHARES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "types/entry.h"
+
+struct AllFiles_T;
+
+// One part of an entry's amount and the expense code it counts under
+// (0: uncoded).
+struct CodeShare_T {
+    char Code;
+    int64_t Cents;
+};
+
+// The shares of Entry: an entry with codes counts wholly under its first
+// code, one with no code as uncoded.  Out is replaced.
+void Entry_Shares(AllFiles_T &AllFiles, const Entry_T &Entry, std::vector<CodeShare_T> &Out);
+
+#endif
