@@ -26,6 +26,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/notice.h"
+#include "store/prefs.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
@@ -602,6 +603,7 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     Format_Open(AllFiles, Header, Write);
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(Totals, AllFiles);
+    Prefs_Load();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -888,6 +890,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
         Abortm(Func, 'D', MASTER_FNAME, "close");
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
+    Prefs_Forget();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)

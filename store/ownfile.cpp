@@ -15,6 +15,7 @@
 #include "store/autobackup.h"
 #include "store/fileio.h"
 #include "store/reconcile.h"
+#include "store/prefs.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -26,6 +27,7 @@ const OwnFileInfo_T OwnFiles[] = {
     StatementFile,
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
+    PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
     {nullptr, 0, 0},
 };
 
