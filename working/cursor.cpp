@@ -11,6 +11,7 @@
 #include "store/regfile.h"
 #include "store/reconcile.h"
 #include "working/dataio.h"
+#include "working/filters.h"
 #include "working/register_view.h"
 #include "working/view.h"
 
@@ -91,6 +92,9 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     }
     if (Reconcile_Mode())
         *SkipRec = Reconcile_Hides(WindowNo, Rec) ? 1 : 0;
+    if (*SkipRec == 0 && Window_Filter(WindowNo) != nullptr)
+        *SkipRec =
+            Window_Filter_Takes(AllFiles, WindowNo, Reg, Rec, Window_Account_Ref(AllData, WindowNo).Type) ? 0 : 1;
     return 1;
 }
 
@@ -137,6 +141,11 @@ int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_
     int Ok;
     if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
         Ok = Move_Internal_File(AllData, AllFiles, WindowNo, Direction);
+        // The filter line passes over the lines it does not take.
+        const int16_t Next = (Direction == DIR_NEXT || Direction == DIR_FIRST) ? DIR_NEXT : DIR_PREV;
+        auto Index = [&] { return WindowNo == WIN_WA ? AllFiles.CurAccount : AllFiles.CurExpCode; };
+        while (Ok && !Window_Filter_Takes_Item(AllFiles, WindowNo, Index()))
+            Ok = Move_Internal_File(AllData, AllFiles, WindowNo, Next);
     } else {
         int16_t Skip = 0;
         Ok = Move_Disk_File(AllData, AllFiles, WindowNo, Direction, &Skip);
