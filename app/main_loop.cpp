@@ -187,7 +187,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         // A restore put other files in place.
         Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
         break;
-    case STATUS_ACCOUNT_VIEW:
+    case STATUS_ACCTVIEW:
         Account_Register(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
         Filter_Summary_Update(AllData, AllFiles, ActiveWindow.WindowNo);
         break;

@@ -263,7 +263,7 @@ void BUILD_RPT_SUB1()
 
 uint8_t ACCOUNT_REGISTER(Running_T &)
 {
-    return STATUS_ACCOUNT_VIEW;
+    return STATUS_ACCTVIEW;
 }
 
 void Run_Menu_Action(MenuAction_T Action)

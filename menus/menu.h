@@ -18,17 +18,17 @@ struct AllFmts_T;   // form table
 // has closed.  STATUS_NONE when the menu opens; a menu action or the tag
 // that ended the menu sets another.
 enum : uint8_t {
-    STATUS_EXIT = 0,          // terminate the program
-    STATUS_ACCOUNT = 1,       // show the account highlighted in the accounts window
-    STATUS_NONE = 2,          // nothing to do
-    STATUS_LINES_25 = 3,      // the screen goes to 25 lines
-    STATUS_LINES_50 = 4,      // the screen goes to 50 lines
-    STATUS_REOPEN = 5,        // colours changed: every window is opened again
-    STATUS_REFILL = 6,        // the registers are filled again from the data files
-    STATUS_VERIFY = 7,        // the totals are verified and the status window shown again
-    STATUS_RESTORED = 8,      // the data files were replaced and opened again: every window anew
-    STATUS_ACCOUNT_VIEW = 9,  // the account register opens
-    STATUS_KEEP = 0xFF,       // returned by a menu action: the status stays as it was
+    STATUS_EXIT = 0,      // terminate the program
+    STATUS_ACCOUNT = 1,   // show the account highlighted in the accounts window
+    STATUS_NONE = 2,      // nothing to do
+    STATUS_LINES_25 = 3,  // the screen goes to 25 lines
+    STATUS_LINES_50 = 4,  // the screen goes to 50 lines
+    STATUS_REOPEN = 5,    // colours changed: every window is opened again
+    STATUS_REFILL = 6,    // the registers are filled again from the data files
+    STATUS_VERIFY = 7,    // the totals are verified and the status window shown again
+    STATUS_RESTORED = 8,  // the data files were replaced and opened again: every window anew
+    STATUS_ACCTVIEW = 9,  // the account register opens
+    STATUS_KEEP = 0xFF,   // returned by a menu action: the status stays as it was
 };
 
 // ---- The running state -------------------------------------------------------------
