@@ -284,7 +284,8 @@ void Draw(AllFiles_T &AF, const View_T &V)
     if (!Filter_Empty(V.Filter)) {
         char Tot[32];
         Money(V.Sum.Total, Tot, sizeof Tot);
-        std::snprintf(Line, sizeof Line, "   Filter: %lld entries, total %s", static_cast<long long>(V.Sum.Count), Tot);
+        std::snprintf(Line, sizeof Line, "   Filter: %lld %s, total %s", static_cast<long long>(V.Sum.Count),
+                      V.Sum.Count == 1 ? "entry" : "entries", Tot);
         Status += Line;
     }
     if (Status.size() > 78)

@@ -41,8 +41,8 @@ void Filter_Summary_Update(AllData_T &AllData, AllFiles_T &AllFiles, int16_t Win
     }
     char Tot[32];
     Money(S.Total, Tot, sizeof Tot);
-    std::snprintf(Summary[WindowNo], sizeof Summary[WindowNo], "Filter: %lld entries, total %s",
-                  static_cast<long long>(S.Count), Tot);
+    std::snprintf(Summary[WindowNo], sizeof Summary[WindowNo], "Filter: %lld %s, total %s",
+                  static_cast<long long>(S.Count), S.Count == 1 ? "entry" : "entries", Tot);
 }
 
 const char *Filter_Summary(int16_t WindowNo)
