@@ -198,6 +198,10 @@ bool Choose_Ofx_Account(AllFiles_T &AllFiles, const std::string &Bytes, uint8_t 
     return true;
 }
 
+// Whether the preview is of an asset or liability account, whose register
+// takes every transaction as one entry.
+bool PreviewAssLib = false;
+
 // What a row does, in words.
 std::string Row_Choice(const Imp_Row_T &R)
 {
@@ -209,6 +213,8 @@ std::string Row_Choice(const Imp_Row_T &R)
     // without the number.
     if (R.TakenNo != 0 && (R.Txn.Kind == IMP_CHECK || R.Txn.Kind == IMP_WITHDRAW))
         return "withdrawal: No. in use";
+    if (PreviewAssLib)
+        return "new entry";
     switch (R.Txn.Kind) {
     case IMP_CHECK: return "new check";
     case IMP_DEPOSIT: return "new deposit";
@@ -349,9 +355,18 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
-    const uint8_t Account = AllData.WCData.Account;
-    if (AllData.WCData.AccountType != 'C' || Locate_Account(AllFiles, Account, 'C') < 0) {
-        Message(" Import Refused ", {"The registers show no checking account.", "Nothing was imported."});
+    // The statement goes into the account of the register that was active:
+    // the asset or liability account from its register, else the checking
+    // account.
+    const bool AssLib = R.Active != nullptr && R.Active->WindowNo == WIN_WAL;
+    const AccountRef_T Acct = AssLib ? AccountRef_T{AllData.WALData.AccountType, AllData.WALData.Account}
+                                     : AccountRef_T{AllData.WCData.AccountType, AllData.WCData.Account};
+    const uint8_t Account = Imp_Account_Key(Acct);
+    if ((!AssLib && Acct.Type != 'C') || (AssLib && Acct.Type != 'A' && Acct.Type != 'L') ||
+        Locate_Account(AllFiles, Acct.No, Acct.Type) < 0) {
+        Message(" Import Refused ", {AssLib ? "The registers show no asset or liability account."
+                                            : "The registers show no checking account.",
+                                     "Nothing was imported."});
         return Status;
     }
     std::string Name;
@@ -389,14 +404,18 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     }
 
-    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllFiles, Account);
+    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllFiles, Acct);
     Status = STATUS_REFILL;  // the registers' file cursors have moved
+    Imp_Txns_For_Account(&Parsed.Txns, Acct);
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
-    if (!Preview(Rows, Name, Parsed.Note)) {
+    PreviewAssLib = AssLib;
+    const bool Accepted = Preview(Rows, Name, Parsed.Note);
+    PreviewAssLib = false;
+    if (!Accepted) {
         Message(" Import Canceled ", {"Nothing was imported."});
         return Status;
     }
-    const Imp_Done_T Done = Imp_Apply(AllData.Totals, AllFiles, Account, Rows, Entries);
+    const Imp_Done_T Done = Imp_Apply(AllData.Totals, AllFiles, Acct, Rows, Entries);
     if (Done.Refused)
         return Status;  // " Total Too Large " said why
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +
