@@ -44,6 +44,8 @@ bool Reconcile_Hides(int16_t WindowNo, const unsigned char *Rec)
     const Register_T Reg = Reg_Of(WindowNo, "Move_File");
     if (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)
         return true;
+    if (WindowNo == WIN_WAL)
+        return Statement_Excludes_AssLib(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) != 0;
     if (WindowNo < WIN_WOE || WindowNo > WIN_WC)
         return false;
     return Statement_Excludes(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) != 0;

@@ -7,6 +7,7 @@
 
 #include "ledger/acctwalk.h"
 #include "ledger/ledger.h"
+#include "store/reconcile.h"
 #include "tests/app/appfix.h"
 
 namespace {
@@ -238,6 +239,94 @@ TEST(RegisterFilter, F7NarrowsARegisterAndTheKeyLineShowsItsCountAndTotal)
     Sh.Keys({KC_F7, CTRL_U_KEY, KC_ENTER});
     EXPECT_EQ(Sh.CheckNos(), "101 102");
     EXPECT_EQ(ui_screen_row(24).find("Filter:"), std::string::npos);
+}
+
+// Runs the main menu with the keys; false when they ran out first.
+bool Menu(Session &Sh, const std::vector<unsigned> &K)
+{
+    uint8_t Done = 0;
+    ui_script_keys(K);
+    try {
+        Process_Main_Menu(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, &Done);
+    } catch (const ui_script_end &) {
+        return false;
+    }
+    return true;
+}
+
+// Reconcile mode on or off through the menu (F2, O, M), the statement's
+// date and balance typed over what the form offers.
+std::vector<unsigned> Reconcile_On(const char *Date, const char *Balance)
+{
+    std::vector<unsigned> Erase(12, KC_BACKSPACE);
+    return Text("OM") + std::vector<unsigned>{KC_END} + Erase + Text(Date) + std::vector<unsigned>{KC_ENTER, KC_END} +
+           Erase + Text(Balance) + std::vector<unsigned>{KC_ENTER};
+}
+
+// A savings account reconciled against its statement of 01/31/93 from its
+// own register: entries of 100.00 and 50.00 in January, one of 30.00
+// already cleared and one of 20.00 in February, after the statement.
+TEST(AssLibReconcile, TheRegisterListsTheUnclearedUpToTheStatementAndF4BalancesIt)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Other(WIN_WAL, "010593", "100.00", "N", "Interest");
+        S.Other(WIN_WAL, "011093", "50.00", "N", "Transfer in");
+        S.Other(WIN_WAL, "011593", "-30.00", "Y", "Fee");
+        S.Other(WIN_WAL, "020593", "20.00", "N", "Later");
+        S.Other(WIN_WD, "010793", "7.00", "N", "Checking deposit");
+    }
+    Session Sh(25, WIN_WAL);
+    ASSERT_TRUE(Menu(Sh, Reconcile_On("013193", "120")));
+    ASSERT_EQ(GblRun.Reconcile.Mode, 1);
+    EXPECT_EQ(GblRun.Reconcile.Type, 'A');
+    EXPECT_EQ(Squeezed(Sh.Status().substr(Sh.Status().find('\n') + 1)),
+              "Statement 120.00, Cleared -30.00, Difference 150.00");
+    // Only the uncleared entries up to the statement's date.
+    EXPECT_EQ(Sh.Amounts(WIN_WAL), "100.00 50.00");
+    // The checking registers list all their uncleared entries still.
+    EXPECT_EQ(Sh.Amounts(WIN_WD), "7.00");
+    Sh.Keys({KC_HOME, KC_F4, KC_F4});
+    EXPECT_EQ(Squeezed(Sh.Status().substr(Sh.Status().find('\n') + 1)),
+              "Statement 120.00, Cleared 120.00, Difference 0.00 In Balance");
+    EXPECT_EQ(Sh.Amounts(WIN_WAL), "");
+    // The statement is remembered for the savings account, not for checking
+    // account 0, whose number it shares.
+    Statement_T Kept{};
+    ASSERT_EQ(Statement_Load(Statement_Key({'A', 0}), &Kept), OWN_OK);
+    EXPECT_EQ(Kept.Balance, 12000);
+    EXPECT_EQ(Kept.Date.Month, 1);
+    Statement_T Checking{};
+    Statement_Load(Statement_Key({'C', 0}), &Checking);
+    EXPECT_EQ(Checking.HasBalance, 0);
+    // Balanced: leaving asks nothing.
+    ASSERT_TRUE(Menu(Sh, Text("OM")));
+    EXPECT_EQ(GblRun.Reconcile.Mode, 0);
+    EXPECT_EQ(Sh.Amounts(WIN_WAL), "100.00 50.00 -30.00 20.00");
+}
+
+// A statement file of an older version (a checking account's statement
+// only) is read as it was, and an asset account's is added beside it.
+TEST(AssLibReconcile, AnOlderStatementFileKeepsItsCheckingStatement)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+    }
+    {
+        Session Sh(25, WIN_WD);
+        ASSERT_TRUE(Menu(Sh, Reconcile_On("022893", "500")));
+        ASSERT_TRUE(Menu(Sh, Text("OM") + std::vector<unsigned>{'Y'}));
+    }
+    Session Sh(25, WIN_WAL);
+    ASSERT_TRUE(Menu(Sh, Reconcile_On("013193", "75")));
+    Statement_T C{}, A{};
+    ASSERT_EQ(Statement_Load(0, &C), OWN_OK);
+    EXPECT_EQ(C.Balance, 50000);
+    ASSERT_EQ(Statement_Load(Statement_Key({'A', 0}), &A), OWN_OK);
+    EXPECT_EQ(A.Balance, 7500);
+    Reconcile_End();
 }
 
 }  // namespace
