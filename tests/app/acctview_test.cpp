@@ -8,6 +8,7 @@
 #include "ledger/acctwalk.h"
 #include "ledger/ledger.h"
 #include "store/reconcile.h"
+#include "ui/entry.h"
 #include "tests/app/appfix.h"
 
 namespace {
@@ -327,6 +328,21 @@ TEST(AssLibReconcile, AnOlderStatementFileKeepsItsCheckingStatement)
     ASSERT_EQ(Statement_Load(Statement_Key({'A', 0}), &A), OWN_OK);
     EXPECT_EQ(A.Balance, 7500);
     Reconcile_End();
+}
+
+// A description typed before, in any register or imported, is offered in an
+// asset or liability account's form too, and Ctrl-E takes it.
+TEST(AssLibCompletion, TheFormOffersADescriptionTypedBeforeAndCtrlETakesIt)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Other(WIN_WD, "010193", "100.00", "N", "Grocer Outlet refund");
+    }
+    Session Sh(25, WIN_WAL);
+    Sh.Keys(std::vector<unsigned>{KC_INS} + Text("011093\r-12\r\rgro") +
+            std::vector<unsigned>{ENT_KEY_COMPLETE, KC_ENTER});
+    EXPECT_STREQ(Sh.AD.WALData.WODataItem[Sh.AD.WALData.CurItem]->Desc1, "Grocer Outlet refund");
 }
 
 }  // namespace
