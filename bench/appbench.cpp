@@ -43,6 +43,7 @@
 
 #include "app/commands.h"
 #include "app/shell.h"
+#include "ledger/acctwalk.h"
 #include "bench/gendata.h"
 #include "bench/synccount.h"  // counts the process's syncs (Syncs)
 #include "engine/blkfile/blkfile.h"
@@ -204,6 +205,62 @@ bool In_Child(const char *What, F Body)
         return false;
     }
     return true;
+}
+
+// The account register (F6) of the current checking account: opening and
+// closing it, its keys, and a filter over the whole account.
+void Measure_Account_Register()
+{
+    Run R;
+    int64_t Entries = 0;
+    {
+        AcctWalk_T W;
+        Acct_Walk_Open(R.AF, AccountRef_T{'C', R.AD.WCData.Account}, &W);
+        const auto T0 = Clock::now();
+        Acct_Walk_Open(R.AF, AccountRef_T{'C', R.AD.WCData.Account}, &W);
+        const double Open = Seconds_Since(T0);
+        Acct_Each(R.AF, W, [&](const AcctLine_T &) {
+            ++Entries;
+            return true;
+        });
+        std::printf("  account register of the current checking account: %lld entries, %zu checks; the walk opens "
+                    "in %.2f ms (the checks' dates listed)\n",
+                    static_cast<long long>(Entries), W.Checks.size(), Open * 1e3);
+    }
+    std::vector<double> Base;
+    for (int I = 0; I < 50; ++I)
+        Base.push_back(R.Keys({}));
+    const double Round = Median(Base);
+    std::vector<double> Open;
+    for (int I = 0; I < 20; ++I)
+        Open.push_back(R.Keys({KC_F6, KC_ESC}) - Round);
+    const double OpenClose = Median(Open);
+    std::printf("  F6 and Esc (the page drawn, the registers shown again): %.2f ms (median of 20)\n", OpenClose * 1e3);
+    auto Per_Key = [&](const char *Name, unsigned First, unsigned Key, int N) {
+        std::vector<unsigned> K = {KC_F6, First};
+        K.insert(K.end(), static_cast<size_t>(N), Key);
+        K.push_back(KC_ESC);
+        const double T = R.Keys(K) - R.Keys({KC_F6, First, KC_ESC});
+        std::printf("  key %-5s %8.1f us per key in the account register (%d keys)\n", Name, T / N * 1e6, N);
+    };
+    Per_Key("Up", KC_END, KC_UP, 2000);
+    Per_Key("Down", KC_HOME, KC_DOWN, 2000);
+    Per_Key("PgUp", KC_END, KC_PGUP, 100);
+    Per_Key("PgDn", KC_HOME, KC_PGDN, 100);
+    std::vector<double> Home;
+    for (int I = 0; I < 10; ++I)
+        Home.push_back(R.Keys({KC_F6, KC_HOME, KC_ESC}) - Round - OpenClose);
+    std::printf("  key Home  %8.2f ms (median of 10)\n", Median(Home) * 1e3);
+    // A filter over the whole account: every entry read once for its count
+    // and total.
+    std::vector<unsigned> K = {KC_F6, KC_F7};
+    for (unsigned Key : ui_text_keys("no such text\r"))
+        K.push_back(Key);
+    K.push_back(KC_F7);
+    K.push_back(0x1615);  // Ctrl-U
+    K.push_back(KC_ENTER);
+    K.push_back(KC_ESC);
+    std::printf("  F7 over the whole account, then cleared: %.1f ms\n", (R.Keys(K) - Round - OpenClose) * 1e3);
 }
 
 // Every measurement on the data set in DATA.DIR of the working directory.
@@ -407,6 +464,7 @@ void Measure()
         std::printf("  later completions: %.2f us each (%d lookups)\n", Seconds_Since(T1) / N * 1e6, N);
         Complete_Forget();
     }
+    Measure_Account_Register();
 }
 
 }  // namespace

@@ -314,13 +314,24 @@ void Acct_Each(AllFiles_T &AllFiles, const AcctWalk_T &Walk, const std::function
 
 FilterSum_T Acct_Filter_Sum(AllFiles_T &AllFiles, const AcctWalk_T &Walk, const Filter_T &F)
 {
+    // The count and the total need no order: each register is read once in
+    // its own key order, a description only where a word asks for it.
     FilterSum_T S;
-    Acct_Each(AllFiles, Walk, [&](const AcctLine_T &L) {
-        if (Filter_Match(F, L.Entry)) {
-            S.Count++;
-            S.Total += L.Effect;
-        }
-        return true;
-    });
+    for (int R = 0; R < Walk.Regs; ++R) {
+        const Register_T Reg = Walk.Reg[R];
+        Store_Walk_Register(AllFiles, Reg, Walk.Account.No, WHOLE_FROM, WHOLE_TO,
+                            [&](cbrpos_t Pos, const unsigned char *Rec) {
+                                Entry_T E = Store_Unpack_Entry(Reg, Pos, Rec, Walk.Account.Type);
+                                if (!F.Words.empty())
+                                    Store_Entry_Desc(AllFiles, Reg, Rec, &E);
+                                if (Filter_Match(F, E)) {
+                                    int64_t Out[2];
+                                    Ledger_Entry_Effect(E, Out);
+                                    S.Count++;
+                                    S.Total += Out[0];
+                                }
+                                return true;
+                            });
+    }
     return S;
 }
