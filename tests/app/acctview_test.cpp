@@ -345,4 +345,24 @@ TEST(AssLibCompletion, TheFormOffersADescriptionTypedBeforeAndCtrlETakesIt)
     EXPECT_STREQ(Sh.AD.WALData.WODataItem[Sh.AD.WALData.CurItem]->Desc1, "Grocer Outlet refund");
 }
 
+// F7 in the accounts window: the accounts whose names hold the words, their
+// count on the key line; an empty line shows them all again.
+TEST(ListFilter, TheAccountsWindowShowsTheAccountsWhoseNamesHoldTheWords)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+    }
+    Session Sh;
+    Menu(Sh, Text("A") + std::vector<unsigned>{KC_F7} + Text("jane") + std::vector<unsigned>{KC_ENTER});
+    const std::string Screen = ui_screen_text();
+    EXPECT_NE(ui_screen_row(24).find("Filter: 2 shown"), std::string::npos) << Screen;
+    EXPECT_NE(Screen.find("Jane's Savings"), std::string::npos) << Screen;
+    EXPECT_NE(Screen.find("Jane's Checking"), std::string::npos) << Screen;
+    EXPECT_EQ(Screen.find("Main Expenses"), std::string::npos) << Screen;
+    Menu(Sh, Text("A") + std::vector<unsigned>{KC_F7, CTRL_U_KEY, KC_ENTER});
+    EXPECT_EQ(ui_screen_row(24).find("Filter:"), std::string::npos) << ui_screen_text();
+    EXPECT_NE(ui_screen_text().find("Main Expenses"), std::string::npos) << ui_screen_text();
+}
+
 }  // namespace
