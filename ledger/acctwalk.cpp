@@ -139,6 +139,34 @@ FileDate_T Line_Date(const AcctLine_T &L)
     return Entry_Date(L.Entry);
 }
 
+// What the entries after line L add to the balance: the checks from their
+// sums, every other register read from L's date on.
+int64_t Sum_After(AllFiles_T &AF, const AcctWalk_T &W, const AcctLine_T &L)
+{
+    int64_t After = 0;
+    for (int R = 0; R < W.Regs; ++R) {
+        const Register_T Reg = W.Reg[R];
+        if (Reg == Register_T::Checks) {
+            const long From = R == L.Rank ? L.CheckIdx + 1 : R < L.Rank ? Upper_Idx(W, L.Order) : Lower_Idx(W, L.Order);
+            After += W.ChecksAfter[static_cast<size_t>(From)];
+            continue;
+        }
+        bool Passed = false;
+        Store_Walk_Register(AF, Reg, W.Account.No, Line_Date(L), WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec) {
+            const uint32_t Order = Rec_Order(Reg, Rec);
+            if (Order > L.Order || (Order == L.Order && (R > L.Rank || (R == L.Rank && Passed)))) {
+                int64_t E[2];
+                Register_Effect(Reg, Register_Rec_Amount(Reg, Rec), false, E);
+                After += E[0];
+            }
+            if (R == L.Rank && Pos == L.Entry.Id.Pos)
+                Passed = true;
+            return true;
+        });
+    }
+    return After;
+}
+
 }  // namespace
 
 void Acct_Walk_Open(AllFiles_T &AllFiles, AccountRef_T Account, AcctWalk_T *Walk)
@@ -149,17 +177,23 @@ void Acct_Walk_Open(AllFiles_T &AllFiles, AccountRef_T Account, AcctWalk_T *Walk
     for (int R = 0; R < W.Regs; ++R) {
         if (W.Reg[R] != Register_T::Checks)
             continue;
-        Store_Walk_Register(AllFiles, Register_T::Checks, Account.No, WHOLE_FROM, WHOLE_TO,
-                            [&](cbrpos_t Pos, const unsigned char *Rec) {
-                                ChecksFileRecKey_T K;
-                                Unpack_Checks_Key(Rec, &K);
-                                W.Checks.push_back({Rec_Order(Register_T::Checks, Rec), Checks_Key_Number(&K), Pos});
-                                return true;
-                            });
+        Store_Walk_Register(
+            AllFiles, Register_T::Checks, Account.No, WHOLE_FROM, WHOLE_TO,
+            [&](cbrpos_t Pos, const unsigned char *Rec) {
+                ChecksFileRecKey_T K;
+                Unpack_Checks_Key(Rec, &K);
+                int64_t E[2];
+                Register_Effect(Register_T::Checks, Register_Rec_Amount(Register_T::Checks, Rec), false, E);
+                W.Checks.push_back({Rec_Order(Register_T::Checks, Rec), Checks_Key_Number(&K), Pos, E[0]});
+                return true;
+            });
     }
     std::sort(W.Checks.begin(), W.Checks.end(), [](const AcctWalk_T::Check_T &A, const AcctWalk_T::Check_T &B) {
         return A.Order != B.Order ? A.Order < B.Order : A.No < B.No;
     });
+    W.ChecksAfter.assign(W.Checks.size() + 1, 0);
+    for (size_t I = W.Checks.size(); I-- > 0;)
+        W.ChecksAfter[I] = W.ChecksAfter[I + 1] + W.Checks[I].Effect;
     int64_t T1 = 0, T2 = 0;
     Store_Account_Totals(AllFiles, Account, &T1, &T2);
     W.EndBalance = T1;
@@ -251,24 +285,25 @@ bool Acct_Find(AllFiles_T &AllFiles, const AcctWalk_T &Walk, EntryId_T Id, AcctL
     for (int R = 0; R < Walk.Regs; ++R)
         if (Walk.Reg[R] == Id.Reg)
             Rank = R;
-    if (Rank < 0)
+    if (Rank < 0 || E.Account.No != Walk.Account.No)
         return false;
-    const uint32_t Order = Date_Order(Entry_Date(E));
-    AcctLine_T L;
-    if (!Acct_Last(AllFiles, Walk, &L))
-        return false;
-    for (;;) {
-        if (L.Entry.Id.Reg == Id.Reg && L.Entry.Id.Pos == Id.Pos) {
-            *Line = L;
-            return true;
-        }
-        if (L.Order < Order || (L.Order == Order && L.Rank < Rank))
+    Head_T H;
+    H.Ok = true;
+    H.Rank = static_cast<uint8_t>(Rank);
+    H.Order = Date_Order(Entry_Date(E));
+    H.Pos = Id.Pos;
+    if (Id.Reg == Register_T::Checks) {
+        long I = Lower_Idx(Walk, H.Order);
+        while (I < static_cast<long>(Walk.Checks.size()) && Walk.Checks[static_cast<size_t>(I)].Order == H.Order &&
+               Walk.Checks[static_cast<size_t>(I)].Pos != Id.Pos)
+            ++I;
+        if (I >= static_cast<long>(Walk.Checks.size()) || Walk.Checks[static_cast<size_t>(I)].Pos != Id.Pos)
             return false;
-        AcctLine_T P;
-        if (!Acct_Prev(AllFiles, Walk, L, &P))
-            return false;
-        L = P;
+        H.CheckIdx = static_cast<int32_t>(I);
     }
+    Make_Line(AllFiles, Walk, H, Line);
+    Line->Balance = Walk.EndBalance - Sum_After(AllFiles, Walk, *Line);
+    return true;
 }
 
 bool Acct_At_Date(AllFiles_T &AllFiles, const AcctWalk_T &Walk, FileDate_T Date, AcctLine_T *Line)
@@ -283,19 +318,8 @@ bool Acct_At_Date(AllFiles_T &AllFiles, const AcctWalk_T &Walk, FileDate_T Date,
     if (!Best.Ok)
         return Acct_Last(AllFiles, Walk, Line);
     // Its balance: the account's, less what the lines after it add.
-    AcctLine_T L;
-    Make_Line(AllFiles, Walk, Best, &L);
-    AcctLine_T Found = L;
-    int64_t After = 0;
-    for (;;) {
-        AcctLine_T N;
-        if (!Acct_Next(AllFiles, Walk, L, &N))
-            break;
-        After += N.Effect;
-        L = N;
-    }
-    Found.Balance = Walk.EndBalance - After;
-    *Line = Found;
+    Make_Line(AllFiles, Walk, Best, Line);
+    Line->Balance = Walk.EndBalance - Sum_After(AllFiles, Walk, *Line);
     return true;
 }
 

@@ -40,10 +40,12 @@ struct AcctWalk_T {
         uint32_t Order;
         uint32_t No;
         uint32_t Pos;
+        int64_t Effect;
     };
     std::vector<Check_T> Checks;
-    int64_t EndBalance = 0;  // the account's balance (its kept total)
-    int64_t Cleared = 0;     // the balance of its cleared entries
+    std::vector<int64_t> ChecksAfter;  // what the checks from index i on add (one more: 0)
+    int64_t EndBalance = 0;            // the account's balance (its kept total)
+    int64_t Cleared = 0;               // the balance of its cleared entries
 };
 
 // Opens the walk over the account's registers; the balance and the cleared
@@ -58,8 +60,9 @@ bool Acct_Last(AllFiles_T &AllFiles, const AcctWalk_T &Walk, AcctLine_T *Line);
 bool Acct_Next(AllFiles_T &AllFiles, const AcctWalk_T &Walk, const AcctLine_T &Cur, AcctLine_T *Line);
 bool Acct_Prev(AllFiles_T &AllFiles, const AcctWalk_T &Walk, const AcctLine_T &Cur, AcctLine_T *Line);
 
-// The line of the entry Id, found from the last line back (its balance
-// follows); false when the walk does not hold it.
+// The line of the entry Id, its balance the account's less what the
+// entries after it add (each register read once from its date on); false
+// when the walk does not hold it.
 bool Acct_Find(AllFiles_T &AllFiles, const AcctWalk_T &Walk, EntryId_T Id, AcctLine_T *Line);
 
 // The first line dated on or after Date (else the last line); false for an

@@ -172,10 +172,13 @@ TEST_F(AcctWalkTest, TheMergedWalkIsEveryEntryInDateOrderWithTheBalanceAddedUpBy
         EXPECT_EQ(W.EndBalance, Balance);
         EXPECT_EQ(Ids(Backward(W)), Ids(Fwd));
         // A line found by its entry, or by a date, has the balance after it.
-        const AcctLine_T &Mid = Fwd[Fwd.size() / 2];
         AcctLine_T F;
-        ASSERT_TRUE(Acct_Find(AF, W, Mid.Entry.Id, &F));
-        EXPECT_EQ(F.Balance, Mid.Balance);
+        for (size_t I = 0; I < Fwd.size(); I += 7) {
+            ASSERT_TRUE(Acct_Find(AF, W, Fwd[I].Entry.Id, &F)) << I;
+            EXPECT_EQ(F.Balance, Fwd[I].Balance) << I;
+            EXPECT_EQ(F.Entry.Id.Pos, Fwd[I].Entry.Id.Pos) << I;
+        }
+        const AcctLine_T &Mid = Fwd[Fwd.size() / 2];
         size_t First = 0;
         while (Fwd[First].Order != Mid.Order)
             ++First;
