@@ -73,6 +73,12 @@ bool Takes(const View_T &V, const AcctLine_T &L)
     return Filter_Empty(V.Filter) || Filter_Match(V.Filter, L.Entry);
 }
 
+// A filter that takes nothing: the list is empty without a walk.
+bool Takes_None(const View_T &V)
+{
+    return !Filter_Empty(V.Filter) && V.Sum.Count == 0;
+}
+
 // The next or previous line the filter takes.
 bool Next_Shown(AllFiles_T &AF, const View_T &V, const AcctLine_T &From, AcctLine_T *Out)
 {
@@ -136,6 +142,8 @@ void Go_End(AllFiles_T &AF, View_T &V)
 {
     V.Lines.clear();
     V.Cur = 0;
+    if (Takes_None(V))
+        return;
     AcctLine_T L;
     if (!Acct_Last(AF, V.Walk, &L))
         return;
@@ -148,6 +156,8 @@ void Go_Home(AllFiles_T &AF, View_T &V)
 {
     V.Lines.clear();
     V.Cur = 0;
+    if (Takes_None(V))
+        return;
     AcctLine_T L;
     if (!Acct_First(AF, V.Walk, &L))
         return;
@@ -199,6 +209,11 @@ void Reopen(AllFiles_T &AF, View_T &V, const EntryId_T *Id)
     if (!Filter_Empty(V.Filter))
         V.Sum = Acct_Filter_Sum(AF, V.Walk, V.Filter);
     AcctLine_T L;
+    if (Takes_None(V)) {
+        V.Lines.clear();
+        V.Cur = 0;
+        return;
+    }
     if (Id != nullptr && Acct_Find(AF, V.Walk, *Id, &L) && Takes(V, L)) {
         Fill_Around(AF, V, L, Row);
         return;

@@ -471,13 +471,15 @@ void Measure()
 
 int main(int argc, char **argv)
 {
-    bool Large = false;
+    bool Large = false, OnlyAccount = false;
     std::string Given;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--large") == 0) {
             Large = true;
+        } else if (std::strcmp(argv[I], "--account-register") == 0) {
+            OnlyAccount = true;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--account-register] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;
@@ -503,7 +505,7 @@ int main(int argc, char **argv)
         std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
         if (Ec)
             std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
-        Failed = Ec || !In_Child("the measurements", Measure);
+        Failed = Ec || !In_Child("the measurements", OnlyAccount ? Measure_Account_Register : Measure);
     }
     std::vector<int> Scales;
     if (Given.empty())
