@@ -22,7 +22,8 @@ void Draw(const std::string &Text, size_t At, const std::string &Err)
     std::string Shown = Text.substr(First, WIDTH);
     Shown.resize(WIDTH, ' ');
     WPRINTS(0, 1, S.InputFieldAttr, Shown.c_str());
-    std::string E = Err;
+    // The row under the line: what it takes, or why a word was refused.
+    std::string E = Err.empty() ? "words code:G from:MMDDYY to:MMDDYY >10 <50 cleared open" : Err;
     E.resize(WIDTH, ' ');
     WPRINTS(1, 1, Err.empty() ? S.WindowAttr : S.ErrMsgAttr, E.c_str());
     WGOTOXY(0, 1 + static_cast<int>(At - First));
@@ -33,9 +34,9 @@ void Draw(const std::string &Text, size_t At, const std::string &Err)
 bool Ask_Filter_Line(Filter_T *F)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
-    if (WPOPUP(POP_CENTER_COLS, 9, 0, 14, 63, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+    if (WPOPUP(POP_CENTER_COLS, 9, 0, 13, 63, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
         Abortm("Ask_Filter_Line", 'T', "WPopup", "");
-    WTITLE(" Filter: words code:G from:MMDDYY to:MMDDYY >10 <50 cleared open ", TTL_CENTER, S.TitleAttr);
+    WTITLE(" Filter ", TTL_CENTER, S.TitleAttr);
     WPRINTS(2, 1, S.WindowAttr, "Enter=Filter (empty: none)  ESC=Cancel  ^U=Clear  F1=Help");
     std::string Text = F->Line, Err;
     size_t At = Text.size();
