@@ -365,4 +365,15 @@ TEST(ListFilter, TheAccountsWindowShowsTheAccountsWhoseNamesHoldTheWords)
     EXPECT_NE(ui_screen_text().find("Main Expenses"), std::string::npos) << ui_screen_text();
 }
 
+// Reports, Account Register opens it as F6 does.
+TEST(AccountRegister, TheReportsMenuItemOpensIt)
+{
+    TempDir Dir;
+    Seed_Month();
+    Session Sh;
+    Menu(Sh, Text("RR"));
+    EXPECT_NE(ui_screen_text().find("Account Register - John's Checking"), std::string::npos) << ui_screen_text();
+    EXPECT_EQ(List_Lines(1)[0], "02/01/1993 Dep Salary 500.00 Y 500.00");
+}
+
 }  // namespace
