@@ -200,14 +200,12 @@ void Acct_Walk_Open(AllFiles_T &AllFiles, AccountRef_T Account, AcctWalk_T *Walk
     if (Account.Type == 'C') {
         W.Cleared = T2;
     } else {
-        Query_T Q;
-        Q.Account = Account;
-        Q.Reg = Register_T::AssetLiab;
-        Q.Cleared = ClearedQuery_T::Yes;
-        Ledger_Each(AllFiles, Q, [&](const Entry_T &E) {
-            W.Cleared += E.Cents;
-            return true;
-        });
+        Store_Walk_Register(AllFiles, Register_T::AssetLiab, Account.No, WHOLE_FROM, WHOLE_TO,
+                            [&](cbrpos_t, const unsigned char *Rec) {
+                                if (Register_Rec_Info(Register_T::AssetLiab, Rec) & INFO_CLEARED)
+                                    W.Cleared += Register_Rec_Amount(Register_T::AssetLiab, Rec);
+                                return true;
+                            });
     }
     *Walk = std::move(W);
 }
