@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "statements/plan.h"
@@ -16,15 +17,18 @@ std::vector<Imp_Row_T> Imp_Plan_Rows(const std::vector<Imp_Txn_T> &Txns, const s
     for (const Imp_Existing_T &E : Entries)
         if (E.Kind == IMP_CHECK)
             UsedNos.insert(E.CheckNo);
-    // The entries by check number and by amount, each list in the entries'
-    // order, so that planning takes time in proportion to the rows and the
-    // entries of their amounts, not to the rows times every entry.
+    // The entries by check number and by amount and day, each list in the
+    // entries' order, so that planning takes time in proportion to the rows
+    // (and the entries of a row's amount within its days), not to the rows
+    // times every entry.
     std::map<uint32_t, std::vector<size_t>> ByNo;
-    std::map<int64_t, std::vector<size_t>> ByCents;
+    std::map<std::pair<int64_t, long>, std::vector<size_t>> ByCentsDay;
     for (size_t I = 0; I < Entries.size(); ++I) {
-        if (Entries[I].Kind == IMP_CHECK)
-            ByNo[Entries[I].CheckNo].push_back(I);
-        ByCents[Entries[I].Cents].push_back(I);
+        const Imp_Existing_T &E = Entries[I];
+        if (E.Kind == IMP_CHECK)
+            ByNo[E.CheckNo].push_back(I);
+        if (!E.Void)
+            ByCentsDay[{E.Cents, Imp_Day_Number(E.Year, E.Month, E.Day)}].push_back(I);
     }
     std::vector<Imp_Row_T> Rows;
     std::set<std::string> SeenIds;
@@ -46,22 +50,25 @@ std::vector<Imp_Row_T> Imp_Plan_Rows(const std::vector<Imp_Txn_T> &Txns, const s
                         break;
                     }
         }
-        const auto Same = ByCents.find(T.Cents);
-        if (Best < 0 && Same != ByCents.end()) {
-            for (size_t I : Same->second) {
-                const Imp_Existing_T &E = Entries[I];
-                if (Taken[I] || E.Void)
+        if (Best < 0) {
+            // The days within reach, each list of the amount on that day.
+            for (long D = Day - IMP_MATCH_DAYS; D <= Day + IMP_MATCH_DAYS; ++D) {
+                const auto Same = ByCentsDay.find({T.Cents, D});
+                if (Same == ByCentsDay.end())
                     continue;
-                if (T.Kind == IMP_CHECK && E.Kind == IMP_CHECK)
-                    continue;  // another check's number
-                const long Apart = std::labs(Imp_Day_Number(E.Year, E.Month, E.Day) - Day);
-                if (Apart > IMP_MATCH_DAYS)
-                    continue;
-                // The nearest date first, an entry not yet cleared before
-                // one that is; the first of equals.
-                const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
-                if (Best < 0 || Score < BestScore)
-                    Best = static_cast<int>(I), BestScore = Score;
+                const long Apart = std::labs(D - Day);
+                for (size_t I : Same->second) {
+                    const Imp_Existing_T &E = Entries[I];
+                    if (Taken[I])
+                        continue;
+                    if (T.Kind == IMP_CHECK && E.Kind == IMP_CHECK)
+                        continue;  // another check's number
+                    // The nearest date first, an entry not yet cleared
+                    // before one that is; the first of equals.
+                    const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
+                    if (Best < 0 || Score < BestScore || (Score == BestScore && static_cast<int>(I) < Best))
+                        Best = static_cast<int>(I), BestScore = Score;
+                }
             }
         }
         if (T.Kind == IMP_CHECK && UsedNos.count(T.CheckNo))

@@ -16,6 +16,9 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/regfile.h"
+#include "store/undo.h"
+#include "types/dates.h"
+#include "types/fields.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
 #include "tests/store/livesets.h"
@@ -549,3 +552,168 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
         Reopen();
     }
 }
+
+namespace {
+
+// ---- Finding entries again through the key index ------------------------------
+
+// One record of a register file as the history keeps it: the packed record
+// with its description pointer zeroed, and its description text.
+struct Kept_T {
+    Register_T Reg;
+    uint32_t Pos;
+    std::vector<unsigned char> Img;
+    std::string Desc;
+};
+
+std::vector<unsigned char> Without_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
+{
+    std::vector<unsigned char> Img(Rec, Rec + Register_Rec_Len(Reg));
+    const FieldDef_T &F = Reg == Register_T::Checks     ? ChecksFields[CK_DESCPTR]
+                          : Reg == Register_T::Expenses ? ExpensesFields[EX_DESCPTR]
+                                                        : OtherFields[OT_DESCPTR];
+    std::memset(Img.data() + F.Offset, 0, F.Length);
+    return Img;
+}
+
+TEST_F(LedgerTest, AnEntryFoundThroughTheKeyIndexIsTheOneTheWalkFinds)
+{
+    Start(true);
+    // Copies that share a key with an entry: exact copies (the walk finds
+    // the first of them) and copies of another amount, in every register
+    // but the checks (whose keys are unique), at the first and last entries
+    // of each group and in the middle.
+    int Copies = 0;
+    for (int I = 0; I < AF.NumAccounts; ++I) {
+        const AccountRef_T A{static_cast<char>(AF.AllAccounts[I]->AccountType), AF.AllAccounts[I]->Account};
+        Register_T Regs_[4];
+        for (int R = 0, N = Account_Registers(A.Type, Regs_); R < N; ++R) {
+            if (Regs_[R] == Register_T::Checks)
+                continue;
+            Query_T Q;
+            Q.Account = A;
+            Q.Reg = Regs_[R];
+            const std::vector<Entry_T> Es = Ledger_Entries(AF, Q);
+            if (Es.empty())
+                continue;
+            for (size_t K : {size_t{0}, Es.size() / 2, Es.size() - 1}) {
+                Entry_T Same = Es[K], Other = Es[K];
+                Other.Cents += 1;
+                ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Same), LedgerResult_T::Done);
+                ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Other), LedgerResult_T::Done);
+                Copies += 2;
+            }
+        }
+    }
+    ASSERT_GT(Copies, 20);
+
+    std::vector<Kept_T> All;
+    for (int I = 0; I < AF.NumAccounts; ++I) {
+        const AccountFileRec_T &A = *AF.AllAccounts[I];
+        Register_T Regs_[4];
+        for (int R = 0, N = Account_Registers(static_cast<char>(A.AccountType), Regs_); R < N; ++R)
+            Store_Walk_Register(AF, Regs_[R], A.Account, WHOLE_FROM, WHOLE_TO,
+                                [&](cbrpos_t Pos, const unsigned char *Rec) {
+                                    Kept_T K{Regs_[R], Pos, Without_Desc_Ptr(Regs_[R], Rec), ""};
+                                    if (Register_Rec_Info(Regs_[R], Rec) & INFO_HASDESC)
+                                        Store_Read_Desc_Text(AF, Register_Rec_Desc_Ptr(Regs_[R], Rec), &K.Desc);
+                                    All.push_back(K);
+                                    return true;
+                                });
+    }
+    ASSERT_GT(All.size(), 1000u);
+    int Earlier = 0;
+    for (const Kept_T &K : All) {
+        const uint32_t Walk = Undo_Walk_Find_Entry(AF, K.Reg, K.Img, K.Desc);
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, K.Img, K.Desc), Walk) << "at " << K.Pos;
+        EXPECT_NE(Walk, 0u);
+        Earlier += Walk != K.Pos;  // an exact copy: the first of them
+        // Another description, or a record that is on file nowhere.
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, K.Img, K.Desc + "x"), 0u);
+        std::vector<unsigned char> None = K.Img;
+        None[None.size() - 6] ^= 0x55;
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, None, K.Desc), Undo_Walk_Find_Entry(AF, K.Reg, None, K.Desc));
+    }
+    EXPECT_GT(Earlier, 0);
+}
+
+// ---- Going to a date through the date index ------------------------------------
+
+struct DateCtx_T {
+    FileDate_T Date;
+};
+
+bool On_Or_After_Test(int16_t W, const void *Item, void *Ctx)
+{
+    const char *D =
+        W == WIN_WE ? static_cast<const WEDataItem_T *>(Item)->Date : static_cast<const WODataItem_T *>(Item)->Date;
+    auto Two = [&](int I) { return static_cast<uint8_t>((D[I] - '0') * 10 + (D[I + 1] - '0')); };
+    return !Date_Before(FileDate_T{Two(2), Two(0), Two(4)}, static_cast<DateCtx_T *>(Ctx)->Date);
+}
+
+TEST_F(LedgerTest, GoingToADateSeeksTheEntryTheWalkFinds)
+{
+    Start(true);
+    struct Mode_T {
+        FileDate_T Min, Max;
+        bool Reconcile;
+    };
+    const Mode_T Modes[] = {{MIN_DT, MAX_DT, false}, {{15, 3, 22}, {10, 9, 24}, false}, {MIN_DT, MAX_DT, true}};
+    const int16_t Windows[] = {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WE};
+    int Compared = 0, Found = 0;
+    for (const Mode_T &M : Modes) {
+        Settings_Owned().MinExpDate = M.Min;
+        Settings_Owned().MaxExpDate = M.Max;
+        GblRun.Reconcile.Mode = M.Reconcile ? 1 : 0;
+        for (int16_t W : Windows)
+            for (uint8_t Acct = 0; Acct < 2; Acct++) {
+                const std::vector<Seen_T> Shown = Old_Way(W, Acct);
+                // Every date shown, the days around it (between entries),
+                // and dates before the first and past the last.
+                std::vector<FileDate_T> Dates = {MIN_DT, {1, 1, 0}, {31, 12, 19}, {1, 1, 27}, MAX_DT, M.Min, M.Max};
+                for (const Seen_T &S : Shown) {
+                    auto Two = [&](int I) {
+                        return static_cast<uint8_t>((S.Date[size_t(I)] - '0') * 10 + (S.Date[size_t(I) + 1] - '0'));
+                    };
+                    const FileDate_T D{Two(2), Two(0), Two(4)};
+                    Dates.push_back(D);
+                    Dates.push_back({static_cast<uint8_t>(D.Day + 1), D.Month, D.Year});
+                    Dates.push_back({static_cast<uint8_t>(D.Day - 1), D.Month, D.Year});
+                }
+                for (const FileDate_T &D : Dates) {
+                    DateCtx_T Ctx{D};
+                    uint32_t WalkPos = 0, SeekPos = 0;
+                    WODataItem_T O{};
+                    WEDataItem_T E{};
+                    void *Item = W == WIN_WE ? static_cast<void *>(&E) : static_cast<void *>(&O);
+                    const int WalkFound = Find_In_Window(AD, AF, W, -1, On_Or_After_Test, &Ctx);
+                    if (WalkFound) {
+                        Read_Record_Into(AF, W, Item);
+                        WalkPos = W == WIN_WE ? E.CBCurPos : O.CBCurPos;
+                    }
+                    const int SeekFound = Move_File_To_Date(AD, AF, W, D);
+                    if (SeekFound) {
+                        Read_Record_Into(AF, W, Item);
+                        SeekPos = W == WIN_WE ? E.CBCurPos : O.CBCurPos;
+                    }
+                    ASSERT_EQ(SeekFound, WalkFound) << "window " << W << " account " << int(Acct) << " date "
+                                                    << int(D.Month) << "/" << int(D.Day) << "/" << int(D.Year);
+                    EXPECT_EQ(SeekPos, WalkPos);
+                    if (!Shown.empty() && WalkFound) {
+                        Found++;
+                        if (Date_Order(D) == Date_Order(MIN_DT)) {
+                            EXPECT_EQ(WalkPos, Shown.front().Pos);  // the first entry
+                        }
+                    }
+                    Compared++;
+                }
+            }
+    }
+    GblRun.Reconcile.Mode = 0;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
+    EXPECT_GT(Found, 1000);
+    EXPECT_GT(Compared, Found);
+}
+
+}  // namespace
