@@ -481,6 +481,6 @@ TEST_F(Undo, AnUndoOfManyEntriesShowsTheWorkingWindow)
     ASSERT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_DONE) << What;
     Show_Registers();
     EXPECT_EQ(State(), After);
-    Store_Set_Notice_Hook(nullptr);
+    Screen_Install_Notices();
     EXPECT_EQ(WorkingTitles, (std::vector<std::string>{"Undoing...", "Redoing..."}));
 }
