@@ -17,6 +17,7 @@
 #include "store/reconcile.h"
 #include "store/regfile.h"
 #include "store/undo.h"
+#include "ledger/export.h"
 #include "types/dates.h"
 #include "types/fields.h"
 #include "tests/childrun.h"
@@ -717,3 +718,77 @@ TEST_F(LedgerTest, GoingToADateSeeksTheEntryTheWalkFinds)
 }
 
 }  // namespace
+
+// ---- Exports written as they are read ------------------------------------------
+
+namespace {
+
+std::string Streamed(AllFiles_T &AF, char Scope, bool Journal, Register_T Reg, AccountRef_T Account, size_t *Count)
+{
+    std::string Out;
+    int Pieces = 0;
+    EXPECT_TRUE(Exp_Stream(
+        AF, Scope, Reg, Account, Journal,
+        [&](const std::string &B) {
+            Out += B;
+            ++Pieces;
+            return true;
+        },
+        Count));
+    EXPECT_GE(Pieces, 1);
+    return Out;
+}
+
+}  // namespace
+
+TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
+{
+    Start(true);
+    struct Case_T {
+        char Scope;
+        Register_T Reg;
+        AccountRef_T Account;
+    };
+    const Case_T Cases[] = {{EXP_ALL, Register_T::Checks, {'C', 0}},
+                            {EXP_ACCOUNT, Register_T::Checks, {'C', 1}},
+                            {EXP_REGISTER, Register_T::Expenses, {'E', 0}},
+                            {EXP_REGISTER, Register_T::Deposits, {'C', 0}}};
+    // The journal in one part, in parts of a few hundred entries, and one
+    // day at a time.
+    for (size_t Window : {size_t{1} << 20, size_t{300}, size_t{1}}) {
+        Exp_Set_Journal_Window(Window);
+        for (const Case_T &C : Cases) {
+            SCOPED_TRACE(std::string(1, C.Scope) + " window " + std::to_string(Window));
+            const Exp_Set_T Set = Exp_Collect(AF, C.Scope, C.Reg, C.Account);
+            ASSERT_FALSE(Set.Entries.empty());
+            size_t Count = 0;
+            EXPECT_EQ(Streamed(AF, C.Scope, false, C.Reg, C.Account, &Count), Exp_Csv(Set));
+            EXPECT_EQ(Count, Set.size());
+            EXPECT_EQ(Streamed(AF, C.Scope, true, C.Reg, C.Account, &Count), Exp_Journal(Set, Exp_Code_Names(AF)));
+            EXPECT_EQ(Count, Set.size());
+        }
+    }
+    Exp_Set_Journal_Window(size_t{1} << 20);
+
+    // To a file descriptor, and a sink that fails ends the export with its
+    // error.
+    const std::string Whole = Exp_Journal(Exp_Collect(AF, EXP_ALL), Exp_Code_Names(AF));
+    FILE *F = std::tmpfile();
+    ASSERT_NE(F, nullptr);
+    size_t Count = 0;
+    EXPECT_EQ(Exp_Write_Fd(AF, fileno(F), EXP_ALL, true, Register_T::Checks, {'C', 0}, &Count), 0);
+    std::string Back(Whole.size() + 1, '\0');
+    std::rewind(F);
+    Back.resize(std::fread(Back.data(), 1, Back.size(), F));
+    std::fclose(F);
+    EXPECT_EQ(Back, Whole);
+    errno = 0;
+    EXPECT_FALSE(Exp_Stream(
+        AF, EXP_ALL, Register_T::Checks, {'C', 0}, false,
+        [](const std::string &) {
+            errno = ENOSPC;
+            return false;
+        },
+        &Count));
+    EXPECT_EQ(errno, ENOSPC);
+}
