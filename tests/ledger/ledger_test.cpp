@@ -3,7 +3,9 @@
 // descriptions, also when the process dies in the middle of one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "store/regfile.h"
 #include "store/undo.h"
 #include "ledger/export.h"
+#include "store/complete.h"
 #include "types/dates.h"
 #include "types/fields.h"
 #include "tests/childrun.h"
@@ -791,4 +794,197 @@ TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
         },
         &Count));
     EXPECT_EQ(errno, ENOSPC);
+}
+
+// ---- The completion lists ------------------------------------------------------
+
+namespace {
+
+std::string Low_Of(std::string T)
+{
+    for (char &C : T)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return T;
+}
+
+std::string Trim_Of(const char *S)
+{
+    std::string T(S);
+    while (!T.empty() && T.back() == ' ')
+        T.pop_back();
+    const size_t L = T.find_first_not_of(' ');
+    return L == std::string::npos ? "" : T.substr(L);
+}
+
+// The lists as texts in maps, from every record walked from the last to
+// the first, each text as its last record walked gives it: what the
+// completion answers.
+struct Model_T {
+    struct Fill_T {
+        bool Has = false;
+        uint64_t Order = 0;
+        int32_t Amount = 0;
+        std::string Codes;
+    };
+    std::map<std::string, std::string> Payees, Descs;
+    std::map<std::string, Fill_T> Fills;
+
+    void Check(const ChecksFileRec_T &R)
+    {
+        const std::string T = Trim_Of(R.Payee);
+        if (T.empty())
+            return;
+        Payees[Low_Of(T)] = T;
+        if (R.Amount == VOID_AMOUNT)
+            return;
+        Fill_T &F = Fills[Low_Of(T)];
+        const uint64_t O = (static_cast<uint64_t>(Date_Order(R.Date)) << 24) | (R.Key.CheckNo & 0xFFFFFFu);
+        if (!F.Has || O >= F.Order)
+            F = {true, O, R.Amount, Trim_Of(R.ExpCodes)};
+    }
+
+    void Read(AllFiles_T &AF)
+    {
+        unsigned char Buf[MAX_RECORD_LENGTH];
+        for (cbfile_t *F : {AF.Checks, AF.Desc}) {
+            ASSERT_EQ(cbsetrcur(F, nullptr), 0);
+            for (;;) {
+                ASSERT_EQ(cbrecprev(F), 0);
+                cbrpos_t Pos = 0;
+                cbgetrcur(F, &Pos);
+                if (Pos == 0)
+                    break;
+                ASSERT_EQ(cbgetr(F, Buf), 0);
+                if (F == AF.Checks) {
+                    ChecksFileRec_T R;
+                    Unpack_Checks_Rec(Buf, &R);
+                    Check(R);
+                } else {
+                    DescFileRec_T D;
+                    Unpack_Desc_Rec(Buf, &D);
+                    D.Desc[sizeof D.Desc - 1] = '\0';
+                    const std::string T = Trim_Of(D.Desc);
+                    if (!T.empty())
+                        Descs[Low_Of(T)] = T;
+                }
+            }
+        }
+    }
+
+    static std::string First(const std::map<std::string, std::string> &M, const std::string &Typed)
+    {
+        const std::string P = Low_Of(Typed);
+        auto It = M.lower_bound(P);
+        return It == M.end() || It->first.compare(0, P.size(), P) != 0 ? "(none)" : It->second;
+    }
+};
+
+std::string Got(const char *T)
+{
+    return T == nullptr ? "(none)" : T;
+}
+
+}  // namespace
+
+TEST_F(LedgerTest, CompletionAnswersAsTheListsOfEveryTextInBlocksOfAnySize)
+{
+    Start(true);
+    // Texts that differ in case only, a payee whose most recent check is
+    // void, and equal dates and numbers in two accounts.
+    const char *const Payees[] = {"PAYEE NUMBER 7", "payee number 7", "Zed", "zed", "Payee number 12"};
+    uint32_t No = 900000;
+    for (const char *P : Payees)
+        for (uint8_t Acct = 0; Acct < 2; ++Acct) {
+            Entry_T E;
+            E.Id.Reg = Register_T::Checks;
+            E.Account = {'C', Acct};
+            E.CheckNo = No++;
+            E.Year = 26, E.Month = 12, E.Day = 30;
+            E.Cents = 1234 + Acct;
+            E.Void = std::string(P) == "zed" && Acct == 1;
+            if (E.Void)
+                E.Cents = 0;
+            E.Payee = P;
+            E.Desc = std::string("Generated ENTRY ") + std::to_string(No % 7);
+            ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
+        }
+    Model_T M;
+    M.Read(AF);
+    ASSERT_GT(M.Payees.size(), 100u);
+    ASSERT_GT(M.Descs.size(), 100u);
+    std::vector<std::string> Typed = {"p",
+                                      "payee number 1",
+                                      "PAYEE NUMBER 7",
+                                      "payee number 30",
+                                      "z",
+                                      "zed",
+                                      "g",
+                                      "generated entry 1",
+                                      "GENERATED entry 9",
+                                      "x",
+                                      "payee number 3000"};
+    for (const auto &[L, T] : M.Payees)
+        Typed.push_back(T);
+    for (const auto &[L, T] : M.Descs)
+        if (L.size() % 3 == 0)
+            Typed.push_back(T.substr(0, T.size() - 1));
+    for (size_t Block : {size_t{1} << 16, size_t{97}, size_t{1}}) {
+        SCOPED_TRACE("block " + std::to_string(Block));
+        Complete_Set_Block(Block);
+        for (const std::string &T : Typed) {
+            EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, T.c_str())), Model_T::First(M.Payees, T)) << T;
+            EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_DESC, T.c_str())), Model_T::First(M.Descs, T)) << T;
+        }
+        for (const auto &[L, T] : M.Payees) {
+            char Amount[16] = "", Codes[8] = "";
+            const bool Has = Payee_Fill(AF, T.c_str(), Amount, sizeof Amount, Codes, sizeof Codes);
+            const Model_T::Fill_T &F = M.Fills[L];
+            ASSERT_EQ(Has, F.Has) << T;
+            if (Has) {
+                char Want[24];
+                const int32_t A = F.Amount < 0 ? -F.Amount : F.Amount;
+                std::snprintf(Want, sizeof Want, "%s%d.%02d", F.Amount < 0 ? "-" : "", A / 100, A % 100);
+                EXPECT_STREQ(Amount, Want) << T;
+                EXPECT_EQ(Codes, F.Codes) << T;
+            }
+        }
+        // A check written now goes before what was on file.
+        Complete_Note_Check({"123126", "5.00", "PAYEE number 12", "999999", "G", "generated entry 100"});
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, "payee number 12")), "PAYEE number 12");
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_DESC, "GENERATED ENTRY 100")), "generated entry 100");
+        char Amount[16] = "", Codes[8] = "";
+        ASSERT_TRUE(Payee_Fill(AF, "payee number 12", Amount, sizeof Amount, Codes, sizeof Codes));
+        EXPECT_STREQ(Amount, "5.00");
+        EXPECT_STREQ(Codes, "G");
+    }
+    Complete_Set_Block(size_t{1} << 16);
+}
+
+TEST_F(LedgerTest, CompletionListsStayWithinTheirMemoryBound)
+{
+    livesets::Install();
+    GenCounts_T C;
+    C.AccountsPerKind = 2;
+    C.Checks = 8000, C.Deposits = 2000, C.Withdrawals = 2000, C.Expenses = 8000, C.OtherEntries = 500;
+    C.AssLibEntries = 500;
+    Generate_Data_Set(C);
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
+    Settings_Seed(MonoDefaultSettings);
+    Set_WSizes(WIN_ALL, 0);
+    Resize_Data_Structures(AD, WIN_ALL, 0);
+    Reopen();
+    ASSERT_NE(Complete_Text(AF, COMPLETE_DESC, "gen"), nullptr);
+    const size_t Records = Complete_Built_Count();
+    ASSERT_GT(Records, 12000u);
+    // 16 MB at ten million entries, in proportion here (the generated
+    // sets' texts: a description for three entries in ten, a few hundred
+    // payees); the block sorted
+    // while they were built (at most 65,536 records of 64 bytes) on top.
+    const int Entries = C.Checks + C.Deposits + C.Withdrawals + C.Expenses + C.OtherEntries + C.AssLibEntries;
+    const double Bound = 16.0 * 1024 * 1024 * Entries / 10e6;
+    EXPECT_LE(static_cast<double>(Complete_Held_Bytes()), Bound) << Complete_Held_Bytes();
+    EXPECT_LE(Complete_Peak_Bytes(), Complete_Held_Bytes() + 64 * std::min<size_t>(Records, 65536));
+    EXPECT_GE(Complete_Peak_Bytes(), Complete_Held_Bytes());
 }
