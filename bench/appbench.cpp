@@ -36,6 +36,7 @@
 // process and measured in another, so that the resident memory is the
 // start's and no state of one set reaches the next.  Everything is written
 // to a temporary directory that is removed at the end.
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,10 +235,12 @@ long Peak_Resident_Kb()
     return Kb;
 }
 
-// The process's own memory now (RssAnon), in kB.
+// The bytes the process has allocated and not freed (the heap's and the
+// mapped blocks'), in kB.
 long Anon_Kb()
 {
-    return Resident_Kb().Anon;
+    const struct mallinfo2 M = mallinfo2();
+    return static_cast<long>((M.uordblks + M.hblkhd) / 1024);
 }
 
 // The steps of item 10 (see the top).
@@ -250,8 +253,29 @@ void Measure_Steps()
         Undo_Arm_View(R.AD, R.AF);
         Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
         const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
+        ui_script_keys(std::vector<unsigned>(8, KC_SPACE));
         COPY_EXPENSES_DATE_RANGE(State);
-        const uint32_t Copies = R.AF.Expenses->lsp->lshdr.reccnt - Before;
+        while (ui_script_left() > 0)
+            KEYGETC();
+        uint32_t Copies = R.AF.Expenses->lsp->lshdr.reccnt - Before;
+        const char *Step = "the month copy";
+        if (Copies == 0) {
+            // The copy was refused (a set whose totals are beyond their
+            // bounds): a step of as many entries, the account's latest
+            // expenses deleted.
+            Query_T Q;
+            Q.Account = {'E', R.AD.WEData.Account};
+            Q.Reg = Register_T::Expenses;
+            std::vector<Entry_T> Es = Ledger_Entries(R.AF, Q);
+            if (Es.size() > 500)
+                Es.erase(Es.begin(), Es.end() - 500);
+            const Store_Op_T Op(R.AF);
+            Undo_Label("bench");
+            for (const Entry_T &E : Es)
+                Ledger_Delete(R.AD.Totals, R.AF, E.Id, false);
+            Copies = static_cast<uint32_t>(Es.size());
+            Step = "the delete of the latest expenses";
+        }
         std::string What;
         Register_T Reg;
         uint32_t Pos;
@@ -264,7 +288,7 @@ void Measure_Steps()
             return T;
         };
         const double UndoCopy = Time(false), RedoCopy = Time(true);
-        std::printf("  undo of the month copy (%u copies): %.1f ms, its redo %.1f ms\n", Copies, UndoCopy * 1e3,
+        std::printf("  undo of %s (%u entries): %.1f ms, its redo %.1f ms\n", Step, Copies, UndoCopy * 1e3,
                     RedoCopy * 1e3);
         std::vector<double> U, D;
         for (int I = 0; I < 5; ++I) {
@@ -303,16 +327,19 @@ void Measure_Steps()
             // Late in the set's years: the walk goes through most entries.
             Ctx_T C{{15, 11, 26}};
             std::vector<double> Seek, Walk;
+            int Sought = 0, Walked = 0;
             for (int I = 0; I < 21; ++I) {
                 auto T0 = Clock::now();
-                Move_File_To_Date(R.AD, R.AF, W, C.Date);
+                Sought += Move_File_To_Date(R.AD, R.AF, W, C.Date);
                 Seek.push_back(Seconds_Since(T0));
                 if (I < 5) {
                     T0 = Clock::now();
-                    Find_In_Window(R.AD, R.AF, W, -1, On_Or_After, &C);
+                    Walked += Find_In_Window(R.AD, R.AF, W, -1, On_Or_After, &C);
                     Walk.push_back(Seconds_Since(T0));
                 }
             }
+            if (Sought != 21 || Walked != 5)
+                std::printf("  (found %d of 21 times by the seek, %d of 5 by the walk)\n", Sought, Walked);
             std::printf("  go to 11/15/26 in the %s register: %.1f us through the date index (median of 21), "
                         "%.1f ms by the walk (median of 5)\n",
                         W == WIN_WD ? "deposits" : "expenses", Median(Seek) * 1e6, Median(Walk) * 1e3);
@@ -329,7 +356,7 @@ void Measure_Steps()
         const double First = Seconds_Since(T0);
         const long A1 = Anon_Kb();
         std::printf("  first completion: %.1f ms, lists of %zu records holding %.2f MB (at most %.2f MB while "
-                    "built), own memory +%.1f MB\n",
+                    "built), allocated +%.1f MB\n",
                     First * 1e3, Complete_Built_Count(), Complete_Held_Bytes() / 1048576.0,
                     Complete_Peak_Bytes() / 1048576.0, (A1 - A0) / 1024.0);
         const auto T1 = Clock::now();
@@ -399,7 +426,7 @@ void Measure_Steps()
                 &Count);
             std::fclose(F);
             const double T = Seconds_Since(T0);
-            std::printf("  export of the whole set as %s: %zu entries, %.1f MB in %.2f s, own memory at most +%.1f "
+            std::printf("  export of the whole set as %s: %zu entries, %.1f MB in %.2f s, allocated at most +%.1f "
                         "MB, resident at most %.1f MB\n",
                         Journal ? "a journal" : "CSV", Count, Bytes / 1048576.0, T, (Peak - A0) / 1024.0,
                         Peak_Resident_Kb() / 1024.0);
@@ -513,9 +540,14 @@ void Measure()
         Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
         const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
         const long S0 = Syncs;
+        // A copy refused (a total beyond its bounds) says so in a window
+        // that takes a key.
+        ui_script_keys(std::vector<unsigned>(8, KC_SPACE));
         const auto T0 = Clock::now();
         COPY_EXPENSES_DATE_RANGE(State);
         const double T = Seconds_Since(T0);
+        while (ui_script_left() > 0)
+            KEYGETC();
         std::printf("  month copy: %u copies in %.1f ms, %ld syncs\n", R.AF.Expenses->lsp->lshdr.reccnt - Before,
                     T * 1e3, Syncs - S0);
     }
