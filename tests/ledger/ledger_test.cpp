@@ -1,6 +1,10 @@
 // The ledger's entries against the same entries read through the register
 // buffers and the file cursor, and its changes with their totals and
-// descriptions, also when the process dies in the middle of one.
+// descriptions, also when the process dies in the middle of one; on
+// generated sets, the seeks through the indexes against the walks they
+// replace (an entry found again for an undo, going to a date), the exports
+// written as they are read against their whole texts, and the completion
+// lists against every text with their memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
