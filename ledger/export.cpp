@@ -25,8 +25,8 @@ std::string Trimmed(const char *S)
 // The text is handed to the sink in pieces of about this size.
 constexpr size_t PIECE_BYTES = 1 << 20;
 
-// 16 bytes an entry: 16 MB at most for the journal's order.
-size_t JournalWindow = size_t{1} << 20;
+// 8 bytes an entry: 16 MB at most for the journal's order.
+size_t JournalWindow = size_t{2} << 20;
 
 // One register of one account, as the export takes them.
 struct Part_T {
@@ -90,50 +90,52 @@ uint32_t Day_Of(Register_T Reg, const unsigned char *Rec)
 // The journal: its transactions in the order of their days, the entries of
 // one day in the export's order.  A first walk counts the entries of each
 // day; then, for each run of days that holds at most JournalWindow entries
-// (or one day), a walk gathers their identities and order, which are
-// sorted, and the entries are read again by their positions and written.
+// (or one day), a walk puts the identity of each of their entries in its
+// place (after the entries of the earlier days and of its own day walked
+// before it), and the entries are read again by their positions and
+// written in that order.
 void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_Names_T &Names, Out_T &Out,
              size_t *Count)
 {
     const std::map<char, std::string> Codes = Exp_Code_Names(AllFiles);
-    std::map<uint32_t, size_t> PerDay;
+    std::map<uint32_t, size_t> Counted;
     for (const Part_T &P : Parts)
         Store_Walk_Register(AllFiles, P.Reg, P.Account.No, WHOLE_FROM, WHOLE_TO,
                             [&](cbrpos_t, const unsigned char *Rec) {
-                                ++PerDay[Day_Of(P.Reg, Rec)];
+                                ++Counted[Day_Of(P.Reg, Rec)];
                                 return true;
                             });
+    const std::vector<std::pair<uint32_t, size_t>> PerDay(Counted.begin(), Counted.end());
+    Counted.clear();
     Out.Buf += Exp_Journal_Header();
-    auto It = PerDay.begin();
-    std::vector<uint64_t> Order;  // day, then the entry's number within the run
-    std::vector<uint64_t> Where;  // by that number: part, then position
-    while (It != PerDay.end() && Out.Ok) {
-        const uint32_t First = It->first;
-        size_t Held = 0;
-        uint32_t Last = First;
-        while (It != PerDay.end() && (Held == 0 || Held + It->second <= JournalWindow)) {
-            Held += It->second;
-            Last = It->first;
-            ++It;
+    std::vector<uint64_t> Where;  // part, then position, in the order written
+    std::vector<size_t> Next;     // of each day of the run, its next place
+    unsigned char Rec[REG_REC_MAX];
+    for (size_t First = 0; First < PerDay.size() && Out.Ok;) {
+        size_t End = First, Held = 0;
+        Next.clear();
+        while (End < PerDay.size() && (Held == 0 || Held + PerDay[End].second <= JournalWindow)) {
+            Next.push_back(Held);
+            Held += PerDay[End].second;
+            ++End;
         }
-        Order.clear();
-        Where.clear();
-        Order.reserve(Held);
-        Where.reserve(Held);
+        const uint32_t Lo = PerDay[First].first, Hi = PerDay[End - 1].first;
+        Where.assign(Held, 0);
         for (size_t P = 0; P < Parts.size(); ++P)
             Store_Walk_Register(AllFiles, Parts[P].Reg, Parts[P].Account.No, WHOLE_FROM, WHOLE_TO,
-                                [&](cbrpos_t Pos, const unsigned char *Rec) {
-                                    const uint32_t Day = Day_Of(Parts[P].Reg, Rec);
-                                    if (Day >= First && Day <= Last) {
-                                        Order.push_back(static_cast<uint64_t>(Day) << 32 | Where.size());
-                                        Where.push_back(static_cast<uint64_t>(P) << 32 | Pos);
-                                    }
+                                [&](cbrpos_t Pos, const unsigned char *Rec_) {
+                                    const uint32_t Day = Day_Of(Parts[P].Reg, Rec_);
+                                    if (Day < Lo || Day > Hi)
+                                        return true;
+                                    const auto It = std::lower_bound(PerDay.begin() + static_cast<long>(First),
+                                                                     PerDay.begin() + static_cast<long>(End),
+                                                                     std::pair<uint32_t, size_t>{Day, 0});
+                                    size_t &At = Next[static_cast<size_t>(It - PerDay.begin()) - First];
+                                    if (At < Held)
+                                        Where[At++] = static_cast<uint64_t>(P) << 32 | Pos;
                                     return true;
                                 });
-        std::sort(Order.begin(), Order.end());
-        unsigned char Rec[REG_REC_MAX];
-        for (const uint64_t Key : Order) {
-            const uint64_t W = Where[static_cast<uint32_t>(Key)];
+        for (const uint64_t W : Where) {
             const Part_T &P = Parts[static_cast<size_t>(W >> 32)];
             const cbrpos_t Pos = static_cast<cbrpos_t>(W);
             if (!Store_Read_Register_Rec(AllFiles, P.Reg, Pos, Rec))
@@ -144,6 +146,7 @@ void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_N
             if (!Out.Ok)
                 return;
         }
+        First = End;
     }
 }
 

@@ -775,7 +775,7 @@ TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
             EXPECT_EQ(Count, Set.size());
         }
     }
-    Exp_Set_Journal_Window(size_t{1} << 20);
+    Exp_Set_Journal_Window(size_t{2} << 20);
 
     // To a file descriptor, and a sink that fails ends the export with its
     // error.
