@@ -174,15 +174,28 @@ struct Item_T {
     std::string_view Key() const { return std::string_view(Low, Len); }
 };
 
-void Put_Item(std::vector<Item_T> &Block, const std::string &Text, uint32_t Pos, uint32_t Seq, bool Void,
+// Puts the text S (a field of a record, ended by a null or its Size) into
+// the block, trimmed and in lower case as Trimmed and Lower make it; false
+// when it is empty.
+bool Put_Item(std::vector<Item_T> &Block, const char *S, size_t Size, uint32_t Pos, uint32_t Seq, bool Void,
               uint64_t Order)
 {
+    size_t B = 0, E = 0;
+    while (E < Size && S[E] != '\0')
+        ++E;
+    while (E > 0 && S[E - 1] == ' ')
+        --E;
+    while (B < E && S[B] == ' ')
+        ++B;
+    if (B == E)
+        return false;
     Item_T It;
-    const std::string L = Lower(Text.c_str());
-    It.Len = static_cast<uint8_t>(std::min(L.size(), sizeof It.Low));
-    std::memcpy(It.Low, L.data(), It.Len);
+    It.Len = static_cast<uint8_t>(std::min(E - B, sizeof It.Low));
+    for (size_t I = 0; I < It.Len; ++I)
+        It.Low[I] = static_cast<char>(std::tolower(static_cast<unsigned char>(S[B + I])));
     It.Void = Void, It.Pos = Pos, It.Seq = Seq, It.Order = Order;
     Block.push_back(It);
+    return true;
 }
 
 // The block's distinct texts as a run: for each, the last record of it
@@ -250,9 +263,9 @@ void Build(AllFiles_T &AllFiles)
     Walk(AllFiles.Checks, Buf, [&](cbrpos_t Pos) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(Buf, &R);
-        const std::string T = Trimmed(R.Payee);
-        if (!T.empty())
-            Put_Item(Block, T, Pos, Seq++, R.Amount == VOID_AMOUNT, Check_Order(R.Date, R.Key.CheckNo));
+        if (Put_Item(Block, R.Payee, sizeof R.Payee, Pos, Seq, R.Amount == VOID_AMOUNT,
+                     Check_Order(R.Date, R.Key.CheckNo)))
+            ++Seq;
         if (Block.size() >= BlockRecords)
             Close_Block(Block, Lists.PayeeRuns, true);
         ++Lists.Count;
@@ -261,10 +274,8 @@ void Build(AllFiles_T &AllFiles)
     Walk(AllFiles.Desc, Buf, [&](cbrpos_t Pos) {
         DescFileRec_T D;
         Unpack_Desc_Rec(Buf, &D);
-        D.Desc[sizeof D.Desc - 1] = '\0';
-        const std::string T = Trimmed(D.Desc);
-        if (!T.empty())
-            Put_Item(Block, T, Pos, Seq++, false, 0);
+        if (Put_Item(Block, D.Desc, sizeof D.Desc - 1, Pos, Seq, false, 0))
+            ++Seq;
         if (Block.size() >= BlockRecords)
             Close_Block(Block, Lists.DescRuns, false);
         ++Lists.Count;
