@@ -313,32 +313,35 @@ uint8_t Export(Running_T &R, char Scope, bool Journal)
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
     std::string Name = Journal ? "penwick.journal" : "penwick.csv";
-    Exp_Set_T Entries;
-    std::string Text;
-    bool Collected = false;
+    const int16_t W = Export_Window(R);
+    Register_T Reg = Register_T::Checks;
+    Window_Register(W, &Reg);
+    const AccountRef_T Account = Window_Account_Ref(AllData, W);
     // A file the person keeps at the question brings the name back to be
     // changed.
     for (;;) {
         if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
             return Status;
-        if (!Collected) {
-            const int16_t W = Export_Window(R);
-            Register_T Reg = Register_T::Checks;
-            Window_Register(W, &Reg);
-            Entries = Exp_Collect(AllFiles, Scope, Reg, Window_Account_Ref(AllData, W));
-            Status = STATUS_REFILL;  // the data files' cursors have moved
-            Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
-            Collected = true;
-        }
+        // The entries are read as the file is written, never held whole.
+        size_t Count = 0;
+        bool Read = false;
         std::string Full, Why;
-        const int Done = Save_User_File(Name, Text, false, &Full, &Why);
+        const int Done = Save_User_File_With(
+            Name,
+            [&](int Fd) {
+                Read = true;
+                return Exp_Write_Fd(AllFiles, Fd, Scope, Journal, Reg, Account, &Count);
+            },
+            false, &Full, &Why);
+        if (Read)
+            Status = STATUS_REFILL;  // the data files' cursors have moved
         if (Done == SAVE_KEPT)
             continue;
         if (Done != SAVE_WRITTEN) {
             Message(" Export Error ", {"The file could not be written:", Full, Why, "Nothing was written."});
             return Status;
         }
-        std::vector<std::string> Lines = {std::to_string(Entries.size()) + " entries were written to the file", Full};
+        std::vector<std::string> Lines = {std::to_string(Count) + " entries were written to the file", Full};
         if (!Why.empty())
             Lines.push_back(Why);  // in place, but its folder was not synced
         Message(" Export Done ", Lines);
