@@ -34,6 +34,7 @@
 #include "store/ownfile.h"
 #include "store/reconcile.h"
 #include "store/storepriv.h"
+#include "store/summary.h"
 #include "store/undo.h"
 #include "types/totals.h"
 #include "types/text.h"
@@ -891,6 +892,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
     Prefs_Forget();
+    Summary_Forget();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)
@@ -948,6 +950,10 @@ void Store_End_Op(AllFiles_T &AllFiles)
 {
     if (OpDepth <= 0)
         Abortm("Store_End_Op", 'L', "no operation", "");
+    // The summary of the registers changes in the transaction of the
+    // records it follows.
+    if (OpDepth == 1)
+        Summary_Flush(AllFiles);
     if (--OpDepth > 0)
         return;
     Undo_Step_End();

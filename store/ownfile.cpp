@@ -16,6 +16,7 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
+#include "store/summary.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -28,6 +29,7 @@ const OwnFileInfo_T OwnFiles[] = {
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    SummaryFile,        // the registers by month and code (store/summary.h)
     {nullptr, 0, 0},
 };
 
