@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/reconcile.h"
 #include "app/shell.h"
+#include "menus/views.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -194,6 +195,9 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         break;
     default: Abortm("Process_Main_Menu", 'L', "default", ""); break;
     }
+    // An entry chosen in a view of the Reports menu is shown in its register.
+    if (Entry_T Chosen; Views_Take_Chosen(&Chosen))
+        Show_Entry_In_Register(R, Chosen);
 
     MainW_Print_Choices(AllWindows, ActiveWindow.WindowNo);
     if (!Window_Is_Empty(ActiveWindow))
