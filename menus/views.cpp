@@ -85,7 +85,7 @@ unsigned Get_Key()
 bool Is_Letter(unsigned Key, char L)
 {
     const unsigned C = Key & 0xFF;
-    return (Key & 0xFF00) == 0 && (C == static_cast<unsigned>(L) || C == static_cast<unsigned>(L - 'A' + 'a'));
+    return C == static_cast<unsigned>(L) || C == static_cast<unsigned>(L - 'A' + 'a');
 }
 
 std::string Reg_Name(Register_T Reg)
@@ -124,8 +124,7 @@ void Print_Text(Running_T &R, const char *Title, const std::string &Text)
         std::fwrite(Out.data(), 1, Out.size(), Printer.Stream);
         if (!Close_Printer(&Printer))
             Show_Wrapped_Message(" Printer Error ",
-                                 {"The report could not be written to", Printer.Name, "The report is incomplete."},
-                                 60);
+                                 {"The report could not be written to", Printer.Name, "The report is incomplete."}, 60);
         else
             Show_Wrapped_Message(" Report Printed ", {"The report was sent to the command", Printer.Name + 1}, 60);
         return;
@@ -145,12 +144,19 @@ void Print_Text(Running_T &R, const char *Title, const std::string &Text)
 void Export_Csv(Running_T &R, const std::string &Csv, const char *Suggest)
 {
     static const char Image[] = "  File:\n";
-    static constexpr Fmt_T Name{0, 8, "******************************", 0x0A00 | ENT_FRESH, TAG_FIND,
-                                Validate_Fun, Prompt_Fun, After_Fun, HELP_CSV_FORM};
+    static constexpr Fmt_T Name{0,
+                                8,
+                                "******************************",
+                                0x0A00 | ENT_FRESH,
+                                TAG_VIEW_FILE,
+                                Validate_Fun,
+                                Prompt_Fun,
+                                After_Fun,
+                                HELP_CSV_FORM};
     char Text[31];
     std::snprintf(Text, sizeof Text, "%s", Suggest);
     uint8_t Canceled = 0;
-    Run_Small_Form(R.AllFiles, &Canceled, 9, 20, 40, 1, " Export To CSV File ", Image, 1, TAG_FIND, "Export_Csv",
+    Run_Small_Form(R.AllFiles, &Canceled, 9, 20, 40, 1, " Export To CSV File ", Image, 1, TAG_VIEW_FILE, "Export_Csv",
                    [&] { Add_Inp_Def(Name, Text, ENT_MODE_ADD); });
     std::string File = Text;
     while (!File.empty() && File.back() == ' ')
@@ -220,12 +226,12 @@ bool Cell_List(Running_T &R, const std::string &Title, int Code, int From, int T
             for (int I = 0; I < Rows && Top + I <= Last; ++I) {
                 const Entry_T &E = Es[static_cast<size_t>(Top + I)];
                 char Head[64];
-                std::snprintf(Head, sizeof Head, "%02d/%02d/%04d C%-3u %-7s %6s ", E.Month, E.Day,
-                              Full_Year(E.Year), E.Account.No, Reg_Name(E.Id.Reg).c_str(),
+                std::snprintf(Head, sizeof Head, "%02d/%02d/%04d C%-3u %-7s %6s ", E.Month, E.Day, Full_Year(E.Year),
+                              E.Account.No, Reg_Name(E.Id.Reg).c_str(),
                               E.Id.Reg == Register_T::Checks ? std::to_string(E.CheckNo).c_str() : "");
                 std::string Text = E.Payee.empty() ? E.Desc : E.Payee + " " + E.Desc;
-                const std::string Line = std::string(Head) +
-                                         Right(E.Void ? "VOID" : Money_Text(E.Cents), 12) + " " + Fit(Text, 29);
+                const std::string Line =
+                    std::string(Head) + Right(E.Void ? "VOID" : Money_Text(E.Cents), 12) + " " + Fit(Text, 29);
                 WPRINTS(I, 0, Top + I == Cur ? CurSettingsRecord.CurItemAttr : CurSettingsRecord.WindowAttr,
                         Fit(Line, 78).c_str());
             }
@@ -246,13 +252,14 @@ bool Cell_List(Running_T &R, const std::string &Title, int Code, int From, int T
 bool Ask_Amount(Running_T &R, const char *Title, int64_t *Cents, bool *Remove)
 {
     static const char Image[] = "  Amount:\n";
-    static constexpr Fmt_T Amount{0, 10, "***********", 0x0A00 | ENT_FRESH, TAG_STATEMENT_BALANCE,
-                                  Validate_Fun, Prompt_Fun, After_Fun, HELP_BUDGET_FORM};
+    static constexpr Fmt_T Amount{
+        0,          10,        "***********",   0x0A00 | ENT_FRESH, TAG_BUDGET_AMOUNT, Validate_Fun,
+        Prompt_Fun, After_Fun, HELP_BUDGET_FORM};
     char Text[12] = "";
     if (*Cents >= 0)
         std::snprintf(Text, sizeof Text, "%s", Money_Text(*Cents, false).c_str());
     uint8_t Canceled = 0;
-    Run_Small_Form(R.AllFiles, &Canceled, 9, 24, 32, 1, Title, Image, 1, TAG_STATEMENT_BALANCE, "Ask_Amount",
+    Run_Small_Form(R.AllFiles, &Canceled, 9, 24, 32, 1, Title, Image, 1, TAG_BUDGET_AMOUNT, "Ask_Amount",
                    [&] { Add_Inp_Def(Amount, Text, ENT_MODE_ADD); });
     if (Canceled != 0)
         return false;
@@ -268,8 +275,10 @@ bool Ask_Amount(Running_T &R, const char *Title, int64_t *Cents, bool *Remove)
     const std::string W = T.substr(0, Dot), F = Dot == std::string::npos ? "" : T.substr(Dot + 1);
     if (W.empty() && F.empty())
         return false;
-    const int64_t V = (W.empty() ? 0 : std::atoll(W.c_str())) * 100 +
-                      (F.empty() ? 0 : F.size() == 1 ? (F[0] - '0') * 10 : std::atoi(F.substr(0, 2).c_str()));
+    const int64_t V =
+        (W.empty() ? 0 : std::atoll(W.c_str())) * 100 + (F.empty()       ? 0
+                                                         : F.size() == 1 ? (F[0] - '0') * 10
+                                                                         : std::atoi(F.substr(0, 2).c_str()));
     if (Neg)
         return false;
     *Cents = V;
@@ -286,12 +295,9 @@ void Budget_View(Running_T &R, int M)
         Cur = std::clamp(Cur, 0, static_cast<int>(Rows.size()) - 1);
         WCLRWIN(-1);
         WPRINTS(0, 0, CurSettingsRecord.TitleAttr,
-                Fit("Budget for " + Period_Label(Period_T::Month, M) + "    Code/Description        Budget       "
-                                                                      "Actual         Left",
-                    78)
+                Fit("  Budget for " + Period_Label(Period_T::Month, M), 26)
+                    .append(Right("Budget", 13) + Right("Actual", 13) + Right("Left", 13))
                     .c_str());
-        WPRINTS(0, 0, CurSettingsRecord.TitleAttr,
-                Fit("  " + Period_Label(Period_T::Month, M), 16).c_str());
         int64_t TB = 0, TA = 0;
         for (size_t I = 0; I < Rows.size() && static_cast<int>(I) + 2 < Bottom_Row() - 2; ++I) {
             const BudgetRow_T &B = Rows[I];
@@ -300,8 +306,7 @@ void Budget_View(Running_T &R, int M)
             const std::string Line = std::string(B.Over() ? "! " : "  ") + (B.Code ? B.Code : ' ') + " " +
                                      Fit(B.Desc, 22) + Right(B.HasBudget ? Money_Text(B.Budget) : "-", 13) +
                                      Right(Money_Text(B.Actual), 13) +
-                                     Right(B.HasBudget ? Money_Text(B.Left()) : "", 13) +
-                                     (B.Over() ? "  OVER" : "");
+                                     Right(B.HasBudget ? Money_Text(B.Left()) : "", 13) + (B.Over() ? "  OVER" : "");
             const int Attr = static_cast<int>(I) == Cur ? CurSettingsRecord.CurItemAttr
                              : B.Over()                 ? CurSettingsRecord.HighLightAttr
                                                         : CurSettingsRecord.WindowAttr;
@@ -336,8 +341,9 @@ void Budget_View(Running_T &R, int M)
             if (!Ask_Amount(R, Own ? " Budget Of This Month " : " Monthly Budget ", &Cents, &Remove))
                 continue;
             if (!Budget_Set(R.AllFiles, B.Code, Own ? M / 12 : 0, Own ? M % 12 + 1 : 0, Remove ? -1 : Cents))
-                Show_Wrapped_Message(" Not Changed ", {"The budgets cannot be changed now:", "the data set is open "
-                                                                                          "for reading only."},
+                Show_Wrapped_Message(" Not Changed ",
+                                     {"The budgets cannot be changed now:", "the data set is open "
+                                                                            "for reading only."},
                                      50, true);
         }
     }
@@ -441,8 +447,8 @@ std::string Worth_Report_Text(AllFiles_T &AllFiles, int From, int To)
                 if (C != ' ')
                     C = static_cast<char>(0xB1);
         S += Fit(Period_Label(Period_T::Month, W.Month), 8) + Right(Money_Text(W.Checking), 14) +
-             Right(Money_Text(W.Assets), 14) + Right(Money_Text(W.Liabilities), 14) +
-             Right(Money_Text(W.Total()), 15) + " " + Bar + "\n";
+             Right(Money_Text(W.Assets), 14) + Right(Money_Text(W.Liabilities), 14) + Right(Money_Text(W.Total()), 15) +
+             " " + Bar + "\n";
     }
     return S;
 }
@@ -452,8 +458,8 @@ std::string Worth_Csv(AllFiles_T &AllFiles, int From, int To)
     std::string S = "month,checking,assets,liabilities,total\n";
     for (const WorthRow_T &W : Net_Worth(AllFiles, From, To))
         S += Period_Label(Period_T::Month, W.Month) + "," + Money_Text(W.Checking, false) + "," +
-             Money_Text(W.Assets, false) + "," + Money_Text(W.Liabilities, false) + "," +
-             Money_Text(W.Total(), false) + "\n";
+             Money_Text(W.Assets, false) + "," + Money_Text(W.Liabilities, false) + "," + Money_Text(W.Total(), false) +
+             "\n";
     return S;
 }
 
@@ -468,8 +474,7 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
     // The column under the cursor, as a period number; the first shown.
     int CurP = Period_Of(Per, LastM), LeftP = CurP - COLS + 1;
     bool Picked = false;
-    Open_Full(" Spending By Code ",
-              " Enter P=Period Y=Last year C K=Chart B=Budget R=Print X=CSV Esc ", HELP_SPENDING);
+    Open_Full(" Spending By Code ", " Enter P=Period Y=Last year C K=Chart B=Budget R=Print X=CSV Esc ", HELP_SPENDING);
     for (;;) {
         const int PerYear = 12 / Period_Months(Per);
         const int Shift = LastYear ? PerYear : 0;
@@ -502,9 +507,8 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
             for (int C = 0; C < COLS; ++C) {
                 const std::string Cell = Right(Whole(V[static_cast<size_t>(C)]), CELL_W);
                 const bool Here = RowNo == Row && LeftP + C == CurP;
-                WPRINTS(ScreenRow, LABEL_W + C * CELL_W, Here ? CurSettingsRecord.CurItemAttr
-                                                              : CurSettingsRecord.WindowAttr,
-                        Cell.c_str());
+                WPRINTS(ScreenRow, LABEL_W + C * CELL_W,
+                        Here ? CurSettingsRecord.CurItemAttr : CurSettingsRecord.WindowAttr, Cell.c_str());
             }
             WPRINTS(ScreenRow, LABEL_W + COLS * CELL_W, CurSettingsRecord.WindowAttr,
                     (Right(Whole(Total), TOTAL_W) + Right(Whole(Monthly_Average(Total, T.Months)), AVG_W)).c_str());
@@ -518,8 +522,8 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
             bool Over = false;
             if (Per == Period_T::Month && SR.Code != 0 && Budget_For(Budgets, SR.Code, CurM, &B))
                 Over = SR.Cents[static_cast<size_t>(CurP - LeftP)] > B;
-            Draw_Row(1 + I, TopRow + I, std::string(1, SR.Code ? SR.Code : ' ') + " " + SR.Desc, SR.Cents,
-                     SR.Total, Over);
+            Draw_Row(1 + I, TopRow + I, std::string(1, SR.Code ? SR.Code : ' ') + " " + SR.Desc, SR.Cents, SR.Total,
+                     Over);
         }
         std::vector<int64_t> D(T.Income.size());
         for (size_t I = 0; I < D.size(); ++I)
@@ -550,16 +554,17 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
             if (Row > CodeRows)
                 continue;
             const int Code = Row < CodeRows ? static_cast<unsigned char>(T.Rows[static_cast<size_t>(Row)].Code) : -1;
-            const std::string Title = " " + (Row < CodeRows ? T.Rows[static_cast<size_t>(Row)].Desc : "Income") +
-                                      ", " + Period_Label(Per, CurP - Shift) + " ";
+            const std::string Title = " " + (Row < CodeRows ? T.Rows[static_cast<size_t>(Row)].Desc : "Income") + ", " +
+                                      Period_Label(Per, CurP - Shift) + " ";
             if (Cell_List(R, Title, Code, CellM0, CellM1, Chosen)) {
                 Picked = true;
                 break;
             }
         } else if (Is_Letter(Key, 'P')) {
             const int M = Period_First_Month(Per, CurP);
-            Per = Per == Period_T::Month ? Period_T::Quarter : Per == Period_T::Quarter ? Period_T::Year
-                                                                                         : Period_T::Month;
+            Per = Per == Period_T::Month     ? Period_T::Quarter
+                  : Per == Period_T::Quarter ? Period_T::Year
+                                             : Period_T::Month;
             CurP = Period_Of(Per, M);
             LeftP = CurP - COLS + 1;
         } else if (Is_Letter(Key, 'Y')) {
@@ -599,8 +604,8 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
         } else if (Is_Letter(Key, 'B')) {
             Budget_View(R, Per == Period_T::Month ? CellM0 : Current_Month());
         } else if (Is_Letter(Key, 'R')) {
-            Print_Text(R, " Spending By Code ", Spending_Report_Text(R.AllFiles, Per, FromM + Shift, ToM + Shift,
-                                                                      LastYear));
+            Print_Text(R, " Spending By Code ",
+                       Spending_Report_Text(R.AllFiles, Per, FromM + Shift, ToM + Shift, LastYear));
         } else if (Is_Letter(Key, 'X')) {
             Export_Csv(R, Spending_Csv(R.AllFiles, Per, FromM, ToM), "spending.csv");
         }
