@@ -100,6 +100,7 @@ bool Budget_Set(AllFiles_T &AllFiles, char Code, int Year, int Month, int64_t Ce
         return false;
     const std::vector<uint8_t> New = Budget_Pack(Lines);
     Store_Op_T Op(AllFiles);
+    Undo_Label("budget change");
     Own_File_Write(AllFiles, BudgetFile, New);
     Undo_Note_Own_File(BudgetFile, Old, New);
     return true;

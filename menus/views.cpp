@@ -481,9 +481,24 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
         const int FirstP = Period_Of(Per, FirstM) - (LastYear ? PerYear : 0), LastP = Period_Of(Per, LastM);
         CurP = std::clamp(CurP, FirstP, LastP);
         LeftP = std::clamp(LeftP, CurP - COLS + 1, CurP);
+        // The columns start at the first period with entries when there
+        // are fewer than the view shows.
+        if (LastP - FirstP + 1 <= COLS)
+            LeftP = FirstP;
         const int FromM = Period_First_Month(Per, LeftP - Shift);
         const int ToM = Period_First_Month(Per, LeftP + COLS - 1 - Shift) + Period_Months(Per) - 1;
         const SpendTable_T T = Spending_Table(R.AllFiles, Per, FromM, ToM);
+        // The total and the monthly average are those of the shown
+        // periods that hold entries, from the first to the last month with any.
+        const int SumFrom = std::max(FromM, Period_First_Month(Per, FirstP - Shift));
+        const int SumTo = std::min(ToM, Period_First_Month(Per, LastP - Shift) + Period_Months(Per) - 1);
+        const SpendTable_T Sums = Spending_Table(R.AllFiles, Per, SumFrom, std::max(SumFrom, SumTo));
+        auto Sum_Of = [&](char Code) {
+            for (const SpendRow_T &SR : Sums.Rows)
+                if (SR.Code == Code)
+                    return SR.Total;
+            return int64_t{0};
+        };
         const int CodeRows = static_cast<int>(T.Rows.size());
         const int AllRows = CodeRows + 3;
         Row = std::clamp(Row, 0, AllRows - 1);
@@ -511,7 +526,7 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
                         Here ? CurSettingsRecord.CurItemAttr : CurSettingsRecord.WindowAttr, Cell.c_str());
             }
             WPRINTS(ScreenRow, LABEL_W + COLS * CELL_W, CurSettingsRecord.WindowAttr,
-                    (Right(Whole(Total), TOTAL_W) + Right(Whole(Monthly_Average(Total, T.Months)), AVG_W)).c_str());
+                    (Right(Whole(Total), TOTAL_W) + Right(Whole(Monthly_Average(Total, Sums.Months)), AVG_W)).c_str());
         };
         // A code is over budget when the month under the cursor spent more
         // than its budget.
@@ -522,16 +537,16 @@ bool Spending_View(Running_T &R, Entry_T *Chosen)
             bool Over = false;
             if (Per == Period_T::Month && SR.Code != 0 && Budget_For(Budgets, SR.Code, CurM, &B))
                 Over = SR.Cents[static_cast<size_t>(CurP - LeftP)] > B;
-            Draw_Row(1 + I, TopRow + I, std::string(1, SR.Code ? SR.Code : ' ') + " " + SR.Desc, SR.Cents, SR.Total,
-                     Over);
+            Draw_Row(1 + I, TopRow + I, std::string(1, SR.Code ? SR.Code : ' ') + " " + SR.Desc, SR.Cents,
+                     Sum_Of(SR.Code), Over);
         }
         std::vector<int64_t> D(T.Income.size());
         for (size_t I = 0; I < D.size(); ++I)
             D[I] = T.Income[I] - T.Spending[I];
         const int TotRow = 1 + std::min(CodeShown, CodeRows) + 1;
-        Draw_Row(TotRow, CodeRows, "  Income", T.Income, T.IncomeTotal, false);
-        Draw_Row(TotRow + 1, CodeRows + 1, "  Spending", T.Spending, T.SpendingTotal, false);
-        Draw_Row(TotRow + 2, CodeRows + 2, "  Difference", D, T.IncomeTotal - T.SpendingTotal, false);
+        Draw_Row(TotRow, CodeRows, "  Income", T.Income, Sums.IncomeTotal, false);
+        Draw_Row(TotRow + 1, CodeRows + 1, "  Spending", T.Spending, Sums.SpendingTotal, false);
+        Draw_Row(TotRow + 2, CodeRows + 2, "  Difference", D, Sums.IncomeTotal - Sums.SpendingTotal, false);
 
         const unsigned Key = Get_Key();
         const int CellM0 = Period_First_Month(Per, CurP - Shift);
@@ -632,7 +647,7 @@ void Net_Worth_View(Running_T &R)
         [&] {
             WCLRWIN(-1);
             WPRINTS(0, 0, CurSettingsRecord.TitleAttr,
-                    (Fit("Month", 7) + Right("Checking", 13) + Right("Assets", 12) + Right("Liabilities", 12) +
+                    (Fit("Month", 7) + Right("Checking", 12) + Right("Assets", 12) + Right("Liabilities", 12) +
                      Right("Total", 13) + "  Total, a bar each month")
                         .c_str());
             for (int I = 0; I < Lines && Top + I < static_cast<int>(Rows.size()); ++I) {
@@ -642,7 +657,7 @@ void Net_Worth_View(Running_T &R)
                     for (char &C : Bar)
                         if (C != ' ')
                             C = static_cast<char>(0xB1);
-                const std::string L = Fit(Period_Label(Period_T::Month, W.Month), 7) + Right(Whole(W.Checking), 13) +
+                const std::string L = Fit(Period_Label(Period_T::Month, W.Month), 7) + Right(Whole(W.Checking), 12) +
                                       Right(Whole(W.Assets), 12) + Right(Whole(W.Liabilities), 12) +
                                       Right(Whole(W.Total()), 13) + "  " + Bar;
                 WPRINTS(1 + I, 0, CurSettingsRecord.WindowAttr, Fit(L, 78).c_str());
