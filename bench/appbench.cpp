@@ -1,5 +1,7 @@
 // The program on data sets of realistic size (bench/gendata.h), on the
 // kit's headless backend.  For each set:
+//   0. the spending view (12 months by every code) and the net worth view
+//      from the stored summary, against the ledger's walk and SQLite;
 //   1. writing the data set through the record store (in batched commits);
 //   2. start-up to the first drawn screen (files opened, windows opened,
 //      every register filled, main screen drawn), median of five starts,
@@ -18,8 +20,9 @@
 //      the list of the backups;
 //   9. the first completion (the lists built) and the later ones.
 //
-//   appbench [--large] [DIR]
+//   appbench [--large] [--views] [DIR]
 //
+// --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
 // with --large or PENWICK_BENCH_LARGE=1 in the environment.  Given a
@@ -327,10 +330,10 @@ void Measure_Views()
                 OpenSpend * 1e3, Spend * 1e3);
     std::printf("    the same months added up from the %zu entries through the ledger: %.1f ms (%s)\n", Entries,
                 Scan * 1e3, Scanned + 0 == Check ? "same total" : "TOTALS DIFFER");
-    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.3f (opening %.3f)\n",
+    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n",
                 Rows, SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
     std::printf("  net worth view, %d months: %.3f ms opening, %.3f ms again; SQLite GROUP BY month: %.3f ms; "
-                "ours / SQLite %.3f (opening %.3f)\n",
+                "ours / SQLite %.4f (opening %.4f)\n",
                 Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth,
                 OpenWorth / SqlWorth);
 }
@@ -543,13 +546,16 @@ void Measure()
 
 int main(int argc, char **argv)
 {
-    bool Large = false;
+    bool Large = false, ViewsOnly = false;
+    void (*Measure_Body)() = Measure;
     std::string Given;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--large") == 0) {
             Large = true;
+        } else if (std::strcmp(argv[I], "--views") == 0) {
+            ViewsOnly = true;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--views] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;
@@ -562,6 +568,8 @@ int main(int argc, char **argv)
     }
     if (const char *E = std::getenv("PENWICK_BENCH_LARGE"); E != nullptr && std::strcmp(E, "1") == 0)
         Large = true;
+    if (ViewsOnly)
+        Measure_Body = Measure_Views;
     char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
     if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
         std::perror("appbench: temporary directory");
@@ -575,7 +583,7 @@ int main(int argc, char **argv)
         std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
         if (Ec)
             std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
-        Failed = Ec || !In_Child("the measurements", Measure);
+        Failed = Ec || !In_Child("the measurements", Measure_Body);
     }
     std::vector<int> Scales;
     if (Given.empty())
@@ -602,7 +610,7 @@ int main(int argc, char **argv)
                         Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds,
                         static_cast<double>(Data_Set_Bytes()) / (1024 * 1024));
         });
-        if (!Made || !In_Child("the measurements", Measure))
+        if (!Made || !In_Child("the measurements", Measure_Body))
             Failed = true;
         if (chdir("..") != 0) {
             std::perror("appbench: chdir");
