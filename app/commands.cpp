@@ -161,6 +161,8 @@ uint8_t Run_Spending_View(Running_T &R, uint16_t)
     Entry_T E;
     if (Spending_View(R, &E))
         Show_Entry_In_Register(R, E);
+    Display_Status_Window(R.AllData, R.AllFmts, R.AllWindows);
+    WACTIV(*R.Active->WindowHandle);
     return STATUS_NONE;
 }
 

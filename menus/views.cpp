@@ -13,7 +13,9 @@
 #include "menus/savefile.h"
 #include "menus/scroll.h"
 #include "services/messages.h"
+#include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "types/dates.h"
 #include "ui/ui.h"
 
@@ -288,7 +290,7 @@ bool Ask_Amount(Running_T &R, const char *Title, int64_t *Cents, bool *Remove)
 // The budget of month M: per code the budget, the spending and what is left.
 void Budget_View(Running_T &R, int M)
 {
-    Open_Full(" Budget ", " Enter=Monthly amount  O=This month only  Left Right=Month  Esc ", HELP_BUDGET);
+    Open_Full(" Budget ", " Enter=Monthly amount  O=This month only  Left Right=Month  S=Status  Esc ", HELP_BUDGET);
     int Cur = 0;
     for (;;) {
         const std::vector<BudgetRow_T> Rows = Budget_Month(R.AllFiles, M);
@@ -331,7 +333,14 @@ void Budget_View(Running_T &R, int M)
             --M;
         else if (Key == KC_RIGHT)
             ++M;
-        else if ((Key == KC_ENTER || Key == KC_KP_ENTER || Is_Letter(Key, 'O')) && !Rows.empty()) {
+        else if (Is_Letter(Key, 'S')) {
+            const bool On = Pref_Get_Int(BUDGET_STATUS_PREF, 0) != 1;
+            if (Pref_Set_Int(R.AllFiles, BUDGET_STATUS_PREF, On ? 1 : 0))
+                Show_Wrapped_Message(" Status Window ",
+                                     {On ? "The status window shows the month's spending against its budget."
+                                         : "The status window shows the expense totals again."},
+                                     50, true);
+        } else if ((Key == KC_ENTER || Key == KC_KP_ENTER || Is_Letter(Key, 'O')) && !Rows.empty()) {
             const BudgetRow_T &B = Rows[static_cast<size_t>(Cur)];
             if (B.Code == 0)
                 continue;
@@ -688,6 +697,15 @@ uint8_t NET_WORTH(Running_T &R)
 {
     Net_Worth_View(R);
     return STATUS_KEEP;
+}
+
+void Views_Install_Status(AllFiles_T &AllFiles)
+{
+    static AllFiles_T *Files = nullptr;
+    Files = &AllFiles;
+    Status_Second_Line = [] {
+        return Pref_Get_Int(BUDGET_STATUS_PREF, 0) == 1 ? Budget_Status_Text(*Files) : std::string();
+    };
 }
 
 bool Views_Take_Chosen(Entry_T *Chosen)

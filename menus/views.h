@@ -34,6 +34,10 @@ std::string Spending_Csv(AllFiles_T &AllFiles, Period_T Per, int From, int To);
 std::string Worth_Report_Text(AllFiles_T &AllFiles, int From, int To);
 std::string Worth_Csv(AllFiles_T &AllFiles, int From, int To);
 
+// Has the status window show the month's spending against its budget
+// while the preference budget.status is 1 (B in the spending view, then S).
+void Views_Install_Status(AllFiles_T &AllFiles);
+
 // A bar of Value against Max in Width cells of the PC set's blocks: a
 // full block per cell and a half block for the half left over (the kit
 // shows them as '#' and '+' on a terminal without them).

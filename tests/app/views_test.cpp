@@ -3,6 +3,8 @@
 // the chart, the budget with its mark for a code over budget and its undo,
 // the net worth view from the Reports menu, a taller screen.
 #include "analysis/budget.h"
+#include "menus/views.h"
+#include "store/prefs.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "working/undo_view.h"
@@ -52,8 +54,11 @@ TEST(SpendingView, F8ShowsTheCodesByMonthWithTheTotalsAndIncome)
     // Family Grocries: 10.00 in January, 29.50 in February (two accounts).
     const std::string G = Row_Of("G Family");
     EXPECT_NE(G.find("10       30        0        0        0        40      20"), std::string::npos) << G;
-    EXPECT_NE(Row_Of("  Income").find("100        0        0        0        0       100      50"), std::string::npos) << ui_screen_text();
-    EXPECT_NE(Row_Of("  Difference").find("90      -30        0        0        0        61      30"), std::string::npos) << ui_screen_text();
+    EXPECT_NE(Row_Of("  Income").find("100        0        0        0        0       100      50"), std::string::npos)
+        << ui_screen_text();
+    EXPECT_NE(Row_Of("  Difference").find("90      -30        0        0        0        61      30"),
+              std::string::npos)
+        << ui_screen_text();
 }
 
 TEST(SpendingView, EnterListsTheCellsEntriesAndEnterThereShowsOneInItsRegister)
@@ -135,6 +140,24 @@ TEST(SpendingView, ACodeOverItsBudgetStandsOutAndABudgetChangeIsUndone)
     EXPECT_EQ(Budget_Lines().size(), 1u);
     Sh.Keys({KC_SPACE, KC_REDO});
     EXPECT_EQ(Budget_Lines().size(), 2u);
+}
+
+TEST(SpendingView, TheStatusWindowShowsTheMonthsSpendingAgainstItsBudgetWhenAsked)
+{
+    TempDir Dir;
+    Seed();
+    Session Sh;
+    ASSERT_TRUE(Budget_Set(Sh.AF, 'G', 0, 0, 5000));
+    Views_Install_Status(Sh.AF);
+    Display_Status_Window(Sh.AD, *Sh.Fmts, Sh.AW);
+    EXPECT_NE(Sh.Status().find("Total Expenses"), std::string::npos) << Sh.Status();
+    // S in the budget window turns it on.
+    Sh.Keys({KC_F8, 'b', 's', KC_SPACE, KC_ESC, KC_ESC});
+    EXPECT_EQ(Pref_Get_Int(BUDGET_STATUS_PREF, 0), 1);
+    EXPECT_NE(Sh.Status().find("Budget " + Period_Label(Period_T::Month, Current_Month()) + ": spent 0.00 of 50.00"),
+              std::string::npos)
+        << Sh.Status();
+    Status_Second_Line = nullptr;
 }
 
 TEST(NetWorthView, TheReportsItemShowsEachMonthWithItsBar)
