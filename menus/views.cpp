@@ -657,7 +657,7 @@ void Net_Worth_View(Running_T &R)
             WCLRWIN(-1);
             WPRINTS(0, 0, CurSettingsRecord.TitleAttr,
                     (Fit("Month", 7) + Right("Checking", 12) + Right("Assets", 12) + Right("Liabilities", 12) +
-                     Right("Total", 13) + "  Total, a bar each month")
+                     Right("Total", 13) + "  Bar of the total")
                         .c_str());
             for (int I = 0; I < Lines && Top + I < static_cast<int>(Rows.size()); ++I) {
                 const WorthRow_T &W = Rows[static_cast<size_t>(Top + I)];
