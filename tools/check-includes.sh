@@ -25,7 +25,7 @@ declare -A ALLOWED=(
   [menus]="menus forms screen working analysis ledger store services types ui"
   [cli]="cli analysis ledger store services types statements"
   [app]="app cli menus forms screen working analysis ledger store services types ui"
-  [tools/penwick-check]="tools/penwick-check working analysis ledger store services types"
+  [tools/penwick-check]="tools/penwick-check working ledger store services types"
 )
 
 check() {
