@@ -244,7 +244,7 @@ void BUILD_SEL_COLORS()
 void BUILD_RPT_SUB1()
 {
     constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
-    Menu_Def(9, 9, 24, 38, MENU_BOX, Count + 6, "RS1");
+    Menu_Def(8, 9, 23, 38, MENU_BOX, Count + 6, "RS1");
     for (int I = 0; I < Count; ++I)
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END,
                   Menu_Select<PRT_RPTS>, ReportItems[I].Help, ReportItems[I].Id);

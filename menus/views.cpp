@@ -287,10 +287,39 @@ bool Ask_Amount(Running_T &R, const char *Title, int64_t *Cents, bool *Remove)
     return true;
 }
 
+// The budget of month M as a report and as CSV.
+std::string Budget_Text(AllFiles_T &AllFiles, int M, bool AsCsv)
+{
+    std::string S = AsCsv ? "month,code,description,budget,actual,left,over\n"
+                          : "Budget for " + Period_Label(Period_T::Month, M) + "\n\n" + Fit("Code Description", 27) +
+                                Right("Budget", 13) + Right("Actual", 13) + Right("Left", 13) + "\n";
+    for (const BudgetRow_T &B : Budget_Month(AllFiles, M)) {
+        const std::string Code = B.Code ? std::string(1, B.Code) : "";
+        if (AsCsv) {
+            std::string D = ui_cp437_to_utf8(B.Desc);
+            if (D.find_first_of(",\"") != std::string::npos) {
+                std::string Q = "\"";
+                for (char C : D)
+                    Q += C == '"' ? std::string("\"\"") : std::string(1, C);
+                D = Q + "\"";
+            }
+            S += Period_Label(Period_T::Month, M) + "," + Code + "," + D + "," +
+                 (B.HasBudget ? Money_Text(B.Budget, false) : "") + "," + Money_Text(B.Actual, false) + "," +
+                 (B.HasBudget ? Money_Text(B.Left(), false) : "") + "," + (B.Over() ? "yes" : "no") + "\n";
+        } else {
+            S += std::string(B.Over() ? "!" : " ") + Fit(Code, 4) + Fit(B.Desc, 22) +
+                 Right(B.HasBudget ? Money_Text(B.Budget) : "-", 13) + Right(Money_Text(B.Actual), 13) +
+                 Right(B.HasBudget ? Money_Text(B.Left()) : "", 13) + (B.Over() ? "  OVER" : "") + "\n";
+        }
+    }
+    return S;
+}
+
 // The budget of month M: per code the budget, the spending and what is left.
 void Budget_View(Running_T &R, int M)
 {
-    Open_Full(" Budget ", " Enter=Monthly amount  O=This month only  Left Right=Month  S=Status  Esc ", HELP_BUDGET);
+    Open_Full(" Budget ", " Enter=Monthly  O=This month  Left Right=Month  S=Status  R=Print  X=CSV  Esc ",
+              HELP_BUDGET);
     int Cur = 0;
     for (;;) {
         const std::vector<BudgetRow_T> Rows = Budget_Month(R.AllFiles, M);
@@ -333,6 +362,10 @@ void Budget_View(Running_T &R, int M)
             --M;
         else if (Key == KC_RIGHT)
             ++M;
+        else if (Is_Letter(Key, 'R'))
+            Print_Text(R, " Budget ", Budget_Text(R.AllFiles, M, false));
+        else if (Is_Letter(Key, 'X'))
+            Export_Csv(R, Budget_Text(R.AllFiles, M, true), "budget.csv");
         else if (Is_Letter(Key, 'S')) {
             const bool On = Pref_Get_Int(BUDGET_STATUS_PREF, 0) != 1;
             if (Pref_Set_Int(R.AllFiles, BUDGET_STATUS_PREF, On ? 1 : 0))
@@ -384,28 +417,37 @@ std::string Bar_Text(int64_t Value, int64_t Max, int Width)
 
 std::string Spending_Report_Text(AllFiles_T &AllFiles, Period_T Per, int From, int To, bool LastYear)
 {
+    // Three periods a block, each block with the total and the monthly
+    // average of the whole range, so that a line fits 80 columns.
     const int Shift = LastYear ? 12 : 0;
     const SpendTable_T T = Spending_Table(AllFiles, Per, From - Shift, To - Shift);
-    std::string S = std::string("Spending by code, by ") + Period_Name(Per) + (LastYear ? ", a year earlier" : "") +
-                    "\n\n" + Fit("Code Description", 26);
-    for (int P = 0; P < T.Periods; ++P)
-        S += Right(Period_Label(Per, T.FirstPeriod + P), 12);
-    S += Right("Total", 14) + Right("Month avg", 12) + "\n";
-    auto Line = [&](const std::string &Label, const std::vector<int64_t> &V, int64_t Total) {
-        S += Fit(Label, 26);
-        for (int64_t C : V)
-            S += Right(Money_Text(C), 12);
-        S += Right(Money_Text(Total), 14) + Right(Money_Text(Monthly_Average(Total, T.Months)), 12) + "\n";
-    };
-    for (const SpendRow_T &R : T.Rows)
-        Line(std::string(1, R.Code ? R.Code : ' ') + "    " + R.Desc, R.Cents, R.Total);
     std::vector<int64_t> D(T.Income.size());
     for (size_t I = 0; I < D.size(); ++I)
         D[I] = T.Income[I] - T.Spending[I];
-    S += "\n";
-    Line("     Income", T.Income, T.IncomeTotal);
-    Line("     Spending", T.Spending, T.SpendingTotal);
-    Line("     Difference", D, T.IncomeTotal - T.SpendingTotal);
+    std::string S =
+        std::string("Spending by code, by ") + Period_Name(Per) + (LastYear ? ", a year earlier" : "") + "\n";
+    constexpr int PER_BLOCK = 3;
+    for (int B = 0; B < T.Periods; B += PER_BLOCK) {
+        const int N = std::min(PER_BLOCK, T.Periods - B);
+        S += "\n" + Fit("Code Description", 22);
+        for (int P = B; P < B + N; ++P)
+            S += Right(Period_Label(Per, T.FirstPeriod + P), 11);
+        S += std::string(static_cast<size_t>(11 * (PER_BLOCK - N)), ' ') + Right("Total", 12) + Right("Avg/mo", 11) +
+             "\n";
+        auto Line = [&](const std::string &Label, const std::vector<int64_t> &V, int64_t Total) {
+            S += Fit(Label, 22);
+            for (int P = B; P < B + N; ++P)
+                S += Right(Money_Text(V[static_cast<size_t>(P)]), 11);
+            S += std::string(static_cast<size_t>(11 * (PER_BLOCK - N)), ' ') + Right(Money_Text(Total), 12) +
+                 Right(Money_Text(Monthly_Average(Total, T.Months)), 11) + "\n";
+        };
+        for (const SpendRow_T &R : T.Rows)
+            Line(std::string(1, R.Code ? R.Code : ' ') + "  " + R.Desc, R.Cents, R.Total);
+        S += "\n";
+        Line("   Income", T.Income, T.IncomeTotal);
+        Line("   Spending", T.Spending, T.SpendingTotal);
+        Line("   Difference", D, T.IncomeTotal - T.SpendingTotal);
+    }
     return S;
 }
 

@@ -2,7 +2,11 @@
 // register, a cell's entries and the way to one of them in its register,
 // the chart, the budget with its mark for a code over budget and its undo,
 // the net worth view from the Reports menu, a taller screen.
+#include <fstream>
+#include <sstream>
+
 #include "analysis/budget.h"
+#include "store/reconcile.h"
 #include "menus/views.h"
 #include "store/prefs.h"
 #include "store/undo.h"
@@ -158,6 +162,33 @@ TEST(SpendingView, TheStatusWindowShowsTheMonthsSpendingAgainstItsBudgetWhenAske
               std::string::npos)
         << Sh.Status();
     Status_Second_Line = nullptr;
+}
+
+TEST(SpendingView, RPrintsTheViewAsAReportAndXExportsItToCsv)
+{
+    TempDir Dir;
+    Seed();
+    {
+        Session Sh;
+        GblRun.ReportsToScreen = 1;
+        Sh.Keys({KC_F8, 'r'});
+        GblRun.ReportsToScreen = 0;
+        EXPECT_TRUE(Session::Shows("Spending by code, by month")) << ui_screen_text();
+        EXPECT_NE(Row_Of("G  Family").find("10.00      29.50       0.00       39.50       7.90"), std::string::npos)
+            << ui_screen_text();
+    }
+    Session Sh;
+    Sh.Keys(With_Text({KC_F8, 'x'}, "sp.csv\r"));
+    EXPECT_TRUE(Session::Shows(" Export Done ")) << ui_screen_text();
+    std::ifstream In("sp.csv");
+    std::stringstream Text;
+    Text << In.rdbuf();
+    EXPECT_NE(Text.str().find("code,description,Jan 93,Feb 93,Mar 93,Apr 93,May 93,total,monthly average\n"),
+              std::string::npos)
+        << Text.str();
+    EXPECT_NE(Text.str().find("\nG,Family Grocries,10.00,29.50,0.00,0.00,0.00,39.50,7.90\n"), std::string::npos)
+        << Text.str();
+    EXPECT_NE(Text.str().find("\n,Income,100.00,0.00,0.00,0.00,0.00,100.00,20.00\n"), std::string::npos) << Text.str();
 }
 
 TEST(NetWorthView, TheReportsItemShowsEachMonthWithItsBar)
