@@ -152,7 +152,7 @@ int Cli_Report(const CliArgs_T &Args, CliIo_T &Io)
     if (What != "spending" && What != "networth" && What != "budget")
         return Cli_Usage_Error(Cmd, Io, "no such report: '" + What + "' (spending, networth or budget)");
     Period_T Per = Period_T::Month;
-    const std::string &P = Args.Get("period", "month");
+    const std::string P = Args.Get("period", "month");
     if (P == "quarter")
         Per = Period_T::Quarter;
     else if (P == "year")
