@@ -65,6 +65,62 @@ TEST(SpendingView, F8ShowsTheCodesByMonthWithTheTotalsAndIncome)
         << ui_screen_text();
 }
 
+TEST(SpendingView, PeriodsQuartersAndYearsAndTheSamePeriodsAYearEarlier)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("1041", "011593", "10.00");
+        S.Check("1042", "021593", "25.50");
+        S.Check("1044", "021694", "7.00");
+        S.Check("1045", "111694", "3.00");
+    }
+    {
+        // Quarters up to the last with entries; Home goes to the first.
+        Session Sh;
+        Sh.Keys({KC_F8, 'p'});
+        EXPECT_NE(Row_Of("Code    ").find("Q4 93    Q1 94    Q2 94    Q3 94    Q4 94"), std::string::npos)
+            << ui_screen_text();
+        EXPECT_NE(Row_Of("G Family").find("    0        7        0        0        3        10"), std::string::npos)
+            << ui_screen_text();
+    }
+    {
+        Session Sh;
+        Sh.Keys({KC_F8, 'p', KC_HOME});
+        EXPECT_NE(Row_Of("Code    ").find("Q1 93    Q2 93    Q3 93    Q4 93    Q1 94"), std::string::npos)
+            << ui_screen_text();
+        EXPECT_NE(Row_Of("G Family").find("   36        0        0        0        7"), std::string::npos)
+            << ui_screen_text();
+    }
+    {
+        // Years, then the year before each.
+        Session Sh;
+        Sh.Keys({KC_F8, 'p', 'p'});
+        EXPECT_NE(Row_Of("Code    ").find("1993     1994"), std::string::npos) << ui_screen_text();
+        EXPECT_NE(Row_Of("G Family").find("   36       10"), std::string::npos) << ui_screen_text();
+    }
+    {
+        // February 1994 under the cursor; Y shows February 1993 in its place.
+        Session Sh;
+        std::vector<unsigned> K = {KC_F8};
+        for (int I = 0; I < 9; ++I)
+            K.push_back(KC_LEFT);
+        K.push_back('y');
+        Sh.Keys(K);
+        EXPECT_NE(Row_Of("A year earlier").find("Feb 93   Mar 93"), std::string::npos) << ui_screen_text();
+        EXPECT_NE(Row_Of("G Family").find("   26        0"), std::string::npos) << ui_screen_text();
+    }
+    {
+        // Left goes back through the months; the columns follow the cursor.
+        Session Sh;
+        std::vector<unsigned> K = {KC_F8};
+        for (int I = 0; I < 12; ++I)
+            K.push_back(KC_LEFT);
+        Sh.Keys(K);
+        EXPECT_NE(Row_Of("Code    ").find("Nov 93   Dec 93"), std::string::npos) << ui_screen_text();
+    }
+}
+
 TEST(SpendingView, EnterListsTheCellsEntriesAndEnterThereShowsOneInItsRegister)
 {
     TempDir Dir;
