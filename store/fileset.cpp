@@ -861,6 +861,11 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
 {
     const char *Func = "Close_Data_Files";
     static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
+    // A summary made anew from the entries and not yet written is written
+    // while the data files it was made for are open.
+    if (ReadOnlyErr == 0 && AllFiles.Journal != nullptr && Summary_Waiting()) {
+        const Store_Op_T Op(AllFiles);
+    }
     for (int i = 0; i < 4; i++) {
         cbfile_t *&H = AllFiles.*DataFiles[i].Handle;
         Engine_Check(cbclose(H), Func, "cbclose", Names[i]);

@@ -191,11 +191,16 @@ void Summary_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign)
 
 void Summary_Flush(AllFiles_T &AllFiles)
 {
-    if (!S.Loaded || !S.Dirty || Store_Read_Only() != 0)
+    if (!S.Loaded || !S.Dirty || Store_Read_Only() != 0 || AllFiles.Checks == nullptr)
         return;
     const uint32_t Counts[3] = {Count_Of(AllFiles.Checks), Count_Of(AllFiles.Expenses), Count_Of(AllFiles.Other)};
     Own_File_Write(AllFiles, SummaryFile, Pack(S.Cells, Counts));
     S.Dirty = false;
+}
+
+bool Summary_Waiting()
+{
+    return S.Loaded && S.Dirty;
 }
 
 void Summary_Forget()

@@ -58,6 +58,8 @@ void Summary_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign);
 // Writes the file when a noted change is waiting (Store_End_Op, inside the
 // transaction of the change).
 void Summary_Flush(AllFiles_T &AllFiles);
+// Whether a summary made anew waits to be written (Close_Data_Files writes it).
+bool Summary_Waiting();
 // Forgets the summary (the set is closed).
 void Summary_Forget();
 

@@ -3,6 +3,7 @@
 // summary following every change, read back and checked; the budgets at the
 // month and year ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -268,6 +269,27 @@ TEST_F(AnalysisTest, ASummaryOutOfStepIsFoundByTheCheckAndOneOfOtherFilesIsBuilt
     Summary_Forget();
     int First = 0, Last = 0;
     ASSERT_TRUE(Spending_Span(AF, &First, &Last));
+    Expect_Table_Matches(By_Hand(), Period_T::Year, First, Last);
+}
+
+TEST_F(AnalysisTest, ASummaryMadeAnewIsWrittenAtTheClose)
+{
+    Start(true);
+    Close();
+    ASSERT_EQ(unlink(SummaryFile.Name), 0);
+    Reopen();
+    int First = 0, Last = 0;
+    ASSERT_TRUE(Spending_Span(AF, &First, &Last));
+    EXPECT_TRUE(Summary_Waiting());
+    Close();
+    std::vector<uint8_t> Payload;
+    ASSERT_EQ(Own_File_Read(SummaryFile, Payload), OWN_OK);
+    Reopen();
+    EXPECT_FALSE(Summary_Waiting());
+    EXPECT_EQ(Summary_Check(AF.Checks, AF.Expenses, AF.Other), "ok");
+    // Read from the file, not made again: the same record counts.
+    (void)Summary_Get(AF);
+    EXPECT_FALSE(Summary_Waiting());
     Expect_Table_Matches(By_Hand(), Period_T::Year, First, Last);
 }
 
