@@ -6,6 +6,7 @@
 
 #include "app/reconcile.h"
 #include "app/shell.h"
+#include "menus/views.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
@@ -168,6 +169,16 @@ uint8_t Run_Find(Running_T &R, uint16_t Key)
     return STATUS_NONE;
 }
 
+uint8_t Run_Spending_View(Running_T &R, uint16_t)
+{
+    Entry_T E;
+    if (Spending_View(R, &E))
+        Show_Entry_In_Register(R, E);
+    Display_Status_Window(R.AllData, R.AllFmts, R.AllWindows);
+    WACTIV(*R.Active->WindowHandle);
+    return STATUS_NONE;
+}
+
 uint8_t Run_Undo(Running_T &R, uint16_t Key)
 {
     const uint8_t Status = Undo_Command(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, Key == KC_REDO);
@@ -221,6 +232,7 @@ const Command_T Commands[] = {
     {"Undo",                {KC_UNDO, KC_REDO},                    IN_WINDOWS,  ANY_MODE,    false, Run_Undo,          nullptr,       -1, nullptr},
     {"Account register",    {KC_F6},                               IN_REGISTER, ANY_MODE,    false, Run_Account_Register, nullptr,    -1, nullptr},
     {"Filter",              {KC_F7},                               IN_WINDOWS,  ANY_MODE,    false, Run_Filter,        nullptr,       -1, nullptr},
+    {"Spending view",       {KC_F8},                               IN_REGISTER, ANY_MODE,    false, Run_Spending_View, nullptr,       -1, nullptr},
     // The menu's keys, answered by the UI kit's menu.
     {"Choose item",         {KC_ENTER, KC_KP_ENTER},               IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        1, "Enter=Select"},
     {"First item",          {KC_HOME},                             IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        2, "Home"},

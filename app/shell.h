@@ -169,4 +169,9 @@ void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow);
 
+// ---- The entry a view chose (app/viewgoto.cpp) ------------------------------------
+// Shows Entry in its register (its checking account shown first), highlighted.
+struct Entry_T;
+void Show_Entry_In_Register(Running_T &R, const Entry_T &Entry);
+
 #endif

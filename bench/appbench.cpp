@@ -1,5 +1,7 @@
 // The program on data sets of realistic size (bench/gendata.h), on the
 // kit's headless backend.  For each set:
+//   0. the spending view (12 months by every code) and the net worth view
+//      from the stored summary, against the ledger's walk and SQLite;
 //   1. writing the data set through the record store (in batched commits);
 //   2. start-up to the first drawn screen (files opened, windows opened,
 //      every register filled, main screen drawn), median of five starts,
@@ -25,8 +27,9 @@
 //      exports of the whole set written to a file, with their time and the
 //      most memory of the process's own they took.
 //
-//   appbench [--large] [--huge] [DIR]
+//   appbench [--large] [--huge] [--views] [--account-register] [DIR]
 //
+// --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
 // with --large or PENWICK_BENCH_LARGE=1 in the environment, and at scale
@@ -77,6 +80,10 @@
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "analysis/spending.h"
+#include "ledger/ledger.h"
+#include "store/summary.h"
+#include <sqlite3.h>
 
 namespace {
 
@@ -492,9 +499,134 @@ void Measure_Steps()
     }
 }
 
+// The views of where the money goes: the spending table of the last twelve
+// months by every code and the net worth of every month, from the stored
+// summary (read from its file first: the view's opening; then again), the
+// same twelve months added up from the entries through the ledger, and
+// SQLite's GROUP BY over the same entries (a table of every checking and
+// asset or liability entry: register, account, month, code, cents, with an
+// index on the month) for both; the ratio ours / SQLite.
+void Measure_Views()
+{
+    Run R;
+    int First = 0, Last = 0;
+    if (!Spending_Span(R.AF, &First, &Last))
+        return;
+    const int From = Last - 11;
+    auto Time = [](int N, auto Body) {
+        std::vector<double> T;
+        for (int I = 0; I < N; ++I) {
+            const auto T0 = Clock::now();
+            Body();
+            T.push_back(Seconds_Since(T0));
+        }
+        return Median(T);
+    };
+    int64_t Check = 0;
+    const double OpenSpend = Time(5, [&] {
+        Summary_Forget();
+        Check = Spending_Table(R.AF, Period_T::Month, From, Last).SpendingTotal;
+    });
+    const double Spend = Time(21, [&] { (void)Spending_Table(R.AF, Period_T::Month, From, Last); });
+    const double OpenWorth = Time(5, [&] {
+        Summary_Forget();
+        (void)Net_Worth(R.AF, First, Last);
+    });
+    const double Worth = Time(21, [&] { (void)Net_Worth(R.AF, First, Last); });
+    // The twelve months from the entries themselves.
+    int64_t Scanned = 0;
+    size_t Entries = 0;
+    const double Scan = Time(1, [&] {
+        for (int I = 0; I < R.AF.NumAccounts; I++) {
+            if (R.AF.AllAccounts[I]->AccountType != 'C')
+                continue;
+            for (Register_T Reg : {Register_T::Checks, Register_T::Withdrawals, Register_T::OtherEntries}) {
+                Query_T Q;
+                Q.Account = {'C', R.AF.AllAccounts[I]->Account};
+                Q.Reg = Reg;
+                Q.From = Month_First_Day(From);
+                Q.To = Month_Last_Day(Last);
+                Ledger_Each(R.AF, Q, [&](const Entry_T &E) {
+                    const int M = Month_Index(Entry_Date(E));
+                    if (M >= From && M <= Last && (Reg != Register_T::OtherEntries || E.Cents < 0)) {
+                        Scanned += Reg == Register_T::OtherEntries ? -E.Cents : E.Cents;
+                        ++Entries;
+                    }
+                    return true;
+                });
+            }
+        }
+    });
+
+    // SQLite over the same entries, in memory.
+    sqlite3 *Db = nullptr;
+    sqlite3_open(":memory:", &Db);
+    sqlite3_exec(Db,
+                 "CREATE TABLE e(reg INTEGER, acct INTEGER, month INTEGER, code INTEGER, cents INTEGER);"
+                 "BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *Ins = nullptr;
+    sqlite3_prepare_v2(Db, "INSERT INTO e VALUES(?,?,?,?,?)", -1, &Ins, nullptr);
+    size_t Rows = 0;
+    for (int I = 0; I < R.AF.NumAccounts; I++) {
+        const AccountFileRec_T *A = R.AF.AllAccounts[I];
+        Register_T Regs[4];
+        const int N = A->AccountType == 'E' ? 0 : Account_Registers(static_cast<char>(A->AccountType), Regs);
+        for (int K = 0; K < N; K++) {
+            Query_T Q;
+            Q.Account = {static_cast<char>(A->AccountType), A->Account};
+            Q.Reg = Regs[K];
+            Ledger_Each(R.AF, Q, [&](const Entry_T &E) {
+                sqlite3_bind_int(Ins, 1, static_cast<int>(Regs[K]));
+                sqlite3_bind_int(Ins, 2, A->Account);
+                sqlite3_bind_int(Ins, 3, Month_Index(Entry_Date(E)));
+                sqlite3_bind_int(Ins, 4, E.Codes.empty() ? 0 : E.Codes[0]);
+                sqlite3_bind_int64(Ins, 5, E.Cents);
+                sqlite3_step(Ins);
+                sqlite3_reset(Ins);
+                ++Rows;
+                return true;
+            });
+        }
+    }
+    sqlite3_finalize(Ins);
+    sqlite3_exec(Db, "COMMIT; CREATE INDEX e_month ON e(month)", nullptr, nullptr, nullptr);
+    auto Query = [&](const char *Sql, int A, int B) {
+        sqlite3_stmt *St = nullptr;
+        sqlite3_prepare_v2(Db, Sql, -1, &St, nullptr);
+        sqlite3_bind_int(St, 1, A);
+        sqlite3_bind_int(St, 2, B);
+        while (sqlite3_step(St) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(St);
+    };
+    const double SqlSpend = Time(5, [&] {
+        Query("SELECT code, month, SUM(cents) FROM e WHERE reg IN (0, 2) AND month BETWEEN ?1 AND ?2 "
+              "GROUP BY code, month",
+              From, Last);
+    });
+    const double SqlWorth = Time(5, [&] {
+        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct",
+              0, Last);
+    });
+    sqlite3_close(Db);
+    std::printf("  spending view, 12 months by every code: %.3f ms opening (summary read), %.3f ms again "
+                "(median of 21)\n",
+                OpenSpend * 1e3, Spend * 1e3);
+    std::printf("    the same months added up from the %zu entries through the ledger: %.1f ms (%s)\n", Entries,
+                Scan * 1e3, Scanned + 0 == Check ? "same total" : "TOTALS DIFFER");
+    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n",
+                Rows, SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
+    std::printf("  net worth view, %d months: %.3f ms opening, %.3f ms again; SQLite GROUP BY month: %.3f ms; "
+                "ours / SQLite %.4f (opening %.4f)\n",
+                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth,
+                OpenWorth / SqlWorth);
+}
+
 // Every measurement on the data set in DATA.DIR of the working directory.
 void Measure()
 {
+    Measure_Views();
     std::vector<double> Starts;
     Resident_T Resident;
     bstat_t FirstReads{}, LastReads{};
@@ -706,7 +838,8 @@ void Measure()
 
 int main(int argc, char **argv)
 {
-    bool Large = false, Huge = false, OnlyAccount = false;
+    bool Large = false, Huge = false;
+    void (*Measure_Body)() = Measure;
     std::string Given;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--large") == 0) {
@@ -714,9 +847,11 @@ int main(int argc, char **argv)
         } else if (std::strcmp(argv[I], "--huge") == 0) {
             Huge = true;
         } else if (std::strcmp(argv[I], "--account-register") == 0) {
-            OnlyAccount = true;
+            Measure_Body = Measure_Account_Register;
+        } else if (std::strcmp(argv[I], "--views") == 0) {
+            Measure_Body = Measure_Views;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--account-register] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;
@@ -744,7 +879,7 @@ int main(int argc, char **argv)
         std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
         if (Ec)
             std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
-        Failed = Ec || !In_Child("the measurements", OnlyAccount ? Measure_Account_Register : Measure);
+        Failed = Ec || !In_Child("the measurements", Measure_Body);
     }
     std::vector<int> Scales;
     if (Given.empty())
@@ -773,7 +908,7 @@ int main(int argc, char **argv)
                         Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds,
                         static_cast<double>(Data_Set_Bytes()) / (1024 * 1024));
         });
-        if (!Made || !In_Child("the measurements", Measure))
+        if (!Made || !In_Child("the measurements", Measure_Body))
             Failed = true;
         if (chdir("..") != 0) {
             std::perror("appbench: chdir");

@@ -346,6 +346,8 @@ void Raise_WEMD(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &B)
         Abortm("Raise_WEMD", 'T', "Wactiv", "");
 }
 
+std::string (*Status_Second_Line)() = nullptr;
+
 void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T &AW)
 {
     (void)AllFmts;
@@ -373,6 +375,9 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     Status_Amount(A2, Tot - Unpaid);
     Status_Amount(A3, Unpaid);
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
+    if (Status_Second_Line != nullptr)
+        if (const std::string S = Status_Second_Line(); !S.empty() && S.size() <= WST_WIDTH)
+            std::snprintf(Line, sizeof Line, "%s", S.c_str());
     // Reconciling the account shown against a statement: its balance
     // against the cleared one up to its date.
     const bool AssLibShown = Statement_Shown_AssLib({AllData.WALData.AccountType, AllData.WALData.Account}) != 0;

@@ -16,6 +16,7 @@
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "store/regfile.h"
+#include "store/summary.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/text.h"
@@ -395,9 +396,12 @@ bool Apply_Entry(Register_T Reg, const std::vector<unsigned char> &From, const s
                  const std::vector<unsigned char> &To, const std::string &ToDesc, cbrpos_t *Pos)
 {
     const char *FName = Store_Register_FName(Reg);
+    Summary_Ready(*Files);
     // The running statement's count of later cleared entries follows.
     Statement_Note_Entry(Reg, From.empty() ? nullptr : From.data(), -1);
     Statement_Note_Entry(Reg, To.empty() ? nullptr : To.data(), 1);
+    Summary_Note_Entry(Reg, From.empty() ? nullptr : From.data(), -1);
+    Summary_Note_Entry(Reg, To.empty() ? nullptr : To.data(), 1);
     cbrpos_t At = 0;
     Info_T OldInfo = 0;
     cbrpos_t OldPtr = 0;
@@ -720,7 +724,7 @@ void Undo_Step_End()
         return;
     Recording = false;
     Cur.After = Snapshot();
-    if (Cur.Entries.empty() && Same_Tables(Cur.Before, Cur.After))
+    if (Cur.Entries.empty() && Cur.Own.empty() && Same_Tables(Cur.Before, Cur.After))
         return;
     Done.push_back(std::move(Cur));
     Undone.clear();
