@@ -21,6 +21,7 @@
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/syncguard.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
 
@@ -507,6 +508,15 @@ int Check_Data_Set(CheckReport_T Rep)
         else
             Report(O->Name, What);
     }
+    // A set kept in a synced folder: its files changed since the last
+    // proper close, and a sync tool's second versions of them.
+    if (const std::string W = Sync_Check_Close_File(); W != "ok")
+        Report(CloseRecordFile.Name, W);
+    for (const std::string &C : Sync_Changed_Since_Close())
+        Notice(std::string(DATA_DIR) + "/" + C.substr(0, C.find(' ')),
+               C.substr(C.find(' ') + 1) + " since Penwick last closed the data set; the next start asks what to do");
+    for (const std::string &C : Sync_Conflict_Copies(DATA_DIR))
+        Notice(std::string(DATA_DIR) + "/" + C, "a sync tool's conflict copy, not part of the data set");
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

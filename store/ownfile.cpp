@@ -17,6 +17,7 @@
 #include "store/reconcile.h"
 #include "store/prefs.h"
 #include "store/storepriv.h"
+#include "store/syncguard.h"
 #include "types/crc32.h"
 
 // The files of our own; each feature that keeps one adds its line.
@@ -28,6 +29,8 @@ const OwnFileInfo_T OwnFiles[] = {
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    CloseRecordFile,    // the data files as the last proper close left them (store/syncguard.h)
+    HostMarkerFile,     // who has the set open (store/syncguard.h)
     {nullptr, 0, 0},
 };
 

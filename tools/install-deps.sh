@@ -8,7 +8,7 @@
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
-run=(cmake ninja-build g++ libncurses-dev)
+run=(cmake ninja-build g++ libncurses-dev libsodium-dev pkg-config)
 test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger)
 bench=(libsqlite3-dev)
 case "${1:-test}" in
