@@ -4,4 +4,8 @@
 
 #include "cli/cli.h"
 
+// penwick backup (cli/backup.cpp).
+extern const CliOption_T BackupOptions[];
+int Cli_Backup(const CliArgs_T &Args, CliIo_T &Io);
+
 #endif

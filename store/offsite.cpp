@@ -861,6 +861,18 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
     }
     Remove_Leftovers(Dir);
     const std::string Ext = Pass.Given() ? ENC_EXT : "";
+    // A copy of this very backup already there is taken as it is (the copy
+    // at the end of a run that made no new backup).
+    for (const OffsiteCopy_T &C : Offsite_List(Dir)) {
+        if (C.Name != Base_Name(Backup) || C.Encrypted != Pass.Given() || !C.Own)
+            continue;
+        std::string Text;
+        OffsiteManifest_T Have;
+        if (C.Encrypted || (Load_Manifest(C.Path, &Text, &Have).empty() && Text == ManText)) {
+            *Copy = C.Path;
+            return true;
+        }
+    }
     std::string Name = Base_Name(Backup);
     for (int N = 2; Exists(Dir + "/" + Name + Ext); N++)
         Name = Base_Name(Backup) + "-" + std::to_string(N);

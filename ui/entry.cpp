@@ -175,11 +175,12 @@ void draw_field(const ent_field &f, int attr)
 {
     std::string s;
     s.reserve(f.pic.size());
+    const bool secret = (f.pub.fmask & ENT_SECRET) != 0;
     if (f.view > 0) {
         // A scrolling field shows its text from the first position shown.
         for (int i = 0; i < f.view; i++) {
             char c = f.pub.wbuf[f.first + i];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
         WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
         return;
@@ -190,7 +191,7 @@ void draw_field(const ent_field &f, int attr)
             s.push_back(p.lit ? p.lit : ' ');
         } else {
             char c = f.pub.wbuf[ip++];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
     }
     WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
