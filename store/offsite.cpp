@@ -595,11 +595,17 @@ std::string Read_Encrypted(const std::vector<uint8_t> &Bytes, const Key_T &Key, 
 
 // ---- Copies in a folder ------------------------------------------------------------
 
+// Newest first by their names (the time the backup was made), those of
+// the same second by their number (-2, -3, ... -10).
 bool Newer_First(const OffsiteCopy_T &A, const OffsiteCopy_T &B)
 {
-    if (A.Name.size() != B.Name.size() && A.Name.compare(0, 15, B.Name, 0, 15) == 0)
-        return A.Name.size() > B.Name.size();
-    return A.Name > B.Name;
+    const int Time = A.Name.compare(0, 15, B.Name, 0, 15);
+    if (Time != 0)
+        return Time > 0;
+    const auto Number = [](const std::string &N) {
+        return N.size() > 16 && N[15] == '-' ? std::strtol(N.c_str() + 16, nullptr, 10) : 0L;
+    };
+    return Number(A.Name) > Number(B.Name);
 }
 
 void Remove_Copy(const OffsiteCopy_T &C, const std::string &Dir)

@@ -336,15 +336,15 @@ bool Host_Allows()
     if (Here && (Who.Machine.empty() || Machine.empty()) &&
         (Who.Pid == static_cast<uint32_t>(getpid()) || !Running(Who.Pid)))
         return true;
-    const std::string On = Here ? "another computer also named " + Who.Host : Who.Host;
+    const std::string Name = Who.Host.substr(0, 40);
+    const std::string On = Here ? "another computer also named " + Name : Name;
     const int A = Ask(" Data Set In Use ",
-                      {"The data set in DATA.DIR is open on " + On + ", process " + std::to_string(Who.Pid) +
-                           ", since " + Time_Text(Who.Since) + ".",
-                       "",
+                      {"The data set in DATA.DIR is open on " + On + ",",
+                       "process " + std::to_string(Who.Pid) + ", since " + Time_Text(Who.Since) + ".", "",
                        "A sync tool copying the folder between computers would mix the files",
-                       "of both.  End Penwick there first.  Open it here only when " + Who.Host,
-                       "no longer has it open (it crashed or was switched off).",
-                       ""},
+                       "of both.  End Penwick on " + Name + " first.",
+                       "Open it here only when that computer no longer has it open",
+                       "(it crashed, or was switched off with Penwick running).", ""},
                       {" End Without Opening ", " Open It Here Anyway "});
     return A == 1;
 }
