@@ -7,7 +7,8 @@ namespace {
 
 const CliCommand_T Commands[] = {
     {"backup", "", "Makes a backup as Backups, Create New Backup does; with --to, copies it to a folder.",
-     "Prints the backup's folder (and the copy's path). The passphrase of --encrypt is read from a descriptor or a\nfile, never from the command line.",
+     "Prints the backup's folder (and the copy's path). The passphrase of --encrypt is read from a descriptor or "
+     "a\nfile, never from the command line.",
      BackupOptions, 0, 0, Cli_Backup},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };

@@ -126,8 +126,9 @@ bool Ask_Copy_Folder(const char *Title, std::string *Folder, bool *Encrypt, int 
     if (WPOPUP(POP_CENTER_COLS, 9, 0, 15, 71, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
         Abortm("Ask_Copy_Folder", 'T', "WPopup", "");
     WTITLE(Title, TTL_CENTER, S.TitleAttr);
-    WPRINTS(0, 1, S.WindowAttr, Help == HELP_COPY_AT_EXIT ? "Folder (empty: no copy at the end of a run):"
-                                                          : "Folder (a USB disk, a network or synced folder):");
+    WPRINTS(0, 1, S.WindowAttr,
+            Help == HELP_COPY_AT_EXIT ? "Folder (empty: no copy at the end of a run):"
+                                      : "Folder (a USB disk, a network or synced folder):");
     WPRINTS(2, 1, S.WindowAttr, "Encrypt with a passphrase (Y/N):");
     WPRINTS(3, 1, S.WindowAttr, "Enter=Accept  ESC=Cancel  F1=Help");
     char Buf[FOLDER_MAX + 1];
@@ -159,8 +160,8 @@ std::string Latest_Or_New(AllFiles_T &AllFiles, bool *Made)
     const bool Ok = Backup_Create(AllFiles, BK_USER, &Path, &Err, &Damage);
     WCLOSE();
     if (!Ok) {
-        Tell(" Copy Failed ", {"There was no backup to copy, and none could be made: " + Err + ".",
-                               "Your data is unchanged."});
+        Tell(" Copy Failed ",
+             {"There was no backup to copy, and none could be made: " + Err + ".", "Your data is unchanged."});
         return "";
     }
     if (!Damage.empty()) {
@@ -176,8 +177,8 @@ std::string When_Of_Name(const std::string &N)
 {
     if (N.size() < 15)
         return N;
-    return N.substr(4, 2) + "/" + N.substr(6, 2) + "/" + N.substr(0, 4) + " " + N.substr(9, 2) + ":" +
-           N.substr(11, 2) + ":" + N.substr(13, 2);
+    return N.substr(4, 2) + "/" + N.substr(6, 2) + "/" + N.substr(0, 4) + " " + N.substr(9, 2) + ":" + N.substr(11, 2) +
+           ":" + N.substr(13, 2);
 }
 
 // The folders whose copies the restore list shows.
@@ -218,8 +219,9 @@ uint8_t BACKUP_COPY_TO(Running_T &R)
     }
     if (Store_Read_Only() == 0)
         Pref_Set(R.AllFiles, PREF_COPY_LAST, Folder);
-    std::vector<std::string> Lines = {(Made ? "A new backup was made and copied to" : "The latest backup was copied to"),
-                                      Copy, "and read back there: every file matches its manifest."};
+    std::vector<std::string> Lines = {
+        (Made ? "A new backup was made and copied to" : "The latest backup was copied to"), Copy,
+        "and read back there: every file matches its manifest."};
     if (Encrypt)
         Lines.push_back("It is encrypted: without its passphrase nobody can read it, not even Penwick.");
     Tell(" Backup Copied ", Lines);
@@ -386,8 +388,8 @@ uint8_t BACKUP_RESTORE(Running_T &R)
             WCLOSE();
         Pass.Wipe();
         if (!Ok) {
-            Tell(" Backup Not Restored ", {"The copy " + B.Path + " cannot be restored: " + Err + ".",
-                                           "Nothing was changed."});
+            Tell(" Backup Not Restored ",
+                 {"The copy " + B.Path + " cannot be restored: " + Err + ".", "Nothing was changed."});
             return Status;
         }
         B.Path = Path;

@@ -129,8 +129,8 @@ bool Derive(OffsitePass_T Pass, const uint8_t *Salt, uint64_t Ops, uint64_t Mem,
 
 void Key_Check(const Key_T &Key, uint8_t Out[16])
 {
-    crypto_generichash(Out, 16, reinterpret_cast<const unsigned char *>(KEY_CHECK), sizeof KEY_CHECK - 1,
-                       Key.K.data(), Key.K.size());
+    crypto_generichash(Out, 16, reinterpret_cast<const unsigned char *>(KEY_CHECK), sizeof KEY_CHECK - 1, Key.K.data(),
+                       Key.K.size());
 }
 
 // A file written whole and synced; false and *Err when not.
@@ -379,8 +379,8 @@ struct Writer_T {
         uint64_t Done = 0;
         if (From.empty()) {
             for (size_t At = 0; At < Text.size() && O.Ok; At += CHUNK)
-                Message(St, reinterpret_cast<const uint8_t *>(Text.data()) + At, std::min(CHUNK, Text.size() - At),
-                        0, nullptr);
+                Message(St, reinterpret_cast<const uint8_t *>(Text.data()) + At, std::min(CHUNK, Text.size() - At), 0,
+                        nullptr);
             Done = Text.size();
         } else {
             std::vector<uint8_t> Pend;
@@ -547,8 +547,9 @@ std::string Read_Encrypted(const std::vector<uint8_t> &Bytes, const Key_T &Key, 
     ManText->clear();
     const bool Ok = R.Run(
         [&](const std::string &Name, uint64_t) {
-            if (Index == 0 ? Name != MANIFEST
-                           : (Index > M->Files.size() || Name != std::string(DATA_DIR) + "/" + M->Files[Index - 1].Name)) {
+            if (Index == 0
+                    ? Name != MANIFEST
+                    : (Index > M->Files.size() || Name != std::string(DATA_DIR) + "/" + M->Files[Index - 1].Name)) {
                 R.Why = "the copy is damaged: its files are not those of its manifest";
                 return false;
             }
@@ -898,8 +899,8 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
         for (const OffsiteManifest_T::File_T &F : M.Files) {
             uint64_t Len;
             uint32_t Crc;
-            if (!Copy_File(Backup + "/" + DATA_DIR + "/" + F.Name, Tmp + "/" + DATA_DIR + "/" + F.Name, FileMode,
-                           &Len, &Crc, Err)) {
+            if (!Copy_File(Backup + "/" + DATA_DIR + "/" + F.Name, Tmp + "/" + DATA_DIR + "/" + F.Name, FileMode, &Len,
+                           &Crc, Err)) {
                 Remove_Tree(Tmp);
                 return false;
             }

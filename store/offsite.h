@@ -37,8 +37,8 @@ struct OffsiteCopy_T {
     std::string Path;  // the folder (plain) or the file (encrypted)
     std::string Name;  // YYYYMMDD-HHMMSS[-n], the backup's name
     bool Encrypted = false;
-    bool Own = false;   // a copy of the data set in DATA.DIR
-    std::string When;   // the manifest's time (plain copies), else ""
+    bool Own = false;  // a copy of the data set in DATA.DIR
+    std::string When;  // the manifest's time (plain copies), else ""
     uint32_t Entries = 0;
 };
 

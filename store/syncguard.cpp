@@ -213,12 +213,13 @@ std::vector<uint8_t> Record_Payload(bool Closed, const std::vector<Kept_T> &File
     return P;
 }
 
-// The files that differ from Files: a length or a missing file at once;
-// a modification time that differs only when the contents differ too.
-std::vector<std::string> Differing(const std::vector<Kept_T> &Files)
+// The files that differ from Files: a length at once, a modification time
+// only when the contents differ too (a file of the same contents takes its
+// new time in Files, so that the close need not read it again).
+std::vector<std::string> Differing(std::vector<Kept_T> &Files)
 {
     std::vector<std::string> V;
-    for (const Kept_T &K : Files) {
+    for (Kept_T &K : Files) {
         const std::string P = std::string(DATA_DIR) + "/" + K.Name;
         struct stat St;
         // A file missing or not a regular one is the open's to report, in
@@ -232,8 +233,12 @@ std::vector<std::string> Differing(const std::vector<Kept_T> &Files)
         if (St.st_mtim.tv_sec == K.Sec && static_cast<uint32_t>(St.st_mtim.tv_nsec) == K.Nsec)
             continue;
         uint8_t H[16];
-        if (!Hash_File(P, H) || std::memcmp(H, K.Hash, 16) != 0)
+        if (!Hash_File(P, H) || std::memcmp(H, K.Hash, 16) != 0) {
             V.push_back(K.Name + " changed");
+            continue;
+        }
+        K.Sec = St.st_mtim.tv_sec;
+        K.Nsec = static_cast<uint32_t>(St.st_mtim.tv_nsec);
     }
     return V;
 }
@@ -477,12 +482,12 @@ bool Sync_Guard_Start(int *LockFd)
             if (A == 1) {
                 std::string Kept, Why;
                 if (!Restore_At_Start(LockFd, &Kept, &Why)) {
-                    Tell(" Backup Not Restored ", {"The latest backup was not restored: " + Why + ".",
-                                                   "Nothing was changed; Penwick ends."});
+                    Tell(" Backup Not Restored ",
+                         {"The latest backup was not restored: " + Why + ".", "Nothing was changed; Penwick ends."});
                     return false;
                 }
-                Tell(" Backup Restored ", {"The latest backup of the data set is in place.",
-                                           "The files found were kept in " + Kept + "."});
+                Tell(" Backup Restored ",
+                     {"The latest backup of the data set is in place.", "The files found were kept in " + Kept + "."});
             }
             // Opened as it is, or restored: every block is checked.
             Store_Ask_Full_Check();

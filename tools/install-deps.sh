@@ -9,7 +9,7 @@
 # and fails.
 set -eu
 run=(cmake ninja-build g++ libncurses-dev libsodium-dev pkg-config)
-test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger)
+test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger python3-nacl)
 bench=(libsqlite3-dev)
 case "${1:-test}" in
   run) need=("${run[@]}") ;;
