@@ -510,7 +510,8 @@ int Check_Data_Set(CheckReport_T Rep)
     }
     // A set kept in a synced folder: its files changed since the last
     // proper close, and a sync tool's second versions of them.
-    if (const std::string W = Sync_Check_Close_File(); W != "ok")
+    // (A record whose header or checksum is wrong is reported above.)
+    if (const std::string W = Sync_Check_Close_File(); W != "ok" && Own_File_Check(CloseRecordFile) == "ok")
         Report(CloseRecordFile.Name, W);
     for (const std::string &C : Sync_Changed_Since_Close())
         Notice(std::string(DATA_DIR) + "/" + C.substr(0, C.find(' ')),

@@ -105,6 +105,19 @@ TEST_F(SyncGuard, ACloseRecordsTheFilesAndAnOpenClearsTheRecordAndMarksTheHost)
     EXPECT_TRUE(Sync_Changed_Since_Close().empty());
     Flip_Byte(EXPENSES_FNAME);
     EXPECT_EQ(Sync_Changed_Since_Close(), std::vector<std::string>{"QZREXF.DAT changed"});
+    // Both files damaged: penwick-check names them.
+    for (const OwnFileInfo_T *F : {&CloseRecordFile, &HostMarkerFile}) {
+        std::string B = File_Bytes(F->Name);
+        B[B.size() - 1] = static_cast<char>(B[B.size() - 1] ^ 1);
+        Put_Bytes(F->Name, B);
+    }
+    EXPECT_NE(Sync_Check_Close_File(), "ok");
+    EXPECT_NE(Sync_Check_Host_File(), "ok");
+    static std::string Lines;
+    Lines.clear();
+    EXPECT_NE(Check_Data_Set([](const char *F, const char *W) { Lines += std::string(F) + ": " + W + "\n"; }), 0);
+    EXPECT_NE(Lines.find("QZRCLOSE.DAT: damaged"), std::string::npos) << Lines;
+    EXPECT_NE(Lines.find("QZRHOST.DAT: damaged"), std::string::npos) << Lines;
 }
 
 TEST_F(SyncGuard, ASetChangedSinceItsCloseIsRefusedWithTheFilesNamedAndNothingChanged)
