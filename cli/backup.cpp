@@ -26,7 +26,8 @@ struct Pass_T {
     ~Pass_T() { Offsite_Wipe(B, sizeof B); }
 };
 
-// Reads the first line of Fd (the line's end not part of it).  "" when
+// Reads the first line of Fd (the line's end and trailing blanks not part
+// of it).  "" when
 // done, else the reason.
 std::string Read_Pass(int Fd, Pass_T &P)
 {
@@ -43,7 +44,9 @@ std::string Read_Pass(int Fd, Pass_T &P)
     if (P.Len >= sizeof P.B - 1)
         return "the passphrase is longer than " + std::to_string(OFFSITE_PASS_MAX) + " bytes";
     P.B[P.Len] = '\0';
-    if (P.Len > 0 && P.B[P.Len - 1] == '\r')
+    // Trailing blanks are no part of a passphrase (the menu's field keeps
+    // none either), nor is the CR of a line that ends in CR LF.
+    while (P.Len > 0 && (P.B[P.Len - 1] == '\r' || P.B[P.Len - 1] == ' '))
         P.B[--P.Len] = '\0';
     if (P.Len == 0)
         return "the passphrase is empty";

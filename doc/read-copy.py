@@ -28,7 +28,7 @@ def main():
         fail("usage: read-copy.py COPY FOLDER < passphrase")
     copy, folder = sys.argv[1], sys.argv[2]
     data = open(copy, "rb").read()
-    passphrase = sys.stdin.buffer.readline().rstrip(b"\r\n")
+    passphrase = sys.stdin.buffer.readline().rstrip(b"\r\n ")
     if len(data) < 96 or data[:8] != b"PNWKCOPY":
         fail("not an encrypted copy")
     head = data[:96]
