@@ -119,31 +119,36 @@ bool Ask_Passphrase(const char *Title, bool Again, Pass_T &P)
     }
 }
 
-// Asks the folder of a copy and whether to encrypt it; false after Esc.
+// Asks the folder of a copy and (Encrypt not null) whether to encrypt it;
+// false after Esc.
 bool Ask_Copy_Folder(const char *Title, std::string *Folder, bool *Encrypt, int Help)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
-    if (WPOPUP(POP_CENTER_COLS, 9, 0, 15, 71, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
+    if (WPOPUP(POP_CENTER_COLS, 9, 0, Encrypt != nullptr ? 15 : 14, 71, BOX_DOUBLE, S.BorderAttr, S.WindowAttr) < 0)
         Abortm("Ask_Copy_Folder", 'T', "WPopup", "");
     WTITLE(Title, TTL_CENTER, S.TitleAttr);
-    WPRINTS(0, 1, S.WindowAttr,
-            Help == HELP_COPY_AT_EXIT ? "Folder (empty: no copy at the end of a run):"
-                                      : "Folder (a USB disk, a network or synced folder):");
-    WPRINTS(2, 1, S.WindowAttr, "Encrypt with a passphrase (Y/N):");
-    WPRINTS(3, 1, S.WindowAttr, "Enter=Accept  ESC=Cancel  F1=Help");
+    const char *What = Help == HELP_COPY_AT_EXIT ? "Folder (empty: no copy at the end of a run):"
+                       : Encrypt != nullptr      ? "Folder (a USB disk, a network or synced folder):"
+                                                 : "Folder that holds the copies:";
+    WPRINTS(0, 1, S.WindowAttr, What);
+    if (Encrypt != nullptr)
+        WPRINTS(2, 1, S.WindowAttr, "Encrypt with a passphrase (Y/N):");
+    WPRINTS(Encrypt != nullptr ? 3 : 2, 1, S.WindowAttr, "Enter=Accept  ESC=Cancel  F1=Help");
     char Buf[FOLDER_MAX + 1];
     std::snprintf(Buf, sizeof Buf, "%s", Folder->c_str());
-    char Yes[2] = {*Encrypt ? 'Y' : 'N', 0};
+    char Yes[2] = {Encrypt != nullptr && *Encrypt ? 'Y' : 'N', 0};
     if (ENTDEF(S.WindowAttr, S.InputFieldAttr, 2) != 0 ||
         ENTFLD(1, 1, Buf, FolderPicture, ENT_TRIM | ENT_FRESH, 1, ENT_MODE_ADD, nullptr, Help) != 0 ||
-        FLDSCR(FOLDER_MAX) != 0 || ENTFLD(2, 34, Yes, "Y", 0, 2, ENT_MODE_ADD, nullptr, Help) != 0)
+        FLDSCR(FOLDER_MAX) != 0 ||
+        (Encrypt != nullptr && ENTFLD(2, 34, Yes, "Y", 0, 2, ENT_MODE_ADD, nullptr, Help) != 0))
         Abortm("Ask_Copy_Folder", 'T', "EntDef", "");
     const int Rc = ENTGET(1);
     WCLOSE();
     if (Rc != ENT_DONE)
         return false;
     *Folder = Trimmed(Buf);
-    *Encrypt = Yes[0] == 'Y';
+    if (Encrypt != nullptr)
+        *Encrypt = Yes[0] == 'Y';
     return true;
 }
 
@@ -362,16 +367,34 @@ uint8_t BACKUP_RESTORE(Running_T &R)
         B.Own = true;
         All.push_back(B);
     }
+    // The last line looks for copies in a folder named then.
+    Texts.push_back(" Copies in another folder...");
     std::vector<const char *> Choices;
     for (const std::string &T : Texts)
         Choices.push_back(T.c_str());
     Choices.push_back(nullptr);
     const SettingsFileRec_T &S = CurSettingsRecord;
-    const int Bottom = std::min(GblLayout.ScrHgt - 3, 5 + static_cast<int>(All.size()));
+    const int Bottom = std::min(GblLayout.ScrHgt - 3, 6 + static_cast<int>(All.size()));
     int Pick = SELSTR(4, 10, Bottom, -1, BOX_DOUBLE | BOX_EXPLODE, S.SelBorderAttr, S.SelWinAttr, S.SelBarAttr,
                       Choices.data(), 0, nullptr);
     if (Pick < 0)
         return Status;
+    if (static_cast<size_t>(Pick) == All.size()) {
+        std::string Folder = Pref_Get(PREF_COPY_LAST);
+        if (!Ask_Copy_Folder(" Copies In Another Folder ", &Folder, nullptr, HELP_RESTORE) || Folder.empty())
+            return Status;
+        size_t Found = 0;
+        for (const OffsiteCopy_T &C : Offsite_List(Resolve_User_Path(Folder)))
+            Found += C.Own ? 1 : 0;
+        if (Found == 0) {
+            Tell(" No Copies ", {"There is no copy of this data set in " + Folder + "."});
+            return Status;
+        }
+        // The folder joins the list, for this restore and the next ones.
+        if (Store_Read_Only() == 0)
+            Pref_Set(R.AllFiles, PREF_COPY_LAST, Folder);
+        return BACKUP_RESTORE(R);
+    }
     BackupInfo_T B = All[static_cast<size_t>(Pick)];
     if (static_cast<size_t>(Pick) + Copies.size() >= All.size()) {
         // A copy: an encrypted one is opened with its passphrase into the

@@ -213,6 +213,7 @@ TEST_F(Offsite, CopyToAndTheRestoreOfTheCopyThroughTheBackupsMenu)
     AllWindows_T AW{};
     alignas(16) unsigned char Fmts[16] = {};
     Running_T R{AD, AF, *reinterpret_cast<AllFmts_T *>(Fmts), AW};
+    // END goes to the last copy: the line above the last one.
     auto Keys = [](std::initializer_list<std::string> Parts) {
         std::vector<unsigned> K;
         for (const std::string &P : Parts) {
@@ -222,6 +223,7 @@ TEST_F(Offsite, CopyToAndTheRestoreOfTheCopyThroughTheBackupsMenu)
             }
             if (P == "END") {
                 K.push_back(KC_END);
+                K.push_back(KC_UP);
                 continue;
             }
             if (P == "DOWN") {
@@ -267,6 +269,25 @@ TEST_F(Offsite, CopyToAndTheRestoreOfTheCopyThroughTheBackupsMenu)
     // is refused and nothing changes.
     O = Seen({}, BACKUP_RESTORE);
     EXPECT_TRUE(childrun::Has(O.Screen, "encrypted copy")) << O.Text();
+    EXPECT_TRUE(childrun::Has(O.Screen, "Copies in another folder...")) << O.Text();
+    // A folder the menu never copied to (penwick backup --to) is named on
+    // the list's last line; its copies are listed then.
+    {
+        fs::create_directory("elsewhere");
+        std::string Path, Err, C;
+        ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+        ASSERT_TRUE(Offsite_Copy(Path, "elsewhere", {}, &C, &Err)) << Err;
+        fs::remove_all(Path);
+        std::vector<unsigned> K = {KC_END, KC_ENTER};
+        for (char Ch : std::string("elsewhere"))
+            K.push_back(static_cast<unsigned char>(Ch));
+        K.push_back(KC_ENTER);
+        O = Seen(K, BACKUP_RESTORE);
+        EXPECT_TRUE(childrun::Has(O.Screen, "entries  copy")) << O.Text();
+        O = Seen({KC_END, KC_ENTER, 'n', 'o', 'n', 'e', KC_ENTER}, BACKUP_RESTORE);
+        EXPECT_TRUE(childrun::Has(O.Screen, " No Copies ")) << O.Text();
+        fs::remove_all("elsewhere");
+    }
     O = Seen(Keys({"END", "\n", "wrong", "\n"}), BACKUP_RESTORE);
     EXPECT_TRUE(childrun::Has(O.Screen, " Backup Not Restored ")) << O.Text();
     EXPECT_TRUE(childrun::Has(O.Screen, "passphrase is wrong")) << O.Text();
