@@ -875,7 +875,9 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
             continue;
         std::string Text;
         OffsiteManifest_T Have;
-        if (C.Encrypted || (Load_Manifest(C.Path, &Text, &Have).empty() && Text == ManText)) {
+        // An encrypted one only when this passphrase opens it.
+        if (C.Encrypted ? Offsite_Verify(C.Path, Pass).empty()
+                        : Load_Manifest(C.Path, &Text, &Have).empty() && Text == ManText) {
             *Copy = C.Path;
             return true;
         }

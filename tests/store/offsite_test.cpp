@@ -129,6 +129,12 @@ TEST_F(Offsite, AnEncryptedCopyHoldsNoPlainTextAndRestoresWithItsPassphrase)
     const std::string C = Copy(Backup, Pass);
     EXPECT_TRUE(Offsite_Is_Encrypted(C)) << C;
     EXPECT_EQ(Offsite_Verify(C, Pass), "");
+    // The same backup again: the copy there is taken, unless it has
+    // another passphrase.
+    EXPECT_EQ(Copy(Backup, Pass), C);
+    const std::string Other = Copy(Backup, {"another", 7});
+    EXPECT_NE(Other, C);
+    EXPECT_EQ(Offsite_Verify(Other, {"another", 7}), "");
     const std::string Bytes = File_Bytes(C);
     EXPECT_EQ(Bytes.find("groceries from the market"), std::string::npos);
     EXPECT_EQ(Bytes.find("PENWICK BACKUP"), std::string::npos);
