@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <future>
 
 #include "store/backup.h"
 #include "store/fileio.h"
@@ -219,6 +220,12 @@ std::vector<uint8_t> Record_Payload(bool Closed, const std::vector<Kept_T> &File
 std::vector<std::string> Differing(std::vector<Kept_T> &Files)
 {
     std::vector<std::string> V;
+    struct Read_T {
+        Kept_T *K;
+        struct timespec Time;
+        std::future<bool> Same;
+    };
+    std::vector<Read_T> Reads;
     for (Kept_T &K : Files) {
         const std::string P = std::string(DATA_DIR) + "/" + K.Name;
         struct stat St;
@@ -232,14 +239,21 @@ std::vector<std::string> Differing(std::vector<Kept_T> &Files)
         }
         if (St.st_mtim.tv_sec == K.Sec && static_cast<uint32_t>(St.st_mtim.tv_nsec) == K.Nsec)
             continue;
-        uint8_t H[16];
-        if (!Hash_File(P, H) || std::memcmp(H, K.Hash, 16) != 0) {
-            V.push_back(K.Name + " changed");
+        // Read side by side, one thread a file.
+        Reads.push_back({&K, St.st_mtim, std::async(std::launch::async, [P, &K] {
+                             uint8_t H[16];
+                             return Hash_File(P, H) && std::memcmp(H, K.Hash, 16) == 0;
+                         })});
+    }
+    for (Read_T &R : Reads) {
+        if (!R.Same.get()) {
+            V.push_back(R.K->Name + " changed");
             continue;
         }
-        K.Sec = St.st_mtim.tv_sec;
-        K.Nsec = static_cast<uint32_t>(St.st_mtim.tv_nsec);
+        R.K->Sec = R.Time.tv_sec;
+        R.K->Nsec = static_cast<uint32_t>(R.Time.tv_nsec);
     }
+    std::sort(V.begin(), V.end());
     return V;
 }
 
@@ -541,6 +555,7 @@ void Sync_Guard_Closed()
         return;
     Marked = false;
     std::vector<Kept_T> Files;
+    std::vector<size_t> Stale;  // the files whose hash is to be taken again
     for (const std::string &N : Recorded_Names()) {
         const std::string P = std::string(DATA_DIR) + "/" + N;
         struct stat St;
@@ -556,11 +571,23 @@ void Sync_Guard_Closed()
         });
         if (Was != AtOpen.end())
             std::memcpy(K.Hash, Was->Hash, 16);
-        else if (!Hash_File(P, K.Hash))
-            return;  // no record: the next start checks nothing
+        else
+            Stale.push_back(Files.size());
         Files.push_back(K);
     }
+    // The files the run wrote are hashed side by side, one thread each:
+    // the close then takes as long as the largest of them.
+    std::vector<std::future<bool>> Hashed;
+    for (size_t I : Stale)
+        Hashed.push_back(std::async(std::launch::async, [&Files, I] {
+            return Hash_File(std::string(DATA_DIR) + "/" + Files[I].Name, Files[I].Hash);
+        }));
+    bool Ok = true;
+    for (std::future<bool> &H : Hashed)
+        Ok = H.get() && Ok;
     AtOpen.clear();
+    if (!Ok)
+        return;  // no record: the next start checks nothing
     AllFiles_T None{};
     Own_File_Write(None, CloseRecordFile, Record_Payload(true, Files));
 }
