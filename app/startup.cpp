@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "cli/cli.h"
 #include "forms/forms.h"
+#include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/autobackup.h"
 #include "store/fileio.h"
@@ -178,6 +179,9 @@ int Penwick_Main(int Argc, char **Argv)
         if (!Auto_Backup_Make(AllFiles, &AutoErr))
             AutoErr = "penwick: no automatic backup was made: " + AutoErr;
     }
+    // The latest backup copied to the folder set for it (Backups, Copy At Exit...).
+    if (const std::string CopyErr = Backup_Copy_At_Exit(AllFiles); !CopyErr.empty())
+        AutoErr += (AutoErr.empty() ? "" : "\n") + CopyErr;
     Undo_Arm(nullptr, {});
 
     // Shutdown: files closed and marked closed properly, console restored.

@@ -8,6 +8,10 @@ namespace {
 const CliCommand_T Commands[] = {
     {"report", "spending|networth|budget", "Prints the spending by code, the net worth or the budget by month.",
      Cli_Report_Details, Cli_Report_Options, 1, 1, Cli_Report},
+    {"backup", "", "Makes a backup as Backups, Create New Backup does; with --to, copies it to a folder.",
+     "Prints the backup's folder (and the copy's path). The passphrase of --encrypt is read from a descriptor or "
+     "a\nfile, never from the command line.",
+     BackupOptions, 0, 0, Cli_Backup},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 

@@ -8,5 +8,8 @@
 extern const CliOption_T Cli_Report_Options[];
 extern const char Cli_Report_Details[];
 int Cli_Report(const CliArgs_T &Args, CliIo_T &Io);
+// penwick backup (cli/backup.cpp).
+extern const CliOption_T BackupOptions[];
+int Cli_Backup(const CliArgs_T &Args, CliIo_T &Io);
 
 #endif

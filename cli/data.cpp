@@ -18,7 +18,7 @@ CliIo_T *NoticeIo = nullptr;
 // lines up to the first empty one (what follows is the key to press).
 int Notice_To_Err(const StoreNotice_T &N)
 {
-    if (NoticeIo == nullptr || N.Kind != StoreNoticeKind_T::Message)
+    if (NoticeIo == nullptr || (N.Kind != StoreNoticeKind_T::Message && N.Kind != StoreNoticeKind_T::Question))
         return 0;
     std::string T = N.Title != nullptr ? N.Title : "";
     while (!T.empty() && T.front() == ' ')

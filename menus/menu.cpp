@@ -57,6 +57,8 @@ constexpr int TAG_CONTINUE = 101;
 constexpr int TAG_BACKUP_CREATE = 80;  // Backups
 constexpr int TAG_BACKUP_FRESHEN = 81;
 constexpr int TAG_BACKUP_RESTORE = 82;
+constexpr int TAG_BACKUP_COPY_TO = 83;
+constexpr int TAG_BACKUP_COPY_AT_EXIT = 84;
 constexpr int TAG_DATE_RANGE = 70;  // Options
 constexpr int TAG_MONTH_COPY = 2;   // the same number as Options: its routine sets the status
 constexpr int TAG_COLORS = 72;
@@ -198,11 +200,14 @@ void BUILD_TERM_SUB1()
 
 void BUILD_BKUP_SUB1()
 {
-    Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
+    Menu_Def(9, 9, 15, 55, MENU_BOX, 5, "BS1");
     Menu_Item(0, 1, "Create New Backup", 'C', TAG_BACKUP_CREATE, MASK_END, Menu_Select<BACKUP_CREATE>, 180, "BS1C");
     Menu_Item(1, 1, "Freshen Existing Backup", 'F', TAG_BACKUP_FRESHEN, MASK_END, Menu_Select<BACKUP_FRESHEN>, 181,
               "BS1E");
     Menu_Item(2, 1, "Restore From Backup", 'R', TAG_BACKUP_RESTORE, MASK_END, Menu_Select<BACKUP_RESTORE>, 182, "BS1R");
+    Menu_Item(3, 1, "Copy To...", 'T', TAG_BACKUP_COPY_TO, MASK_END, Menu_Select<BACKUP_COPY_TO>, 183, "BS1T");
+    Menu_Item(4, 1, "Copy At Exit...", 'A', TAG_BACKUP_COPY_AT_EXIT, MASK_END, Menu_Select<BACKUP_COPY_AT_EXIT>, 184,
+              "BS1A");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "BS1");
 }
 

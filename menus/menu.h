@@ -6,6 +6,7 @@
 #define PENWICK_MENUS_MENU_H
 
 #include <cstdint>
+#include <string>
 
 #include "screen/winio.h"
 #include "store/reconcile.h"
@@ -123,6 +124,13 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R);
 uint8_t BACKUP_CREATE(Running_T &R);
 uint8_t BACKUP_FRESHEN(Running_T &R);
 uint8_t BACKUP_RESTORE(Running_T &R);
+// Copy To...: the latest backup copied to another folder, optionally
+// encrypted; Copy At Exit...: the folder of the copy at the end of a run.
+uint8_t BACKUP_COPY_TO(Running_T &R);
+uint8_t BACKUP_COPY_AT_EXIT(Running_T &R);
+// The copy at the end of a run, when a folder is set: "" when made (or
+// none is set), else the line for the terminal.
+std::string Backup_Copy_At_Exit(AllFiles_T &AllFiles);
 
 // ---- Colour settings ---------------------------------------------------------------------
 // Select routine of the twenty colour items (tags 106 to 125).

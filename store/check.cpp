@@ -23,6 +23,7 @@
 #include "store/ownfile.h"
 #include "store/regfile.h"
 #include "store/splits.h"
+#include "store/syncguard.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
 #include "types/filerecs.h"
@@ -555,6 +556,16 @@ int Check_Data_Set(CheckReport_T Rep)
         else
             Report(O->Name, What);
     }
+    // A set kept in a synced folder: its files changed since the last
+    // proper close, and a sync tool's second versions of them.
+    // (A record whose header or checksum is wrong is reported above.)
+    if (const std::string W = Sync_Check_Close_File(); W != "ok" && Own_File_Check(CloseRecordFile) == "ok")
+        Report(CloseRecordFile.Name, W);
+    for (const std::string &C : Sync_Changed_Since_Close())
+        Notice(std::string(DATA_DIR) + "/" + C.substr(0, C.find(' ')),
+               C.substr(C.find(' ') + 1) + " since Penwick last closed the data set; the next start asks what to do");
+    for (const std::string &C : Sync_Conflict_Copies(DATA_DIR))
+        Notice(std::string(DATA_DIR) + "/" + C, "a sync tool's conflict copy, not part of the data set");
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

@@ -37,6 +37,7 @@
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
+#include "store/syncguard.h"
 #include "store/undo.h"
 #include "types/totals.h"
 #include "types/text.h"
@@ -784,6 +785,10 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
         Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
+    // Another computer's marker, files changed since the last close, a
+    // sync tool's conflict copies: see syncguard.h.
+    if (!Sync_Guard_Start(&AllFiles.LockFd))
+        std::exit(1);
     Store_Note_Live(AllFiles);
 
     // What a run cut short committed is written into the files before
@@ -855,6 +860,7 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
 
     // The tables were read above; the totals now follow the stored settings.
     Reset_Totals_Pointers(Totals, AllFiles);
+    Sync_Guard_Opened(AllFiles);
     // Whatever the opening itself wrote is committed.
     Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
@@ -887,6 +893,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
             const Store_Op_T Op(AllFiles);
             Update_Accounts_And_ExpCodes(Totals, AllFiles, nullptr, nullptr, "");
             Settings_Write(AllFiles);
+            Sync_Guard_Closing(AllFiles);
             Header.ClosedProperly = 1;
             Write_Header(AllFiles, &Header);
         }
@@ -900,6 +907,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
         Abortm(Func, 'D', MASTER_FNAME, "close");
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
+    Sync_Guard_Closed();
     Prefs_Forget();
     Summary_Forget();
     Splits_Forget();

@@ -19,6 +19,7 @@
 #include "store/summary.h"
 #include "store/splits.h"
 #include "store/storepriv.h"
+#include "store/syncguard.h"
 #include "types/crc32.h"
 
 // The files of our own; each feature that keeps one adds its line.
@@ -33,6 +34,8 @@ const OwnFileInfo_T OwnFiles[] = {
     SummaryFile,                       // the registers by month and code (store/summary.h)
     {"DATA.DIR/QZRBUDGT.DAT", 21, 1},  // budgets by expense code (analysis/budget.h, BudgetFile)
     SplitFile,                         // the split lines of the entries (store/splits.h)
+    CloseRecordFile,                   // the data files as the last proper close left them (store/syncguard.h)
+    HostMarkerFile,                    // who has the set open (store/syncguard.h)
     {nullptr, 0, 0},
 };
 

@@ -8,8 +8,8 @@
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
-run=(cmake ninja-build g++ libncurses-dev)
-test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger)
+run=(cmake ninja-build g++ libncurses-dev libsodium-dev pkg-config)
+test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger python3-nacl)
 bench=(libsqlite3-dev)
 case "${1:-test}" in
   run) need=("${run[@]}") ;;

@@ -172,15 +172,25 @@ int input_col(const ent_field &f, int ip)
     return f.inpos[size_t(ip)];
 }
 
+// Clears a working copy of a field's text before it goes (it may hold a
+// passphrase); through volatile, so that the stores are kept.
+void wipe(std::string &t)
+{
+    volatile char *p = t.data();
+    for (size_t i = 0; i < t.size(); i++)
+        p[i] = 0;
+}
+
 void draw_field(const ent_field &f, int attr)
 {
     std::string s;
     s.reserve(f.pic.size());
+    const bool secret = (f.pub.fmask & ENT_SECRET) != 0;
     if (f.view > 0) {
         // A scrolling field shows its text from the first position shown.
         for (int i = 0; i < f.view; i++) {
             char c = f.pub.wbuf[f.first + i];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
         WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
         return;
@@ -191,7 +201,7 @@ void draw_field(const ent_field &f, int attr)
             s.push_back(p.lit ? p.lit : ' ');
         } else {
             char c = f.pub.wbuf[ip++];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
     }
     WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
@@ -470,13 +480,19 @@ struct runner {
         } else {
             if (f.pub.wbuf[w - 1] != ' ')
                 return;  // full: nothing may fall off the end
-            std::string t(f.pub.wbuf, size_t(w));
+            std::string t;
+            t.reserve(size_t(w) + 1);  // the insert moves nothing elsewhere
+            t.assign(f.pub.wbuf, size_t(w));
             t.insert(t.begin() + pos, char(a));
             t.resize(size_t(w));
-            for (int i = pos + 1; i < w; i++)
-                if (!fits(f, i, t[size_t(i)]))
-                    return;
-            std::memcpy(f.pub.wbuf, t.data(), size_t(w));
+            bool ok = true;
+            for (int i = pos + 1; i < w && ok; i++)
+                ok = fits(f, i, t[size_t(i)]);
+            if (ok)
+                std::memcpy(f.pub.wbuf, t.data(), size_t(w));
+            wipe(t);
+            if (!ok)
+                return;
         }
         pos++;
         edited(f);
@@ -490,7 +506,9 @@ struct runner {
         int w = f.pub.width;
         if (p < 0 || p >= w)
             return;
-        std::string t(f.pub.wbuf, size_t(w));
+        std::string t;
+        t.reserve(size_t(w) + 1);
+        t.assign(f.pub.wbuf, size_t(w));
         t.erase(t.begin() + p);
         t.push_back(' ');
         bool ok = true;
@@ -500,6 +518,7 @@ struct runner {
             std::memcpy(f.pub.wbuf, t.data(), size_t(w));
         else
             f.pub.wbuf[p] = ' ';
+        wipe(t);
         edited(f);
     }
 

@@ -76,6 +76,7 @@ enum : unsigned {
     ENT_FRESH = 0x0010,     // the first character typed replaces the starting text
                             // (unless the cursor was moved in the field first)
     ENT_DEFER = 0x0020,     // a blank field may be left; it is validated at completion
+    ENT_SECRET = 0x4000,    // shows no character of its text (a passphrase)
 };
 
 // ENTFLD modes: how the field starts.
