@@ -1,18 +1,33 @@
-// Opening the data set for a subcommand.
+// Opening the data set for a subcommand.  A read runs beside a running
+// program without a lock: inside Cli_Main it runs in a process of its own
+// between two marks of the sequence of store/readseq.h, and what it wrote
+// is passed on only when no write of the program's crossed it; otherwise
+// it is dropped and the read made again (the last time holding the
+// sequence's shared lock, which the program waits for only briefly).
 #include "cli/data.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "store/fileio.h"
 #include "store/notice.h"
+#include "store/readseq.h"
 
 namespace {
 
 CliIo_T *NoticeIo = nullptr;
+bool InMain = false;
+bool InReader = false;
+CliReadStats_T ReadStats{};
 
 // The store's windows as lines on standard error: the title, then the
 // lines up to the first empty one (what follows is the key to press).
@@ -45,27 +60,171 @@ bool Set_Exists(const char *Name, CliIo_T &Io)
     return false;
 }
 
+// Opens the set for reading in this process.
+int Open_Here(CliData_T &Data, const char *Name, CliIo_T &Io)
+{
+    NoticeIo = &Io;
+    Store_Set_Notice_Hook(Notice_To_Err);
+    int16_t WasClosedOk = 0;
+    if (Open_Data_Files_For_Reading(Data.Totals, Data.Header, Data.AllFiles, &WasClosedOk) != 0) {
+        std::fprintf(Io.Err,
+                     "penwick %s: the data set holds changes of a run that did not end properly; start penwick "
+                     "(or run penwick-check) to write them into the files first\n",
+                     Name);
+        return CLI_FAILED;
+    }
+    Data.Open = true;
+    return CLI_DONE;
+}
+
+void Copy_To(std::FILE *From, std::FILE *To)
+{
+    std::fflush(From);
+    std::rewind(From);
+    char Buf[65536];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, From)) > 0)
+        std::fwrite(Buf, 1, N, To);
+    std::fflush(To);
+}
+
+// A mark of the files as they stand when nothing is being written: waits
+// while a write is under way (a few seconds at most).
+bool Even_Mark(StoreSeqMark_T *Mark)
+{
+    const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Store_Seq_Mark(Mark)) {
+        if (std::chrono::steady_clock::now() >= Limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+enum class Try_T { Whole, Moved, Error };
+
+// One read in a child: CLI_DONE in the child (which goes on with the
+// subcommand); in the parent the verdict, with *Status the child's.
+Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, std::FILE *Err, int *Status, bool *Child)
+{
+    *Child = false;
+    StoreSeqMark_T Before;
+    if (!Even_Mark(&Before))
+        return Try_T::Moved;
+    std::fflush(nullptr);
+    const pid_t Pid = fork();
+    if (Pid < 0) {
+        std::fprintf(Io.Err, "penwick %s: cannot start the read: %s\n", Name, std::strerror(errno));
+        *Status = CLI_FAILED;
+        return Try_T::Error;
+    }
+    if (Pid == 0) {
+        // What the read writes, and what a fatal error prints, goes to the
+        // files the parent passes on or drops.
+        *Child = true;
+        InReader = true;
+        dup2(fileno(Out), STDOUT_FILENO);
+        dup2(fileno(Err), STDERR_FILENO);
+        Io.Out = Out;
+        Io.Err = Err;
+        *Status = Open_Here(Data, Name, Io);
+        return Try_T::Whole;
+    }
+    int Wait = 0;
+    for (;;) {
+        const pid_t R = waitpid(Pid, &Wait, WNOHANG);
+        if (R == Pid)
+            break;
+        if (R < 0 && errno != EINTR)
+            break;
+        StoreSeqMark_T Now;
+        if (!Store_Seq_Mark(&Now) || !Store_Seq_Same(Before, Now)) {
+            // The program is writing: what the child reads is of no use.
+            kill(Pid, SIGKILL);
+            while (waitpid(Pid, &Wait, 0) < 0 && errno == EINTR) {
+            }
+            return Try_T::Moved;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(1000));
+    }
+    StoreSeqMark_T After;
+    if (!Store_Seq_Mark(&After) || !Store_Seq_Same(Before, After))
+        return Try_T::Moved;
+    if (WIFEXITED(Wait)) {
+        *Status = WEXITSTATUS(Wait);
+    } else {
+        std::fprintf(Err, "penwick %s: the read ended on signal %d\n", Name, WTERMSIG(Wait));
+        *Status = CLI_FAILED;
+    }
+    return Try_T::Whole;
+}
+
 }  // namespace
+
+void Cli_Main_Begin()
+{
+    InMain = true;
+    InReader = false;
+}
+
+bool Cli_Main_End()
+{
+    InMain = false;
+    return InReader;
+}
+
+bool Cli_In_Reader()
+{
+    return InReader;
+}
+
+CliReadStats_T Cli_Read_Stats()
+{
+    return ReadStats;
+}
 
 int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io)
 {
     if (!Set_Exists(Name, Io))
         return CLI_FAILED;
-    NoticeIo = &Io;
-    Store_Set_Notice_Hook(Notice_To_Err);
-    int16_t WasClosedOk = 0;
-    if (Open_Data_Files_For_Reading(Data.Totals, Data.Header, Data.AllFiles, &WasClosedOk) != 0) {
-        if (errno == EWOULDBLOCK)
-            std::fprintf(Io.Err, "penwick %s: the data set is in use by a running penwick\n", Name);
-        else
-            std::fprintf(Io.Err,
-                         "penwick %s: the data set was not closed properly; start penwick (or run penwick-check) "
-                         "to put it in order first\n",
-                         Name);
-        return CLI_FAILED;
+    if (!InMain || InReader)
+        return Open_Here(Data, Name, Io);
+    constexpr int Tries = 12;
+    for (int Try = 0; Try <= Tries; ++Try) {
+        // The last try holds the sequence's shared lock.
+        const int Hold = Try == Tries ? Store_Seq_Hold() : -1;
+        std::FILE *Out = std::tmpfile();
+        std::FILE *Err = std::tmpfile();
+        if (Out == nullptr || Err == nullptr) {
+            std::fprintf(Io.Err, "penwick %s: no room for a temporary file: %s\n", Name, std::strerror(errno));
+            Store_Seq_Unhold(Hold);
+            return CLI_FAILED;
+        }
+        int Status = CLI_FAILED;
+        bool Child = false;
+        const Try_T T = Try_Read(Data, Name, Io, Out, Err, &Status, &Child);
+        if (Child)
+            return Status;
+        Store_Seq_Unhold(Hold);
+        ++ReadStats.Tries;
+        if (T != Try_T::Moved) {
+            Copy_To(Out, Io.Out);
+            Copy_To(Err, Io.Err);
+        }
+        std::fclose(Out);
+        std::fclose(Err);
+        if (T != Try_T::Moved) {
+            ++ReadStats.Reads;
+            throw CliReadDone_T{Status};
+        }
+        ++ReadStats.Moved;
+        std::this_thread::sleep_for(std::chrono::milliseconds(Try < 4 ? 1 : 10));
     }
-    Data.Open = true;
-    return CLI_DONE;
+    std::fprintf(Io.Err,
+                 "penwick %s: the running penwick changed the data set at every try while it was read; nothing "
+                 "was read; try again\n",
+                 Name);
+    throw CliReadDone_T{CLI_FAILED};
 }
 
 int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io)
@@ -74,9 +233,17 @@ int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io)
         return CLI_FAILED;
     NoticeIo = &Io;
     Store_Set_Notice_Hook(Notice_To_Err);
+    // A running program is told apart without taking anything; a start
+    // between this and the open is refused by the open itself, which then
+    // ends the process with status 1.
+    if (Store_Seq_Writer_Running()) {
+        std::fprintf(Io.Err,
+                     "penwick %s: Data Set In Use\n  The data files in DATA.DIR of this directory are being used "
+                     "by a running penwick; nothing was changed.\n",
+                     Name);
+        return CLI_FAILED;
+    }
     int16_t WasClosedOk = 0;
-    // A set in use is refused with " Data Set In Use " and status 1 by the
-    // open itself.
     Open_Data_Files(Data.Totals, Data.Header, Data.AllFiles, &WasClosedOk);
     Data.Open = true;
     return CLI_DONE;

@@ -21,6 +21,7 @@
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/readseq.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
 
@@ -445,7 +446,8 @@ int Check_Data_Set(CheckReport_T Rep)
                                   SetIdentityFile.Name +
                                   ") cannot be read; the program will not apply it either (put QZRSETID.DAT back "
                                   "from a backup of this data set, or restore the data set from a backup)");
-    } else if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
+    } else if ((JState == BJ_PENDING || JState == BJ_TORN) &&
+               Store_Seq_Recover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         Report(JOURNAL_FNAME,
                std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {
