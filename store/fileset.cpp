@@ -808,8 +808,8 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
         Report_Identity(IdState, Pending == 1);
     bjsetident(Id);
     // A reader beside the program sees the journal's changes written into
-    // the files as one step.
-    // A start refused here leaves every file as it was.
+    // the files as one step (a start refused here leaves every file as it
+    // was: the sequence file is only made once the journal is applied).
     Store_Seq_Open(false);
     Store_Seq_Begin();
     const int Recover = bjrecover(JOURNAL_FNAME, Store_Journal_Files());
