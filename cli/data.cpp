@@ -7,6 +7,7 @@
 #include "cli/data.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "store/fileio.h"
 #include "store/notice.h"
 #include "store/readseq.h"
+#include "store/userfile.h"
 
 namespace {
 
@@ -75,6 +77,20 @@ int Open_Here(CliData_T &Data, const char *Name, CliIo_T &Io)
     }
     Data.Open = true;
     return CLI_DONE;
+}
+
+// A file in memory for the output of a read held back (a dropped read
+// then costs no disk writes, which would slow the program's syncs); a
+// temporary file where the system has none.
+std::FILE *Held_Output(const char *Name)
+{
+    const int Fd = memfd_create(Name, MFD_CLOEXEC);
+    if (Fd < 0)
+        return std::tmpfile();
+    std::FILE *F = fdopen(Fd, "w+");
+    if (F == nullptr)
+        close(Fd);
+    return F;
 }
 
 void Copy_To(std::FILE *From, std::FILE *To)
@@ -193,8 +209,8 @@ int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io)
     for (int Try = 0; Try <= Tries; ++Try) {
         // The last try holds the sequence's shared lock.
         const int Hold = Try == Tries ? Store_Seq_Hold() : -1;
-        std::FILE *Out = std::tmpfile();
-        std::FILE *Err = std::tmpfile();
+        std::FILE *Out = Held_Output("penwick-read-out");
+        std::FILE *Err = Held_Output("penwick-read-err");
         if (Out == nullptr || Err == nullptr) {
             std::fprintf(Io.Err, "penwick %s: no room for a temporary file: %s\n", Name, std::strerror(errno));
             Store_Seq_Unhold(Hold);
@@ -225,6 +241,51 @@ int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io)
                  "was read; try again\n",
                  Name);
     throw CliReadDone_T{CLI_FAILED};
+}
+
+int Cli_Read_To(const std::string &Name, const char *Cmd, CliIo_T &Io, const std::function<int(CliIo_T &)> &Read)
+{
+    if (Name == "-")
+        return Read(Io);
+    // A name that may not be written is refused before anything is read.
+    Ufile_Target_T Target;
+    const std::string Refused = Ufile_Check(Name, &Target);
+    if (!Refused.empty()) {
+        std::fprintf(Io.Err, "penwick %s: %s: %s; nothing was written\n", Cmd, Name.c_str(), Refused.c_str());
+        return CLI_FAILED;
+    }
+    std::FILE *Held = Held_Output("penwick-read-file");
+    if (Held == nullptr) {
+        std::fprintf(Io.Err, "penwick %s: no room for the output: %s\n", Cmd, std::strerror(errno));
+        return CLI_FAILED;
+    }
+    CliIo_T To{Held, Io.Err};
+    int Status;
+    bool Whole = false;
+    try {
+        Status = Read(To);
+        // Read in this process (not inside Cli_Main): its output is whole.
+        Whole = !InReader;
+    } catch (const CliReadDone_T &Done) {
+        Status = Done.Status;
+        Whole = true;
+    }
+    if (Whole && Status == CLI_DONE) {
+        std::fflush(Held);
+        std::rewind(Held);
+        std::string Text;
+        char Buf[65536];
+        size_t N;
+        while ((N = std::fread(Buf, 1, sizeof Buf, Held)) > 0)
+            Text.append(Buf, N);
+        const std::string Why = Ufile_Write(Name, Text);
+        if (!Why.empty()) {
+            std::fprintf(Io.Err, "penwick %s: %s: %s; nothing was written\n", Cmd, Name.c_str(), Why.c_str());
+            Status = CLI_FAILED;
+        }
+    }
+    std::fclose(Held);
+    return Status;
 }
 
 int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io)

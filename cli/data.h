@@ -4,6 +4,7 @@
 #ifndef PENWICK_CLI_DATA_H
 #define PENWICK_CLI_DATA_H
 
+#include <functional>
 #include <string>
 
 #include "cli/cli.h"
@@ -38,6 +39,16 @@ int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io);
 int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io);
 // Closes what Cli_Open_* opened (the destructor does too).
 void Cli_Close(CliData_T &Data);
+
+// A read whose output goes to a file.  Runs Read (which opens the set with
+// Cli_Open_Read and writes to the streams it is given) with its output held
+// back, and once a read saw the set whole writes that output to the file
+// Name as the menu writes a file (store/userfile.h: whole, beside the old
+// one, never into the data set), or to Io.Out when Name is "-".  A
+// subcommand that writes a file goes through this, so that no dropped read
+// ever reaches the file.  CLI_FAILED with the reason printed as
+// "penwick CMD: ..." when the file cannot be written.
+int Cli_Read_To(const std::string &Name, const char *Cmd, CliIo_T &Io, const std::function<int(CliIo_T &)> &Read);
 
 // The end of a read made in a process of its own (see Cli_Open_Read).
 struct CliReadDone_T {

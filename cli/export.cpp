@@ -62,24 +62,6 @@ int Read_Export(const Scope_T &S, CliIo_T &Io)
     return std::ferror(Io.Out) ? CLI_FAILED : CLI_DONE;
 }
 
-// The export read into Temp, written whole to the file Name.
-int Place(const std::string &Name, std::FILE *Temp, CliIo_T &Io)
-{
-    std::string Text;
-    std::fflush(Temp);
-    std::rewind(Temp);
-    char Buf[65536];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, Temp)) > 0)
-        Text.append(Buf, N);
-    const std::string Why = Exp_Write_File(Name, Text);
-    if (!Why.empty()) {
-        std::fprintf(Io.Err, "penwick export: %s: %s; nothing was written\n", Name.c_str(), Why.c_str());
-        return CLI_FAILED;
-    }
-    return CLI_DONE;
-}
-
 }  // namespace
 
 const CliOption_T *Cli_Export_Options()
@@ -110,25 +92,7 @@ int Cli_Export(const CliArgs_T &Args, CliIo_T &Io)
     const std::string Name = Args.Get("output", "-");
     if (Name.empty())
         return Cli_Usage_Error(Cmd, Io, "--output needs a file name (or - for standard output)");
-    if (Name == "-")
-        return Read_Export(S, Io);
-
-    // To a file: the export is held until the read that saw the set whole
-    // is known, and only then written in the file's place.
-    std::FILE *Temp = std::tmpfile();
-    if (Temp == nullptr) {
-        std::fprintf(Io.Err, "penwick export: no room for a temporary file\n");
-        return CLI_FAILED;
-    }
-    CliIo_T Held{Temp, Io.Err};
-    int Status;
-    try {
-        Status = Read_Export(S, Held);
-        if (Status == CLI_DONE && !Cli_In_Reader())
-            Status = Place(Name, Temp, Io);
-    } catch (const CliReadDone_T &Done) {
-        Status = Done.Status == CLI_DONE ? Place(Name, Temp, Io) : Done.Status;
-    }
-    std::fclose(Temp);
-    return Status;
+    // To a file only once the read that saw the set whole is known: the
+    // export of a read dropped beside the running program never reaches it.
+    return Cli_Read_To(Name, "export", Io, [&S](CliIo_T &To) { return Read_Export(S, To); });
 }

@@ -153,6 +153,7 @@ void Store_Seq_Begin()
             ++Stats.GaveUp;
         const auto Us =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start).count();
+        Stats.TotalWait += static_cast<uint64_t>(Us);
         if (static_cast<uint64_t>(Us) > Stats.LongestWait)
             Stats.LongestWait = static_cast<uint64_t>(Us);
     }

@@ -55,6 +55,7 @@ struct StoreSeqStats_T {
     uint64_t Contended;    // brackets that found a reader holding the lock
     uint64_t GaveUp;       // of those, the ones that wrote without it
     uint64_t LongestWait;  // the longest wait for the lock, microseconds
+    uint64_t TotalWait;    // all the waits, microseconds
 };
 StoreSeqStats_T Store_Seq_Stats();
 
