@@ -6,6 +6,7 @@
 // sequence's shared lock, which the program waits for only briefly).
 #include "cli/data.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +33,7 @@ CliIo_T *NoticeIo = nullptr;
 bool InMain = false;
 bool InReader = false;
 CliReadStats_T ReadStats{};
+int ReadTries = 12;
 
 // The store's windows as lines on standard error: the title, then the
 // lines up to the first empty one (what follows is the key to press).
@@ -119,14 +123,36 @@ bool Even_Mark(StoreSeqMark_T *Mark)
 
 enum class Try_T { Whole, Moved, Error };
 
+void Reap(pid_t Pid, int *Wait)
+{
+    while (waitpid(Pid, Wait, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // One read in a child: CLI_DONE in the child (which goes on with the
-// subcommand); in the parent the verdict, with *Status the child's.
-Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, std::FILE *Err, int *Status, bool *Child)
+// subcommand); in the parent the verdict, with *Status the child's.  With
+// Hold (the last resort, the sequence's shared lock held) the child copies
+// the set into a folder of its own and reads the copy; the lock is let go
+// as soon as the copy is made.
+Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, std::FILE *Err, int *Status, bool *Child,
+               int &Hold)
 {
     *Child = false;
     StoreSeqMark_T Before;
     if (!Even_Mark(&Before))
         return Try_T::Moved;
+    std::string View;
+    int Copied[2] = {-1, -1};
+    if (Hold >= 0) {
+        const char *T = std::getenv("TMPDIR");
+        std::string Tmpl = std::string(T != nullptr && *T != 0 ? T : "/tmp") + "/penwick-read-XXXXXX";
+        if (mkdtemp(Tmpl.data()) == nullptr || pipe2(Copied, O_CLOEXEC) != 0) {
+            std::fprintf(Io.Err, "penwick %s: no room for a copy of the data set: %s\n", Name, std::strerror(errno));
+            *Status = CLI_FAILED;
+            return Try_T::Error;
+        }
+        View = Tmpl;
+    }
     std::fflush(nullptr);
     const pid_t Pid = fork();
     if (Pid < 0) {
@@ -143,29 +169,66 @@ Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, s
         dup2(fileno(Err), STDERR_FILENO);
         Io.Out = Out;
         Io.Err = Err;
+        if (!View.empty()) {
+            close(Copied[0]);
+            const std::string Why = Store_Seq_Copy_Set(View);
+            const char Done = Why.empty() ? 1 : 0;
+            (void)!write(Copied[1], &Done, 1);
+            close(Copied[1]);
+            if (!Why.empty() || chdir(View.c_str()) != 0) {
+                std::fprintf(Io.Err, "penwick %s: cannot copy the data set to read it: %s\n", Name,
+                             Why.empty() ? std::strerror(errno) : Why.c_str());
+                *Status = CLI_FAILED;
+                return Try_T::Whole;
+            }
+        }
         *Status = Open_Here(Data, Name, Io);
         return Try_T::Whole;
     }
     int Wait = 0;
-    for (;;) {
-        const pid_t R = waitpid(Pid, &Wait, WNOHANG);
-        if (R == Pid)
-            break;
-        if (R < 0 && errno != EINTR)
-            break;
-        StoreSeqMark_T Now;
-        if (!Store_Seq_Mark(&Now) || !Store_Seq_Same(Before, Now)) {
-            // The program is writing: what the child reads is of no use.
-            kill(Pid, SIGKILL);
-            while (waitpid(Pid, &Wait, 0) < 0 && errno == EINTR) {
-            }
-            return Try_T::Moved;
+    Try_T Verdict = Try_T::Whole;
+    if (!View.empty()) {
+        // The copy is one state of the set when no write crossed it; the
+        // program may write again as soon as it is made.
+        close(Copied[1]);
+        char Done = 0;
+        while (read(Copied[0], &Done, 1) < 0 && errno == EINTR) {
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        close(Copied[0]);
+        StoreSeqMark_T After;
+        const bool Same = Store_Seq_Mark(&After) && Store_Seq_Same(Before, After);
+        Store_Seq_Unhold(Hold);
+        Hold = -1;
+        ++ReadStats.Copies;
+        if (!Same) {
+            kill(Pid, SIGKILL);
+            Verdict = Try_T::Moved;
+        }
+        Reap(Pid, &Wait);
+        std::error_code Ec;
+        std::filesystem::remove_all(View, Ec);
+        if (Verdict == Try_T::Moved)
+            return Verdict;
+    } else {
+        for (;;) {
+            const pid_t R = waitpid(Pid, &Wait, WNOHANG);
+            if (R == Pid)
+                break;
+            if (R < 0 && errno != EINTR)
+                break;
+            StoreSeqMark_T Now;
+            if (!Store_Seq_Mark(&Now) || !Store_Seq_Same(Before, Now)) {
+                // The program is writing: what the child reads is of no use.
+                kill(Pid, SIGKILL);
+                Reap(Pid, &Wait);
+                return Try_T::Moved;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));
+        }
+        StoreSeqMark_T After;
+        if (!Store_Seq_Mark(&After) || !Store_Seq_Same(Before, After))
+            return Try_T::Moved;
     }
-    StoreSeqMark_T After;
-    if (!Store_Seq_Mark(&After) || !Store_Seq_Same(Before, After))
-        return Try_T::Moved;
     if (WIFEXITED(Wait)) {
         *Status = WEXITSTATUS(Wait);
     } else {
@@ -199,16 +262,21 @@ CliReadStats_T Cli_Read_Stats()
     return ReadStats;
 }
 
+void Cli_Set_Read_Tries(int Tries)
+{
+    ReadTries = Tries;
+}
+
 int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io)
 {
     if (!Set_Exists(Name, Io))
         return CLI_FAILED;
     if (!InMain || InReader)
         return Open_Here(Data, Name, Io);
-    constexpr int Tries = 12;
+    const int Tries = ReadTries;
     for (int Try = 0; Try <= Tries; ++Try) {
-        // The last try holds the sequence's shared lock.
-        const int Hold = Try == Tries ? Store_Seq_Hold() : -1;
+        // The last try holds the sequence's shared lock while it copies.
+        int Hold = Try == Tries ? Store_Seq_Hold() : -1;
         std::FILE *Out = Held_Output("penwick-read-out");
         std::FILE *Err = Held_Output("penwick-read-err");
         if (Out == nullptr || Err == nullptr) {
@@ -218,7 +286,7 @@ int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io)
         }
         int Status = CLI_FAILED;
         bool Child = false;
-        const Try_T T = Try_Read(Data, Name, Io, Out, Err, &Status, &Child);
+        const Try_T T = Try_Read(Data, Name, Io, Out, Err, &Status, &Child, Hold);
         if (Child)
             return Status;
         Store_Seq_Unhold(Hold);

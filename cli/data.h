@@ -25,9 +25,9 @@ struct CliData_T {
 // Cli_Open_Read takes no lock: a running program is not disturbed.  Inside
 // Cli_Main the rest of the subcommand then runs in a process of its own,
 // its output held back; when a write of the running program crossed the
-// read, the output is dropped and the read made again (up to 12 times, the
-// last one holding the lock the program waits for at most
-// STORE_SEQ_WAIT_MS).  The output of the read that saw the set whole is
+// read, the output is dropped and the read made again (up to 12 times;
+// then once more on a copy of the set made holding the lock the program
+// waits for at most STORE_SEQ_WAIT_MS, let go when the copy is made).  The output of the read that saw the set whole is
 // then passed on and Cli_Open_Read ends the subcommand in the calling
 // process by throwing CliReadDone_T, which Cli_Main catches: a subcommand
 // does nothing after Cli_Open_Read that must happen in the caller.  A set
@@ -63,9 +63,12 @@ bool Cli_Main_End();
 bool Cli_In_Reader();
 // Reads made and dropped since the process began, for the tests.
 struct CliReadStats_T {
-    unsigned long Tries, Reads, Moved;
+    unsigned long Tries, Reads, Moved, Copies;
 };
 CliReadStats_T Cli_Read_Stats();
+// How many reads in place come before the last resort (12; the tests set
+// 0 to read every time from a copy).
+void Cli_Set_Read_Tries(int Tries);
 
 // Closes the data set when it goes out of scope.
 struct CliDataHold_T {

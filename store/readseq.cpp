@@ -1,6 +1,7 @@
 // The sequence readers beside the running program check (store/readseq.h).
 #include "store/readseq.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,10 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/blkfile/bjrnl.h"
 #include "store/fileio.h"
+#include "store/storepriv.h"
 
 const char READSEQ_FNAME[] = "DATA.DIR/QZRREAD.SEQ";
 
@@ -274,4 +278,51 @@ bool Store_Seq_Writer_Running()
     const bool Running = fcntl(Fd, F_OFD_GETLK, &L) == 0 && L.l_type != F_UNLCK;
     close(Fd);
     return Running;
+}
+
+std::string Store_Seq_Copy_Set(const std::string &Dir)
+{
+    const std::string To = Dir + "/" + DATA_DIR;
+    if (mkdir(To.c_str(), 0700) != 0)
+        return To + ": " + std::strerror(errno);
+    DIR *D = opendir(DATA_DIR);
+    if (D == nullptr)
+        return std::string(DATA_DIR) + ": " + std::strerror(errno);
+    const size_t Skip = std::strlen(DATA_DIR) + 1;
+    std::vector<std::string> Names;
+    while (const dirent *E = readdir(D)) {
+        const std::string N = E->d_name;
+        if (N == "." || N == ".." || N == JOURNAL_FNAME + Skip || N == MASTER_NEW_FNAME + Skip ||
+            N == READSEQ_FNAME + Skip)
+            continue;
+        Names.push_back(N);
+    }
+    closedir(D);
+    std::vector<char> Buf(1 << 16);
+    for (const std::string &N : Names) {
+        const std::string From = std::string(DATA_DIR) + "/" + N;
+        const int In = Store_Open_Regular(From.c_str(), O_RDONLY);
+        if (In < 0) {
+            if (errno == ENXIO || errno == ELOOP || errno == EISDIR)
+                continue;  // not a file of the set
+            return From + ": " + std::strerror(errno);
+        }
+        const int Out = open((To + "/" + N).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (Out < 0) {
+            close(In);
+            return To + "/" + N + ": " + std::strerror(errno);
+        }
+        ssize_t Got = 0;
+        bool Ok = true;
+        while (Ok && (Got = read(In, Buf.data(), Buf.size())) != 0) {
+            if (Got < 0 && errno == EINTR)
+                continue;
+            Ok = Got > 0 && Store_Write_All(Out, Buf.data(), static_cast<size_t>(Got));
+        }
+        const int Err = errno;
+        close(In);
+        if (close(Out) != 0 || !Ok)
+            return To + "/" + N + ": " + std::strerror(Ok ? errno : Err);
+    }
+    return "";
 }

@@ -7,9 +7,10 @@
 // written, even when they hold one committed state.  A reader notes the
 // sequence, reads, and notes it again; when it moved, what it read is
 // dropped and it reads again.  As a last resort a reader holds the file's
-// shared lock while it reads: the program takes the exclusive lock around
-// its writes, waits for a reader at most STORE_SEQ_WAIT_MS and then writes
-// anyway (the reader then sees the sequence moved and drops its view).
+// shared lock while it copies the set's files to read them there: the
+// program takes the exclusive lock around its writes, waits for a reader
+// at most STORE_SEQ_WAIT_MS and then writes anyway (the reader then sees
+// the sequence moved and drops its copy).
 //
 // QZRREAD.SEQ holds no data and is never copied into a backup: bytes 0-3
 // "PWRS", 4-5 the version (1, little-endian), 6-7 zero, 8-15 the sequence
@@ -21,6 +22,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 
 struct bjrnl_t;
 
@@ -81,6 +83,12 @@ bool Store_Seq_Same(const StoreSeqMark_T &A, const StoreSeqMark_T &B);
 // program has written beside a reader: nothing to wait for).
 int Store_Seq_Hold();
 void Store_Seq_Unhold(int Fd);
+// While holding it: copies the files of DATA.DIR that hold data (not the
+// journal, whose changes are in the files while the program runs, nor this
+// file) into Dir/DATA.DIR, private to the user (Dir must exist and be
+// empty), so that the read goes on in the copy with the lock let go at
+// once.  "" when done, else the reason.
+std::string Store_Seq_Copy_Set(const std::string &Dir);
 // True while a process that may write the files has the set open (the
 // program, or penwick-check applying a journal); nothing is taken to tell.
 bool Store_Seq_Writer_Running();

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -303,8 +307,24 @@ TEST_F(Cli, BesideARunningProgramReadsWorkAndChangesAreRefused)
     }
 }
 
-TEST_F(Cli, AReaderBesideAWriterCommittingInALoopAlwaysSeesTheSetWhole)
+class CliBeside : public Cli, public testing::WithParamInterface<int> {};
+
+// Reads in place with their tries, and every read from a copy made under
+// the lock.
+INSTANTIATE_TEST_SUITE_P(Tries, CliBeside, testing::Values(12, 0));
+
+TEST_P(CliBeside, AReaderBesideAWriterCommittingInALoopAlwaysSeesTheSetWhole)
 {
+    Cli_Set_Read_Tries(GetParam());
+    struct Restore_T {
+        ~Restore_T() { Cli_Set_Read_Tries(12); }
+    } Restore;
+    // The copies go to a folder of the test's own, to be seen gone.
+    const std::string Tmp = Dir.Path + "/tmp";
+    ASSERT_EQ(mkdir(Tmp.c_str(), 0700), 0);
+    const char *WasTmp = std::getenv("TMPDIR");
+    const std::string Was = WasTmp != nullptr ? WasTmp : "";
+    setenv("TMPDIR", Tmp.c_str(), 1);
     int P[2];
     ASSERT_EQ(pipe(P), 0);
     std::fflush(nullptr);
@@ -362,6 +382,14 @@ TEST_F(Cli, AReaderBesideAWriterCommittingInALoopAlwaysSeesTheSetWhole)
     }
     const CliReadStats_T After = Cli_Read_Stats();
     End(W);
+    if (WasTmp != nullptr)
+        setenv("TMPDIR", Was.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(Tmp)) << "a copy of the set was left behind";
+    if (GetParam() == 0) {
+        EXPECT_EQ(After.Copies - Before.Copies, After.Tries - Before.Tries);
+    }
     uint64_t Last[3] = {0, 0, 0};
     while (read(P[0], Msg, sizeof Msg) == static_cast<ssize_t>(sizeof Msg))
         std::copy(Msg, Msg + 3, Last);
@@ -370,8 +398,9 @@ TEST_F(Cli, AReaderBesideAWriterCommittingInALoopAlwaysSeesTheSetWhole)
     EXPECT_GT(Last[0], 20u) << "the writer hardly committed";
     // The writer never waited on a reader longer than its bound.
     EXPECT_LE(Last[1], static_cast<uint64_t>(STORE_SEQ_WAIT_MS) * 1000 + 50000);
-    std::printf("reads %d whole %d, tries %lu dropped %lu; writer commits %llu, longest wait %llu us, gave up %llu\n",
-                Reads, Whole, After.Tries - Before.Tries, After.Moved - Before.Moved,
+    std::printf("reads %d whole %d, tries %lu dropped %lu copies %lu; writer commits %llu, longest wait %llu us, gave "
+                "up %llu\n",
+                Reads, Whole, After.Tries - Before.Tries, After.Moved - Before.Moved, After.Copies - Before.Copies,
                 static_cast<unsigned long long>(Last[0]), static_cast<unsigned long long>(Last[1]),
                 static_cast<unsigned long long>(Last[2]));
 }
