@@ -21,6 +21,7 @@
 #include "cli/cli.h"
 #include "cli/data.h"
 #include "engine/blkfile/bjrnl.h"
+#include "store/backup.h"
 #include "store/fileio.h"
 #include "store/import.h"
 #include "store/readseq.h"
@@ -275,6 +276,26 @@ TEST_F(Cli, BesideARunningProgramReadsWorkAndChangesAreRefused)
     }
     EXPECT_EQ(Penwick({"import", "feb.qif"}).Status, CLI_DONE);
     EXPECT_EQ(Penwick({"balance"}).Status, CLI_DONE);
+}
+
+TEST_F(Cli, TheReadersCounterIsMadeByTheProgramAndLeftOutOfBackups)
+{
+    EXPECT_FALSE(std::filesystem::exists(READSEQ_FNAME));
+    Totals_T T{};
+    Header_T H{};
+    AllFiles_T F{};
+    int16_t Ok = 0;
+    Open_Data_Files(T, H, F, &Ok);
+    EXPECT_TRUE(std::filesystem::exists(READSEQ_FNAME));
+    EXPECT_TRUE(Store_Seq_Writer_Running());
+    std::string Path, Err;
+    ASSERT_TRUE(Backup_Create(F, BK_USER, &Path, &Err)) << Err;
+    Close_Data_Files(T, H, F);
+    EXPECT_FALSE(Store_Seq_Writer_Running());
+    EXPECT_TRUE(std::filesystem::exists(Path + "/DATA.DIR/MASTER.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(Path + "/DATA.DIR/QZRREAD.SEQ"));
+    // The backup checks whole, the counter being no file of the set.
+    EXPECT_EQ(Backup_Verify(Path, &Err), 0) << Err;
 }
 
 // The writer: imports of one deposit after another, each one commit of
