@@ -269,11 +269,12 @@ TEST_F(Cli, BesideARunningProgramReadsWorkAndChangesAreRefused)
     // Killed with the set open: the journal's changes are in the files
     // (they were written in place), but nothing says so without the
     // program; a read is refused until a start or penwick-check.
+    ASSERT_EQ(bjpending(JOURNAL_FNAME), 1);
     R = Penwick({"balance"});
-    if (bjpending(JOURNAL_FNAME) == 1) {
-        EXPECT_EQ(R.Status, CLI_FAILED);
-        EXPECT_TRUE(Has(R.Err, "did not end properly")) << R.Err;
-    }
+    EXPECT_EQ(R.Status, CLI_FAILED);
+    EXPECT_TRUE(Has(R.Err, "did not end properly")) << R.Err;
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(bjpending(JOURNAL_FNAME), 1) << "a read wrote the journal's changes in";
     EXPECT_EQ(Penwick({"import", "feb.qif"}).Status, CLI_DONE);
     EXPECT_EQ(Penwick({"balance"}).Status, CLI_DONE);
 }
