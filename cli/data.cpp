@@ -158,6 +158,10 @@ Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, s
     if (Pid < 0) {
         std::fprintf(Io.Err, "penwick %s: cannot start the read: %s\n", Name, std::strerror(errno));
         *Status = CLI_FAILED;
+        if (!View.empty()) {
+            std::error_code Ec;
+            std::filesystem::remove_all(View, Ec);
+        }
         return Try_T::Error;
     }
     if (Pid == 0) {
@@ -172,6 +176,10 @@ Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, s
         if (!View.empty()) {
             close(Copied[0]);
             const std::string Why = Store_Seq_Copy_Set(View);
+            // The lock is the parent's and this process's together: it is
+            // let go only when both have closed it.
+            Store_Seq_Unhold(Hold);
+            Hold = -1;
             const char Done = Why.empty() ? 1 : 0;
             (void)!write(Copied[1], &Done, 1);
             close(Copied[1]);
