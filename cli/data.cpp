@@ -366,6 +366,12 @@ int Cli_Read_To(const std::string &Name, const char *Cmd, CliIo_T &Io, const std
 
 int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io)
 {
+    // A read may be dropped and made again: nothing it does may change
+    // the set.
+    if (InReader) {
+        std::fprintf(Io.Err, "penwick %s: a change cannot be made inside a read\n", Name);
+        return CLI_FAILED;
+    }
     if (!Set_Exists(Name, Io))
         return CLI_FAILED;
     NoticeIo = &Io;

@@ -27,14 +27,16 @@ struct CliData_T {
 // its output held back; when a write of the running program crossed the
 // read, the output is dropped and the read made again (up to 12 times;
 // then once more on a copy of the set made holding the lock the program
-// waits for at most STORE_SEQ_WAIT_MS, let go when the copy is made).  The output of the read that saw the set whole is
-// then passed on and Cli_Open_Read ends the subcommand in the calling
-// process by throwing CliReadDone_T, which Cli_Main catches: a subcommand
-// does nothing after Cli_Open_Read that must happen in the caller.  A set
-// whose journal holds committed changes while no program runs is refused:
-// a read never writes (it may run on a copy, from cron, as another user),
-// and the program's next start (or penwick-check) writes them in and
-// checks the set.
+// waits for at most STORE_SEQ_WAIT_MS, let go when the copy is made).  The
+// output of the read that saw the set whole is then passed on and
+// Cli_Open_Read ends the subcommand in the calling process by throwing
+// CliReadDone_T, which Cli_Main catches: a subcommand does nothing after
+// Cli_Open_Read that must happen in the caller (a file it writes goes
+// through Cli_Read_To; Cli_Open_Write is refused there).  A set whose
+// journal holds committed changes while no program runs is refused: a read
+// never writes (it may run on a copy, from cron, as another user), and the
+// program's next start (or penwick-check) writes them in and checks the
+// set.
 int Cli_Open_Read(CliData_T &Data, const char *Name, CliIo_T &Io);
 int Cli_Open_Write(CliData_T &Data, const char *Name, CliIo_T &Io);
 // Closes what Cli_Open_* opened (the destructor does too).
