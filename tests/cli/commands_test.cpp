@@ -279,6 +279,35 @@ TEST_F(Cli, BesideARunningProgramReadsWorkAndChangesAreRefused)
     EXPECT_EQ(Penwick({"balance"}).Status, CLI_DONE);
 }
 
+TEST_F(Cli, AChangeInsideAReadIsRefused)
+{
+    std::FILE *Out = std::tmpfile(), *Err = std::tmpfile();
+    CliIo_T Io{Out, Err};
+    int Status = CLI_DONE;
+    Cli_Main_Begin();
+    try {
+        CliData_T D;
+        CliDataHold_T Hold{D};
+        Status = Cli_Open_Read(D, "test", Io);
+        if (Status == CLI_DONE) {
+            CliData_T W;
+            CliDataHold_T HoldW{W};
+            Status = Cli_Open_Write(W, "test", Io);
+        }
+    } catch (const CliReadDone_T &Done) {
+        Status = Done.Status;
+    }
+    if (Cli_Main_End()) {
+        std::fflush(nullptr);
+        _exit(Status);
+    }
+    EXPECT_EQ(Status, CLI_FAILED);
+    EXPECT_TRUE(Has(Slurp(Err), "a change cannot be made inside a read"));
+    std::fclose(Out);
+    std::fclose(Err);
+    EXPECT_EQ(bjpending(JOURNAL_FNAME), 0) << "the set was opened for changes";
+}
+
 TEST_F(Cli, TheReadersCounterIsMadeByTheProgramAndLeftOutOfBackups)
 {
     EXPECT_FALSE(std::filesystem::exists(READSEQ_FNAME));
