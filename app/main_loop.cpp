@@ -166,7 +166,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         // the statement not yet balanced it asks whether to leave.
         FromEnd = true;
         if (R.Run.Reconcile.Mode != 0) {
-            Start_Reconcile(AllData, AllFiles);
+            Start_Reconcile(AllData, AllFiles, ActiveWindow.WindowNo == WIN_WAL);
         } else if (!Leave_Reconcile(AllData)) {
             R.Run.Reconcile.Mode = WasReconciling;
             MainW_Draw_Lines(AllWindows);
@@ -186,6 +186,10 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
     case STATUS_RESTORED:
         // A restore put other files in place.
         Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
+        break;
+    case STATUS_ACCTVIEW:
+        Account_Register(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        Filter_Summary_Update(AllData, AllFiles, ActiveWindow.WindowNo);
         break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.

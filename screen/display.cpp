@@ -375,8 +375,10 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
     // Reconciling the account shown against a statement: its balance
     // against the cleared one up to its date.
-    if (Statement_Shown(AllData.WCData.Account) != 0) {
-        const int64_t Stmt = GblRun.Reconcile.Statement.Balance, Cleared = Statement_Cleared(Total_Of(T.Cleared));
+    const bool AssLibShown = Statement_Shown_AssLib({AllData.WALData.AccountType, AllData.WALData.Account}) != 0;
+    if (Statement_Shown(AllData.WCData.Account) != 0 || AssLibShown) {
+        const int64_t Stmt = GblRun.Reconcile.Statement.Balance;
+        const int64_t Cleared = AssLibShown ? Statement_AssLib_Cleared() : Statement_Cleared(Total_Of(T.Cleared));
         Status_Amount(A1, Stmt);
         Status_Amount(A2, Cleared);
         Status_Amount(A3, Stmt - Cleared);

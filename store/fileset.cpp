@@ -22,6 +22,7 @@
 #include "engine/lseq/lseq.h"
 #include "services/layout.h"
 #include "store/autobackup.h"
+#include "store/complete.h"
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
@@ -764,6 +765,7 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
     if (Hooks != nullptr && Hooks->Opening != nullptr)
         Hooks->Opening(AllFiles);
     Undo_Opened(&AllFiles);
+    Complete_Forget();  // the lists name records of the set open before
     Auto_Backup_Opened();
     Backup_Finish_Interrupted_Restore();
     Init_AllFiles(AllFiles);
