@@ -10,9 +10,10 @@ const char ExportDetails[] = "Writes the entries as the menu's exports do: csv (
                              "or of every register of one account, to standard output or to FILE (written whole\n"
                              "beside the old one and renamed into its place).  Works while penwick runs.\n";
 const char ImportDetails[] = "Reads a bank statement (OFX, QFX, QIF or CSV, with the CSV columns last chosen for the\n"
-                             "account) and prints what each row becomes: new, duplicate (imported before) or matched\n"
-                             "(an entry marked cleared), then a summary.  Without --dry-run the rows are imported as\n"
-                             "the menu's Import does, in one step.  Refused while penwick runs.\n";
+                             "account) for a checking, asset or liability account and prints what each row becomes:\n"
+                             "new, duplicate (imported before) or matched (an entry marked cleared), then a summary.\n"
+                             "Without --dry-run the rows are then imported as the menu's Import does, in one step.\n"
+                             "Refused while penwick runs.\n";
 const char BalanceDetails[] = "Prints the totals the status window shows, one account a line, the fields separated\n"
                               "by tabs: TYPE:NO, the short name, then for a checking account the balance and the\n"
                               "cleared balance, for an expense account the total, paid and unpaid, for an asset or\n"
@@ -21,7 +22,7 @@ const char BalanceDetails[] = "Prints the totals the status window shows, one ac
 const CliCommand_T Commands[] = {
     {"export", "csv|journal", "write the entries as CSV or a journal", ExportDetails, Cli_Export_Options(), 1, 1,
      Cli_Export},
-    {"import", "FILE", "import a bank statement into a checking account", ImportDetails, Cli_Import_Options(), 1, 1,
+    {"import", "FILE", "import a bank statement into an account", ImportDetails, Cli_Import_Options(), 1, 1,
      Cli_Import},
     {"balance", "", "print every account's totals, one a line", BalanceDetails, Cli_Balance_Options(), 0, 0,
      Cli_Balance},

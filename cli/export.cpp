@@ -1,7 +1,10 @@
 // penwick export csv|journal: the exports of the menu (the whole data set,
 // or every register of one account; the entries of a date range) to a
 // file, written as the menu writes it, or to standard output.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/commands.h"
@@ -20,13 +23,6 @@ const CliOption_T Options[] = {
     {"output", 'o', "FILE", "write to FILE (replaced whole), - for standard output (the default)"},
     {nullptr, 0, nullptr, nullptr},
 };
-
-// The export of Set as the menu makes it, to Out.
-void Write_Export(AllFiles_T &AllFiles, const Exp_Set_T &Set, bool Journal, std::FILE *Out)
-{
-    const std::string Text = Journal ? Exp_Journal(Set, Exp_Code_Names(AllFiles)) : Exp_Csv(Set);
-    std::fwrite(Text.data(), 1, Text.size(), Out);
-}
 
 struct Scope_T {
     bool Journal = false;
@@ -47,19 +43,33 @@ int Read_Export(const Scope_T &S, CliIo_T &Io)
         std::fprintf(Io.Err, "penwick export: no account %c:%u in the data set\n", S.Which.Type, S.Which.No);
         return CLI_FAILED;
     }
-    Exp_Set_T Set = Exp_Collect(Data.AllFiles, S.Account ? EXP_ACCOUNT : EXP_ALL, Register_T::Checks, S.Which);
-    if (S.HasFrom || S.HasTo) {
-        std::vector<Entry_T> Kept;
-        for (Entry_T &E : Set.Entries) {
+    const char Scope = S.Account ? EXP_ACCOUNT : EXP_ALL;
+    int Err = 0;
+    if (!S.HasFrom && !S.HasTo) {
+        // The menu's export, written as it is read.
+        Err = Exp_Write_Stream(Data.AllFiles, Io.Out, Scope, S.Journal, Register_T::Checks, S.Which);
+    } else {
+        // The entries of the range only, held and written as the menu
+        // writes a set.
+        Exp_Set_T Set;
+        const uint32_t From = S.HasFrom ? Date_Order(S.From) : 0, To = S.HasTo ? Date_Order(S.To) : UINT32_MAX;
+        Exp_Each(Data.AllFiles, Scope, Register_T::Checks, S.Which, &Set, [&](const Entry_T &E) {
             const uint32_t D = Date_Order(Entry_Date(E));
-            if ((!S.HasFrom || D >= Date_Order(S.From)) && (!S.HasTo || D <= Date_Order(S.To)))
-                Kept.push_back(std::move(E));
-        }
-        Set.Entries = std::move(Kept);
+            if (D >= From && D <= To)
+                Set.Entries.push_back(E);
+            return true;
+        });
+        const std::string Text = S.Journal ? Exp_Journal(Set, Exp_Code_Names(Data.AllFiles)) : Exp_Csv(Set);
+        if (std::fwrite(Text.data(), 1, Text.size(), Io.Out) != Text.size())
+            Err = errno;
     }
-    Write_Export(Data.AllFiles, Set, S.Journal, Io.Out);
-    std::fflush(Io.Out);
-    return std::ferror(Io.Out) ? CLI_FAILED : CLI_DONE;
+    if (std::fflush(Io.Out) != 0 && Err == 0)
+        Err = errno;
+    if (Err != 0) {
+        std::fprintf(Io.Err, "penwick export: the export could not be written: %s\n", std::strerror(Err));
+        return CLI_FAILED;
+    }
+    return CLI_DONE;
 }
 
 }  // namespace

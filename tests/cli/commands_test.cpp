@@ -186,6 +186,16 @@ TEST_F(Cli, ImportPlansWritesAndKnowsWhatCameBefore)
     EXPECT_EQ(Penwick({"balance", "-a", "C:1"}).Out, "C:1\tJane's Checking\tbalance 947.50\tcleared 947.50\n");
     EXPECT_EQ(Penwick({"balance", "-a", "C:0"}).Out, "C:0\tJohn's Checking\tbalance 947.50\tcleared 947.50\n");
 
+    // Into a savings account: one entry a row, its total following.
+    R = Penwick({"import", "-n", "--account", "A:1", "feb.qif"});
+    ASSERT_EQ(R.Status, CLI_DONE) << R.Err;
+    EXPECT_TRUE(Has(R.Out, "\tCafe Rouge\tnew entry\n")) << R.Out;
+    R = Penwick({"import", "--account", "A:1", "feb.qif"});
+    ASSERT_EQ(R.Status, CLI_DONE) << R.Err;
+    EXPECT_TRUE(Has(R.Out, "3 entries added")) << R.Out;
+    EXPECT_EQ(Penwick({"balance", "-a", "A:1"}).Out, "A:1\tJane's Savings\ttotal 947.50\n");
+    EXPECT_TRUE(Has(Penwick({"import", "-n", "-a", "A:1", "feb.qif"}).Out, "0 new, 0 matched, 3 not imported"));
+
     Write_File("bad.qif", "!Type:Bank\nDnot a date\nT1\n^\n");
     struct Bad_T {
         std::vector<std::string> Words;
@@ -195,8 +205,9 @@ TEST_F(Cli, ImportPlansWritesAndKnowsWhatCameBefore)
     const Bad_T Bad[] = {
         {{"import"}, CLI_USAGE, "missing FILE"},
         {{"import", "a", "b"}, CLI_USAGE, "unexpected 'b'"},
-        {{"import", "--account", "E:0", "feb.qif"}, CLI_USAGE, "checking account"},
-        {{"import", "--account", "C:7", "feb.qif"}, CLI_FAILED, "no checking account C:7"},
+        {{"import", "--account", "E:0", "feb.qif"}, CLI_USAGE, "checking, asset or liability account"},
+        {{"import", "--account", "C:7", "feb.qif"}, CLI_FAILED, "no account C:7"},
+        {{"import", "--account", "L:0", "feb.qif"}, CLI_FAILED, "no account L:0"},
         {{"import", "missing.qif"}, CLI_FAILED, "nothing was imported"},
         {{"import", "bad.qif"}, CLI_FAILED, "nothing was imported"},
     };
