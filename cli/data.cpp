@@ -109,12 +109,14 @@ void Copy_To(std::FILE *From, std::FILE *To)
 }
 
 // A mark of the files as they stand when nothing is being written: waits
-// while a write is under way (a few seconds at most).
+// while a write is under way (a few seconds at most).  False with errno
+// EBUSY when the write went on, else the error that kept it from being
+// read.
 bool Even_Mark(StoreSeqMark_T *Mark)
 {
     const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Store_Seq_Mark(Mark)) {
-        if (std::chrono::steady_clock::now() >= Limit)
+        if (errno != EBUSY || std::chrono::steady_clock::now() >= Limit)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -139,8 +141,13 @@ Try_T Try_Read(CliData_T &Data, const char *Name, CliIo_T &Io, std::FILE *Out, s
 {
     *Child = false;
     StoreSeqMark_T Before;
-    if (!Even_Mark(&Before))
-        return Try_T::Moved;
+    if (!Even_Mark(&Before)) {
+        if (errno == EBUSY)
+            return Try_T::Moved;
+        std::fprintf(Io.Err, "penwick %s: %s cannot be read: %s\n", Name, READSEQ_FNAME, std::strerror(errno));
+        *Status = CLI_FAILED;
+        return Try_T::Error;
+    }
     std::string View;
     int Copied[2] = {-1, -1};
     if (Hold >= 0) {

@@ -69,11 +69,11 @@ bool Header_Ok(int Fd)
 void Store_Seq_Open(bool Make)
 {
     Store_Seq_Close();
-    int Fd = open(READSEQ_FNAME, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    int Fd = Store_Open_Regular(READSEQ_FNAME, O_RDWR | O_CLOEXEC);
     if (Fd < 0 && errno == ENOENT && Make) {
         // A new file takes the master file's permission bits, as the
         // set's other files do.
-        Fd = open(READSEQ_FNAME, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+        Fd = Store_Open_Regular(READSEQ_FNAME, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
         struct stat Master;
         if (Fd >= 0 && stat(MASTER_FNAME, &Master) == 0)
             (void)fchmod(Fd, Master.st_mode & 0666);
@@ -207,11 +207,11 @@ bool Store_Seq_Mark(StoreSeqMark_T *Mark)
         return false;
     Mark->DirDev = D.st_dev;
     Mark->DirIno = D.st_ino;
-    const int Fd = open(READSEQ_FNAME, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int Fd = Store_Open_Regular(READSEQ_FNAME, O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         return errno == ENOENT;
     struct stat St;
-    bool Ok = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+    bool Ok = fstat(Fd, &St) == 0;
     if (Ok && St.st_size >= static_cast<off_t>(SEQ_LEN) && Header_Ok(Fd)) {
         void *P = mmap(nullptr, SEQ_LEN, PROT_READ, MAP_SHARED, Fd, 0);
         Ok = P != MAP_FAILED;
@@ -233,10 +233,15 @@ bool Store_Seq_Mark(StoreSeqMark_T *Mark)
         L.l_start = RUN_BYTE;
         L.l_len = 1;
         const bool Running = fcntl(Fd, F_OFD_GETLK, &L) == 0 && L.l_type != F_UNLCK;
-        if (Mark->Seq % 2 != 0 && Running)
-            Ok = false;
+        if (Mark->Seq % 2 != 0 && Running) {
+            close(Fd);
+            errno = EBUSY;
+            return false;
+        }
     }
+    const int Err = errno;
     close(Fd);
+    errno = Err;
     return Ok;
 }
 
@@ -248,7 +253,7 @@ bool Store_Seq_Same(const StoreSeqMark_T &A, const StoreSeqMark_T &B)
 
 int Store_Seq_Hold()
 {
-    const int Fd = open(READSEQ_FNAME, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int Fd = Store_Open_Regular(READSEQ_FNAME, O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         return -1;
     if (Range_Lock(Fd, F_OFD_SETLKW, F_RDLCK, HOLD_BYTE) != 0) {
@@ -266,7 +271,7 @@ void Store_Seq_Unhold(int Fd)
 
 bool Store_Seq_Writer_Running()
 {
-    const int Fd = open(READSEQ_FNAME, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int Fd = Store_Open_Regular(READSEQ_FNAME, O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         return false;
     struct flock L;

@@ -73,8 +73,9 @@ struct StoreSeqMark_T {
     ino_t Ino = 0;
     uint64_t Seq = 0;
 };
-// Notes the mark: false when it cannot be read or the files are being
-// written (an odd sequence), true with *Mark set.
+// Notes the mark: false when the files are being written (an odd
+// sequence; errno EBUSY) or it cannot be read (errno says why), true with
+// *Mark set.
 bool Store_Seq_Mark(StoreSeqMark_T *Mark);
 // True when two marks show the same state of the files.
 bool Store_Seq_Same(const StoreSeqMark_T &A, const StoreSeqMark_T &B);

@@ -290,6 +290,17 @@ TEST_F(Cli, BesideARunningProgramReadsWorkAndChangesAreRefused)
     EXPECT_EQ(Penwick({"balance"}).Status, CLI_DONE);
 }
 
+TEST_F(Cli, ACounterThatCannotBeReadRefusesTheReadAtOnce)
+{
+    ASSERT_EQ(mkfifo(READSEQ_FNAME, 0600), 0);
+    const auto Start = std::chrono::steady_clock::now();
+    Ran_T R = Penwick({"balance"});
+    EXPECT_EQ(R.Status, CLI_FAILED);
+    EXPECT_TRUE(Has(R.Err, "QZRREAD.SEQ cannot be read")) << R.Err;
+    EXPECT_EQ(R.Out, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(3));
+}
+
 TEST_F(Cli, AChangeInsideAReadIsRefused)
 {
     std::FILE *Out = std::tmpfile(), *Err = std::tmpfile();
