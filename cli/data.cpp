@@ -33,7 +33,7 @@ CliIo_T *NoticeIo = nullptr;
 bool InMain = false;
 bool InReader = false;
 CliReadStats_T ReadStats{};
-int ReadTries = 12;
+int ReadTries = 3;
 
 // The store's windows as lines on standard error: the title, then the
 // lines up to the first empty one (what follows is the key to press).

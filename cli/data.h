@@ -25,7 +25,7 @@ struct CliData_T {
 // Cli_Open_Read takes no lock: a running program is not disturbed.  Inside
 // Cli_Main the rest of the subcommand then runs in a process of its own,
 // its output held back; when a write of the running program crossed the
-// read, the output is dropped and the read made again (up to 12 times;
+// read, the output is dropped and the read made again (up to 3 times;
 // then once more on a copy of the set made holding the lock the program
 // waits for at most STORE_SEQ_WAIT_MS, let go when the copy is made).  The
 // output of the read that saw the set whole is then passed on and
@@ -68,7 +68,7 @@ struct CliReadStats_T {
     unsigned long Tries, Reads, Moved, Copies;
 };
 CliReadStats_T Cli_Read_Stats();
-// How many reads in place come before the last resort (12; the tests set
+// How many reads in place come before the last resort (3; the tests set
 // 0 to read every time from a copy).
 void Cli_Set_Read_Tries(int Tries);
 

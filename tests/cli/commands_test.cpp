@@ -384,13 +384,13 @@ class CliBeside : public Cli, public testing::WithParamInterface<int> {};
 
 // Reads in place with their tries, and every read from a copy made under
 // the lock.
-INSTANTIATE_TEST_SUITE_P(Tries, CliBeside, testing::Values(12, 0));
+INSTANTIATE_TEST_SUITE_P(Tries, CliBeside, testing::Values(3, 0));
 
 TEST_P(CliBeside, AReaderBesideAWriterCommittingInALoopAlwaysSeesTheSetWhole)
 {
     Cli_Set_Read_Tries(GetParam());
     struct Restore_T {
-        ~Restore_T() { Cli_Set_Read_Tries(12); }
+        ~Restore_T() { Cli_Set_Read_Tries(3); }
     } Restore;
     // The copies go to a folder of the test's own, to be seen gone.
     const std::string Tmp = Dir.Path + "/tmp";
