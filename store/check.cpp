@@ -24,6 +24,7 @@
 #include "store/regfile.h"
 #include "store/splits.h"
 #include "store/syncguard.h"
+#include "store/readseq.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
 #include "types/filerecs.h"
@@ -487,7 +488,8 @@ int Check_Data_Set(CheckReport_T Rep)
                                   SetIdentityFile.Name +
                                   ") cannot be read; the program will not apply it either (put QZRSETID.DAT back "
                                   "from a backup of this data set, or restore the data set from a backup)");
-    } else if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
+    } else if ((JState == BJ_PENDING || JState == BJ_TORN) &&
+               Store_Seq_Recover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         Report(JOURNAL_FNAME,
                std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {

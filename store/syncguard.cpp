@@ -1,6 +1,7 @@
 // Who has the data set open and how its files were left at the last proper
 // close; see syncguard.h.
 #include "store/syncguard.h"
+#include "store/readseq.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,7 +101,7 @@ bool Is_Conflict_Of(const std::string &Name, const std::string &Known)
 
 // The regular files the close record holds: every file of DATA.DIR but
 // the journal, a table rewrite's scratch file, the two files of this
-// guard, hidden files and conflict copies.
+// guard, the readers' counter, hidden files and conflict copies.
 std::vector<std::string> Recorded_Names()
 {
     std::vector<std::string> V;
@@ -109,7 +110,7 @@ std::vector<std::string> Recorded_Names()
         return V;
     const std::vector<std::string> Known = Known_Names();
     const std::string Skip[] = {Bare(JOURNAL_FNAME), Bare(MASTER_NEW_FNAME), Bare(CloseRecordFile.Name),
-                                Bare(HostMarkerFile.Name)};
+                                Bare(HostMarkerFile.Name), Bare(READSEQ_FNAME)};
     while (dirent *E = readdir(D)) {
         const std::string N = E->d_name;
         if (N.empty() || N[0] == '.' || std::find(std::begin(Skip), std::end(Skip), N) != std::end(Skip))
