@@ -57,6 +57,13 @@ void MainW_Print_Choices(AllWindows_T &AllWindows, int16_t WindowNo);
 // Max pointers, null-terminated).  The shell's command table gives them; it
 // installs its lookup before the first window opens.  With none installed
 // the line is blank.
+// A form's own keys on the key-help line (a null-terminated list), until
+// MainW_Restore_Choices writes the hints of the window it was last written
+// for again.  Both do nothing before the line was first written or after
+// MainW_Forget_Choices (the windows are closed).
+void MainW_Print_Keys(const char *const *List);
+void MainW_Restore_Choices();
+void MainW_Forget_Choices();
 typedef void (*KeyLineHints_T)(int16_t WindowNo, bool Reconciling, const char **List, int Max);
 void Set_Key_Line_Hints(KeyLineHints_T Hints);
 
