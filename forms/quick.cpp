@@ -38,7 +38,7 @@ const Fmt_T FindText = Fresh(Field(0, 8, "******************************", TAG_F
 
 void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText)
 {
-    Run_Small_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
+    Run_Small_Form(AllFiles, Canceled, 9, 40, 34, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
                    [&] {
                        Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
                        Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);

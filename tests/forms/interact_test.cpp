@@ -725,3 +725,15 @@ TEST_F(Interact, AnOtherEntrysAmountSaysThatABankChargeIsNegative)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Interact, TheStatementFormShowsEachPromptWhole)
+{
+    char Date[7] = "", Balance[12] = "";
+    Script({{TAB}});
+    Run_Until_Keys_End([&] { Get_Statement(AF, &Canceled, " Statement ", Date, Balance); });
+    EXPECT_NE(ui_screen_text().find("Ending Balance Of The Statement"), std::string::npos) << ui_screen_text();
+}
+
+}  // namespace
