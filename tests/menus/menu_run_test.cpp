@@ -95,13 +95,10 @@ TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly)
     EXPECT_EQ(Arrows.Text().find_first_not_of(" \n"), std::string::npos) << Arrows.Text();
 }
 
-TEST_F(MenuRun, SelectLettersAreCaseSensitive)
+TEST_F(MenuRun, SelectLettersWorkInEitherCase)
 {
-    // "t" and "e" are no letters of the bar or of the Terminate pull-down.
-    Outcome O = Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e")}));
-    EXPECT_EQ(O.Status, -1);
-    EXPECT_TRUE(Has(O.Text(), "Exit Now")) << O.Text();
-    EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e"), Text("E")})).Status, 0);
+    // "t" opens Terminate and "e" chooses Exit Now, as "T" and "E" do.
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("e")})).Status, 0);
 }
 
 TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing)
