@@ -155,6 +155,13 @@ uint8_t Run_Find(Running_T &R, uint16_t Key)
     return STATUS_NONE;
 }
 
+// '?' in a register or list: the help of the window, as F1 shows it.
+uint8_t Run_Help(Running_T &, uint16_t)
+{
+    HLPSHOW();
+    return STATUS_NONE;
+}
+
 uint8_t Run_Undo(Running_T &R, uint16_t Key)
 {
     return Undo_Command(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, Key == KC_REDO);
@@ -190,6 +197,8 @@ const Command_T Commands[] = {
     {"Back to the menu",    {KC_ESC},                              IN_LISTS,    ANY_MODE,    true,  nullptr,           nullptr,       -1, nullptr},
     {"Find",                {KEY_FIND, KEY_FIND_AGAIN},            IN_WINDOWS,  ANY_MODE,    false, Run_Find,          nullptr,       -1, nullptr},
     {"Undo",                {KC_UNDO, KC_REDO},                    IN_WINDOWS,  ANY_MODE,    false, Run_Undo,          nullptr,       -1, nullptr},
+    {"Find by slash",       {KEY_SLASH},                           IN_WINDOWS,  ANY_MODE,    false, Run_Find,          nullptr,       -1, nullptr},
+    {"Help by question",    {KEY_QUESTION},                        IN_WINDOWS,  ANY_MODE,    false, Run_Help,          nullptr,       -1, nullptr},
     // The menu's keys, answered by the UI kit's menu.
     {"Choose item",         {KC_ENTER, KC_KP_ENTER},               IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        1, "Enter=Select"},
     {"First item",          {KC_HOME},                             IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        2, "Home"},

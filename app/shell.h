@@ -84,6 +84,9 @@ void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
                 ActiveWindow_T &ActiveWindow);
 void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                 ActiveWindow_T &ActiveWindow);
+// Makes register window NewWindow (1 to 6) the active one, as Tab does.
+void Move_Wto(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+              ActiveWindow_T &ActiveWindow, uint8_t NewWindow);
 // Reloads every register window from the data files and redraws the status;
 // each keeps its entries and highlight where nothing it shows has changed.
 // FromEnd: each shows its last page instead (what the registers show has
@@ -123,6 +126,8 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 // the last search from the highlighted entry.
 constexpr uint16_t KEY_FIND = 0x2106;        // Ctrl-F
 constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
+constexpr uint16_t KEY_SLASH = 0x352F;       // '/': find, as Ctrl-F
+constexpr uint16_t KEY_QUESTION = 0x353F;    // '?': help, as F1
 void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow, bool Again);
 
 // ---- Undo and redo (app/editing.cpp) -----------------------------------------------

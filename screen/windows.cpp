@@ -111,6 +111,20 @@ void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &
 
 void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_t WindowNo)
 {
+    Bind_Window(AllData, AW, B, WindowNo);
+    if (WindowNo < WIN_WAL || WindowNo > WIN_WEC)
+        return;
+    if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
+        // The lists are normally hidden: unhiding also activates them.
+        if (WHIDE_(*B.WindowHandle, 0) != 0)
+            Abortm("Make_Active", 'T', "Wunhide", "");
+    } else if (WACTIV(*B.WindowHandle) != 0) {
+        Abortm("Make_Active", 'T', "Wactiv", "");
+    }
+}
+
+void Bind_Window(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_t WindowNo)
+{
     B.WindowNo = static_cast<uint8_t>(WindowNo);
     if (WindowNo < WIN_WAL || WindowNo > WIN_WEC)
         return;
@@ -169,14 +183,6 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
     B.WEMDWCords = Win_Cords(AW, WindowNo + 30);
     B.WindowHandle = Win_Handle(AW, WindowNo);
     B.WEMDWindowHandle = Win_Handle(AW, WindowNo + 30);
-
-    if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
-        // The lists are normally hidden: unhiding also activates them.
-        if (WHIDE_(*B.WindowHandle, 0) != 0)
-            Abortm("Make_Active", 'T', "Wunhide", "");
-    } else if (WACTIV(*B.WindowHandle) != 0) {
-        Abortm("Make_Active", 'T', "Wactiv", "");
-    }
 }
 
 // ---- Redrawing ------------------------------------------------------------------

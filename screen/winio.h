@@ -37,6 +37,9 @@ void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &
 // Fills NewActiveWindow for WindowNo (1 to 8) and makes the window the kit's
 // active window.  Any other number stores only WindowNo.
 void Make_Active(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &NewActiveWindow, int16_t WindowNo);
+// Binds window WindowNo as Make_Active does, without activating it (the
+// order of the windows on screen stays).
+void Bind_Window(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &Binding, int16_t WindowNo);
 
 // Redraws the status window and all eight register and list windows (the
 // lists stay hidden).
