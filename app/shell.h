@@ -23,8 +23,9 @@ int Penwick_Main(int Argc = 0, char **Argv = nullptr);
 // ---- Command line --------------------------------------------------------------
 // What the command line and the environment ask for.
 struct Options_T {
-    int Mouse = -1;      // 1 --mouse, 0 --no-mouse, -1 the kit's choice
-    int Subcommand = 0;  // where the subcommand's word is in the arguments; 0 none
+    int Mouse = -1;        // 1 --mouse, 0 --no-mouse, -1 the kit's choice
+    int Subcommand = 0;    // where the subcommand's word is in the arguments; 0 none
+    bool Welcome = false;  // --welcome: the notices at this start
 };
 enum : int { OPT_RUN = 0, OPT_EXIT = 1, OPT_ERROR = 2, OPT_SUBCOMMAND = 3 };
 // Reads the options; a data directory (--data-dir, else PENWICK_DIR) is
@@ -37,7 +38,8 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
 
 // Ensures that the data file set exists: offers to create it when it is
 // missing and ends the program with status 1 when the user declines.
-void Set_Up_If_First_Time();
+// True when it created the set now.
+bool Set_Up_If_First_Time();
 
 // ---- Deleting an account ---------------------------------------------------------
 // For the delete command of the accounts window: 1 when the highlighted

@@ -61,6 +61,8 @@ constexpr int TAG_SANE_COLORS = 73;
 constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
+constexpr int TAG_DATE_START = 260;
+constexpr int TAG_WELCOME = 261;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -201,11 +203,11 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
+    Menu_Def(9, 9, 19, 49, MENU_BOX, 9, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
-              Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102, "QZR1_2");
+              Menu_Select<COPY_EXPENSES_CONFIRMED>, 102, "QZR1_2");
     Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', TAG_COLORS, GblIsColor ? MASK_NONE : MASK_NOSEL,
               nullptr, 172, "QZR1_5");
     BUILD_SEL_COLORS();
@@ -217,6 +219,9 @@ void BUILD_CHCHAR_SUB1()
         (Current != nullptr && Current->R.Run.Reconcile.Mode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
+    Menu_Item(7, 0, Date_Start_Item_Text(), 'N', TAG_DATE_START, MASK_END, Menu_Select<TOGGLE_DATE_START>, 260,
+              "QZR1_10");
+    Menu_Item(8, 0, Welcome_Item_Text(), 'W', TAG_WELCOME, MASK_END, Menu_Select<TOGGLE_WELCOME>, 261, "QZR1_11");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 
@@ -249,7 +254,7 @@ void BUILD_RPT_SUB1()
     Menu_Item(Count, 0,
               (Current != nullptr ? Current->R.Run : GblRun).ReportsToScreen ? " Send Reports To Printer"
                                                                              : " Send Reports To Screen",
-              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
+              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_CONFIRMED>, 151, "RS1_9");
     Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, Menu_Select<IMPORT_STATEMENT>, 148,
               "RS1_10");
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");
