@@ -737,3 +737,22 @@ TEST_F(Interact, TheStatementFormShowsEachPromptWhole)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Interact, TheStatementFormsLastTextsGiveWayToTheFirstKey)
+{
+    char Date[7] = "031593", Balance[12] = "-12.50";
+    Script({{TAB}, Keys("5"), {ENTER}});
+    Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Date, "031593");
+    EXPECT_STREQ(Balance, "5");
+    // A key that moves first keeps the text to be edited.
+    std::strcpy(Balance, "-12.50");
+    Script({{TAB, KC_END, KC_BACKSPACE}, Keys("1"), {ENTER}});
+    Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
+    EXPECT_STREQ(Balance, "-12.51");
+}
+
+}  // namespace
