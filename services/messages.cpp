@@ -38,13 +38,21 @@ int Open_Message(const char *WindowTitle, const char *const *Msgs)
 }
 
 // Waits for one key; F1 is never the answer (the kit shows help for it).
+// The key that closes a message window: F1 shows the help (the kit does
+// that), and so does '?'.
 unsigned Wait_Key()
 {
     unsigned Key;
-    do
+    for (;;) {
         Key = KEYGETC();
-    while (Key == KC_F1);
-    return Key;
+        if (Key == KC_F1)
+            continue;
+        if (Key == 0x353F) {
+            HLPSHOW();
+            continue;
+        }
+        return Key;
+    }
 }
 
 // Free memory of the system in bytes.

@@ -432,3 +432,15 @@ TEST_F(Messages, TheWelcomeNoticeNamesTheDataSetByItsFullPath)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Messages, QuestionMarkShowsTheHelpAndTheMessageStillWaits)
+{
+    static const char *const Lines[] = {"Something happened.", nullptr};
+    ui_script_keys({0x353F, KC_ESC, KC_SPACE});
+    EXPECT_EQ(Display_Message(" Note ", Lines, 1), KC_SPACE);
+    EXPECT_EQ(ui_script_left(), 0u);
+}
+
+}  // namespace
