@@ -60,8 +60,9 @@ bool Entry_At(AllData_T &AllData, AllWindows_T &AllWindows, const ActiveWindow_T
         return false;
     auto Hit = [&](const ActiveWindow_T &B) {
         const WCords_T &C = *B.WCords;
-        // The lists have a border, the registers none.
-        const int Edge = B.WindowNo >= WIN_WA ? 1 : 0;
+        // The lists and an expanded register have a border, a register of
+        // normal size none.
+        const int Edge = (B.WindowNo >= WIN_WA || C.WSize == WSIZE_EXPANDED) ? 1 : 0;
         if (!Inside(C, Row, Col) || *B.ItemHeight == 0 || Row < C.Top + Edge || Row > C.Bottom - Edge)
             return false;
         const int16_t S = static_cast<int16_t>((Row - C.Top - Edge) / *B.ItemHeight);

@@ -791,3 +791,25 @@ TEST(Find, SlashOpensFindAndQuestionMarkTheHelpInARegister)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mouse, AClickInAnExpandedRegisterMovesToTheEntryClicked)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 5);
+    }
+    Session Sh(25, WIN_WD);
+    Sh.Keys({KC_F3});
+    const Session::Area D = Sh.Text_Area(WIN_WD);
+    // Each entry takes ItemHeight rows when expanded.
+    const int Height = *Sh.Act.ItemHeight;
+    ui_script_mouse(MOU_LCLICK, D.Top + 3 * Height, D.Left + 2);
+    Sh.Keys({});
+    EXPECT_EQ(Sh.AD.WDData.CurItem, 3) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+}
+
+}  // namespace
