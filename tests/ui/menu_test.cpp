@@ -577,3 +577,19 @@ TEST(MenuLetters, SelectLettersStandOutOnAMonochromeDisplay)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuLetters, QuestionMarkThatIsNoLetterShowsTheHelpAndTheMenuStays)
+{
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    build_letters(0x17, 0x1E);
+    // The help window (no help file: it says so) closes with Esc; the menu
+    // is still open for its letter.
+    ui_script_keys({0x353F, KC_ESC, 0x2D78});
+    EXPECT_EQ(MNUGET(), 3);
+    UIEND();
+}
+
+}  // namespace
