@@ -301,9 +301,11 @@ std::vector<unsigned> ui_translate_escape_input(const ui_input *after, int n)
     int i = group_end(0);
     escape(0, i, out);
     while (i < n) {
-        if (after[i].is_key) {
-            if (after[i].value != 0)
-                out.push_back(after[i].value);
+        if (after[i].is_key || after[i].value != 0x1B) {
+            // A whole key, or a character typed after it.
+            unsigned k = after[i].is_key ? after[i].value : ui_translate_key(0, after[i].value, nullptr);
+            if (k != 0)
+                out.push_back(k);
             i++;
             continue;
         }

@@ -122,6 +122,7 @@ std::vector<Case> common_cases()
         {"Esc, then Up (normal cursor keys)", "\x1b\x1b[A", {KC_ESC, KC_UP}},
         {"Esc, then Down (application cursor keys)", "\x1b\x1bOB", {KC_ESC, KC_DOWN}},
         {"Esc, then F2", "\x1b\x1bOQ", {KC_ESC, KC_F2}},
+        {"Esc, then F2, then a letter", "\x1b\x1bOQq", {KC_ESC, KC_F2, 0x1071}},
         {"Esc, then F6", "\x1b\x1b[17~", {KC_ESC, KC_F6}},
         {"Esc, then Esc, then F1", "\x1b\x1b\x1bOP", {KC_ESC, KC_ESC, KC_F1}},
         {"Esc, then a letter", "\x1bq", {KC_ESC, 0x1071}},
