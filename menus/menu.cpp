@@ -67,6 +67,8 @@ constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
 constexpr int TAG_SPLIT_POST = 77;
+constexpr int TAG_DATE_START = 260;
+constexpr int TAG_WELCOME = 261;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -213,11 +215,11 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 18, 49, MENU_BOX, 8, "QZR1");
+    Menu_Def(9, 9, 20, 49, MENU_BOX, 10, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
-              Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102, "QZR1_2");
+              Menu_Select<COPY_EXPENSES_CONFIRMED>, 102, "QZR1_2");
     Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', TAG_COLORS, GblIsColor ? MASK_NONE : MASK_NOSEL,
               nullptr, 172, "QZR1_5");
     BUILD_SEL_COLORS();
@@ -231,6 +233,9 @@ void BUILD_CHCHAR_SUB1()
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
     Menu_Item(7, 0, Splits_Post_On() ? " Stop Posting Split Lines" : " Post Split Lines To Expenses", 'P',
               TAG_SPLIT_POST, MASK_END, nullptr, 343, "QZR1_10");
+    Menu_Item(8, 0, Date_Start_Item_Text(), 'N', TAG_DATE_START, MASK_END, Menu_Select<TOGGLE_DATE_START>, 270,
+              "QZR1_11");
+    Menu_Item(9, 0, Welcome_Item_Text(), 'W', TAG_WELCOME, MASK_END, Menu_Select<TOGGLE_WELCOME>, 271, "QZR1_12");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 
@@ -263,7 +268,7 @@ void BUILD_RPT_SUB1()
     Menu_Item(Count, 0,
               (Current != nullptr ? Current->R.Run : GblRun).ReportsToScreen ? " Send Reports To Printer"
                                                                              : " Send Reports To Screen",
-              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
+              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_CONFIRMED>, 151, "RS1_9");
     Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, Menu_Select<IMPORT_STATEMENT>, 148,
               "RS1_10");
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");

@@ -31,8 +31,9 @@ struct ent_field {
     std::vector<char> wbuf;          // backing store of pub.wbuf
     entsuggest_t suggest = nullptr;  // completion (FLDCMP)
     entfun_t on_accept = nullptr;
-    int view = 0;   // FLDSCR: input positions shown at a time; 0: all
-    int first = 0;  // FLDSCR: the first input position shown
+    int view = 0;        // FLDSCR: input positions shown at a time; 0: all
+    int first = 0;       // FLDSCR: the first input position shown
+    bool typed = false;  // the person has edited the text in this run
 };
 
 struct ent_form {
@@ -40,6 +41,7 @@ struct ent_form {
     std::vector<std::unique_ptr<ent_field>> fields;
     bool running = false;
     entmsg_t message = nullptr;   // ENTMSG
+    entoffer_t offer = nullptr;   // ENTOFR
     std::vector<unsigned> exits;  // ENTEXIT
 };
 
@@ -257,7 +259,7 @@ struct runner {
             back_to_form();
         }
         pos = std::clamp(at, 0, f.pub.width);
-        fresh = (f.pub.fmask & ENT_FRESH) != 0 && !f.pub.changed;
+        fresh = (f.pub.fmask & ENT_FRESH) != 0 && !f.typed;
         suggestion.clear();
     }
 
@@ -294,6 +296,16 @@ struct runner {
         if (f.view > 0)
             rest.resize(std::min(rest.size(), size_t(f.view - input_col(f, n))));
         WPRINTS(f.pub.row, f.pub.col + input_col(f, n), _EntCtl.fattr, rest.c_str());
+        tell_offer(suggestion.c_str());
+    }
+
+    // The form's offer routine learns what is offered now (null: nothing).
+    void tell_offer(const char *text)
+    {
+        if (!g_form.offer)
+            return;
+        g_form.offer(text);
+        back_to_form();
     }
 
     // Drops an offered completion and shows the field without it.
@@ -303,6 +315,7 @@ struct runner {
             return;
         suggestion.clear();
         draw_field(F(cur), _EntCtl.iattr);
+        tell_offer(nullptr);
     }
 
     // Takes the offered completion into the field.
@@ -311,6 +324,7 @@ struct runner {
         ent_field &f = F(cur);
         std::string s = suggestion;
         suggestion.clear();
+        tell_offer(nullptr);
         int w = f.pub.width;
         int n = 0;
         for (; n < w && n < int(s.size()); n++) {
@@ -452,9 +466,17 @@ struct runner {
 
     void edited(ent_field &f)
     {
+        f.typed = true;
         f.pub.changed = 1;
         f.pub.accepted = 0;
         draw_field(f, _EntCtl.iattr);
+    }
+
+    // Whether typing c now would put it into the field.
+    bool takes(ent_field &f, unsigned char c)
+    {
+        int at = fresh ? 0 : pos;
+        return at < f.pub.width && accept_char(f, at, c) != 0;
     }
 
     void type(unsigned char c)
@@ -601,6 +623,12 @@ struct runner {
                 continue;
             }
             drop_suggestion();
+            // '?' where the field would not take it is the help key.
+            if (key == ENT_KEY_HELP && !takes(f, '?')) {
+                HLPSHOW();
+                back_to_form();
+                continue;
+            }
             if (!(is_printable((unsigned char)ch) && scan != 0xD4 && key != KC_BACKSPACE))
                 fresh = false;
             if (key == KC_ESC) {
@@ -666,6 +694,12 @@ struct runner {
                 VCURINS(_EntCtl.insert);
                 continue;
             case KC_DEL: remove_at(pos); continue;
+            case ENT_KEY_CLEAR:
+                std::fill(f.pub.wbuf, f.pub.wbuf + f.pub.width, ' ');
+                pos = 0;
+                f.first = 0;
+                edited(f);
+                continue;
             case KC_BACKSPACE:
                 if (pos > 0) {
                     pos--;
@@ -720,6 +754,7 @@ int ENTDEF(int fattr, int iattr, int nfields)
     g_form.fields.clear();
     g_form.message = nullptr;
     g_form.exits.clear();
+    g_form.offer = nullptr;
     g_form.nmax = nfields;
     g_defined = true;
     _EntCtl.fattr = fattr;
@@ -766,6 +801,14 @@ int ENTMSG(entmsg_t message)
     if (!g_defined || g_form.running)
         return ui_fail("Form message: no form is being defined");
     g_form.message = message;
+    return 0;
+}
+
+int ENTOFR(entoffer_t offer)
+{
+    if (!g_defined || g_form.running)
+        return ui_fail("Form offer: no form is being defined");
+    g_form.offer = offer;
     return 0;
 }
 
@@ -850,6 +893,7 @@ int ENTGET(int tag)
         f.pub.changed = 0;
         f.pub.accepted = 0;
         f.first = 0;
+        f.typed = false;
     }
 
     // Every form starts in overwrite; Ins switches within the form only.

@@ -97,10 +97,6 @@ key Down Enter
 wait_for ' Backup Restored '
 expect 'DATA.CHANGED-'
 key Space
-wait_for 'Welcome to Penwick'
-key Space
-wait_for 'Getting Around'
-key Space
 wait_for 'Enter=Select'
 key Escape
 wait_for 'F2=Menu'
