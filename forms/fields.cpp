@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "types/dates.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -342,12 +343,17 @@ int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
         *Mesg = "Invalid Date";
         return 1;
     }
+    // Two digits stand for the year of the century nearest to today, which
+    // must be one of the years the data set holds.
+    if (!Date_Year_Storable(Date_Typed_Year(Year, Date_This_Year()))) {
+        static char Outside[48];
+        std::snprintf(Outside, sizeof Outside, "Year Not In %d-%d", Date_Window_First(), Date_Window_First() + 99);
+        *Mesg = Outside;
+        return 1;
+    }
     if (Fld->tag == 40) {
-        auto Value = [](int Y, int M, int D) { return Y * 10000 + M * 100 + D; };
-        const FileDate_T &Lo = CurSettingsRecord.MinExpDate;
-        const FileDate_T &Hi = CurSettingsRecord.MaxExpDate;
-        int Entered = Value(Year, Month, Day);
-        if (Entered < Value(Lo.Year, Lo.Month, Lo.Day) || Entered > Value(Hi.Year, Hi.Month, Hi.Day)) {
+        const FileDate_T Entered{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
+        if (Date_Before(Entered, CurSettingsRecord.MinExpDate) || Date_Before(CurSettingsRecord.MaxExpDate, Entered)) {
             *Mesg = "Date Out Of Current Range";
             return 1;
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "types/dates.h"
 #include "forms/forms.h"
 #include "ledger/ledger.h"
 #include "menus/daterange.h"
@@ -37,23 +38,10 @@ bool Is_Date_Text(const char *Text)
 
 }  // namespace
 
-uint32_t Date_Order(const FileDate_T &Date)
-{
-    return static_cast<uint32_t>(Date.Year) * 65536u + static_cast<uint32_t>(Date.Month) * 256u + Date.Day;
-}
-
 int Advance_One_Month(FileDate_T *Date)
 {
-    if (Date->Month == 12) {
-        // The two-digit year cannot go past 99.
-        if (Date->Year >= 99)
-            return 0;
-        Date->Month = 1;
-        Date->Year = static_cast<uint8_t>(Date->Year + 1);
-    } else {
-        Date->Month = static_cast<uint8_t>(Date->Month + 1);
-    }
-    return 1;
+    // Not past the last year the set holds.
+    return Date_Next_Month(Date) ? 1 : 0;
 }
 
 uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)

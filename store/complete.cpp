@@ -1,6 +1,7 @@
 // The lists of payees and descriptions for completion, built from the
 // checks and descriptions files on first use, and the highest check number
 // of an account.
+#include "types/dates.h"
 #include "store/complete.h"
 
 #include <cctype>
@@ -57,7 +58,7 @@ std::string Trimmed(const char *S)
 
 uint64_t Check_Order(const FileDate_T &D, uint32_t No)
 {
-    return (static_cast<uint64_t>(D.Year * 10000u + D.Month * 100u + D.Day) << 24) | (No & 0xFFFFFFu);
+    return (static_cast<uint64_t>(Date_Order(D)) << 24) | (No & 0xFFFFFFu);
 }
 
 void Note_Payee(const std::string &Text, const FileDate_T &Date, uint32_t No, int32_t Amount, const std::string &Codes)

@@ -14,6 +14,7 @@
 #include "services/messages.h"
 #include "store/autobackup.h"
 #include "store/fileio.h"
+#include "store/format.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
 #include "store/storepriv.h"
@@ -28,6 +29,7 @@ const OwnFileInfo_T OwnFiles[] = {
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    DatesFile,          // the window of years the two-digit years stand for (store/format.h)
     {nullptr, 0, 0},
 };
 

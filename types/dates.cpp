@@ -1,12 +1,121 @@
 // Dates as the program orders and shows them.
 #include "types/dates.h"
 
+#include <ctime>
+#include <initializer_list>
+
+namespace {
+
+int WindowFirst = 0;  // 0: not set yet, the window of this year
+
+int Window()
+{
+    if (WindowFirst == 0)
+        WindowFirst = Date_Window_For(Date_This_Year());
+    return WindowFirst;
+}
+
+// The place of a stored year in the window, 0 to 99.
+unsigned Year_Rank(uint8_t StoredYear)
+{
+    return (static_cast<unsigned>(StoredYear % 100) + 100u - static_cast<unsigned>(Window() % 100)) % 100u;
+}
+
+}  // namespace
+
+int Date_Window_For(int ThisYear)
+{
+    return ThisYear - 50;
+}
+
+int Date_Window_First()
+{
+    return Window();
+}
+
+void Date_Set_Window(int FirstYear)
+{
+    WindowFirst = FirstYear;
+}
+
+int Date_This_Year()
+{
+    const std::time_t Now = std::time(nullptr);
+    std::tm Tm{};
+    if (localtime_r(&Now, &Tm) == nullptr)
+        return 2000;
+    return Tm.tm_year + 1900;
+}
+
 int Full_Year(uint8_t StoredYear)
 {
-    return StoredYear < 50 ? 2000 + StoredYear : 1900 + StoredYear;
+    return Window() + static_cast<int>(Year_Rank(StoredYear));
+}
+
+bool Date_Year_Storable(int Year)
+{
+    return Year >= Window() && Year < Window() + 100;
+}
+
+int Date_Typed_Year(int TwoDigits, int ThisYear)
+{
+    // The candidate of this century, then the nearer of it and its
+    // neighbours; a tie goes to the earlier.
+    const int Base = ThisYear - ((ThisYear % 100) + 100) % 100 + TwoDigits % 100;
+    int Best = Base - 100;
+    for (const int Y : {Base, Base + 100}) {
+        const int D = Y > ThisYear ? Y - ThisYear : ThisYear - Y;
+        const int B = Best > ThisYear ? Best - ThisYear : ThisYear - Best;
+        if (D < B)
+            Best = Y;
+    }
+    return Best;
 }
 
 uint32_t Date_Order(const FileDate_T &D)
 {
-    return static_cast<uint32_t>(D.Year * 10000u + D.Month * 100u + D.Day);
+    if (D.Month == 0)
+        return D.Day;
+    if (D.Month > 12)
+        return 1010000u + D.Month * 256u + D.Day;
+    return (Year_Rank(D.Year) + 1u) * 10000u + D.Month * 100u + D.Day;
+}
+
+FileDate_T Date_Window_Start()
+{
+    return FileDate_T{1, 1, static_cast<uint8_t>(Window() % 100)};
+}
+
+FileDate_T Date_Window_End()
+{
+    return FileDate_T{31, 12, static_cast<uint8_t>((Window() + 99) % 100)};
+}
+
+bool Date_Next_Month(FileDate_T *D)
+{
+    if (D->Month < 12) {
+        D->Month = static_cast<uint8_t>(D->Month + 1);
+        return true;
+    }
+    if (Year_Rank(D->Year) >= 99)
+        return false;
+    D->Month = 1;
+    D->Year = static_cast<uint8_t>((D->Year + 1) % 100);
+    return true;
+}
+
+int Date_Key_Compare(const void *A, const void *B, uint16_t)
+{
+    const auto *P = static_cast<const unsigned char *>(A);
+    const auto *Q = static_cast<const unsigned char *>(B);
+    if (P[3] != Q[3])
+        return P[3] < Q[3] ? -1 : 1;
+    const uint32_t X = Date_Order({P[0], P[1], P[2]}), Y = Date_Order({Q[0], Q[1], Q[2]});
+    if (X != Y)
+        return X < Y ? -1 : 1;
+    // Dates the order holds equal (the bounds) by their bytes.
+    for (int i = 2; i >= 0; i--)
+        if (P[i] != Q[i])
+            return P[i] < Q[i] ? -1 : 1;
+    return 0;
 }

@@ -1,7 +1,14 @@
 // Dates as the program orders and shows them.  The files keep two-digit
-// years; every comparison of dates goes through Date_Order, which is the
-// order of the files' date keys, and every year shown with its century
-// through Full_Year.
+// years; the data set holds the dates of one window of 100 years, and a
+// stored year is the year of the window that ends in its two digits.
+// Every comparison of dates goes through Date_Order, which is the order of
+// the files' date keys, and every year shown with its century through
+// Full_Year.
+//
+// The window is the data set's own and never moves (the indexes are kept
+// in its order): a set takes it when it is made, or when its indexes are
+// put into the order of full dates, as the 100 years that have the year of
+// that day in their middle.
 #ifndef PENWICK_TYPES_DATES_H
 #define PENWICK_TYPES_DATES_H
 
@@ -9,16 +16,53 @@
 
 #include "types/filerecs.h"
 
+// The window of a set whose indexes are still in the order of the stored
+// two digits (00 to 99 as 1900 to 1999).
+constexpr int DATE_WINDOW_DIGITS = 1900;
+
+// The window of a set made (or reordered) in the year ThisYear: the 100
+// years from ThisYear - 50.
+int Date_Window_For(int ThisYear);
+
+// The first year of the window in use, and making FirstYear that window
+// (the store does it when a set is opened).  Until a set is opened the
+// window is the one of this year.
+int Date_Window_First();
+void Date_Set_Window(int FirstYear);
+
+// This year (the clock's, local time).
+int Date_This_Year();
+
 // The year with its century of a stored two-digit year.
 int Full_Year(uint8_t StoredYear);
 
+// True when the full year Year lies in the window, so that it can be stored.
+bool Date_Year_Storable(int Year);
+
+// The full year of a year typed with two digits: the one of the century
+// nearest to ThisYear (of two as near, the earlier).
+int Date_Typed_Year(int TwoDigits, int ThisYear);
+
 // A number that orders dates as the files' date keys order them: the
-// earlier date has the smaller number.
+// earlier date has the smaller number.  A date of month 0 comes before
+// every date and one of a month past 12 after every date (MIN_DT, MAX_DT).
 uint32_t Date_Order(const FileDate_T &D);
 
 inline bool Date_Before(const FileDate_T &A, const FileDate_T &B)
 {
     return Date_Order(A) < Date_Order(B);
 }
+
+// The first and the last day of the window, as stored dates.
+FileDate_T Date_Window_Start();
+FileDate_T Date_Window_End();
+
+// Moves D to the same day of the next month; false, D unchanged, when that
+// month lies past the window.
+bool Date_Next_Month(FileDate_T *D);
+
+// The key comparison of a 4-byte date key (bytes 0-2 the date: day, month,
+// year; byte 3 the account or group): by byte 3, then by Date_Order.
+int Date_Key_Compare(const void *A, const void *B, uint16_t Len);
 
 #endif

@@ -1,5 +1,6 @@
 // Byte layouts of the data file and master file records, the key helpers and
 // the date and amount texts.
+#include "types/dates.h"
 #include "types/filerecs.h"
 
 #include <algorithm>
@@ -167,14 +168,12 @@ uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key)
 
 uint32_t Expenses_Key_Value(const ExpensesFileRecKey_T *Key)
 {
-    return (static_cast<uint32_t>(Key->Account) << 24) | (static_cast<uint32_t>(Key->Date.Year) << 16) |
-           (static_cast<uint32_t>(Key->Date.Month) << 8) | Key->Date.Day;
+    return (static_cast<uint32_t>(Key->Account) << 24) | Date_Order(Key->Date);
 }
 
 uint32_t Other_Key_Value(const OtherFileRecKey_T *Key)
 {
-    return (static_cast<uint32_t>(Key->Group) << 24) | (static_cast<uint32_t>(Key->Date.Year) << 16) |
-           (static_cast<uint32_t>(Key->Date.Month) << 8) | Key->Date.Day;
+    return (static_cast<uint32_t>(Key->Group) << 24) | Date_Order(Key->Date);
 }
 
 ChecksFileRecKey_T Make_Checks_Key(uint8_t Account, CheckNo_T CheckNo)

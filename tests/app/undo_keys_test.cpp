@@ -1,6 +1,7 @@
 // Ctrl-Z and Ctrl-Y in the registers on the headless backend: a deleted
 // check back with the same balance, a wrong F4 of reconcile mode taken back,
 // the messages, and nothing to undo.
+#include "types/dates.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "store/reconcile.h"
@@ -9,6 +10,15 @@
 #include "working/undo_view.h"
 
 namespace {
+
+// The expenses title of a new set's range: every year of its window.
+std::string Whole_Range_Title()
+{
+    char T[64];
+    std::snprintf(T, sizeof T, "Expenses for 01/01/%02d through 12/31/%02d", Date_Window_Start().Year,
+                  Date_Window_End().Year);
+    return T;
+}
 
 using appfix::Range;
 using appfix::Seeder;
@@ -190,7 +200,7 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     ASSERT_TRUE(Session::Shows("Expenses for 02/01/93 through 12/31/93")) << ui_screen_text();
     ASSERT_EQ(Sh.Status_Value("Total Expenses"), "2.00");
     Sh.Keys({KC_UNDO, KC_SPACE});
-    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows(Whole_Range_Title())) << ui_screen_text();
     EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
     EXPECT_EQ(Sh.Status_Value("Total Expenses"), "42.00");
 }
@@ -299,6 +309,6 @@ TEST(UndoKeys, AnUndoInTheExpandedExpensesLeavesTheFrameWhole)
     EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
     Sh.Keys({KC_F3});
     EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
-    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows(Whole_Range_Title())) << ui_screen_text();
     EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
 }
