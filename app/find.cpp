@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "types/dates.h"
 #include "app/shell.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
@@ -31,7 +32,7 @@ struct Search_T {
 
 uint32_t Date_Value(int Year, int Month, int Day)
 {
-    return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
+    return Date_Order(FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)});
 }
 
 // A date MM/DD/YY, as the registers show dates.

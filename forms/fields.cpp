@@ -343,14 +343,6 @@ int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
         *Mesg = "Invalid Date";
         return 1;
     }
-    // Two digits stand for the year of the century nearest to today, which
-    // must be one of the years the data set holds.
-    if (!Date_Year_Storable(Date_Typed_Year(Year, Date_This_Year()))) {
-        static char Outside[48];
-        std::snprintf(Outside, sizeof Outside, "Year Not In %d-%d", Date_Window_First(), Date_Window_First() + 99);
-        *Mesg = Outside;
-        return 1;
-    }
     if (Fld->tag == 40) {
         const FileDate_T Entered{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
         if (Date_Before(Entered, CurSettingsRecord.MinExpDate) || Date_Before(CurSettingsRecord.MaxExpDate, Entered)) {

@@ -23,13 +23,14 @@ SettingsFileRec_T *Upgrading = nullptr;
 std::string UpgradeNote;
 
 // 01.00.00 to 01.01.00: the date indexes go from the order of the stored
-// two digits to that of full dates, in the window of this year.  The
+// two digits to that of full dates, in the window of the years the set's
+// exports and imports always gave its two digits (1970 to 2069).  The
 // expense range that covered every two-digit year (01/01/00 to 12/31/99,
 // the range of a new set) would be empty in the new order: it covers the
 // whole window now.
 int Full_Dates_Step(AllFiles_T &AllFiles)
 {
-    const int First = Date_Window_For(Date_This_Year());
+    const int First = DATE_WINDOW_CLASSIC;
     Date_Set_Window(First);
     if (Store_Date_Reorder(AllFiles.Expenses, ExpensesFldv) != 0 || Store_Date_Reorder(AllFiles.Other, OtherFldv) != 0)
         return -1;

@@ -6,12 +6,10 @@
 
 namespace {
 
-int WindowFirst = 0;  // 0: not set yet, the window of this year
+int WindowFirst = DATE_WINDOW_CLASSIC;
 
 int Window()
 {
-    if (WindowFirst == 0)
-        WindowFirst = Date_Window_For(Date_This_Year());
     return WindowFirst;
 }
 
@@ -70,6 +68,12 @@ int Date_Typed_Year(int TwoDigits, int ThisYear)
             Best = Y;
     }
     return Best;
+}
+
+int Date_Two_Digit_Year(int TwoDigits)
+{
+    const int Near = Date_Typed_Year(TwoDigits, Date_This_Year());
+    return Date_Year_Storable(Near) ? Near : Full_Year(static_cast<uint8_t>(TwoDigits % 100));
 }
 
 uint32_t Date_Order(const FileDate_T &D)

@@ -6,9 +6,11 @@
 // Full_Year.
 //
 // The window is the data set's own and never moves (the indexes are kept
-// in its order): a set takes it when it is made, or when its indexes are
-// put into the order of full dates, as the 100 years that have the year of
-// that day in their middle.
+// in its order).  A new set takes the 100 years that have the year it is
+// made in their middle; a set of the older format, whose exports and
+// imports always read 70 to 99 as the 1900s and 00 to 69 as the 2000s,
+// takes 1970 to 2069 when its indexes are put into the order of full
+// dates, so that no year it holds changes its century.
 #ifndef PENWICK_TYPES_DATES_H
 #define PENWICK_TYPES_DATES_H
 
@@ -19,6 +21,9 @@
 // The window of a set whose indexes are still in the order of the stored
 // two digits (00 to 99 as 1900 to 1999).
 constexpr int DATE_WINDOW_DIGITS = 1900;
+// The years a set of the older format always stood for, and the window in
+// use while no set is open.
+constexpr int DATE_WINDOW_CLASSIC = 1970;
 
 // The window of a set made (or reordered) in the year ThisYear: the 100
 // years from ThisYear - 50.
@@ -26,7 +31,7 @@ int Date_Window_For(int ThisYear);
 
 // The first year of the window in use, and making FirstYear that window
 // (the store does it when a set is opened).  Until a set is opened the
-// window is the one of this year.
+// window is DATE_WINDOW_CLASSIC.
 int Date_Window_First();
 void Date_Set_Window(int FirstYear);
 
@@ -42,6 +47,10 @@ bool Date_Year_Storable(int Year);
 // The full year of a year typed with two digits: the one of the century
 // nearest to ThisYear (of two as near, the earlier).
 int Date_Typed_Year(int TwoDigits, int ThisYear);
+// The year two typed digits stand for in the set: the one nearest to this
+// year when the set holds it, else the one of the window (the only year
+// the digits can be stored as).
+int Date_Two_Digit_Year(int TwoDigits);
 
 // A number that orders dates as the files' date keys order them: the
 // earlier date has the smaller number.  A date of month 0 comes before

@@ -68,8 +68,8 @@ TEST_F(Dates, AnOlderSetIsBackedUpRebuiltAndThenOrdersByFullDates)
     EXPECT_NE(Told.find("Data Set Upgraded"), std::string::npos) << Told;
     EXPECT_NE(Told.find("1999 before 2000"), std::string::npos) << Told;
     EXPECT_STREQ(AD.Header.Version, DATA_FORMAT_VERSION);
-    const int First = Date_Window_For(Date_This_Year());
-    EXPECT_EQ(Date_Window_First(), First);
+    // The years its exports always showed: 1970 to 2069.
+    EXPECT_EQ(Date_Window_First(), DATE_WINDOW_CLASSIC);
 
     EXPECT_EQ(oldset::Dates(AF, Register_T::Expenses, 0), oldset::ExpensesInOrder);
     EXPECT_EQ(oldset::Dates(AF, Register_T::Deposits, 0), oldset::DepositsInOrder);
@@ -169,10 +169,16 @@ TEST(DateRules, TwoDigitsTakeTheNearestCenturyAndTheWindowTheStoredOne)
     EXPECT_TRUE(Date_Year_Storable(2076));
     EXPECT_FALSE(Date_Year_Storable(1976));
     EXPECT_FALSE(Date_Year_Storable(2077));
+    // Typed two digits: the nearest year when the set holds it, else the
+    // set's own year of those digits.
+    Date_Set_Window(1900);
+    EXPECT_EQ(Date_Two_Digit_Year(5), 1905);
+    EXPECT_EQ(Date_Two_Digit_Year(99), 1999);
+    Date_Set_Window(1977);
     EXPECT_TRUE(Date_Before(D(12, 31, 99), D(1, 1, 0)));
     EXPECT_TRUE(Date_Before(MIN_DT, Date_Window_Start()));
     EXPECT_TRUE(Date_Before(Date_Window_End(), MAX_DT));
-    Date_Set_Window(Date_Window_For(Date_This_Year()));
+    Date_Set_Window(DATE_WINDOW_CLASSIC);
 }
 
 }  // namespace

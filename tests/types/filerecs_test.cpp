@@ -99,7 +99,7 @@ TEST(Keys, ExpenseNoCheckKeyAndDateOrder)
     Date_Set_Window(DATE_WINDOW_DIGITS);
     EXPECT_LT(Expenses_Key_Value(&K00), Expenses_Key_Value(&K89));
     EXPECT_LT(Expenses_Key_Value(&K89), Expenses_Key_Value(&K99));
-    Date_Set_Window(Date_Window_For(Date_This_Year()));
+    Date_Set_Window(DATE_WINDOW_CLASSIC);
 }
 
 TEST(Records, ChecksRecordLayout)
