@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "types/dates.h"
+#include "types/regional.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -253,6 +254,21 @@ int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)
     return 0;
 }
 
+// Where the locale's decimal mark is the comma, one comma in an amount that
+// has no point is its decimal mark ("12,50" is 12.50; "12.50" still is).
+// A comma beside a point, or a second one, is a thousands separator and
+// never a decimal mark: it stays, and the amount is refused.
+namespace {
+void Decimal_Comma(char *Buf)
+{
+    char *Comma = std::strchr(Buf, ',');
+    if (Comma == nullptr || std::strchr(Comma + 1, ',') != nullptr || std::strchr(Buf, '.') != nullptr)
+        return;
+    if (Locale_Decimal_Mark() == ',')
+        *Comma = '.';
+}
+}  // namespace
+
 // The limits of an amount typed into a form, in the units of
 // Read_Amount_Text: the single-precision values nearest to 99999.99 and
 // -9999.99, which the stored amounts were once checked against.
@@ -269,6 +285,7 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         if (std::strcmp(Buf, "VOID") == 0)
             return 0;
     }
+    Decimal_Comma(Buf);
     if (!Only_Chars(Buf, "-0123456789. ")) {
         *Mesg = "Bad Characters In Amount";
         return 1;
@@ -303,6 +320,7 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
 {
     char *Buf = Fld->wbuf;
+    Decimal_Comma(Buf);
     const char *Num = Buf + std::strspn(Buf, " ");
     size_t Len = std::strlen(Num);
     while (Len > 0 && Num[Len - 1] == ' ')

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "types/regional.h"
 #include "tests/forms/formfix.h"
 #include "tests/locale.h"
 #include "tests/settingsfix.h"
@@ -209,18 +210,39 @@ TEST_F(Validators, FieldsWithoutValidationAcceptAnything)
 
 // In a locale whose decimal sign is a comma the amounts keep their point:
 // typed, checked, stored, shown in the register and in the status window.
+// A comma typed as the decimal mark is taken as one there, and only there;
+// a thousands separator never is.
 TEST_F(Validators, AmountsKeepTheirPointInACommaLocale)
 {
+    const Case_T InC[] = {
+        {WIN_WD, 1, "12,50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,234", BadAmount, nullptr},
+    };
+    unsetenv("LC_ALL");
+    setenv("LC_NUMERIC", "C", 1);
+    for (const Case_T &C : InC)
+        Run(C);
     testlocale::Comma_Locale Loc;
     if (!Loc.Ok)
         GTEST_SKIP() << Loc.Why;
+    setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    ASSERT_EQ(Locale_Decimal_Mark(), ',');
     const Case_T Amounts[] = {
-        {WIN_WD, 1, "12.50", nullptr, "12.50"},   {WIN_WD, 1, "12", nullptr, "12.00"},
-        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},    {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
-        {WIN_WD, 1, "12,50", BadAmount, nullptr}, {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "12.50", nullptr, "12.50"},
+        {WIN_WD, 1, "12", nullptr, "12.00"},
+        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},
+        {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
+        {WIN_WD, 1, "12,50", nullptr, "12.50"},
+        {WIN_WD, 1, "-0,5", nullptr, "-0.50"},
+        {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "1,234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "1.234,50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,234.50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,2,3", BadAmount, nullptr},
     };
     for (const Case_T &C : Amounts)
         Run(C);
+    unsetenv("LC_NUMERIC");
 
     Store_Deposit("010593", "12.00", "");
     ASSERT_EQ(AD.WDData.LastItem, 0);
