@@ -270,10 +270,10 @@ void Decimal_Comma(char *Buf)
 }  // namespace
 
 // The limits of an amount typed into a form, in the units of
-// Read_Amount_Text: the single-precision values nearest to 99999.99 and
-// -9999.99, which the stored amounts were once checked against.
-constexpr int64_t AMOUNT_TYPED_MAX = 99999992187500;  // 99999.9921875
-constexpr int64_t AMOUNT_TYPED_MIN = 9999990234375;   // -9999.990234375
+// Read_Amount_Text: what the stored 32-bit cents hold, 21,474,836.47 either
+// way.
+constexpr int64_t AMOUNT_TYPED_MAX = 21474836470000000;  // 21474836.47
+constexpr int64_t AMOUNT_TYPED_MIN = 21474836470000000;  // -21474836.47
 
 int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 {

@@ -43,11 +43,17 @@ const Case_T Cases[] = {
     {WIN_WAL, 1, "VOID", BadAmount, nullptr},
     {WIN_WD, 1, "99999.99", nullptr, "99999.99"},
     {WIN_WD, 1, "-9999.99", nullptr, "-9999.99"},
-    {WIN_WD, 1, "100000", "Amount out of range", nullptr},
-    {WIN_WD, 1, "-10000", "Amount out of range", nullptr},
+    {WIN_WD, 1, "100000", nullptr, "100000.00"},
+    {WIN_WD, 1, "-10000", nullptr, "-10000.00"},
+    {WIN_WAL, 1, "9999999.99", nullptr, "9999999.99"},
+    {WIN_WAL, 1, "-9999999.99", nullptr, "-9999999.99"},
+    {WIN_WD, 1, "21474836.47", nullptr, "21474836.47"},
+    {WIN_WD, 1, "-21474836.47", nullptr, "-21474836.47"},
+    {WIN_WD, 1, "21474836.48", "Amount out of range", nullptr},
+    {WIN_WD, 1, "-21474836.48", "Amount out of range", nullptr},
     {WIN_WD, 1, "99999.99", nullptr, "99999.99"},
     {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
-    {WIN_WC, 22, "100000", "Amount out of range", nullptr},
+    {WIN_WC, 22, "100000000", "Amount out of range", nullptr},
     {WIN_WE, 41, "-9999.99", nullptr, "-9999.99"},
     {WIN_WOW, 1, "9999.999", "Only 2 Decimal Places", nullptr},
     {WIN_WD, 1, "", BadAmount, nullptr},
@@ -152,7 +158,7 @@ protected:
         else if (C.Tag == 20 || C.Tag == 43)
             Work[6] = '\0';
         else if (C.Tag == 1 || C.Tag == 22 || C.Tag == 41)
-            Work[8] = '\0';
+            Work[sizeof PIC_AMOUNT - 1] = '\0';  // an amount field has twelve
         entfld_t Fld{};
         Fld.tag = C.Tag;
         Fld.wbuf = Work.data();
