@@ -35,7 +35,7 @@ uint32_t Date_Value(int Year, int Month, int Day)
     return Date_Order(FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)});
 }
 
-// A date MM/DD/YY, as the registers show dates.
+// A date MM/DD/YY (in the order dates are shown in), as the registers show dates.
 bool Parse_Date(const std::string &T, uint32_t *Value)
 {
     if (T.size() != 8 || T[2] != '/' || T[5] != '/')
@@ -43,9 +43,11 @@ bool Parse_Date(const std::string &T, uint32_t *Value)
     for (int I : {0, 1, 3, 4, 6, 7})
         if (!std::isdigit(static_cast<unsigned char>(T[size_t(I)])))
             return false;
-    const int Month = (T[0] - '0') * 10 + (T[1] - '0');
-    const int Day = (T[3] - '0') * 10 + (T[4] - '0');
-    const int Year = (T[6] - '0') * 10 + (T[7] - '0');
+    // In the order dates are shown in: the six digits without the slashes.
+    auto Two = [&](int At) { return (T[size_t(At + At / 2)] - '0') * 10 + (T[size_t(At + At / 2 + 1)] - '0'); };
+    const int Month = Two(Date_Month_At());
+    const int Day = Two(Date_Day_At());
+    const int Year = Two(Date_Year_At());
     if (Month > 12 || Day > 31)
         return false;
     *Value = Date_Value(Year, Month, Day);
@@ -60,13 +62,13 @@ bool Has_Text(const char *Field, const std::string &Lower)
     return F.find(Lower) != std::string::npos;
 }
 
-// The six-digit MMDDYY date of an item as one comparable number.
+// The six digits of an item's date (in the shown order) as one comparable number.
 uint32_t Item_Date(const char *D)
 {
     auto Two = [&](int I) { return (D[I] - '0') * 10 + (D[I + 1] - '0'); };
     if (std::strlen(D) != 6)
         return 0;
-    return Date_Value(Two(4), Two(0), Two(2));
+    return Date_Value(Two(Date_Year_At()), Two(Date_Month_At()), Two(Date_Day_At()));
 }
 
 bool Matches(int16_t WindowNo, const void *Item, void *Ctx)

@@ -354,9 +354,11 @@ int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
         *Mesg = "Invalid Date";
         return 1;
     }
-    int Month = (Buf[0] - '0') * 10 + (Buf[1] - '0');
-    int Day = (Buf[2] - '0') * 10 + (Buf[3] - '0');
-    int Year = (Buf[4] - '0') * 10 + (Buf[5] - '0');
+    // Six digits in the order dates are shown in.
+    auto Two = [&](int At) { return (Buf[At] - '0') * 10 + (Buf[At + 1] - '0'); };
+    int Month = Two(Date_Month_At());
+    int Day = Two(Date_Day_At());
+    int Year = Two(Date_Year_At());
     if (Month > 12 || Day > 31) {
         *Mesg = "Invalid Date";
         return 1;

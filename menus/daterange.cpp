@@ -23,7 +23,7 @@
 
 namespace {
 
-// A date text of the form MMDDYY with month at most 12 and day at most 31.
+// A date text of six digits (MMDDYY in the shown order) with month at most 12 and day at most 31.
 bool Is_Date_Text(const char *Text)
 {
     for (int I = 0; I < 6; ++I)
@@ -31,9 +31,10 @@ bool Is_Date_Text(const char *Text)
             return false;
     if (Text[6] != '\0')
         return false;
-    int Month = (Text[0] - '0') * 10 + (Text[1] - '0');
-    int Day = (Text[2] - '0') * 10 + (Text[3] - '0');
-    return Month <= 12 && Day <= 31;
+    // In the order dates are shown in.
+    FileDate_T D;
+    CXL_To_Date(&D, Text);
+    return D.Month <= 12 && D.Day <= 31;
 }
 
 }  // namespace

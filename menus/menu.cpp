@@ -1,8 +1,10 @@
 // The main menu: its globals, the menu tree (built afresh each time the menu
 // opens, so that the texts and masks that depend on the state are current)
 // and the handling of the tag that ended it.
+#include <cstdio>
 #include <cstdint>
 
+#include "types/dates.h"
 #include "menus/menu.h"
 #include "menus/reports.h"
 #include "screen/winio.h"
@@ -61,6 +63,7 @@ constexpr int TAG_SANE_COLORS = 73;
 constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
+constexpr int TAG_DATE_ORDER = 77;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -201,7 +204,7 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
+    Menu_Def(9, 9, 18, 49, MENU_BOX, 8, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
@@ -217,6 +220,9 @@ void BUILD_CHCHAR_SUB1()
         (Current != nullptr && Current->R.Run.Reconcile.Mode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
+    static char OrderText[40];
+    std::snprintf(OrderText, sizeof OrderText, " Date Order %s", Date_Order_Words(Date_Display_Order()));
+    Menu_Item(7, 0, OrderText, 'D', TAG_DATE_ORDER, MASK_END, Menu_Select<NEXT_DATE_ORDER>, 177, "QZR1_10");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 

@@ -609,6 +609,7 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(Totals, AllFiles);
     Prefs_Load();
+    Format_Load_Date_Order();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;

@@ -12,6 +12,7 @@
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/notice.h"
+#include "store/prefs.h"
 #include "types/dates.h"
 #include "types/text.h"
 
@@ -264,4 +265,20 @@ void Format_Set_Steps(const FormatStep_T *List, size_t Count)
 {
     Steps = List != nullptr ? List : OwnSteps;
     StepCount = List != nullptr ? Count : OwnStepCount;
+}
+
+void Format_Load_Date_Order()
+{
+    DateOrder_T Order;
+    if (!Date_Order_From_Name(Pref_Get(DATE_ORDER_PREF), &Order))
+        Order = Locale_Date_Order();
+    Date_Set_Display_Order(Order);
+}
+
+bool Format_Set_Date_Order(AllFiles_T &AllFiles, DateOrder_T Order)
+{
+    if (!Pref_Set(AllFiles, DATE_ORDER_PREF, Date_Order_Name(Order)))
+        return false;
+    Date_Set_Display_Order(Order);
+    return true;
 }

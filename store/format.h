@@ -8,6 +8,7 @@
 
 #include "store/ownfile.h"
 #include "types/filerecs.h"
+#include "types/regional.h"
 
 struct AllFiles_T;
 
@@ -76,6 +77,15 @@ void Format_Tell_Upgraded();
 // order of full dates cannot be read, *Problem (when not null) says why and
 // the window of this year is taken; without Problem the program ends then.
 bool Format_Load_Dates(const char *Version, std::string *Problem = nullptr);
+// The preference of the order dates are shown and typed in: "mdy", "dmy"
+// or "ymd" (types/dates.h); a set without it takes the locale's order.
+constexpr char DATE_ORDER_PREF[] = "date.order";
+// Applies the open set's order (Prefs_Load has read its preferences).
+void Format_Load_Date_Order();
+// Stores Order as the set's and applies it; false when it cannot be stored
+// (the set is open read-only).
+bool Format_Set_Date_Order(AllFiles_T &AllFiles, DateOrder_T Order);
+
 // Stores FirstYear as the set's window, through its journal when open (in
 // the file Name instead, for a set being made).
 void Format_Write_Dates(AllFiles_T &AllFiles, int FirstYear, const char *Name = nullptr);

@@ -1,6 +1,10 @@
 // Dates as the program orders and shows them.
 #include "types/dates.h"
 
+#include "types/fields.h"
+
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 
@@ -122,4 +126,72 @@ int Date_Key_Compare(const void *A, const void *B, uint16_t)
         if (P[i] != Q[i])
             return P[i] < Q[i] ? -1 : 1;
     return 0;
+}
+
+namespace {
+
+DateOrder_T Shown = DateOrder_T::MDY;
+
+}  // namespace
+
+void Date_Set_Display_Order(DateOrder_T Order)
+{
+    Shown = Order;
+    // The forms' date picture: the first digit of a month is 0 or 1, of a
+    // day 0 to 3; the three pictures are equally long.
+    static const char *const Pictures[] = {"<01>#'/'<0123>#'/'##", "<0123>#'/'<01>#'/'##", "##'/'<01>#'/'<0123>#"};
+    const char *P = Pictures[static_cast<int>(Order)];
+    static_assert(sizeof PIC_DATE == 21);
+    std::memcpy(PIC_DATE, P, sizeof PIC_DATE);
+}
+
+DateOrder_T Date_Display_Order()
+{
+    return Shown;
+}
+
+int Date_Month_At()
+{
+    return Shown == DateOrder_T::MDY ? 0 : 2;
+}
+
+int Date_Day_At()
+{
+    return Shown == DateOrder_T::MDY ? 2 : Shown == DateOrder_T::DMY ? 0 : 4;
+}
+
+int Date_Year_At()
+{
+    return Shown == DateOrder_T::YMD ? 0 : 4;
+}
+
+void Date_Show(const FileDate_T &D, char (&Out)[9])
+{
+    int Part[3] = {};
+    Part[Date_Month_At() / 2] = D.Month % 100;
+    Part[Date_Day_At() / 2] = D.Day % 100;
+    Part[Date_Year_At() / 2] = D.Year % 100;
+    std::snprintf(Out, sizeof Out, "%02d/%02d/%02d", Part[0], Part[1], Part[2]);
+}
+
+const char *Date_Order_Name(DateOrder_T Order)
+{
+    return Order == DateOrder_T::DMY ? "dmy" : Order == DateOrder_T::YMD ? "ymd" : "mdy";
+}
+
+bool Date_Order_From_Name(const std::string &Name, DateOrder_T *Order)
+{
+    for (const DateOrder_T O : {DateOrder_T::MDY, DateOrder_T::DMY, DateOrder_T::YMD})
+        if (Name == Date_Order_Name(O)) {
+            *Order = O;
+            return true;
+        }
+    return false;
+}
+
+const char *Date_Order_Words(DateOrder_T Order)
+{
+    return Order == DateOrder_T::DMY   ? "Day/Month/Year"
+           : Order == DateOrder_T::YMD ? "Year/Month/Day"
+                                       : "Month/Day/Year";
 }

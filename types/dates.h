@@ -15,8 +15,10 @@
 #define PENWICK_TYPES_DATES_H
 
 #include <cstdint>
+#include <string>
 
 #include "types/filerecs.h"
+#include "types/regional.h"
 
 // The window of a set whose indexes are still in the order of the stored
 // two digits (00 to 99 as 1900 to 1999).
@@ -69,6 +71,25 @@ FileDate_T Date_Window_End();
 // Moves D to the same day of the next month; false, D unchanged, when that
 // month lies past the window.
 bool Date_Next_Month(FileDate_T *D);
+
+// ---- The order dates are shown and typed in -------------------------------
+// Month-day-year, day-month-year or year-month-day: the data set's
+// preference "date.order" ("mdy", "dmy", "ymd"), else the locale's.  The
+// screens hold a date as six digits in this order (MMDDYY, DDMMYY,
+// YYMMDD) and show it with slashes; the form's date picture follows it.
+void Date_Set_Display_Order(DateOrder_T Order);
+DateOrder_T Date_Display_Order();
+// Where the month, the day and the year stand among the six digits.
+int Date_Month_At();
+int Date_Day_At();
+int Date_Year_At();
+// The date in the display order with slashes, "MM/DD/YY" or as ordered.
+void Date_Show(const FileDate_T &D, char (&Out)[9]);
+// The names of the orders in the preference, and back (false: no order).
+const char *Date_Order_Name(DateOrder_T Order);
+bool Date_Order_From_Name(const std::string &Name, DateOrder_T *Order);
+// The order as a person reads it: "Month/Day/Year" ...
+const char *Date_Order_Words(DateOrder_T Order);
 
 // The key comparison of a 4-byte date key (bytes 0-2 the date: day, month,
 // year; byte 3 the account or group): by byte 3, then by Date_Order.

@@ -446,21 +446,28 @@ void Unpack_ExpCode(const unsigned char *Buf, ExpCodeFileRec_T *Rec)
 
 void CXL_To_Date(FileDate_T *Dest, const char *DateStr)
 {
+    // Six digits in the order dates are shown in (types/dates.h).
     char Work[7];
     std::memset(Work, 0, sizeof Work);
     for (int i = 0; i < 6 && DateStr[i] != '\0'; i++)
         Work[i] = DateStr[i];
-    Dest->Year = static_cast<uint8_t>(std::atoi(Work + 4));
-    Work[4] = '\0';
-    Dest->Day = static_cast<uint8_t>(std::atoi(Work + 2));
-    Work[2] = '\0';
-    Dest->Month = static_cast<uint8_t>(std::atoi(Work));
+    auto Two = [&](int At) {
+        const char P[3] = {Work[At], Work[At] != '\0' ? Work[At + 1] : '\0', '\0'};
+        return static_cast<uint8_t>(std::atoi(P));
+    };
+    Dest->Year = Two(Date_Year_At());
+    Dest->Day = Two(Date_Day_At());
+    Dest->Month = Two(Date_Month_At());
 }
 
 void Date_To_CXL(const FileDate_T *Date, char *Out)
 {
     // Each part is a byte; the two-digit form holds for dates as entered.
-    std::snprintf(Out, 7, "%2.2d%2.2d%2.2d", Date->Month % 100, Date->Day % 100, Date->Year % 100);
+    int Part[3] = {};
+    Part[Date_Month_At() / 2] = Date->Month % 100;
+    Part[Date_Day_At() / 2] = Date->Day % 100;
+    Part[Date_Year_At() / 2] = Date->Year % 100;
+    std::snprintf(Out, 7, "%2.2d%2.2d%2.2d", Part[0], Part[1], Part[2]);
 }
 
 void Cents_To_Text(int32_t Cents, char *Out, int OutLen)
