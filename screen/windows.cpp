@@ -255,9 +255,10 @@ void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
     case 4:
     case 5: std::snprintf(Title, sizeof Title, "%s", OpenTitles[WinNo - 1]); break;
     case 6: {
-        char Lo[9], Hi[9];
-        Date_Show(CurSettingsRecord.MinExpDate, Lo);
-        Date_Show(CurSettingsRecord.MaxExpDate, Hi);
+        // The window has room for the years with their century.
+        char Lo[11], Hi[11];
+        Date_Show_Long(CurSettingsRecord.MinExpDate, Lo);
+        Date_Show_Long(CurSettingsRecord.MaxExpDate, Hi);
         std::snprintf(Title, sizeof Title, " Expenses for %s through %s ", Lo, Hi);
         break;
     }

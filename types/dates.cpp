@@ -174,6 +174,17 @@ void Date_Show(const FileDate_T &D, char (&Out)[9])
     std::snprintf(Out, sizeof Out, "%02d/%02d/%02d", Part[0], Part[1], Part[2]);
 }
 
+void Date_Show_Long(const FileDate_T &D, char (&Out)[11])
+{
+    const unsigned M = D.Month % 100u, Dd = D.Day % 100u;
+    const unsigned Y = static_cast<unsigned>(Full_Year(D.Year)) % 10000u;
+    switch (Shown) {
+    case DateOrder_T::DMY: std::snprintf(Out, sizeof Out, "%02u/%02u/%04u", Dd, M, Y); break;
+    case DateOrder_T::YMD: std::snprintf(Out, sizeof Out, "%04u/%02u/%02u", Y, M, Dd); break;
+    default: std::snprintf(Out, sizeof Out, "%02u/%02u/%04u", M, Dd, Y); break;
+    }
+}
+
 const char *Date_Order_Name(DateOrder_T Order)
 {
     return Order == DateOrder_T::DMY ? "dmy" : Order == DateOrder_T::YMD ? "ymd" : "mdy";

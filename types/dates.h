@@ -83,8 +83,10 @@ DateOrder_T Date_Display_Order();
 int Date_Month_At();
 int Date_Day_At();
 int Date_Year_At();
-// The date in the display order with slashes, "MM/DD/YY" or as ordered.
+// The date in the display order with slashes, "MM/DD/YY" or as ordered;
+// the long form with the year's century, "MM/DD/YYYY" or as ordered.
 void Date_Show(const FileDate_T &D, char (&Out)[9]);
+void Date_Show_Long(const FileDate_T &D, char (&Out)[11]);
 // The names of the orders in the preference, and back (false: no order).
 const char *Date_Order_Name(DateOrder_T Order);
 bool Date_Order_From_Name(const std::string &Name, DateOrder_T *Order);

@@ -36,9 +36,9 @@ TEST(DateOrder, EveryDateIsShownAndTypedInTheSetsOrder)
         Sh.Keys({KC_HOME});
         EXPECT_TRUE(Session::Shows(" 31/12/99     1.00")) << ui_screen_text();
         EXPECT_TRUE(Session::Shows(" 01/01/00     2.00")) << ui_screen_text();
-        char Lo[9], Hi[9];
-        Date_Show(Date_Window_Start(), Lo);
-        Date_Show(Date_Window_End(), Hi);
+        char Lo[11], Hi[11];
+        Date_Show_Long(Date_Window_Start(), Lo);
+        Date_Show_Long(Date_Window_End(), Hi);
         EXPECT_TRUE(Session::Shows(std::string("Expenses for ") + Lo + " through " + Hi)) << ui_screen_text();
         EXPECT_EQ(Lo, std::string("01/01/") + std::string(Lo).substr(6));
         EXPECT_EQ(Hi, std::string("31/12/") + std::string(Hi).substr(6));

@@ -15,8 +15,8 @@ namespace {
 std::string Whole_Range_Title()
 {
     char T[64];
-    std::snprintf(T, sizeof T, "Expenses for 01/01/%02d through 12/31/%02d", Date_Window_Start().Year,
-                  Date_Window_End().Year);
+    std::snprintf(T, sizeof T, "Expenses for 01/01/%04d through 12/31/%04d", Date_Window_First(),
+                  Date_Window_First() + 99);
     return T;
 }
 
@@ -197,7 +197,7 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     Sh.Keys({});
-    ASSERT_TRUE(Session::Shows("Expenses for 02/01/93 through 12/31/93")) << ui_screen_text();
+    ASSERT_TRUE(Session::Shows("Expenses for 02/01/1993 through 12/31/1993")) << ui_screen_text();
     ASSERT_EQ(Sh.Status_Value("Total Expenses"), "2.00");
     Sh.Keys({KC_UNDO, KC_SPACE});
     EXPECT_TRUE(Session::Shows(Whole_Range_Title())) << ui_screen_text();

@@ -164,7 +164,7 @@ TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled)
     EXPECT_TRUE(Same(Stored.MinExpDate, Date("020193")));
     EXPECT_TRUE(Same(Stored.MaxExpDate, Date("033193")));
 
-    EXPECT_TRUE(Session::Shows("Expenses for 02/01/93 through 03/31/93"));
+    EXPECT_TRUE(Session::Shows("Expenses for 02/01/1993 through 03/31/1993"));
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 6000);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 4000);
     EXPECT_EQ(Shown_Dates(), (std::vector<std::string>{"021093", "031093"}));
@@ -201,7 +201,7 @@ TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister)
     EXPECT_EQ(S.AD.WEData.LastItem, -1);
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 0);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 0);
-    EXPECT_TRUE(Session::Shows("Expenses for 06/30/93 through 01/01/93"));
+    EXPECT_TRUE(Session::Shows("Expenses for 06/30/1993 through 01/01/1993"));
 }
 
 // Esc in the form, before or after an invalid date was refused: range,

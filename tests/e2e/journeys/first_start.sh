@@ -40,7 +40,7 @@ settle
 # A new set's expense range covers every year of its window: the 100 years
 # from 50 years before this one.
 first=$(( $(date +%Y) - 50 ))
-whole=$(printf 'Expenses for 01/01/%02d through 12/31/%02d' $(( first % 100 )) $(( (first + 99) % 100 )))
+whole=$(printf 'Expenses for 01/01/%04d through 12/31/%04d' $first $(( first + 99 )))
 for t in 'Asset/Liability' 'Other Chk Entry' 'Deposits' 'Withdrawles' 'Checks' "$whole"; do
     expect "$t"
 done
