@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "types/dates.h"
+#include "types/dates.h"  // Date_Order
 #include "types/filerecs.h"
 
 // Moves the date to the same day of the next month (December to January of

@@ -115,6 +115,7 @@ TEST(MonthStep, DatesOrderByYearMonthDay)
     EXPECT_LT(Date_Order(Date("123192")), Date_Order(Date("010193")));
     EXPECT_LT(Date_Order(Date("123199")), Date_Order(Date("010100")));  // 1999 before 2000
     EXPECT_LT(Date_Order(Date("010150")), Date_Order(Date("123149")));  // the window's first and last years
+    EXPECT_LT(Date_Order(Date("033193")), Date_Order(Date("040193")));  // one order for every date: types/dates.h
 }
 
 // ---- Selecting the range ------------------------------------------------------------------
