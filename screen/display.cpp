@@ -99,6 +99,10 @@ int Cols(const FieldDef_T &F)
     return F.DisplayWidth;
 }
 
+// The amount column of the expanded other-entry registers (assets and
+// liabilities, deposits, withdrawals, other entries).
+constexpr int EXPANDED_OTHER_AMOUNT = 11;
+
 // An amount in its register column: as typed when it fits, else in whole
 // units without its cents (a house's 1234567.89 as 1234567; the form shows
 // it whole), else filled with '*'.
@@ -121,13 +125,16 @@ Shown Fit_Amount(const Shown &A, int Cols)
 void Show_Line(const WODataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
-    const Shown Amount = Fit_Amount(Show(I.Amount), Cols(OtherFields[OT_AMOUNT]));
     if (Normal) {
+        const Shown Amount = Fit_Amount(Show(I.Amount), Cols(OtherFields[OT_AMOUNT]));
         Wputf(" %.2s/%.2s/%.2s %*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S);
         return;
     }
+    // Expanded, the amount has the room of a house's and a mortgage's
+    // (-9999999.99), taken from the spaces around the mark.
+    const Shown Amount = Fit_Amount(Show(I.Amount), EXPANDED_OTHER_AMOUNT);
     const Shown Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
-    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S,
+    Wputf(" %.2s/%.2s/%.2s %*s %-*s  %-*s", D.MM(), D.DD(), D.YY(), EXPANDED_OTHER_AMOUNT, Amount.S,
           Cols(OtherFields[OT_INFO]), Cleared.S, Cols(DescFields[DS_DESC]), Desc1.S);
 }
 

@@ -91,11 +91,11 @@ TEST_F(Lines, EveryWindowInNormalAndExpandedSize)
     const LineCase Cases[] = {
         {"assets, negative amount", 1, false, {L(" 12/31/92" + std::string(" ") + R("-3.25", 8), 19)}},
         {"other entries, amount filling its field", 2, false, {L(" 01/01/93 99999.99", 19)}},
-        {"deposits expanded, empty description", 3, true, {L(" 02/02/93  " + R("12.50", 8) + "  Y", 55)}},
+        {"deposits expanded, empty description", 3, true, {L(" 02/02/93 " + R("12.50", 11) + " Y", 55)}},
         {"withdrawals expanded, negative, description",
          4,
          true,
-         {L(" 02/03/93  " + R("-1234.56", 8) + "  N  Rent", 55)}},
+         {L(" 02/03/93 " + R("-1234.56", 11) + " N  Rent", 55)}},
         {"checks, VOID", 5, false, {L(" 100   " + std::string(" ") + R("VOID", 8), 18)}},
         {"checks expanded, two rows",
          5,
@@ -283,6 +283,15 @@ TEST_F(Lines, AHousesAmountsShowInTheirColumn)
         Display_Line_Item(AD, B, 0);
         EXPECT_EQ(Row(B, 0).substr(0, 18), std::string(" 01/01/00 ") + C.Shown);
     }
+    // Expanded (F3), the register shows them whole, up to -9999999.99.
+    Bind(B, WIN_WAL, true);
+    for (const char *Amount : {"9999999.99", "-9999999.99", "21474836.47"}) {
+        SCOPED_TRACE(Amount);
+        Set(O(WIN_WAL).Amount, Amount);
+        Set(O(WIN_WAL).Cleared, "N");
+        Display_Line_Item(AD, B, 0);
+        EXPECT_EQ(Row(B, 0).substr(0, 23), " 01/01/00 " + R(Amount, 11) + " N");
+    }
 }
 
 TEST_F(Lines, ControlCharactersInATextShowAsBlanks)
@@ -299,7 +308,7 @@ TEST_F(Lines, ControlCharactersInATextShowAsBlanks)
     AD.WOWData.LastItem = 0;
     Scribble(B);
     Display_Line_Item(AD, B, 0);
-    EXPECT_EQ(Row(B, 0), L(" 01/01/93      1.00  N  A R B C D Ap"
+    EXPECT_EQ(Row(B, 0), L(" 01/01/93        1.00 N  A R B C D Ap"
                            "E",
                            55));
     EXPECT_EQ(Row(B, 1), std::string(55, 'X'));
