@@ -31,7 +31,8 @@ struct Search_T {
     std::string FoundId;  // the entry found (Item_Id)
 };
 
-// A date MM/DD/YY, as the registers show dates.
+// A date MM/DD/YY (in the order dates are shown in), as the registers show
+// dates.
 bool Parse_Date(const std::string &T, FileDate_T *Value)
 {
     if (T.size() != 8 || T[2] != '/' || T[5] != '/')
@@ -39,9 +40,11 @@ bool Parse_Date(const std::string &T, FileDate_T *Value)
     for (int I : {0, 1, 3, 4, 6, 7})
         if (!std::isdigit(static_cast<unsigned char>(T[size_t(I)])))
             return false;
-    const int Month = (T[0] - '0') * 10 + (T[1] - '0');
-    const int Day = (T[3] - '0') * 10 + (T[4] - '0');
-    const int Year = (T[6] - '0') * 10 + (T[7] - '0');
+    // The six digits without the slashes, in the shown order.
+    auto Two = [&](int At) { return (T[size_t(At + At / 2)] - '0') * 10 + (T[size_t(At + At / 2 + 1)] - '0'); };
+    const int Month = Two(Date_Month_At());
+    const int Day = Two(Date_Day_At());
+    const int Year = Two(Date_Year_At());
     if (Month > 12 || Day > 31)
         return false;
     *Value = FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
@@ -71,11 +74,14 @@ bool Has_Text(const char *Field, const std::string &Lower)
     return Folded(Field).find(Folded(Lower.c_str())) != std::u32string::npos;
 }
 
-// Whether the six-digit MMDDYY date of an item is on or after Date.
+// Whether the six-digit date of an item (in the shown order) is on or
+// after Date.
 bool On_Or_After(const char *D, const FileDate_T &Date)
 {
     auto Two = [&](int I) { return static_cast<uint8_t>((D[I] - '0') * 10 + (D[I + 1] - '0')); };
-    const FileDate_T Item = std::strlen(D) == 6 ? FileDate_T{Two(2), Two(0), Two(4)} : FileDate_T{0, 0, 0};
+    const FileDate_T Item = std::strlen(D) == 6
+                                ? FileDate_T{Two(Date_Day_At()), Two(Date_Month_At()), Two(Date_Year_At())}
+                                : FileDate_T{0, 0, 0};
     return !Date_Before(Item, Date);
 }
 

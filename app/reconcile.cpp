@@ -77,10 +77,7 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles, bool AssLib)
     char DateText[7] = "";
     char BalanceText[12] = "";
     if (Last.HasDate) {
-        char Buf[16];
-        std::snprintf(Buf, sizeof Buf, "%2.2d%2.2d%2.2d", Last.Date.Month % 100, Last.Date.Day % 100,
-                      Last.Date.Year % 100);
-        Copy_Text(DateText, Buf, sizeof DateText);
+        Date_To_CXL(&Last.Date, DateText);
     }
     if (Last.HasBalance) {
         char Buf[32];

@@ -67,7 +67,7 @@ struct Generator {
     // A date of 2020 to 2026 as six digits MMDDYY.
     void Date(char (&Out)[7]) { Put(Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26)); }
     // An amount of 1.00 to 500.00 as the form gives it.
-    void Amount(char (&Out)[9])
+    void Amount(char (&Out)[sizeof WODataItem_T::Amount])
     {
         int Cents = Uniform(100, 50000);
         Put(Out, "%d.%02d", Cents / 100, Cents % 100);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "types/dates.h"
+#include "types/regional.h"
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -255,11 +257,26 @@ int16_t Validate_CheckNo(entfld_t *Fld, const char **Mesg)
     return 0;
 }
 
+// Where the locale's decimal mark is the comma, one comma in an amount that
+// has no point is its decimal mark ("12,50" is 12.50; "12.50" still is).
+// A comma beside a point, or a second one, is a thousands separator and
+// never a decimal mark: it stays, and the amount is refused.
+namespace {
+void Decimal_Comma(char *Buf)
+{
+    char *Comma = std::strchr(Buf, ',');
+    if (Comma == nullptr || std::strchr(Comma + 1, ',') != nullptr || std::strchr(Buf, '.') != nullptr)
+        return;
+    if (Locale_Decimal_Mark() == ',')
+        *Comma = '.';
+}
+}  // namespace
+
 // The limits of an amount typed into a form, in the units of
-// Read_Amount_Text: the single-precision values nearest to 99999.99 and
-// -9999.99, which the stored amounts were once checked against.
-constexpr int64_t AMOUNT_TYPED_MAX = 99999992187500;  // 99999.9921875
-constexpr int64_t AMOUNT_TYPED_MIN = 9999990234375;   // -9999.990234375
+// Read_Amount_Text: what the stored 32-bit cents hold, 21,474,836.47 either
+// way.
+constexpr int64_t AMOUNT_TYPED_MAX = 21474836470000000;  // 21474836.47
+constexpr int64_t AMOUNT_TYPED_MIN = 21474836470000000;  // -21474836.47
 
 int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 {
@@ -271,6 +288,7 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
         if (std::strcmp(Buf, "VOID") == 0)
             return 0;
     }
+    Decimal_Comma(Buf);
     if (!Only_Chars(Buf, "-0123456789. ")) {
         *Mesg = "Bad Characters In Amount";
         return 1;
@@ -305,6 +323,7 @@ int16_t Validate_Amount(entfld_t *Fld, const char **Mesg)
 int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
 {
     char *Buf = Fld->wbuf;
+    Decimal_Comma(Buf);
     const char *Num = Buf + std::strspn(Buf, " ");
     size_t Len = std::strlen(Num);
     while (Len > 0 && Num[Len - 1] == ' ')
@@ -338,19 +357,18 @@ int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
         *Mesg = "Invalid Date";
         return 1;
     }
-    int Month = (Buf[0] - '0') * 10 + (Buf[1] - '0');
-    int Day = (Buf[2] - '0') * 10 + (Buf[3] - '0');
-    int Year = (Buf[4] - '0') * 10 + (Buf[5] - '0');
+    // Six digits in the order dates are shown in.
+    auto Two = [&](int At) { return (Buf[At] - '0') * 10 + (Buf[At + 1] - '0'); };
+    int Month = Two(Date_Month_At());
+    int Day = Two(Date_Day_At());
+    int Year = Two(Date_Year_At());
     if (Month > 12 || Day > 31) {
         *Mesg = "Invalid Date";
         return 1;
     }
     if (Fld->tag == 40) {
-        auto Value = [](int Y, int M, int D) { return Y * 10000 + M * 100 + D; };
-        const FileDate_T &Lo = CurSettingsRecord.MinExpDate;
-        const FileDate_T &Hi = CurSettingsRecord.MaxExpDate;
-        int Entered = Value(Year, Month, Day);
-        if (Entered < Value(Lo.Year, Lo.Month, Lo.Day) || Entered > Value(Hi.Year, Hi.Month, Hi.Day)) {
+        const FileDate_T Entered{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
+        if (Date_Before(Entered, CurSettingsRecord.MinExpDate) || Date_Before(CurSettingsRecord.MaxExpDate, Entered)) {
             *Mesg = "Date Out Of Current Range";
             return 1;
         }

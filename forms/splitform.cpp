@@ -370,7 +370,7 @@ namespace {
 
 constexpr int16_t TAG_OTHER_AMOUNT = 1;
 constexpr int16_t TAG_CHECK_AMOUNT = 22;
-constexpr int MARK_COL = 27;
+constexpr int MARK_COL = 29;
 constexpr int MARK_WIDTH = 7;
 
 bool Is_Check_Form(int16_t FormNo)

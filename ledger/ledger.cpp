@@ -7,12 +7,13 @@
 
 #include "store/fileio.h"
 #include "store/regfile.h"
+#include "types/dates.h"
 
 namespace {
 
 uint32_t Date_Value(const FileDate_T &D)
 {
-    return static_cast<uint32_t>(D.Year) << 16 | static_cast<uint32_t>(D.Month) << 8 | D.Day;
+    return Date_Order(D);
 }
 
 std::string Lower(const std::string &S)
@@ -226,11 +227,11 @@ std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, 
         Store_Reg_Null(AllFiles, Register_T::Expenses);
         if (!Found || Date_Value(Last) < Date_Value(From))
             return Copies;
-        FileDate_T Start{0, 0, 0};
+        FileDate_T Start = MIN_DT;
         if (Last.Month >= 2)
             Start = {0, static_cast<uint8_t>(Last.Month - 1), Last.Year};
-        else if (Last.Year > 0)
-            Start = {0, 12, static_cast<uint8_t>(Last.Year - 1)};
+        else if (const FileDate_T Dec{0, 12, static_cast<uint8_t>((Last.Year + 99) % 100)}; Date_Before(Dec, Last))
+            Start = Dec;
         if (Date_Value(Start) > Date_Value(From))
             Q.From = Start;
     }
@@ -240,15 +241,11 @@ std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, 
     const uint32_t Latest = Date_Value(Entry_Date(All.back()));
     for (auto It = All.rbegin(); It != All.rend(); ++It) {
         Entry_T C = *It;
-        if (C.Month == 12) {
-            // The two-digit year cannot go past 99: no copy, the walk goes on.
-            if (C.Year >= 99)
-                continue;
-            C.Month = 1;
-            C.Year = static_cast<uint8_t>(C.Year + 1);
-        } else {
-            C.Month = static_cast<uint8_t>(C.Month + 1);
-        }
+        // A month past the set's years: no copy, the walk goes on.
+        FileDate_T Next = Entry_Date(C);
+        if (!Date_Next_Month(&Next))
+            continue;
+        C.Month = Next.Month, C.Year = Next.Year;
         if (Date_Value(Entry_Date(C)) <= Latest)
             break;  // every older expense would land inside the range
         C.Id.Pos = 0;

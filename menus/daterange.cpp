@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "types/dates.h"
 #include "forms/forms.h"
 #include "ledger/ledger.h"
 #include "menus/daterange.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-// A date text of the form MMDDYY with month at most 12 and day at most 31.
+// A date text of six digits (MMDDYY in the shown order) with month at most 12 and day at most 31.
 bool Is_Date_Text(const char *Text)
 {
     for (int I = 0; I < 6; ++I)
@@ -30,25 +31,18 @@ bool Is_Date_Text(const char *Text)
             return false;
     if (Text[6] != '\0')
         return false;
-    int Month = (Text[0] - '0') * 10 + (Text[1] - '0');
-    int Day = (Text[2] - '0') * 10 + (Text[3] - '0');
-    return Month <= 12 && Day <= 31;
+    // In the order dates are shown in.
+    FileDate_T D;
+    CXL_To_Date(&D, Text);
+    return D.Month <= 12 && D.Day <= 31;
 }
 
 }  // namespace
 
 int Advance_One_Month(FileDate_T *Date)
 {
-    if (Date->Month == 12) {
-        // The two-digit year cannot go past 99.
-        if (Date->Year >= 99)
-            return 0;
-        Date->Month = 1;
-        Date->Year = static_cast<uint8_t>(Date->Year + 1);
-    } else {
-        Date->Month = static_cast<uint8_t>(Date->Month + 1);
-    }
-    return 1;
+    // Not past the last year the set holds.
+    return Date_Next_Month(Date) ? 1 : 0;
 }
 
 uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R)

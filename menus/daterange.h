@@ -10,7 +10,8 @@
 
 // Moves the date to the same day of the next month (December to January of
 // the next year; the day is kept even where the month is shorter).  0, and
-// the date unchanged, when the next month would lie beyond year 99.
+// the date unchanged, when the next month would lie past the last year the
+// set holds.
 int Advance_One_Month(FileDate_T *Date);
 
 #endif

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "types/dates.h"
 #include "menus/menu.h"
 #include "menus/savefile.h"
 #include "menus/scroll.h"
@@ -234,8 +235,10 @@ std::string Row_Line(const Imp_Row_T &R)
     if (T.CheckNo != 0 || R.TakenNo != 0)
         std::snprintf(No, sizeof No, "%u", (T.CheckNo != 0 ? T.CheckNo : R.TakenNo) % 1000000u);
     char Line[128];
-    std::snprintf(Line, sizeof Line, " %02d/%02d/%02d %10s %6s %-25.25s %-16s", T.Month, T.Day, T.Year % 100, Amount,
-                  No, T.Payee.empty() ? T.Memo.c_str() : T.Payee.c_str(), Row_Choice(R).c_str());
+    char Date[9];
+    Date_Show({static_cast<uint8_t>(T.Day), static_cast<uint8_t>(T.Month), static_cast<uint8_t>(T.Year % 100)}, Date);
+    std::snprintf(Line, sizeof Line, " %s %10s %6s %-25.25s %-16s", Date, Amount, No,
+                  T.Payee.empty() ? T.Memo.c_str() : T.Payee.c_str(), Row_Choice(R).c_str());
     return Line;
 }
 

@@ -1,8 +1,10 @@
 // The main menu: its globals, the menu tree (built afresh each time the menu
 // opens, so that the texts and masks that depend on the state are current)
 // and the handling of the tag that ended it.
+#include <cstdio>
 #include <cstdint>
 
+#include "types/dates.h"
 #include "menus/menu.h"
 #include "menus/reports.h"
 #include "menus/views.h"
@@ -69,6 +71,7 @@ constexpr int TAG_VERIFY = 76;
 constexpr int TAG_SPLIT_POST = 77;
 constexpr int TAG_DATE_START = 260;
 constexpr int TAG_WELCOME = 261;
+constexpr int TAG_DATE_ORDER = 78;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -215,7 +218,7 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 20, 49, MENU_BOX, 10, "QZR1");
+    Menu_Def(9, 9, 21, 49, MENU_BOX, 11, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
@@ -236,6 +239,9 @@ void BUILD_CHCHAR_SUB1()
     Menu_Item(8, 0, Date_Start_Item_Text(), 'N', TAG_DATE_START, MASK_END, Menu_Select<TOGGLE_DATE_START>, 270,
               "QZR1_11");
     Menu_Item(9, 0, Welcome_Item_Text(), 'W', TAG_WELCOME, MASK_END, Menu_Select<TOGGLE_WELCOME>, 271, "QZR1_12");
+    static char OrderText[40];
+    std::snprintf(OrderText, sizeof OrderText, " Date Order %s", Date_Order_Words(Date_Display_Order()));
+    Menu_Item(10, 0, OrderText, 'D', TAG_DATE_ORDER, MASK_END, Menu_Select<NEXT_DATE_ORDER>, 177, "QZR1_13");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 

@@ -106,6 +106,12 @@ uint8_t TOGGLE_REPORTS_SCREEN(Running_T &R);
 // the menu has closed.
 uint8_t ACCOUNT_REGISTER(Running_T &R);
 
+// ---- The order dates are shown and typed in (menus/dateorder.cpp) ----------------------
+// Select routine of " Date Order ..." (tag 77): the next of month-day-year,
+// day-month-year and year-month-day, stored as the set's preference; the
+// registers are filled again in it.
+uint8_t NEXT_DATE_ORDER(Running_T &R);
+
 // ---- Statements in, registers out (menus/inout.cpp) --------------------------------
 // Select routines of " Import Bank Statement" (tag 48), " Export To CSV"
 // (tag 49) and " Export Journal" (tag 50).

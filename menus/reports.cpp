@@ -1,6 +1,7 @@
 // Printed reports: the eight items of the Reports pull-down.  A report walks
 // a window's records through the window's own file cursor, reads each into
 // slot 0 of the window's buffer and prints it in the window's line layout.
+#include "types/dates.h"
 #include "menus/reports.h"
 
 #include <fcntl.h>
@@ -98,14 +99,19 @@ void *Slot0(AllData_T &AllData, int16_t WindowNo, size_t *Size)
     return It;
 }
 
-// The six-digit date text, filled with blanks to six characters, so that
-// its month, day and year can be printed two characters each.
-void Date_Parts(const char *Date, char *Out)
+// The six-digit date text of an item as the reports print it: with the
+// year's century, in the order dates are shown in ("MM/DD/YYYY"); ten
+// blanks for an item without a date.
+void Date_Parts(const char *Date, char (&Out)[11])
 {
-    std::memset(Out, ' ', 6);
-    for (int I = 0; I < 6 && Date[I] != '\0'; ++I)
-        Out[I] = Date[I];
-    Out[6] = '\0';
+    if (Date[0] == '\0') {
+        std::memset(Out, ' ', 10);
+        Out[10] = '\0';
+        return;
+    }
+    FileDate_T D;
+    CXL_To_Date(&D, Date);
+    Date_Show_Long(D, Out);
 }
 
 // A message window about the printer: the lines given, a long one (a path)
@@ -403,7 +409,7 @@ void Print_Line_Item(Running_T &R, int16_t WindowNo, FILE *PrtDevice)
 {
     AllData_T &AllData = R.AllData;
     char Line[512];
-    char D[7];
+    char D[11];
     const int Amount = Cols(ChecksFields[CK_AMOUNT]), CheckNo = Cols(ChecksFields[CK_CHECKNO]),
               Mark = Cols(ChecksFields[CK_INFO]), Desc = Cols(DescFields[DS_DESC]);
 
@@ -414,25 +420,24 @@ void Print_Line_Item(Running_T &R, int16_t WindowNo, FILE *PrtDevice)
     case WIN_WOW: {
         const WODataItem_T *It = Other_Slot0(AllData, WindowNo);
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %-*s  %-*s\n", D, D + 2, D + 4,
-                      Cols(OtherFields[OT_AMOUNT]), It->Amount, Cols(OtherFields[OT_INFO]), It->Cleared, Desc,
-                      It->Desc1);
+        std::snprintf(Line, sizeof Line, " %s  %*s  %-*s  %-*s\n", D, Cols(OtherFields[OT_AMOUNT]), It->Amount,
+                      Cols(OtherFields[OT_INFO]), It->Cleared, Desc, It->Desc1);
         break;
     }
     case WIN_WC: {
         const WCDataItem_T *It = AllData.WCData.WCDataItem[0];
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n", CheckNo,
-                      It->CheckNo, D, D + 2, D + 4, Amount, It->Amount, Cols(ChecksFields[CK_EXPCODES]), It->ExpCodes,
-                      Cols(ChecksFields[CK_PAYEE]), It->Payee, Mark, It->Cleared, Desc, It->Desc1);
+        std::snprintf(Line, sizeof Line, " %*s  %s  %*s  %-*s  %-*s  %-*s\n    %-*s\n", CheckNo, It->CheckNo, D, Amount,
+                      It->Amount, Cols(ChecksFields[CK_EXPCODES]), It->ExpCodes, Cols(ChecksFields[CK_PAYEE]),
+                      It->Payee, Mark, It->Cleared, Desc, It->Desc1);
         break;
     }
     case WIN_WE: {
         const WEDataItem_T *It = AllData.WEData.WEDataItem[0];
         Date_Parts(It->Date, D);
-        std::snprintf(Line, sizeof Line, " %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s\n", D, D + 2, D + 4,
-                      Cols(ExpensesFields[EX_AMOUNT]), It->Amount, Cols(ExpensesFields[EX_INFO]), It->Paid,
-                      Cols(ExpensesFields[EX_CHECKNO]), It->CheckNo, Desc, It->Desc1);
+        std::snprintf(Line, sizeof Line, " %s  %*s  %*s  %*s  %-*s\n", D, Cols(ExpensesFields[EX_AMOUNT]), It->Amount,
+                      Cols(ExpensesFields[EX_INFO]), It->Paid, Cols(ExpensesFields[EX_CHECKNO]), It->CheckNo, Desc,
+                      It->Desc1);
         break;
     }
     case WIN_WA: {

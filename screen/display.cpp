@@ -100,24 +100,48 @@ int Cols(const FieldDef_T &F)
     return F.DisplayWidth;
 }
 
+// The amount column of the expanded other-entry registers (assets and
+// liabilities, deposits, withdrawals, other entries).
+constexpr int EXPANDED_OTHER_AMOUNT = 11;
+
+// An amount in its register column: as typed when it fits, else in whole
+// units without its cents (a house's 1234567.89 as 1234567; the form shows
+// it whole), else filled with '*'.
+Shown Fit_Amount(const Shown &A, int Cols)
+{
+    Shown Out = A;
+    if (static_cast<int>(std::strlen(Out.S)) <= Cols)
+        return Out;
+    if (char *Point = std::strchr(Out.S, '.'))
+        *Point = '\0';
+    if (static_cast<int>(std::strlen(Out.S)) > Cols) {
+        std::memset(Out.S, '*', static_cast<size_t>(Cols));
+        Out.S[Cols] = '\0';
+    }
+    return Out;
+}
+
 }  // namespace
 
 void Show_Line(const WODataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
-    const Shown Amount = Show(I.Amount);
     if (Normal) {
+        const Shown Amount = Fit_Amount(Show(I.Amount), Cols(OtherFields[OT_AMOUNT]));
         Wputf(" %.2s/%.2s/%.2s %*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S);
         return;
     }
+    // Expanded, the amount has the room of a house's and a mortgage's
+    // (-9999999.99), taken from the spaces around the mark.
+    const Shown Amount = Fit_Amount(Show(I.Amount), EXPANDED_OTHER_AMOUNT);
     const Shown Cleared = Show(I.Cleared), Desc1 = Show(I.Desc1);
-    Wputf(" %.2s/%.2s/%.2s  %*s  %-*s  %-*s", D.MM(), D.DD(), D.YY(), Cols(OtherFields[OT_AMOUNT]), Amount.S,
+    Wputf(" %.2s/%.2s/%.2s %*s %-*s  %-*s", D.MM(), D.DD(), D.YY(), EXPANDED_OTHER_AMOUNT, Amount.S,
           Cols(OtherFields[OT_INFO]), Cleared.S, Cols(DescFields[DS_DESC]), Desc1.S);
 }
 
 void Show_Line(const WCDataItem_T &I, bool Normal)
 {
-    const Shown CheckNo = Show(I.CheckNo), Amount = Show(I.Amount);
+    const Shown CheckNo = Show(I.CheckNo), Amount = Fit_Amount(Show(I.Amount), Cols(ChecksFields[CK_AMOUNT]));
     if (Normal) {
         Wputf(" %*s %*s", Cols(ChecksFields[CK_CHECKNO]), CheckNo.S, Cols(ChecksFields[CK_AMOUNT]), Amount.S);
         return;
@@ -133,7 +157,8 @@ void Show_Line(const WCDataItem_T &I, bool Normal)
 void Show_Line(const WEDataItem_T &I, bool Normal)
 {
     const DateShown D = Show_Date(I.Date);
-    const Shown Amount = Show(I.Amount), Paid = Show(I.Paid), CheckNo = Show(I.CheckNo), Desc1 = Show(I.Desc1);
+    const Shown Amount = Fit_Amount(Show(I.Amount), Cols(ExpensesFields[EX_AMOUNT])), Paid = Show(I.Paid),
+                CheckNo = Show(I.CheckNo), Desc1 = Show(I.Desc1);
     if (Normal) {
         Wputf(" %.2s/%.2s/%.2s %*s %c %*s %s", D.MM(), D.DD(), D.YY(), Cols(ExpensesFields[EX_AMOUNT]), Amount.S,
               std::strcmp(Paid.S, "Y") == 0 ? 'Y' : ' ', Cols(ExpensesFields[EX_CHECKNO]), CheckNo.S, Desc1.S);
@@ -237,12 +262,16 @@ void Show_Record(const AllFmts_T &Fm, const WECDataItem_T &I)
 
 // ---- Status window -------------------------------------------------------------
 
-// Width of one amount on the status lines.
-constexpr int STATUS_FIELD = 10;
+// Width of one amount on the status lines: ten characters, more for an
+// amount that needs them, up to the twelve of any 32-bit total
+// ("-21474836.48").
+constexpr int STATUS_FIELD = 12;
+constexpr int STATUS_FIELD_MIN = 10;
 
-// One amount of the status window in its ten-character field ("%10.2lf" of
-// the cents divided by 100).  An amount that needs more room fills the
-// field with '*', so the line keeps its layout and the overflow is visible.
+// One amount of the status window, right-aligned in ten characters or as
+// many more as it needs ("%10.2lf" of the cents divided by 100).  An amount
+// beyond 32 bits fills the field with '*', so the line keeps its layout and
+// the overflow is visible.
 void Status_Amount(char (&Out)[STATUS_FIELD + 1], int64_t Cents)
 {
     // Written from the integer, so the decimal point is a point whatever
@@ -252,10 +281,10 @@ void Status_Amount(char (&Out)[STATUS_FIELD + 1], int64_t Cents)
     char Num[32];
     std::snprintf(Num, sizeof Num, "%s%llu.%02llu", Cents < 0 ? "-" : "", static_cast<unsigned long long>(V / 100),
                   static_cast<unsigned long long>(V % 100));
-    const int N = std::snprintf(Work, sizeof Work, "%10s", Num);
-    if (N < 0 || N > STATUS_FIELD) {
-        std::memset(Out, '*', STATUS_FIELD);
-        Out[STATUS_FIELD] = '\0';
+    const int N = std::snprintf(Work, sizeof Work, "%*s", STATUS_FIELD_MIN, Num);
+    if (N < 0 || N > STATUS_FIELD || Cents > INT32_MAX || Cents < INT32_MIN) {
+        std::memset(Out, '*', STATUS_FIELD_MIN);
+        Out[STATUS_FIELD_MIN] = '\0';
         return;
     }
     std::memcpy(Out, Work, static_cast<size_t>(N) + 1);
@@ -330,7 +359,7 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
             if (const SplitLines_T *L = Splits_Of_Record(AllFiles, Split_Regs[r - 32], Pos))
                 Wputf(UI_ESC "R%c" UI_ESC "C%c"
                              "Split:%u",
-                      r == 35 ? 2 : 1, 27, static_cast<unsigned>(L->size()));
+                      r == 35 ? 2 : 1, 29, static_cast<unsigned>(L->size()));
         }
     }
 
@@ -405,6 +434,10 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
         Status_Amount(A3, Stmt - Cleared);
         std::snprintf(Line, sizeof Line, "Statement %s,  Cleared %s,  Difference %s%s", A1, A2, A3,
                       Stmt == Cleared ? "  In Balance" : "");
+        // Amounts of a house's size take the room of the spaces between.
+        if (std::strlen(Line) > WST_WIDTH)
+            std::snprintf(Line, sizeof Line, "Statement %s, Cleared %s, Difference %s%s", A1, A2, A3,
+                          Stmt == Cleared ? " In Balance" : "");
     }
     if (std::strlen(Line) > WST_WIDTH)
         Abortm("Display_Status_Window", 'L', "Line 2 To Long", "");

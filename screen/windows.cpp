@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "types/dates.h"
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
@@ -303,9 +304,11 @@ void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
     case 4:
     case 5: std::snprintf(Title, sizeof Title, "%s", OpenTitles[WinNo - 1]); break;
     case 6: {
-        const FileDate_T &Lo = CurSettingsRecord.MinExpDate, &Hi = CurSettingsRecord.MaxExpDate;
-        std::snprintf(Title, sizeof Title, " Expenses for %2.2d/%2.2d/%2.2d through %2.2d/%2.2d/%2.2d ", Lo.Month,
-                      Lo.Day, Lo.Year, Hi.Month, Hi.Day, Hi.Year);
+        // The window has room for the years with their century.
+        char Lo[11], Hi[11];
+        Date_Show_Long(CurSettingsRecord.MinExpDate, Lo);
+        Date_Show_Long(CurSettingsRecord.MaxExpDate, Hi);
+        std::snprintf(Title, sizeof Title, " Expenses for %s through %s ", Lo, Hi);
         break;
     }
     default: Abortm("Print_Title", 'L', "switch", "");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "types/dates.h"
 #include "statements/readerpriv.h"
 #include "statements/statement.h"
 
@@ -118,12 +119,13 @@ int Imp_Days_In_Month(int Year, int Month)
     return D[Month - 1];
 }
 
-// A two-digit year as four: 70 to 99 in the 1900s, 00 to 69 in the 2000s.
+// A year of one or two digits as four: the one nearest to this year among
+// those the data set holds.
 int Imp_Full_Year(int Year, int Digits)
 {
     if (Digits > 2)
         return Year;
-    return Year < 70 ? 2000 + Year : 1900 + Year;
+    return Date_Two_Digit_Year(Year);
 }
 
 // A date text: three groups of digits in the order Order ('M', 'D' or
@@ -213,8 +215,12 @@ uint32_t Imp_Check_Number(const std::string &Text)
 
 std::string Imp_Year_Problem(int Year)
 {
-    if (Year >= IMP_FIRST_YEAR && Year <= IMP_LAST_YEAR)
+    // The registers keep two digits: a year is stored only where it lies in
+    // the data set's window of 100 years.
+    if (Year >= IMP_FIRST_YEAR && Year <= IMP_LAST_YEAR && Date_Year_Storable(Year))
         return "";
-    return "the year " + std::to_string(Year) +
-           " is outside 1970-2069, the years the registers hold (they keep two digits)";
+    const int First = std::max(IMP_FIRST_YEAR, Date_Window_First());
+    const int Last = std::min(IMP_LAST_YEAR, Date_Window_First() + 99);
+    return "the year " + std::to_string(Year) + " is outside " + std::to_string(First) + "-" + std::to_string(Last) +
+           ", the years the registers hold (they keep two digits)";
 }

@@ -18,6 +18,7 @@
 #include "store/check.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
+#include "store/format.h"
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
@@ -27,6 +28,7 @@
 #include "store/readseq.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
+#include "types/dates.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -50,6 +52,24 @@ std::string CodeChars;  // the expense codes' characters
 SettingsFileRec_T Settings;
 
 CheckReport_T Reporter = nullptr;
+
+// Whether the set checked orders its date indexes by full dates.
+bool FullDates = true;
+
+// The format version of the master file's header, "" when it cannot be read.
+std::string Check_Version()
+{
+    const int Fd = Store_Open_Regular(MASTER_FNAME, O_RDONLY);
+    if (Fd < 0)
+        return "";
+    char V[HEADER_LEN + 1] = {};
+    const ssize_t N = pread(Fd, V, HEADER_LEN, 0);
+    close(Fd);
+    if (N < static_cast<ssize_t>(HeaderFields[HD_VERSION].Offset + HeaderFields[HD_VERSION].Length))
+        return "";
+    return std::string(V + HeaderFields[HD_VERSION].Offset,
+                       strnlen(V + HeaderFields[HD_VERSION].Offset, HeaderFields[HD_VERSION].Length));
+}
 
 void Report(const std::string &File, const std::string &What)
 {
@@ -130,6 +150,10 @@ void Check_Data_File(DataFile &D)
         if (stat(I.second, &St) != 0)
             Missing.push_back(I.second);
     D.H = cbopen(D.Name, "r", D.Fldc, D.Fldv);
+    if (D.H != nullptr && Store_Date_Order(D.H, D.Fldv, FullDates) != 0) {
+        cbclose(D.H);
+        D.H = nullptr;
+    }
     if (D.H == nullptr || cblock(D.H, B_RDLCK) != 0) {
         int Err = errno;
         Report(D.Name, Missing.empty() ? "cannot be opened: " + Code_Text(Err) : "not checked (index missing)");
@@ -302,7 +326,7 @@ void Check_Totals(std::vector<DataFile> &Files)
         for (int k = 0; k < 5; k++)
             Sum[Kind][Acct][k] += E[k];
     };
-    auto Order = [](const FileDate_T &D) { return D.Year * 65536 + D.Month * 256 + D.Day; };
+    auto Order = [](const FileDate_T &D) { return Date_Order(D); };
     int Err = Each_Record(Files[0].H, [&](const unsigned char *B) {
         ChecksFileRec_T R;
         Unpack_Checks_Rec(B, &R);
@@ -312,7 +336,7 @@ void Check_Totals(std::vector<DataFile> &Files)
         Err = Each_Record(Files[1].H, [&](const unsigned char *B) {
             ExpensesFileRec_T R;
             Unpack_Expenses_Rec(B, &R);
-            const int D = Order(R.Key.Date);
+            const uint32_t D = Order(R.Key.Date);
             if (D >= Order(Settings.MinExpDate) && D <= Order(Settings.MaxExpDate))
                 Add(2, R.Key.Account, Register_T::Expenses, R.Amount, R.Info);
         });
@@ -519,6 +543,12 @@ int Check_Data_Set(CheckReport_T Rep)
         }
     }
     Check_Master();
+    // The indexes are checked in the order of dates the set's format has,
+    // under its own window; the window of a set this process has open is
+    // given back after.
+    const int Window = Date_Window_First();
+    std::string DatesProblem;
+    FullDates = Format_Load_Dates(Check_Version().c_str(), &DatesProblem);
     std::vector<DataFile> Files = {
         {CHECKS_FNAME, ChecksRecord.Length, CHECKS_FLDC, ChecksFldv},
         {EXPENSES_FNAME, ExpensesRecord.Length, EXPENSES_FLDC, ExpensesFldv},
@@ -568,9 +598,12 @@ int Check_Data_Set(CheckReport_T Rep)
                C.substr(C.find(' ') + 1) + " since Penwick last closed the data set; the next start asks what to do");
     for (const std::string &C : Sync_Conflict_Copies(DATA_DIR))
         Notice(std::string(DATA_DIR) + "/" + C, "a sync tool's conflict copy, not part of the data set");
+    if (!DatesProblem.empty())
+        Report(DatesFile.Name, DatesProblem);
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);
+    Date_Set_Window(Window);
     close(Lock);
     return Problems == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The lists of payees and descriptions for completion, built from the
 // checks and descriptions files on first use, and the highest check number
 // of an account.
+#include "types/dates.h"
 #include "store/complete.h"
 
 #include <algorithm>

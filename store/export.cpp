@@ -1,4 +1,5 @@
 // The registers as CSV and as a plain-text journal.
+#include "types/dates.h"
 #include "store/export.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 
 int Full_Year(int Year)
 {
-    return Year < 70 ? 2000 + Year : 1900 + Year;
+    return ::Full_Year(static_cast<uint8_t>(Year));
 }
 
 int Days_In_Month(int Year, int Month)

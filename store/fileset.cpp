@@ -40,6 +40,7 @@
 #include "store/summary.h"
 #include "store/syncguard.h"
 #include "store/undo.h"
+#include "types/dates.h"
 #include "types/totals.h"
 #include "types/text.h"
 #include "store/settings.h"
@@ -513,6 +514,9 @@ void Create_Data_Files()
         AllFiles_T None;
         Init_AllFiles(None);
         New_Set_Identity(None, IdFile);
+        // The new set's years stand for the window of this year.
+        Date_Set_Window(Date_Window_For(Date_This_Year()));
+        Format_Write_Dates(None, Date_Window_First(), In_Setup(DatesFile.Name).c_str());
     }
 
     Header_T Header;
@@ -606,10 +610,12 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
 
     Read_Header(AllFiles, &Header);
     Format_Open(AllFiles, Header, Write);
+    const bool FullDates = Format_Load_Dates(Header.Version);
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(Totals, AllFiles);
     Prefs_Load();
     Splits_Load();
+    Format_Load_Date_Order();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -625,6 +631,7 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
         Engine_Check(H == nullptr, Func, "cbopen", H == nullptr ? Not_Regular_Of(D) : D.Name);
         AllFiles.*D.Handle = H;
         Store_Note_Live(AllFiles);
+        Engine_Check(Store_Date_Order(H, D.Fldv, FullDates), Func, "cbsetorder", D.Name);
     }
 }
 
@@ -851,6 +858,9 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
     const bool Whole = Recovered || Header.ClosedProperly == 0 || FullCheckAsked;
     FullCheckAsked = false;
     Check_Data_Files(AllFiles, Func, Whole, true);
+    // A set of an older format is brought up now, before the opening
+    // writes anything.
+    const bool Upgraded = Format_Upgrade(AllFiles, Header, Settings);
 
     Reconcile_End();
 
@@ -869,6 +879,8 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
     Sync_Guard_Opened(AllFiles);
     // Whatever the opening itself wrote is committed.
     Engine_Check(Store_Bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+    if (Upgraded)
+        Format_Tell_Upgraded();
 }
 
 // ---- Closing ----------------------------------------------------------------------------

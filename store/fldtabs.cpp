@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include "types/dates.h"
+
 const char DATA_DIR[] = "DATA.DIR";
 const char MASTER_FNAME[] = "DATA.DIR/MASTER.DAT";
 const char MASTER_NEW_FNAME[] = "DATA.DIR/MASTER.NEW";
@@ -70,3 +72,25 @@ const cbfield_t *const ChecksFldv = ChecksTable.F;
 const cbfield_t *const ExpensesFldv = ExpensesTable.F;
 const cbfield_t *const OtherFldv = OtherTable.F;
 const cbfield_t *const DescFldv = DescTable.F;
+
+int Date_Keyed_Field(const cbfield_t *Fldv)
+{
+    // The key is field 0 of both tables (the parts of a key are left out).
+    return Fldv == ExpensesFldv || Fldv == OtherFldv ? 0 : -1;
+}
+
+int Store_Date_Order(cbfile_t *H, const cbfield_t *Fldv, bool FullDates)
+{
+    const int F = Date_Keyed_Field(Fldv);
+    if (F < 0)
+        return 0;
+    return cbsetorder(H, F, FullDates ? Date_Key_Compare : nullptr);
+}
+
+int Store_Date_Reorder(cbfile_t *H, const cbfield_t *Fldv)
+{
+    const int F = Date_Keyed_Field(Fldv);
+    if (F < 0)
+        return 0;
+    return cbreorder(H, F, Date_Key_Compare);
+}

@@ -19,4 +19,16 @@ extern const cbfield_t *const ExpensesFldv;
 extern const cbfield_t *const OtherFldv;
 extern const cbfield_t *const DescFldv;
 
+// The engine field of the data file with table Fldv whose index orders its
+// date keys (the expenses' and the other entries' keys), -1 when it has none.
+int Date_Keyed_Field(const cbfield_t *Fldv);
+
+// Gives the handle H of the file with table Fldv the order its date index
+// was written in: the order of full dates (types/dates.h) when FullDates,
+// else that of the stored two digits (the key read as a number).  0, or -1
+// with errno set.
+int Store_Date_Order(cbfile_t *H, const cbfield_t *Fldv, bool FullDates);
+// Rewrites the date index of H (write-locked) in the order of full dates.
+int Store_Date_Reorder(cbfile_t *H, const cbfield_t *Fldv);
+
 #endif

@@ -1,5 +1,6 @@
 // Bank statements into a checking account: the entries already there read
 // for the plan, and the plan written as one transaction.
+#include "types/dates.h"
 #include "store/import.h"
 #include "store/complete.h"
 
@@ -25,7 +26,7 @@ namespace {
 // Four digits of a year the registers keep in two.
 int Full_Year(int Year, int Digits)
 {
-    return Imp_Full_Year(Year, Digits);
+    return Digits == 2 ? ::Full_Year(static_cast<uint8_t>(Year)) : Year;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/blkfile/bjrnl.h"
+#include "types/dates.h"
 #include "services/layout.h"
 #include "services/messages.h"
 #include "store/fileio.h"
@@ -231,6 +232,9 @@ void Write_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 void Write_Sane_Settings(AllFiles_T &AllFiles)
 {
     SettingsFileRec_T Settings = Store_Screen_Is_Mono() ? MonoDefaultSettings : ColorDefaultSettings;
+    // The expense range of a new set covers every year it can hold.
+    Settings.MinExpDate = Date_Window_Start();
+    Settings.MaxExpDate = Date_Window_End();
     Write_Settings(AllFiles, &Settings);
 }
 

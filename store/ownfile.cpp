@@ -14,6 +14,7 @@
 #include "services/messages.h"
 #include "store/autobackup.h"
 #include "store/fileio.h"
+#include "store/format.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
 #include "store/summary.h"
@@ -36,6 +37,7 @@ const OwnFileInfo_T OwnFiles[] = {
     SplitFile,                         // the split lines of the entries (store/splits.h)
     CloseRecordFile,                   // the data files as the last proper close left them (store/syncguard.h)
     HostMarkerFile,                    // who has the set open (store/syncguard.h)
+    DatesFile,                         // the window of years the two-digit years stand for (store/format.h)
     {nullptr, 0, 0},
 };
 

@@ -5,6 +5,8 @@
 #include "store/regfile.h"
 #include "store/summary.h"
 
+#include "types/dates.h"
+
 #include <cstring>
 
 #include "store/fileio.h"
@@ -52,7 +54,7 @@ uint8_t Group_Byte(Register_T Reg, uint8_t Account)
 
 uint32_t Date_Value(const FileDate_T &D)
 {
-    return static_cast<uint32_t>(D.Year) << 16 | static_cast<uint32_t>(D.Month) << 8 | D.Day;
+    return Date_Order(D);
 }
 
 // Whether field 0's key belongs to the account's register.

@@ -1,5 +1,6 @@
 // The remembered bank statements of the checking accounts and the statement
 // of the reconciliation in progress.
+#include "types/dates.h"
 #include "store/reconcile.h"
 
 #include <cstring>
@@ -159,8 +160,7 @@ int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
     if (GblRun.Reconcile.Active == 0 || AssLib_Statement() || GblRun.Reconcile.Statement.HasDate == 0 ||
         Account != GblRun.Reconcile.Account)
         return 0;
-    auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };
-    return Order(Date) > Order(GblRun.Reconcile.Statement.Date) ? 1 : 0;
+    return Date_Before(GblRun.Reconcile.Statement.Date, Date) ? 1 : 0;
 }
 
 namespace {

@@ -218,7 +218,7 @@ std::string Date_Text(Register_T Reg, const std::vector<unsigned char> &Buf)
         Unpack_Other_Rec(Buf.data(), &R);
         Date_To_CXL(&R.Key.Date, D);
     }
-    // MMDDYY as the registers show it.
+    // As the registers show it (MM/DD/YY in the order dates are shown in).
     return std::string(D, 2) + "/" + std::string(D + 2, 2) + "/" + std::string(D + 4, 2);
 }
 

@@ -26,9 +26,12 @@ constexpr uint8_t FT_PART = 0xFF;
 // ---- Pictures of the entry forms ------------------------------------------------
 
 // Dates are MM/DD/YY with the slashes shown and skipped; the year takes any
-// two digits.
-constexpr char PIC_DATE[] = "<01>#'/'<0123>#'/'##";
-constexpr char PIC_AMOUNT[] = "********";
+// two digits.  The picture follows the order dates are shown in
+// (Date_Set_Display_Order, types/dates.h), which rewrites it.
+inline char PIC_DATE[] = "<01>#'/'<0123>#'/'##";
+// An amount takes up to what 32 bits of cents hold: twelve characters
+// ("-21474836.47"); a register shows it in its column of DisplayWidth.
+constexpr char PIC_AMOUNT[] = "************";
 constexpr char PIC_CHECKNO[] = "******";
 constexpr char PIC_YESNO[] = "Y";
 constexpr char PIC_EXPCODES[] = "UUUU";

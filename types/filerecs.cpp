@@ -1,5 +1,6 @@
 // Byte layouts of the data file and master file records, the key helpers and
 // the date and amount texts.
+#include "types/dates.h"
 #include "types/filerecs.h"
 
 #include <algorithm>
@@ -167,14 +168,12 @@ uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key)
 
 uint32_t Expenses_Key_Value(const ExpensesFileRecKey_T *Key)
 {
-    return (static_cast<uint32_t>(Key->Account) << 24) | (static_cast<uint32_t>(Key->Date.Year) << 16) |
-           (static_cast<uint32_t>(Key->Date.Month) << 8) | Key->Date.Day;
+    return (static_cast<uint32_t>(Key->Account) << 24) | Date_Order(Key->Date);
 }
 
 uint32_t Other_Key_Value(const OtherFileRecKey_T *Key)
 {
-    return (static_cast<uint32_t>(Key->Group) << 24) | (static_cast<uint32_t>(Key->Date.Year) << 16) |
-           (static_cast<uint32_t>(Key->Date.Month) << 8) | Key->Date.Day;
+    return (static_cast<uint32_t>(Key->Group) << 24) | Date_Order(Key->Date);
 }
 
 ChecksFileRecKey_T Make_Checks_Key(uint8_t Account, CheckNo_T CheckNo)
@@ -447,21 +446,28 @@ void Unpack_ExpCode(const unsigned char *Buf, ExpCodeFileRec_T *Rec)
 
 void CXL_To_Date(FileDate_T *Dest, const char *DateStr)
 {
+    // Six digits in the order dates are shown in (types/dates.h).
     char Work[7];
     std::memset(Work, 0, sizeof Work);
     for (int i = 0; i < 6 && DateStr[i] != '\0'; i++)
         Work[i] = DateStr[i];
-    Dest->Year = static_cast<uint8_t>(std::atoi(Work + 4));
-    Work[4] = '\0';
-    Dest->Day = static_cast<uint8_t>(std::atoi(Work + 2));
-    Work[2] = '\0';
-    Dest->Month = static_cast<uint8_t>(std::atoi(Work));
+    auto Two = [&](int At) {
+        const char P[3] = {Work[At], Work[At] != '\0' ? Work[At + 1] : '\0', '\0'};
+        return static_cast<uint8_t>(std::atoi(P));
+    };
+    Dest->Year = Two(Date_Year_At());
+    Dest->Day = Two(Date_Day_At());
+    Dest->Month = Two(Date_Month_At());
 }
 
 void Date_To_CXL(const FileDate_T *Date, char *Out)
 {
     // Each part is a byte; the two-digit form holds for dates as entered.
-    std::snprintf(Out, 7, "%2.2d%2.2d%2.2d", Date->Month % 100, Date->Day % 100, Date->Year % 100);
+    int Part[3] = {};
+    Part[Date_Month_At() / 2] = Date->Month % 100;
+    Part[Date_Day_At() / 2] = Date->Day % 100;
+    Part[Date_Year_At() / 2] = Date->Year % 100;
+    std::snprintf(Out, 7, "%2.2d%2.2d%2.2d", Part[0], Part[1], Part[2]);
 }
 
 void Cents_To_Text(int32_t Cents, char *Out, int OutLen)

@@ -29,10 +29,12 @@ struct FileDate_T {
     uint8_t Year;  // 0 to 99, no century
 };
 
-// Bounds of the groups of the other-entries file.  MIN_DT is the smallest key
-// date, so that entries of every date belong to their group.
+// The first and the last date of the order of dates (types/dates.h), below
+// and above every date of every century: the bounds of a walk over all of
+// an account's entries.  Neither is a day of the calendar (month 0, month
+// 13); neither is ever stored as an entry's date.
 constexpr FileDate_T MIN_DT = {0, 0, 0};
-constexpr FileDate_T MAX_DT = {31, 12, 99};
+constexpr FileDate_T MAX_DT = {31, 13, 99};
 
 // Check number stored in an expense that names no check.
 constexpr CheckNo_T NO_CHECK_NO = 1000000;
@@ -218,7 +220,8 @@ void Unpack_ExpCode(const unsigned char *Buf, ExpCodeFileRec_T *Rec);
 
 // ---- Key helpers ----------------------------------------------------------------
 
-// The key as an unsigned 32-bit number (the order of the indexes).
+// The key as an unsigned 32-bit number in the order of the indexes (the
+// date keys: account or group, then Date_Order).
 uint32_t Checks_Key_Value(const ChecksFileRecKey_T *Key);
 uint32_t Expenses_Key_Value(const ExpensesFileRecKey_T *Key);
 uint32_t Other_Key_Value(const OtherFileRecKey_T *Key);

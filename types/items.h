@@ -14,14 +14,15 @@
 
 // ---- Display items ---------------------------------------------------------
 // Every text field is a NUL-terminated string in a fixed array.  Dates are six
-// digits MMDDYY, amounts have two decimals, marks are "Y" or "N".
+// digits MMDDYY, amounts have two decimals (and up to the twelve characters
+// of the 32-bit cents), marks are "Y" or "N".
 
 // Deposits, other withdrawals, other account entries, assets and liabilities
 // (windows 1 to 4).
 struct WODataItem_T {
     uint32_t CBCurPos;  // record position in the other-entries data file
     char Date[7];
-    char Amount[9];
+    char Amount[13];  // as typed, up to -21474836.48
     char Cleared[2];
     char Desc1[31];
 };
@@ -31,7 +32,7 @@ struct WCDataItem_T {
     uint32_t CBCurPos;  // record position in the checks data file
     char CheckNo[7];    // left-justified in six places
     char Date[7];
-    char Amount[9];  // or "VOID"
+    char Amount[13];  // or "VOID"
     char ExpCodes[5];
     char Cleared[2];
     char Payee[26];
@@ -42,7 +43,7 @@ struct WCDataItem_T {
 struct WEDataItem_T {
     uint32_t CBCurPos;  // record position in the expenses data file
     char Date[7];
-    char Amount[9];
+    char Amount[13];  // as typed, up to -21474836.48
     char Paid[2];
     char CheckNo[7];  // empty when tied to no check
     char Desc1[31];

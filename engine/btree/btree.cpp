@@ -946,6 +946,16 @@ int btkeycmp(const btree_t *bt, const void *a, const void *b)
     return bt_cmp(bt, static_cast<const unsigned char *>(a), static_cast<const unsigned char *>(b));
 }
 
+int btsetcmp(btree_t *bt, int16_t field, btcmp_t cmp)
+{
+    if (!bt_valid(bt) || !bt_isopen(bt) || field < 0 || field >= bt->fldc || cmp == nullptr)
+        return fail(ENGE_INVAL);
+    bt->fldv[field].cmp = cmp;
+    // A path kept from an earlier descent was found under the old order.
+    bt->spok = false;
+    return 0;
+}
+
 int btcreate(const char *filename, int16_t m, uint16_t keysize, int16_t fldc, const btfield_t *fldv)
 {
     if (filename == nullptr || m < 3 || !bt_fldok(keysize, fldc, fldv) ||

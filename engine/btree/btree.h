@@ -140,6 +140,11 @@ int btsync(btree_t *bt);
 // Comparison of two whole keys with the index's field table.
 int btkeycmp(const btree_t *bt, const void *a, const void *b);
 
+// Replaces the comparison of key field `field` of the open index (its own
+// copy of the field table; the file keeps no comparison).  The keys already
+// in the index must be in the order cmp gives, or the index empty.
+int btsetcmp(btree_t *bt, int16_t field, btcmp_t cmp);
+
 // Field comparisons of 32-bit little-endian integers, unsigned and signed:
 // each reads exactly 4 bytes whatever the length and returns -1, 0 or 1.
 // The index compares fields that use them without calling them.

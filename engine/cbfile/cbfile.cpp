@@ -673,3 +673,55 @@ int cbkeyalign(cbfile_t *cbp, int field)
         return fail(CBE_ALIGN);
     return 0;
 }
+
+int cbsetorder(cbfile_t *cbp, int field, cbcmp_t cmp)
+{
+    if (!cb_valid(cbp))
+        return fail(ENGE_INVAL);
+    if (!cb_open(cbp))
+        return fail(CBE_NOPEN);
+    if (field < 0 || field >= cbp->fldc)
+        return fail(ENGE_INVAL);
+    if (!cb_keyed(cbp->fldv[field]) || cbp->btpv[field] == nullptr)
+        return fail(CBE_NOKEY);
+    return btsetcmp(cbp->btpv[field], 0, cmp != nullptr ? cmp : cbcmpv[cbp->fldv[field].type]);
+}
+
+int cbreorder(cbfile_t *cbp, int field, cbcmp_t cmp)
+{
+    if (cb_keychk(cbp, field) == -1)
+        return -1;
+    if (!cb_wlocked(cbp))
+        return fail(CBE_LOCK);
+    btree_t *bt = cbp->btpv[field];
+    const cbfield_t &f = cbp->fldv[field];
+    keybuf k(static_cast<size_t>(f.len) + CB_POSLEN);
+    if (!k.ok)
+        return -1;
+    // Every key out, first to last, while the present order still holds.
+    for (;;) {
+        if (btsetcur(bt, nullptr) == -1 || btnext(bt) == -1)
+            return -1;
+        if (bt->cbtpos.node == 0)
+            break;
+        if (btgetk(bt, k.p) == -1 || btdelete(bt, k.p) == -1)
+            return -1;
+    }
+    if (cbsetorder(cbp, field, cmp) == -1)
+        return -1;
+    // The key of every record in again, now in the new order.
+    if (lssetcur(cbp->lsp, nullptr) == -1)
+        return -1;
+    for (;;) {
+        if (lsnext(cbp->lsp) == -1)
+            return -1;
+        lspos_t pos;
+        if (lsgetcur(cbp->lsp, &pos) == -1)
+            return -1;
+        if (pos == 0)
+            break;
+        if (cb_curkey(cbp, field, pos, k.p) == -1 || btinsert(bt, k.p) == -1)
+            return -1;
+    }
+    return lssetcur(cbp->lsp, nullptr);
+}

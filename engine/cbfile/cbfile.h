@@ -106,6 +106,17 @@ int cbkeyprev(cbfile_t *cbp, int field);
 int cbkeylast(cbfile_t *cbp, int field);
 int cbkeyalign(cbfile_t *cbp, int field);
 
+// The order of a keyed field's index on this handle: its values compared by
+// cmp instead of the comparison of the field's type (null: the type's
+// again).  The file keeps no order: every handle that opens it sets the one
+// its keys were written in.  Values cmp calls equal must be equal bytes.
+int cbsetorder(cbfile_t *cbp, int field, cbcmp_t cmp);
+// Puts a keyed field's index into the order of cmp (null: the type's):
+// removes every key in the order the handle has now, then inserts the key
+// of every record again in the new order, which the handle keeps.  Needs a
+// write lock; the record cursor is left on no record.
+int cbreorder(cbfile_t *cbp, int field, cbcmp_t cmp);
+
 // Checks the whole file set as the locked handle sees it (cached changes
 // included): record chain both ways against the record count, free lists
 // well formed and disjoint from live blocks, each index ordered, balanced,

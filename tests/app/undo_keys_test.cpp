@@ -1,6 +1,7 @@
 // Ctrl-Z and Ctrl-Y in the registers on the headless backend: a deleted
 // check back with the same balance, a wrong F4 of reconcile mode taken back,
 // the messages, and nothing to undo.
+#include "types/dates.h"
 #include "store/undo.h"
 #include "tests/app/appfix.h"
 #include "store/reconcile.h"
@@ -9,6 +10,15 @@
 #include "working/undo_view.h"
 
 namespace {
+
+// The expenses title of a new set's range: every year of its window.
+std::string Whole_Range_Title()
+{
+    char T[64];
+    std::snprintf(T, sizeof T, "Expenses for 01/01/%04d through 12/31/%04d", Date_Window_First(),
+                  Date_Window_First() + 99);
+    return T;
+}
 
 using appfix::Range;
 using appfix::Seeder;
@@ -187,10 +197,10 @@ TEST(UndoKeys, AnUndoneDateRangeShowsInTheExpensesTitle)
     Print_Title(Sh.AW.SCR, &Sh.AW.WEc, WIN_WE);
     Refill_Line_Items(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act);
     Sh.Keys({});
-    ASSERT_TRUE(Session::Shows("Expenses for 02/01/93 through 12/31/93")) << ui_screen_text();
+    ASSERT_TRUE(Session::Shows("Expenses for 02/01/1993 through 12/31/1993")) << ui_screen_text();
     ASSERT_EQ(Sh.Status_Value("Total Expenses"), "2.00");
     Sh.Keys({KC_UNDO, KC_SPACE});
-    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows(Whole_Range_Title())) << ui_screen_text();
     EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
     EXPECT_EQ(Sh.Status_Value("Total Expenses"), "42.00");
 }
@@ -299,6 +309,6 @@ TEST(UndoKeys, AnUndoInTheExpandedExpensesLeavesTheFrameWhole)
     EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
     Sh.Keys({KC_F3});
     EXPECT_EQ(Top_Line(), Before) << ui_screen_text();
-    EXPECT_TRUE(Session::Shows("Expenses for 01/01/00 through 12/31/99")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows(Whole_Range_Title())) << ui_screen_text();
     EXPECT_EQ(Sh.Amounts(WIN_WE), "40.00 2.00");
 }

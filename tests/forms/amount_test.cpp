@@ -120,7 +120,8 @@ Result_T Double_Era_Validate(std::string Text, bool Checks)
         return {BadAmount, ""};
     if (Checks && Value < 0)
         return {Negative, ""};
-    if (Value < -9999.990234375 || Value > 99999.9921875)
+    // The limits of the amounts since: what 32 bits of cents hold.
+    if (Value < -21474836.47 || Value > 21474836.47)
         return {OutOfRange, ""};
     const char *Num = Buf + std::strspn(Buf, " ");
     const char *End = std::strchr(Num, ' ');
@@ -275,10 +276,10 @@ TEST(AmountReading, TheExactReadingAnswersWhereADoubleMisreads)
     } Cases[] = {
         // Digits past a double's precision, just over the limits: a double
         // rounds them onto the limit and lets them through to the decimals.
-        {"99999.99218750000001", false, OutOfRange},
-        {"99999.992187500001", false, OutOfRange},
-        {"-9999.99023437500000001", false, OutOfRange},
-        {"-9999.9902343750000000000000000001", false, OutOfRange},
+        {"21474836.4700000000001", false, OutOfRange},
+        {"21474836.47000000001", false, OutOfRange},
+        {"-21474836.4700000000000001", false, OutOfRange},
+        {"-21474836.470000000000000000000000001", false, OutOfRange},
         // A negative amount on a check, however small.
         {Tiny, true, Negative},
     };
@@ -298,11 +299,17 @@ TEST(AmountReading, LimitsAndLongTextsAreReadExactly)
         const char *Mesg;  // nullptr: accepted
         const char *Kept;
     } Cases[] = {
-        {"99999.995", false, OutOfRange, ""},
-        {"99999.9921875", false, Decimals, ""},  // on the limit: not above it
-        {"99999.99218749999999999999", false, Decimals, ""},
-        {"-9999.990234375", false, Decimals, ""},
-        {"-9999.9902343751", false, OutOfRange, ""},
+        {"21474836.475", false, OutOfRange, ""},
+        {"21474836.4700", false, Decimals, ""},  // on the limit: not above it
+        {"21474836.46999999999999999999", false, Decimals, ""},
+        {"-21474836.470", false, Decimals, ""},
+        {"-21474836.4700000001", false, OutOfRange, ""},
+        {"21474836.48", false, OutOfRange, ""},
+        {"-21474836.48", false, OutOfRange, ""},
+        {"21474836.47", true, nullptr, "21474836.47"},
+        {"-21474836.47", false, nullptr, "-21474836.47"},
+        {"9999999.99", false, nullptr, "9999999.99"},
+        {"-9999999.99", false, nullptr, "-9999999.99"},
         {"99999.99", true, nullptr, "99999.99"},
         {"-9999.99", false, nullptr, "-9999.99"},
         {"0.30", false, nullptr, "0.30"},

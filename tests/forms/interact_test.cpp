@@ -301,7 +301,13 @@ TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
     ui_script_keys(Keys("0315939999"));
     ui_script_keys({KC_F5, KC_F9, KC_ALT_F1, KC_CTRL_HOME, 0x0001, 0x0E7F, KC_ENTER});
     ui_script_mouse(MOU_LCLICK, 0, 0);
-    Script({Keys("1234567890123"), {ENTER}, {KC_HOME}, Keys("1.5     "), {ENTER, ENTER}, Keys(Long.c_str()), {ENTER}});
+    Script({Keys("12345678901234567"),
+            {ENTER},
+            {KC_HOME},
+            Keys("1.5         "),
+            {ENTER, ENTER},
+            Keys(Long.c_str()),
+            {ENTER}});
     Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
     EXPECT_EQ(Canceled, 0);
     EXPECT_STREQ(Deposit(Slot)->Date, "031593");

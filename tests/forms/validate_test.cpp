@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "types/regional.h"
 #include "tests/forms/formfix.h"
 #include "tests/locale.h"
 #include "tests/settingsfix.h"
@@ -42,11 +43,17 @@ const Case_T Cases[] = {
     {WIN_WAL, 1, "VOID", BadAmount, nullptr},
     {WIN_WD, 1, "99999.99", nullptr, "99999.99"},
     {WIN_WD, 1, "-9999.99", nullptr, "-9999.99"},
-    {WIN_WD, 1, "100000", "Amount out of range", nullptr},
-    {WIN_WD, 1, "-10000", "Amount out of range", nullptr},
+    {WIN_WD, 1, "100000", nullptr, "100000.00"},
+    {WIN_WD, 1, "-10000", nullptr, "-10000.00"},
+    {WIN_WAL, 1, "9999999.99", nullptr, "9999999.99"},
+    {WIN_WAL, 1, "-9999999.99", nullptr, "-9999999.99"},
+    {WIN_WD, 1, "21474836.47", nullptr, "21474836.47"},
+    {WIN_WD, 1, "-21474836.47", nullptr, "-21474836.47"},
+    {WIN_WD, 1, "21474836.48", "Amount out of range", nullptr},
+    {WIN_WD, 1, "-21474836.48", "Amount out of range", nullptr},
     {WIN_WD, 1, "99999.99", nullptr, "99999.99"},
     {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
-    {WIN_WC, 22, "100000", "Amount out of range", nullptr},
+    {WIN_WC, 22, "100000000", "Amount out of range", nullptr},
     {WIN_WE, 41, "-9999.99", nullptr, "-9999.99"},
     {WIN_WOW, 1, "9999.999", "Only 2 Decimal Places", nullptr},
     {WIN_WD, 1, "", BadAmount, nullptr},
@@ -151,7 +158,7 @@ protected:
         else if (C.Tag == 20 || C.Tag == 43)
             Work[6] = '\0';
         else if (C.Tag == 1 || C.Tag == 22 || C.Tag == 41)
-            Work[8] = '\0';
+            Work[sizeof PIC_AMOUNT - 1] = '\0';  // an amount field has twelve
         entfld_t Fld{};
         Fld.tag = C.Tag;
         Fld.wbuf = Work.data();
@@ -209,18 +216,39 @@ TEST_F(Validators, FieldsWithoutValidationAcceptAnything)
 
 // In a locale whose decimal sign is a comma the amounts keep their point:
 // typed, checked, stored, shown in the register and in the status window.
+// A comma typed as the decimal mark is taken as one there, and only there;
+// a thousands separator never is.
 TEST_F(Validators, AmountsKeepTheirPointInACommaLocale)
 {
+    const Case_T InC[] = {
+        {WIN_WD, 1, "12,50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,234", BadAmount, nullptr},
+    };
+    unsetenv("LC_ALL");
+    setenv("LC_NUMERIC", "C", 1);
+    for (const Case_T &C : InC)
+        Run(C);
     testlocale::Comma_Locale Loc;
     if (!Loc.Ok)
         GTEST_SKIP() << Loc.Why;
+    setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    ASSERT_EQ(Locale_Decimal_Mark(), ',');
     const Case_T Amounts[] = {
-        {WIN_WD, 1, "12.50", nullptr, "12.50"},   {WIN_WD, 1, "12", nullptr, "12.00"},
-        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},    {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
-        {WIN_WD, 1, "12,50", BadAmount, nullptr}, {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "12.50", nullptr, "12.50"},
+        {WIN_WD, 1, "12", nullptr, "12.00"},
+        {WIN_WD, 1, "-0.5", nullptr, "-0.50"},
+        {WIN_WC, 22, "99999.99", nullptr, "99999.99"},
+        {WIN_WD, 1, "12,50", nullptr, "12.50"},
+        {WIN_WD, 1, "-0,5", nullptr, "-0.50"},
+        {WIN_WD, 1, "1.234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "1,234", "Only 2 Decimal Places", nullptr},
+        {WIN_WD, 1, "1.234,50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,234.50", BadAmount, nullptr},
+        {WIN_WD, 1, "1,2,3", BadAmount, nullptr},
     };
     for (const Case_T &C : Amounts)
         Run(C);
+    unsetenv("LC_NUMERIC");
 
     Store_Deposit("010593", "12.00", "");
     ASSERT_EQ(AD.WDData.LastItem, 0);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "types/dates.h"
 #include "bench/gendata.h"
 #include "engine/blkfile/bjrnl.h"
 #include "ledger/ledger.h"
@@ -393,8 +394,9 @@ TEST_F(LedgerTest, MonthCopiesAreTheExpensesOfTheLastMonthOneMonthOn)
     EXPECT_FALSE(C[0].Cleared);
     EXPECT_EQ(C[0].Desc, "rent");
     EXPECT_EQ(C[0].Id.Pos, 0u);
-    // December of 99 has no next month.
-    EXPECT_TRUE(Ledger_Month_Copies(AF, 0, {1, 12, 99}, {31, 12, 99}).empty());
+    // December of the set's last year has no next month.
+    const uint8_t Last = Date_Window_End().Year;
+    EXPECT_TRUE(Ledger_Month_Copies(AF, 0, {1, 12, Last}, {31, 12, Last}).empty());
     // A range ending in January: the December before it counts too.
     for (const auto &D : {std::array<int, 3>{15, 12, 6}, std::array<int, 3>{10, 1, 7}, std::array<int, 3>{20, 11, 6}}) {
         Entry_T E;

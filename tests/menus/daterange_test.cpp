@@ -91,10 +91,13 @@ TEST(MonthStep, NextMonthKeepsTheDay)
         const char *From, *To;
         int Moved;
     };
+    // The window 1950 to 2049: 1999 goes on into 2000, 2049 cannot go on.
+    Date_Set_Window(1950);
     const Case Cases[] = {
         {"031593", "041593", 1}, {"013193", "023193", 1},  // no real day: sorts after 28 February
         {"121593", "011594", 1},                           // into the next year
-        {"123100", "013101", 1}, {"061599", "071599", 1}, {"121599", "121599", 0},  // year 99 cannot go on
+        {"123100", "013101", 1}, {"061599", "071599", 1}, {"121599", "011500", 1},
+        {"121548", "011549", 1}, {"121549", "121549", 0},  // the window's last year cannot go on
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.From);
@@ -106,11 +109,12 @@ TEST(MonthStep, NextMonthKeepsTheDay)
 
 TEST(MonthStep, DatesOrderByYearMonthDay)
 {
+    Date_Set_Window(1950);
     EXPECT_LT(Date_Order(Date("022893")), Date_Order(Date("023193")));
     EXPECT_LT(Date_Order(Date("023193")), Date_Order(Date("030193")));
     EXPECT_LT(Date_Order(Date("123192")), Date_Order(Date("010193")));
-    EXPECT_LT(Date_Order(Date("123199")), Date_Order(Date("010100")) + 100u * 65536u);
-    EXPECT_LT(Date_Order(Date("010100")), Date_Order(Date("010199")));  // two-digit years as plain numbers
+    EXPECT_LT(Date_Order(Date("123199")), Date_Order(Date("010100")));  // 1999 before 2000
+    EXPECT_LT(Date_Order(Date("010150")), Date_Order(Date("123149")));  // the window's first and last years
     EXPECT_LT(Date_Order(Date("033193")), Date_Order(Date("040193")));  // one order for every date: types/dates.h
 }
 
@@ -161,7 +165,7 @@ TEST_F(DateRange, ANewRangeIsStoredShownAndTotalled)
     EXPECT_TRUE(Same(Stored.MinExpDate, Date("020193")));
     EXPECT_TRUE(Same(Stored.MaxExpDate, Date("033193")));
 
-    EXPECT_TRUE(Session::Shows("Expenses for 02/01/93 through 03/31/93"));
+    EXPECT_TRUE(Session::Shows("Expenses for 02/01/1993 through 03/31/1993"));
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 6000);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 4000);
     EXPECT_EQ(Shown_Dates(), (std::vector<std::string>{"021093", "031093"}));
@@ -198,7 +202,7 @@ TEST_F(DateRange, ALowDateAfterTheHighOneEmptiesTheRegister)
     EXPECT_EQ(S.AD.WEData.LastItem, -1);
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 0);
     EXPECT_EQ(*S.AD.Totals.UPaidExpenses, 0);
-    EXPECT_TRUE(Session::Shows("Expenses for 06/30/93 through 01/01/93"));
+    EXPECT_TRUE(Session::Shows("Expenses for 06/30/1993 through 01/01/1993"));
 }
 
 // Esc in the form, before or after an invalid date was refused: range,
@@ -356,8 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"011000", "1.00", "N", "", "Tenth"}, {"011500", "2.00", "N", "", "Fifteenth"}},
             1,
             {"011000 1.00 N  Tenth", "011500 2.00 N  Fifteenth", "021000 1.00 N  Tenth", "021500 2.00 N  Fifteenth"}},
-        // December of year 99 has no next month: those expenses stay alone,
-        // the rest of the last month is copied.
+        // December 1999 goes on into January 2000.
         CopyCase{"December99",
                  "110199",
                  "123199",
@@ -367,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"122099", "3.00", "N", "", "Twentieth"}},
                  1,
                  {"111099 4.00 N  Tenth", "112599 1.00 N  Late November", "121599 2.00 N  Fifteenth",
-                  "122099 3.00 N  Twentieth", "122599 1.00 N  Late November"}}),
+                  "122099 3.00 N  Twentieth", "122599 1.00 N  Late November", "011500 2.00 N  Fifteenth",
+                  "012000 3.00 N  Twentieth"}}),
     [](const ::testing::TestParamInfo<CopyCase> &I) { return std::string(I.param.Name); });
 
 TEST(MonthCopyOrder, CopiesSortByTheirBytes)

@@ -541,7 +541,7 @@ TEST_F(InOut, ThePrinterReceivesUtf8UnlessThePcSetIsAskedFor)
     S.Reload();
     ASSERT_TRUE(S.Menu(Keys({Text("RC"), {KC_SPACE}})));
     const std::string P = File_Bytes("prn");
-    EXPECT_NE(P.find(" 101     01/05/93     12.50  G     Caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80"), std::string::npos)
+    EXPECT_NE(P.find(" 101     01/05/1993     12.50  G     Caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80"), std::string::npos)
         << P;
     EXPECT_NE(P.find("Cr\xc3\xaame br\xc3\xbcl\xc3\xa9"
                      "e"),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "types/dates.h"
 #include "menus/menu.h"
 #include "menus/reports.h"
 #include "tests/menus/rptfix.h"
@@ -31,10 +32,10 @@ std::string L(const std::string &S, size_t W)
 {
     return S.size() >= W ? S : S + std::string(W - S.size(), ' ');
 }
-// MMDDYY as MM/DD/YY.
+// MMDDYY as MM/DD/YYYY: the reports print the year with its century.
 std::string Dt(const std::string &D)
 {
-    return D.substr(0, 2) + "/" + D.substr(2, 2) + "/" + D.substr(4, 2);
+    return D.substr(0, 2) + "/" + D.substr(2, 2) + "/" + std::to_string(Full_Year(uint8_t(std::stoi(D.substr(4, 2)))));
 }
 
 // Lines of windows 1 to 4, 5 and 6.
@@ -180,21 +181,21 @@ TEST_F(Reports, LinesAreExactlyAsLaidOut)
     // A few lines spelt out in full, independent of the column helpers.
     Run_Report(42);
     const std::string P = File_Bytes("prn");
-    EXPECT_NE(P.find(" 101     01/05/93     12.50  G     Grocer                     N\r\n"
+    EXPECT_NE(P.find(" 101     01/05/1993     12.50  G     Grocer                     N\r\n"
                      "    Weekly food                   \r\n"),
               std::string::npos);
     // A void check: VOID right-justified in the amount column.
-    EXPECT_NE(P.find(" 102     01/07/93      VOID" + std::string(2 + 4 + 2 + 25 + 2, ' ') + "N\r\n"),
+    EXPECT_NE(P.find(" 102     01/07/1993      VOID" + std::string(2 + 4 + 2 + 25 + 2, ' ') + "N\r\n"),
               std::string::npos);
     EXPECT_NE(
-        P.find("Other Widthdrawles...\r\nDeposits...\r\n 01/02/93    500.00  Y  Salary                        \r\n"),
+        P.find("Other Widthdrawles...\r\nDeposits...\r\n 01/02/1993    500.00  Y  Salary                        \r\n"),
         std::string::npos);
 
     Run_Report(43);
     // An expense without a check: six blanks in the check-number column.
     EXPECT_EQ(File_Bytes("prn"), "Expenses...\r\n"
-                                 " 01/05/93     12.50  Y  101     Food                          \r\n"
-                                 " 01/12/93     40.00  N          Phone                         \r\n"
+                                 " 01/05/1993     12.50  Y  101     Food                          \r\n"
+                                 " 01/12/1993     40.00  N          Phone                         \r\n"
                                  "\f");
 }
 

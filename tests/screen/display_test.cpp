@@ -91,11 +91,11 @@ TEST_F(Lines, EveryWindowInNormalAndExpandedSize)
     const LineCase Cases[] = {
         {"assets, negative amount", 1, false, {L(" 12/31/92" + std::string(" ") + R("-3.25", 8), 19)}},
         {"other entries, amount filling its field", 2, false, {L(" 01/01/93 99999.99", 19)}},
-        {"deposits expanded, empty description", 3, true, {L(" 02/02/93  " + R("12.50", 8) + "  Y", 55)}},
+        {"deposits expanded, empty description", 3, true, {L(" 02/02/93 " + R("12.50", 11) + " Y", 55)}},
         {"withdrawals expanded, negative, description",
          4,
          true,
-         {L(" 02/03/93  " + R("-1234.56", 8) + "  N  Rent", 55)}},
+         {L(" 02/03/93 " + R("-1234.56", 11) + " N  Rent", 55)}},
         {"checks, VOID", 5, false, {L(" 100   " + std::string(" ") + R("VOID", 8), 18)}},
         {"checks expanded, two rows",
          5,
@@ -234,8 +234,9 @@ TEST_F(Lines, LongTextsStopAtTheirField)
     Display_Line_Item(AD, B, 1);
     const std::string Second = Row(B, 1);
     Display_Line_Item(AD, B, 0);
-    // 58 columns exactly: amount 8, check number 6, description 30.
-    EXPECT_EQ(Row(B, 0), " 06/30/93 DDDDDDDD Y DDDDDD " + std::string(30, 'D'));
+    // 58 columns exactly: amount 8 (a text too wide for them shows as
+    // stars), check number 6, description 30.
+    EXPECT_EQ(Row(B, 0), " 06/30/93 ******** Y DDDDDD " + std::string(30, 'D'));
     EXPECT_EQ(Row(B, 1), Second);
 
     // The longest short name fills the accounts list exactly.
@@ -256,9 +257,41 @@ TEST_F(Lines, LongTextsStopAtTheirField)
     AD.WCData.LastItem = 0;
     Scribble(B);
     Display_Line_Item(AD, B, 0);
-    EXPECT_EQ(Row(B, 0), " PPPPPP  12/31/99  PPPPPPPP  PPPP  " + std::string(25, 'P') + "  P ");
+    EXPECT_EQ(Row(B, 0), " PPPPPP  12/31/99  ********  PPPP  " + std::string(25, 'P') + "  P ");
     EXPECT_EQ(Row(B, 1), "    " + std::string(30, 'P') + std::string(30, ' '));
     EXPECT_EQ(Row(B, 2), std::string(64, 'X'));
+}
+
+// A house's value and its mortgage in the asset and liability register:
+// the whole amount where it fits, in whole units where the column is too
+// narrow for its cents, stars where not even those fit.
+TEST_F(Lines, AHousesAmountsShowInTheirColumn)
+{
+    ActiveWindow_T B{};
+    Bind(B, WIN_WAL, false);
+    const struct {
+        const char *Amount, *Shown;
+    } Cases[] = {
+        {"99999.99", "99999.99"},    {"-9999.99", "-9999.99"},    {"9999999.99", " 9999999"},
+        {"-9999999.99", "-9999999"}, {"21474836.47", "21474836"}, {"-21474836.47", "********"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Amount);
+        Set(O(WIN_WAL).Date, "010100");
+        Set(O(WIN_WAL).Amount, C.Amount);
+        AD.WALData.LastItem = 0;
+        Display_Line_Item(AD, B, 0);
+        EXPECT_EQ(Row(B, 0).substr(0, 18), std::string(" 01/01/00 ") + C.Shown);
+    }
+    // Expanded (F3), the register shows them whole, up to -9999999.99.
+    Bind(B, WIN_WAL, true);
+    for (const char *Amount : {"9999999.99", "-9999999.99", "21474836.47"}) {
+        SCOPED_TRACE(Amount);
+        Set(O(WIN_WAL).Amount, Amount);
+        Set(O(WIN_WAL).Cleared, "N");
+        Display_Line_Item(AD, B, 0);
+        EXPECT_EQ(Row(B, 0).substr(0, 23), " 01/01/00 " + R(Amount, 11) + " N");
+    }
 }
 
 TEST_F(Lines, ControlCharactersInATextShowAsBlanks)
@@ -275,7 +308,7 @@ TEST_F(Lines, ControlCharactersInATextShowAsBlanks)
     AD.WOWData.LastItem = 0;
     Scribble(B);
     Display_Line_Item(AD, B, 0);
-    EXPECT_EQ(Row(B, 0), L(" 01/01/93      1.00  N  A R B C D Ap"
+    EXPECT_EQ(Row(B, 0), L(" 01/01/93        1.00 N  A R B C D Ap"
                            "E",
                            55));
     EXPECT_EQ(Row(B, 1), std::string(55, 'X'));
@@ -527,11 +560,13 @@ TEST_F(Display, StatusWindowTotals)
          "    -15.50", "     25.50"},
         {"largest that fit", 999999999, 999999999, -99999999, 999999999, 0, "9999999.99", "9999999.99", "-999999.99",
          "9999999.99", "9999999.99", "      0.00"},
-        {"overflowing", 1000000000, -100000000, INT32_MIN, 1000000000, 1, Stars, Stars, Stars, Stars, "9999999.99",
-         "      0.01"},
+        // A house's and a mortgage's amounts take the room they need, up to
+        // what 32 bits hold.
+        {"larger", 1000000000, -100000000, INT32_MIN, 1000000000, 1, "10000000.00", "-1000000.00", "-21474836.48",
+         "10000000.00", "9999999.99", "      0.01"},
         // The 32-bit difference would wrap to -0.01; the true one does not fit.
-        {"paid beyond 32 bits", 0, 0, 0, INT32_MAX, INT32_MIN, "      0.00", "      0.00", "      0.00", Stars, Stars,
-         Stars},
+        {"paid beyond 32 bits", 0, 0, 0, INT32_MAX, INT32_MIN, "      0.00", "      0.00", "      0.00", "21474836.47",
+         Stars, "-21474836.48"},
     };
     for (const auto &c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -541,8 +576,8 @@ TEST_F(Display, StatusWindowTotals)
         Display_Status_Window(AD, Fmts(), AW);
         const std::string L1 = "Checking Balance " + c.B + ",  Cleared " + c.C + ",  Ass/Lib " + c.A;
         const std::string L2 = "Total Expenses " + c.T + ",  Paid " + c.P + ",  Unpaid " + c.U;
-        ASSERT_EQ(L1.size(), 69u);
-        ASSERT_EQ(L2.size(), 63u);
+        ASSERT_LE(L1.size(), 75u);
+        ASSERT_LE(L2.size(), 69u);
         EXPECT_EQ(Bytes(0, 0, 80), Centred(L1, 80));
         EXPECT_EQ(Bytes(1, 0, 80), Centred(L2, 80));
         for (int r = 0; r < 2; ++r)

@@ -72,7 +72,8 @@ TEST_F(MainScreen, ColumnTitlesAreCentredOverTheirWindows)
     EXPECT_EQ(Bytes(3, 41, 19), Centred(" Withdrawles ", 19));
     EXPECT_EQ(Bytes(3, 61, 18), Centred(" Checks ", 18));
     // 40 characters in 58 columns: 9 blanks before and after.
-    EXPECT_EQ(Bytes(17, 1, 58), std::string(9, ' ') + " Expenses for 01/01/93 through 12/31/93 " + std::string(9, ' '));
+    EXPECT_EQ(Bytes(17, 1, 58),
+              std::string(7, ' ') + " Expenses for 01/01/1993 through 12/31/1993 " + std::string(7, ' '));
     EXPECT_EQ(ui_screen_attr(3, 5), CurSettingsRecord.TitleAttr);
     EXPECT_EQ(ui_screen_attr(17, 1), CurSettingsRecord.TitleAttr);
 }

@@ -24,8 +24,10 @@
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
+#include "store/check.h"
 #include "tests/engine/faults.h"
 #include "tests/childrun.h"
+#include "tests/store/oldset.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
 
@@ -545,6 +547,86 @@ TEST_F(Crash, AKillAtARandomMomentLosesNothingDone)
         std::vector<Op> Ops = Make_Ops(M, 40);
         Run(M, Ops, 0, 2000 + static_cast<long>(Rand(60000)));
     }
+}
+
+// The first opening of a set of the older format rebuilds its date indexes
+// in the order of full dates, killed at every step that changes a file: the
+// next opening finds the set as it was (and rebuilds it then) or rebuilt
+// whole, never a mixture; either way it lists the entries across 1 January
+// 2000 in order and passes the check.
+TEST_F(Crash, AKillAtEveryStepOfTheIndexRebuildLeavesTheOldSetOrTheRebuiltOne)
+{
+    std::filesystem::remove_all("DATA.DIR");
+    oldset::Make(AD, AF, [&](const oldset::Seed_T &S) {
+        if (S.Window == WIN_WE)
+            Add_Expense(S.Account, S.Date, S.Amount);
+        else
+            Add_Other(S.Window, S.Account, S.Date, S.Amount);
+    });
+    const auto Old = Data_Set_Snapshot();
+    auto Put_Back = [&] {
+        for (const auto &E : std::filesystem::directory_iterator("DATA.DIR"))
+            std::filesystem::remove(E.path());
+        for (const auto &[Name, Bytes] : Old)
+            Put_Bytes("DATA.DIR/" + Name, Bytes);
+        std::filesystem::remove_all("BACKUP.DIR");
+    };
+    auto Open_Child = [&](long Trap, bool Report) {
+        return childrun::Run_Child([&](int Fd) {
+            bjtrap(Trap);
+            int16_t Ok;
+            bool Told = false;
+            try {
+                Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
+            } catch (const ui_script_end &) {
+                Told = true;  // the message of the rebuild waits for a key
+            }
+            bjtrap(0);
+            if (!Report)
+                return 0;
+            std::string Out = Told ? "rebuilt now\n" : "rebuilt before\n";
+            for (const auto &L :
+                 {oldset::Dates(AF, Register_T::Expenses, 0), oldset::Dates(AF, Register_T::Deposits, 0),
+                  oldset::Dates(AF, Register_T::AssetLiab, 0)}) {
+                for (const std::string &D : L)
+                    Out += D + " ";
+                Out += "\n";
+            }
+            Out += std::string(AD.Header.Version) + "\n";
+            return childrun::Write_All(Fd, Out.data(), Out.size()) ? 0 : 3;
+        });
+    };
+    auto Joined = [](const std::vector<std::string> &L) {
+        std::string J;
+        for (const std::string &D : L)
+            J += D + " ";
+        return J + "\n";
+    };
+    const std::string Want = Joined(oldset::ExpensesInOrder) + Joined(oldset::DepositsInOrder) +
+                             Joined(oldset::AssetInOrder) + DATA_FORMAT_VERSION + "\n";
+    int Kills = 0, AsItWas = 0, Whole = 0;
+    for (long Trap = 1; Trap < 5000 && !HasFailure(); Trap++) {
+        Put_Back();
+        const childrun::Ended_T E = Open_Child(Trap, false);
+        if (!E.Killed_By(SIGKILL)) {
+            EXPECT_TRUE(E.Exited(0)) << "child status " << E.Wait;
+            break;
+        }
+        ++Kills;
+        const childrun::Ended_T Next = Open_Child(0, true);
+        ASSERT_TRUE(Next.Exited(0)) << "the set did not open after a kill at step " << Trap;
+        const size_t Nl = Next.Data.find('\n');
+        (Next.Data.substr(0, Nl) == "rebuilt now" ? AsItWas : Whole)++;
+        EXPECT_EQ(Next.Data.substr(Nl + 1), Want) << "kill at step " << Trap;
+        Expect_Checker_Passes();
+    }
+    RecordProperty("kills", Kills);
+    RecordProperty("as_it_was", AsItWas);
+    EXPECT_GT(Kills, 0);
+    // Kills before the commit leave the set as it was, the later ones the
+    // rebuilt set.
+    EXPECT_GT(AsItWas, 0);
+    EXPECT_GT(Whole, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The file cursor within a window's group and the filling of the line-item
 // buffers around it.
+#include "types/dates.h"
 #include "engine/cbfile/cbfile.h"
 #include "tests/store/storefix.h"
 #include "working/view.h"
@@ -153,14 +154,14 @@ TEST_F(Cursor, LastMoveReachesTheLastDayOfTheRange)
 TEST_F(Cursor, DatesBeforeThe1990sBelongToTheirGroup)
 {
     Add_Other(WIN_WD, 0, "010193", "1.00");
-    Add_Other(WIN_WD, 0, "061505", "2.00");   // 15 June 05
+    Add_Other(WIN_WD, 0, "061505", "2.00");   // 15 June 2005, after 1993
     Add_Other(WIN_WD, 0, "000000", "3.00");   // month and day 0
     Add_Other(WIN_WOE, 0, "123199", "4.00");  // the group below
     Set_Account(WIN_WD, 0, 'C');
     ASSERT_EQ(Move_File(AD, AF, WIN_WD, DIR_FIRST), 1);
     EXPECT_EQ(Current(WIN_WD), "3.00");
     Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
-    EXPECT_EQ(Shown(WIN_WD), "3.00 2.00 1.00 | cur 0");
+    EXPECT_EQ(Shown(WIN_WD), "3.00 1.00 2.00 | cur 0");
 }
 
 TEST_F(Cursor, ChecksOfTwoAccountsNeverInterleave)
@@ -259,13 +260,14 @@ TEST_F(Cursor, ExpensesOutsideTheDateRangeAreNeverShown)
 
 TEST_F(Cursor, DefaultRangeShowsExpensesOfEveryYear)
 {
-    Settings_Owned().MinExpDate = MonoDefaultSettings.MinExpDate;
-    Settings_Owned().MaxExpDate = MonoDefaultSettings.MaxExpDate;
+    // A new set's range: every year of its window, in the order of years.
+    Settings_Owned().MinExpDate = Date_Window_Start();
+    Settings_Owned().MaxExpDate = Date_Window_End();
     Add_Expense(0, "010100", "1.00");
     Add_Expense(0, "072526", "2.00");
     Add_Expense(0, "123199", "3.00");
     Initialize_Line_Items(AD, AF, WIN_WE, 0, 'E');
-    EXPECT_EQ(Shown(WIN_WE), "1.00 2.00 3.00 | cur 0");
+    EXPECT_EQ(Shown(WIN_WE), "3.00 1.00 2.00 | cur 0");
 }
 
 TEST_F(Cursor, CheckOnFile)

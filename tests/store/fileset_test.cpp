@@ -7,6 +7,7 @@
 #include "engine/blkfile/blkfile.h"
 #include "engine/cbfile/cbfile.h"
 #include "engine/lseq/lseq.h"
+#include "store/format.h"
 #include "store/notice.h"
 #include "store/ownfile.h"
 #include "tests/childrun.h"
@@ -16,11 +17,23 @@
 #include "store/reconcile.h"
 #include "store/settings.h"
 #include "tests/settingsfix.h"
+#include "types/dates.h"
 
 namespace {
 
-const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",  "QZREXF.DAT",  "QZROTF.DAT",  "QZRDESC.DAT",
-                                "QZRCKI1.NDX", "QZREXI1.NDX", "QZREXI2.NDX", "QZROTI1.NDX", "QZRSETID.DAT"};
+const char *const SetFiles[] = {"MASTER.DAT",  "QZRCKF.DAT",   "QZREXF.DAT",  "QZROTF.DAT",
+                                "QZRDESC.DAT", "QZRCKI1.NDX",  "QZREXI1.NDX", "QZREXI2.NDX",
+                                "QZROTI1.NDX", "QZRSETID.DAT", "QZRDATES.DAT"};
+
+// The settings a new set is made with: the defaults, with the expense range
+// over every year of the new set's window.
+SettingsFileRec_T New_Set_Settings(const SettingsFileRec_T &Defaults)
+{
+    SettingsFileRec_T S = Defaults;
+    S.MinExpDate = Date_Window_Start();
+    S.MaxExpDate = Date_Window_End();
+    return S;
+}
 
 // Runs Statement in the death-test child; when the program stops at a fatal
 // error (or any other message) waiting for a key, the screen is written to
@@ -57,11 +70,12 @@ TEST_F(FileSet, CreateMakesTheWholeSetWithSeedTables)
 
     std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
     ASSERT_EQ(M.size(), 448u + 1 + 6 * 90 + 1 + 6 * 47);
-    EXPECT_EQ(M.substr(0, 9), std::string("01.00.00\0", 9));
+    EXPECT_EQ(M.substr(0, 9), std::string(DATA_FORMAT_VERSION) + '\0');
     EXPECT_EQ(M[9], 0);  // proper-close byte of a new set
     EXPECT_EQ(M.substr(10, 401), std::string(401, '\0'));
     unsigned char S[SETTINGS_LEN];
-    Pack_Settings(&ColorDefaultSettings, S);  // the headless display has colours
+    const SettingsFileRec_T Color = New_Set_Settings(ColorDefaultSettings);
+    Pack_Settings(&Color, S);  // the headless display has colours
     EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
 
     EXPECT_EQ(static_cast<unsigned char>(M[448]), 6);
@@ -102,7 +116,8 @@ TEST_F(FileSet, MonochromeDisplayGetsTheMonochromeSet)
     Create_Data_Files();
     std::string M = File_Bytes("DATA.DIR/MASTER.DAT");
     unsigned char S[SETTINGS_LEN];
-    Pack_Settings(&MonoDefaultSettings, S);
+    const SettingsFileRec_T Mono = New_Set_Settings(MonoDefaultSettings);
+    Pack_Settings(&Mono, S);
     EXPECT_EQ(M.substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
 }
 
@@ -114,13 +129,15 @@ TEST_F(FileSet, TheMonochromeFactComesFromTheNoticeHook)
     Store_Set_Notice_Hook([](const StoreNotice_T &N) { return N.Kind == StoreNoticeKind_T::Monochrome ? 1 : 0; });
     Create_Data_Files();
     unsigned char S[SETTINGS_LEN];
-    Pack_Settings(&MonoDefaultSettings, S);
+    const SettingsFileRec_T Mono = New_Set_Settings(MonoDefaultSettings);
+    Pack_Settings(&Mono, S);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
 
     std::filesystem::remove_all("DATA.DIR");
     Store_Set_Notice_Hook(nullptr);
     Create_Data_Files();
-    Pack_Settings(&ColorDefaultSettings, S);
+    const SettingsFileRec_T Color = New_Set_Settings(ColorDefaultSettings);
+    Pack_Settings(&Color, S);
     EXPECT_EQ(File_Bytes("DATA.DIR/MASTER.DAT").substr(411, 37), std::string(reinterpret_cast<char *>(S), 37));
     Screen_Install_Notices();
 }

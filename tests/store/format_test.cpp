@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "store/backup.h"
 #include "store/format.h"
 #include "tests/store/storefix.h"
 
@@ -55,14 +56,14 @@ TEST(FormatVersion, VersionTextsAndWhatTheyTake)
     for (const char *Bad : {"", "1.00.00", "01.00.0", "01.00.00x", "01-00-00", "ab.cd.ef"})
         EXPECT_EQ(Format_Number(Bad), -1) << Bad;
 
-    const FormatStep_T Steps[] = {{"00.08.00", "00.09.00", nullptr}, {"00.09.00", "01.00.00", nullptr}};
+    const FormatStep_T Steps[] = {{"00.08.00", "00.09.00", nullptr}, {"00.09.00", DATA_FORMAT_VERSION, nullptr}};
     struct Case {
         const char *Version;
         FormatAction_T Action;
     };
     const Case Cases[] = {
         {DATA_FORMAT_VERSION, FORMAT_CURRENT},
-        {"01.00.01", FORMAT_NEWER},
+        {"01.01.01", FORMAT_NEWER},
         {"02.00.00", FORMAT_NEWER},
         {"", FORMAT_UNKNOWN},
         {"junk", FORMAT_UNKNOWN},
@@ -72,7 +73,7 @@ TEST(FormatVersion, VersionTextsAndWhatTheyTake)
     };
     for (const Case &C : Cases)
         EXPECT_EQ(Format_Action(C.Version, Steps, 2), C.Action) << C.Version;
-    // The program's own table has no steps: an older set has no way up.
+    // Without steps an older set has no way up.
     EXPECT_EQ(Format_Action("00.09.00", nullptr, 0), FORMAT_NO_STEPS);
 }
 
@@ -97,7 +98,7 @@ TEST_F(Format, ANewerUnreadableOrUnreachableFormatIsRefusedUntouched)
         const char *Screen;
     };
     const Case Cases[] = {
-        {"01.00.01", "Data Set Too New.*has format 01\\.00\\.01.*newer version.*works on format 01\\.00\\.00"},
+        {"01.01.01", "Data Set Too New.*has format 01\\.01\\.01.*newer version.*works on format 01\\.01\\.00"},
         {"07.00.00", "Data Set Too New.*has format 07\\.00\\.00"},
         {"1.0", "Data Set Format Unknown.*cannot be read"},
         {"00.09.00", "Data Set Too Old.*has format 00\\.09\\.00.*no way to bring it up"},
@@ -148,13 +149,25 @@ TEST_F(Format, AnOlderFormatIsUpgradedByItsStepsOnTheWayIn)
         "Data Set Not Upgraded.*has format 00\\.08\\.00.*opened.*for changes");
     EXPECT_EQ(Data_Set_Snapshot(), Before);
 
+    // Opened for changes it is backed up first, upgraded, and says so.
     Format_Set_Steps(Steps, 2);
     StepsRun = 0;
     int16_t Ok = -1;
-    Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
+    // The message waits for a key, the last thing the opening does.
+    std::string Told;
+    try {
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
+    } catch (const ui_script_end &) {
+        Told = ui_screen_text();
+    }
     Open = true;
     EXPECT_EQ(StepsRun, 2);
     EXPECT_STREQ(AD.Header.Version, DATA_FORMAT_VERSION);
+    EXPECT_NE(Told.find("Data Set Upgraded"), std::string::npos) << Told;
+    EXPECT_NE(Told.find("automatic backup"), std::string::npos) << Told;
+    const std::vector<BackupInfo_T> Backups = Backup_List();
+    ASSERT_EQ(Backups.size(), 1u);
+    EXPECT_EQ(Backups[0].Kind, BK_AUTO);
     Close();
     EXPECT_EQ(Stored_Version(), std::string(DATA_FORMAT_VERSION) + '\0');
     Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);

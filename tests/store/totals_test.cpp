@@ -418,11 +418,11 @@ struct RangeCase_T {
 const RangeCase_T RangeCases[] = {
     {"February", {1, 2, 93}, {28, 2, 93}, 1400, 1200},
     {"from the day after the first", {1, 2, 93}, {31, 12, 99}, 6200, 4400},
-    {"up to the day before the last", {1, 1, 0}, {31, 12, 93}, 3100, 1300},
+    {"up to the day before the last", {1, 1, 80}, {31, 12, 93}, 3100, 1300},
     {"one day", {28, 2, 93}, {28, 2, 93}, 800, 800},
     {"a day with no expense", {2, 2, 93}, {14, 2, 93}, 0, 0},
     {"low date after high date", {1, 3, 93}, {1, 2, 93}, 0, 0},
-    {"everything", {1, 1, 0}, {31, 12, 99}, 6300, 4500},
+    {"everything", {1, 1, 80}, {31, 12, 99}, 6300, 4500},
 };
 
 TEST_F(Totals, ExpensesCountOnlyInsideTheDateRange)

@@ -410,8 +410,11 @@ TEST(FieldTables, TheDisplayItemsHoldEachFieldsWidth)
         {"WEC ExpCode", sizeof WECDataItem_T::ExpCode, ExpCodeFields[XC_CODE]},
         {"WEC ExpCodeDesc", sizeof WECDataItem_T::ExpCodeDesc, ExpCodeFields[XC_DESC]},
     };
+    // An amount's item holds what its field takes (the register's column
+    // shows what fits).
     for (const Case &C : Cases)
-        EXPECT_EQ(C.Size, C.Field.DisplayWidth + 1u) << C.Name;
+        EXPECT_EQ(C.Size, (C.Field.Picture == PIC_AMOUNT ? sizeof PIC_AMOUNT - 1 : C.Field.DisplayWidth) + 1u)
+            << C.Name;
     for (const FieldDef_T *D : {&OtherFields[OT_DATE], &ChecksFields[CK_DATE], &ExpensesFields[EX_DATE]}) {
         EXPECT_EQ(D->DisplayWidth, 8);
         EXPECT_EQ(sizeof WODataItem_T::Date, 7u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "types/dates.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -34,10 +35,13 @@ TEST(Keys, OtherKeyGroupBytes)
         uint32_t Value;
         std::vector<int> Bytes;
     };
+    // The value: the group byte, then the date's place in the order of
+    // the window 1950 to 2049 (1993 is its 44th year).
+    Date_Set_Window(1950);
     FileDate_T D{15, 3, 93};
     const Case Cases[] = {
-        {Other_Group_Checking(2, FCODE_DEPOSIT), 308085519u, {0x0F, 0x03, 0x5D, 0x12}},
-        {Other_Group_AssLib(5), 190645007u, {0x0F, 0x03, 0x5D, 0x0B}},
+        {Other_Group_Checking(2, FCODE_DEPOSIT), (18u << 24) + 44u * 10000 + 315, {0x0F, 0x03, 0x5D, 0x12}},
+        {Other_Group_AssLib(5), (11u << 24) + 44u * 10000 + 315, {0x0F, 0x03, 0x5D, 0x0B}},
     };
     for (const Case &C : Cases) {
         OtherFileRecKey_T K{D, C.Group};
@@ -81,12 +85,21 @@ TEST(Keys, ExpenseNoCheckKeyAndDateOrder)
     EXPECT_EQ(D00.Day, 1);
     EXPECT_EQ(D00.Month, 1);
     EXPECT_EQ(D00.Year, 0);
+    // In the window 1950 to 2049: 1989, 1999, 2000.
+    Date_Set_Window(1950);
     ExpensesFileRecKey_T K00{D00, 4}, K89{D89, 4}, K99{D99, 4};
+    EXPECT_LT(Expenses_Key_Value(&K89), Expenses_Key_Value(&K99));
+    EXPECT_LT(Expenses_Key_Value(&K99), Expenses_Key_Value(&K00));
+    // MIN_DT is the smallest key date and MAX_DT the largest, below and
+    // above every entered date.
+    ExpensesFileRecKey_T KMin{MIN_DT, 4}, KMax{MAX_DT, 4};
+    EXPECT_LT(Expenses_Key_Value(&KMin), Expenses_Key_Value(&K89));
+    EXPECT_GT(Expenses_Key_Value(&KMax), Expenses_Key_Value(&K00));
+    // A window from 1900 orders the two digits as they are.
+    Date_Set_Window(DATE_WINDOW_DIGITS);
     EXPECT_LT(Expenses_Key_Value(&K00), Expenses_Key_Value(&K89));
     EXPECT_LT(Expenses_Key_Value(&K89), Expenses_Key_Value(&K99));
-    // MIN_DT is the smallest key date, below every entered date.
-    ExpensesFileRecKey_T KMin{MIN_DT, 4};
-    EXPECT_LT(Expenses_Key_Value(&KMin), Expenses_Key_Value(&K00));
+    Date_Set_Window(DATE_WINDOW_CLASSIC);
 }
 
 TEST(Records, ChecksRecordLayout)

@@ -94,7 +94,8 @@ step "F3 expands the assets and liabilities register and hides its record form"
 key F3
 wait_for "Ass / Lib - John Doe's Savings Account"
 for d in 1 2 3 4 5 6 7; do
-    wait_for "06/0$d/93     ${d}0.00  N  saving $d"
+    # The amount's column has the room of a house's there.
+    wait_for "06/0$d/93       ${d}0.00 N  saving $d"
 done
 refuse "Ass / Lib - John's Savings"
 refuse 'Cleared        N'

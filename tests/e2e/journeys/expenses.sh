@@ -49,7 +49,7 @@ key S
 wait_for ' Expenses Date Range '
 wait_for 'Low Date For Expenses'
 fill 030193 033193
-wait_for 'Expenses for 03/01/93 through 03/31/93'
+wait_for 'Expenses for 03/01/1993 through 03/31/1993'
 wait_for 'F2=Menu'
 expenses 65.00 45.00 20.00
 wait_gone '02/10/93'
@@ -78,7 +78,7 @@ key Escape
 settle
 key Escape
 wait_for 'F2=Menu'
-expect 'Expenses for 03/01/93 through 03/31/93'
+expect 'Expenses for 03/01/1993 through 03/31/1993'
 expenses 65.00 45.00 20.00
 
 step "the month copy says how many it copied"
@@ -97,7 +97,7 @@ wait_for ' Select Date Range For Expenses'
 key S
 wait_for ' Expenses Date Range '
 fill 030193 043093
-wait_for 'Expenses for 03/01/93 through 04/30/93'
+wait_for 'Expenses for 03/01/1993 through 04/30/1993'
 expenses 130.00 45.00 85.00
 wait_for '04/05/93'
 expect '04/10/93'
@@ -117,7 +117,7 @@ check_files
 
 step "the range and the entries after a restart"
 start_program
-wait_for 'Expenses for 03/01/93 through 04/30/93'
+wait_for 'Expenses for 03/01/1993 through 04/30/1993'
 expenses 130.00 45.00 85.00
 
 step "December is carried into January of the next year"
@@ -127,7 +127,7 @@ set_range() {
     key S
     wait_for ' Expenses Date Range '
     fill "$1" "$2"
-    wait_for "Expenses for ${1:0:2}/${1:2:2}/${1:4:2} through ${2:0:2}/${2:2:2}/${2:4:2}"
+    wait_for "Expenses for ${1:0:2}/${1:2:2}/19${1:4:2} through ${2:0:2}/${2:2:2}/19${2:4:2}"
     wait_for 'F2=Menu'
 }
 set_range 120193 123193

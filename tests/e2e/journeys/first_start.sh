@@ -37,8 +37,11 @@ wait_for 'Enter=Select'
 key Escape
 wait_for 'F2=Menu'
 settle
-for t in 'Asset/Liability' 'Other Chk Entry' 'Deposits' 'Withdrawles' 'Checks' \
-         'Expenses for 01/01/00 through 12/31/99'; do
+# A new set's expense range covers every year of its window: the 100 years
+# from 50 years before this one.
+first=$(( $(date +%Y) - 50 ))
+whole=$(printf 'Expenses for 01/01/%04d through 12/31/%04d' $first $(( first + 99 )))
+for t in 'Asset/Liability' 'Other Chk Entry' 'Deposits' 'Withdrawles' 'Checks' "$whole"; do
     expect "$t"
 done
 wait_status 'Checking Balance' 0.00

@@ -68,7 +68,10 @@ step "a year the registers cannot hold is refused with its line"
 # The whole file, whichever account holds the row.
 import y2075.ofx
 wait_for ' Import Refused '
-expect_now "Line $(grep -n 20750307 "$WORK/y2075.ofx" | cut -d: -f1): the year 2075 is outside 1970-2069"
+# A new set holds the 100 years from 50 years before this one; a statement
+# takes the years 1970 to 2069 among them.
+span="$(( $(date +%Y) - 50 > 1970 ? $(date +%Y) - 50 : 1970 ))-2069"
+expect_now "Line $(grep -n 20750307 "$WORK/y2075.ofx" | cut -d: -f1): the year 2075 is outside $span"
 key Space
 wait_for 'F2=Menu'
 wait_status 'Checking Balance' 1134.56

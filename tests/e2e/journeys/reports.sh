@@ -66,9 +66,10 @@ settle
 # Check numbers are kept left-justified in six places, as the registers
 # show them; an expense without a check has an empty one.
 cn() { [[ -n "$1" ]] && printf '%-6s' "$1"; }
-chk() { printf ' %*s  %.2s/%.2s/%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n' 6 "$(cn "$1")" "${2:0:2}" "${2:2:2}" "${2:4:2}" 8 "$3" 4 "$4" 25 "$5" 1 "$6" 30 "$7"; }
-oth() { printf ' %.2s/%.2s/%.2s  %*s  %-*s  %-*s\n' "${1:0:2}" "${1:2:2}" "${1:4:2}" 8 "$2" 1 "$3" 30 "$4"; }
-exl() { printf ' %.2s/%.2s/%.2s  %*s  %*s  %*s  %-*s\n' "${1:0:2}" "${1:2:2}" "${1:4:2}" 8 "$2" 1 "$3" 6 "$(cn "$4")" 30 "$5"; }
+# The reports print the year with its century (all of these are 1993).
+chk() { printf ' %*s  %.2s/%.2s/19%.2s  %*s  %-*s  %-*s  %-*s\n    %-*s\n' 6 "$(cn "$1")" "${2:0:2}" "${2:2:2}" "${2:4:2}" 8 "$3" 4 "$4" 25 "$5" 1 "$6" 30 "$7"; }
+oth() { printf ' %.2s/%.2s/19%.2s  %*s  %-*s  %-*s\n' "${1:0:2}" "${1:2:2}" "${1:4:2}" 8 "$2" 1 "$3" 30 "$4"; }
+exl() { printf ' %.2s/%.2s/19%.2s  %*s  %*s  %*s  %-*s\n' "${1:0:2}" "${1:2:2}" "${1:4:2}" 8 "$2" 1 "$3" 6 "$(cn "$4")" 30 "$5"; }
 FF=$'\f'
 
 step "Checking Report"

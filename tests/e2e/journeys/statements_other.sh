@@ -138,7 +138,10 @@ expect_now 'This is not a file that can be imported.'
 done_with 'Nothing was imported.'
 import late.qif
 wait_for ' Import Refused '
-expect_now 'Line 5: the year 2075 is outside 1970-2069'
+# A new set holds the 100 years from 50 years before this one; a statement
+# takes the years 1970 to 2069 among them.
+span="$(( $(date +%Y) - 50 > 1970 ? $(date +%Y) - 50 : 1970 ))-2069"
+expect_now "Line 5: the year 2075 is outside $span"
 done_with 'Nothing was imported.'
 wait_status 'Checking Balance' 1328.39
 

@@ -2,6 +2,7 @@
 // record file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -887,3 +888,73 @@ TEST(CbLarge, FileGrowingPastAMegabyteReadsBack)
 }
 
 }  // namespace
+
+// --- The order of an index ---------------------------------------------------
+
+namespace {
+
+// The signed field's values, largest first.
+int Descending(const void *a, const void *b, uint16_t)
+{
+    const auto *p = static_cast<const unsigned char *>(a), *q = static_cast<const unsigned char *>(b);
+    const auto x = static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    const auto y = static_cast<int32_t>(q[0] | q[1] << 8 | q[2] << 16 | static_cast<uint32_t>(q[3]) << 24);
+    return x > y ? -1 : x < y ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(CbFile, AnIndexIsRebuiltInTheOrderOfAComparisonThatTheHandleThenKeeps)
+{
+    openw();
+    // Enough keys for a tree of several levels, in no order.
+    std::vector<std::pair<int32_t, cbrpos_t>> Keys;
+    for (uint32_t i = 0; i < 600; i++) {
+        const int32_t k1 = static_cast<int32_t>((i * 7919u) % 1000u) - 500;
+        Keys.push_back({k1, ins(i + 1, k1)});
+    }
+    auto Values = [&](int field) {
+        std::vector<int32_t> v;
+        for (cbrpos_t p : walk(field))
+            for (auto &k : Keys)
+                if (k.second == p)
+                    v.push_back(k.first);
+        return v;
+    };
+    std::vector<int32_t> Up = Values(1);
+    ASSERT_EQ(Up.size(), Keys.size());
+    EXPECT_TRUE(std::is_sorted(Up.begin(), Up.end()));
+
+    ASSERT_EQ(cbreorder(cb, 1, Descending), 0) << errno;
+    std::vector<int32_t> Down = Values(1);
+    EXPECT_TRUE(std::is_sorted(Down.rbegin(), Down.rend()));
+    EXPECT_EQ(Down.size(), Keys.size());
+    EXPECT_EQ(cbverify(cb, nullptr), 0) << errno;
+    // Searching and inserting follow the new order.
+    Rec r = mkrec(0, 17);
+    EXPECT_EQ(cbkeysrch(cb, 1, r.b + 4),
+              (std::find_if(Keys.begin(), Keys.end(), [](auto &k) { return k.first == 17; }) != Keys.end()) ? 1 : 0);
+    Keys.push_back({9999, ins(9999, 9999)});
+    EXPECT_EQ(Values(1).front(), 9999);
+    EXPECT_EQ(cbverify(cb, nullptr), 0) << errno;
+
+    // The file keeps no order: a handle that does not set it finds the
+    // index out of order; one that sets it finds it sound.
+    reopen();
+    EXPECT_EQ(cbverify(cb, nullptr), -1);
+    ASSERT_EQ(cbsetorder(cb, 1, Descending), 0);
+    EXPECT_EQ(cbverify(cb, nullptr), 0) << errno;
+    // Back to the type's order.
+    ASSERT_EQ(cbreorder(cb, 1, nullptr), 0);
+    Up = Values(1);
+    EXPECT_TRUE(std::is_sorted(Up.begin(), Up.end()));
+    reopen();
+    EXPECT_EQ(cbverify(cb, nullptr), 0) << errno;
+
+    // Only a keyed field's index, and only under a write lock.
+    expect_fail(cbsetorder(cb, 2, Descending), CBE_NOKEY);
+    expect_fail(cbreorder(cb, 2, Descending), CBE_NOKEY);
+    ASSERT_EQ(cblock(cb, B_UNLCK), 0);
+    ASSERT_EQ(cblock(cb, B_RDLCK), 0);
+    expect_fail(cbreorder(cb, 1, Descending), CBE_LOCK);
+}
