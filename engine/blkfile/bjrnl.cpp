@@ -222,8 +222,12 @@ struct bjfile_t {
     std::uint64_t baselen = 0;                                           // length at its first change
     std::uint64_t len = 0;                                               // length it has in the transaction
     std::unordered_map<std::uint64_t, std::unique_ptr<bjpage_t>> pages;  // block files
-    std::vector<unsigned char> img;                                      // small files: whole contents
-    std::map<std::uint64_t, std::uint64_t> dirty;                        // and the ranges changed
+    // The page found last: the nodes of an index are far smaller than a
+    // page, so that the reads of a search mostly fall in the page before.
+    std::uint64_t lastpn = UINT64_MAX;
+    bjpage_t *lastpg = nullptr;
+    std::vector<unsigned char> img;                // small files: whole contents
+    std::map<std::uint64_t, std::uint64_t> dirty;  // and the ranges changed
     // Written in place since the last checkpoint (to be synced by it).
     bool unsynced = false;
     bool detached = false;  // its owner closed it
@@ -664,6 +668,8 @@ void bj_clearchange(bjfile_t *f)
 {
     f->changed = false;
     f->pages.clear();
+    f->lastpn = UINT64_MAX;
+    f->lastpg = nullptr;
     f->img.clear();
     f->img.shrink_to_fit();
     f->dirty.clear();
@@ -733,9 +739,14 @@ int bj_attachslot(bjrnl_t *jp, BLKFILE *bp, const char *name)
 // the first time (bp: its block file).
 bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
 {
+    if (pn == f->lastpn)
+        return f->lastpg;
     auto it = f->pages.find(pn);
-    if (it != f->pages.end())
-        return it->second.get();
+    if (it != f->pages.end()) {
+        f->lastpn = pn;
+        f->lastpg = it->second.get();
+        return f->lastpg;
+    }
     auto pg = std::unique_ptr<bjpage_t>(new (std::nothrow) bjpage_t);
     if (!pg) {
         errno = ENGE_NOMEM;
@@ -751,6 +762,8 @@ bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
     pg->hi = 0;
     bjpage_t *p = pg.get();
     f->pages.emplace(pn, std::move(pg));
+    f->lastpn = pn;
+    f->lastpg = p;
     return p;
 }
 
@@ -805,7 +818,7 @@ int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
 
 int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 {
-    const bjfile_t *f = bjs[bj_slotof(bp)].f;
+    bjfile_t *f = bjs[bj_slotof(bp)].f;
     if (!f || pos < 0)
         return fail(BE_PANIC);
     auto *dst = static_cast<unsigned char *>(buf);
@@ -831,11 +844,20 @@ int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
         const std::uint64_t pn = at / BJ_PAGE;
         const std::uint64_t off = at % BJ_PAGE;
         const std::uint64_t n = std::min<std::uint64_t>(end - at, BJ_PAGE - off);
-        auto it = f->pages.find(pn);
-        if (it != f->pages.end()) {
+        const bjpage_t *pg = nullptr;
+        if (pn == f->lastpn) {
+            pg = f->lastpg;
+        } else {
+            auto it = f->pages.find(pn);
+            if (it != f->pages.end()) {
+                pg = f->lastpg = it->second.get();
+                f->lastpn = pn;
+            }
+        }
+        if (pg != nullptr) {
             if (flush(at) != 0)
                 return -1;
-            std::memcpy(dst + (at - static_cast<std::uint64_t>(pos)), it->second->d + off, static_cast<std::size_t>(n));
+            std::memcpy(dst + (at - static_cast<std::uint64_t>(pos)), pg->d + off, static_cast<std::size_t>(n));
             run = at + n;
         }
         at += n;
