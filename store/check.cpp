@@ -138,6 +138,9 @@ void Check_Data_File(DataFile &D)
         D.H = nullptr;
         return;
     }
+    // The check reads every block and every record: through windows of a
+    // megabyte, not a system call each (the set's lock keeps writers out).
+    (void)cbsetreadwin(D.H, 1u << 20);
     cbvfy_t V{};
     if (cbverify(D.H, &V) == 0) {
         D.Sound = true;

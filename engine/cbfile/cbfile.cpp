@@ -673,3 +673,17 @@ int cbkeyalign(cbfile_t *cbp, int field)
         return fail(CBE_ALIGN);
     return 0;
 }
+
+int cbsetreadwin(cbfile_t *cbp, std::size_t bytes)
+{
+    if (!cb_valid(cbp) || (cbp->flags & CBWRITE) != 0) {
+        errno = ENGE_INVAL;
+        return -1;
+    }
+    if (bsetreadwin(cbp->lsp->bp, bytes) != 0)
+        return -1;
+    for (int i = 0; i < cbp->fldc; i++)
+        if (cbp->btpv[i] != nullptr && bsetreadwin(cbp->btpv[i]->bp, bytes) != 0)
+            return -1;
+    return 0;
+}

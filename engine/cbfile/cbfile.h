@@ -3,6 +3,7 @@
 // The index keys are the field's value followed by the record position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/blkfile/blkfile.h"
@@ -105,6 +106,12 @@ int cbkeynext(cbfile_t *cbp, int field);
 int cbkeyprev(cbfile_t *cbp, int field);
 int cbkeylast(cbfile_t *cbp, int field);
 int cbkeyalign(cbfile_t *cbp, int field);
+
+// Read windows of bytes for the data file and every index of a file open
+// for reading alone (see bsetreadwin): for a walk over the whole file under
+// a lock nobody else writes through.  0 drops them (a lock or unlock, and
+// the close, drop them too).
+int cbsetreadwin(cbfile_t *cbp, std::size_t bytes);
 
 // Checks the whole file set as the locked handle sees it (cached changes
 // included): record chain both ways against the record count, free lists
