@@ -113,6 +113,13 @@ int cbkeyalign(cbfile_t *cbp, int field);
 // the close, drop them too).
 int cbsetreadwin(cbfile_t *cbp, std::size_t bytes);
 
+// A function cbverify calls as it goes, with the records and index entries
+// checked so far and the whole count of them (every 65,536 and at the end),
+// for the progress of a long check; null (the default): none.  Set for the
+// whole process.
+typedef void (*cbprogress_t)(void *ctx, std::uint64_t done, std::uint64_t total);
+void cbsetprogress(cbprogress_t fn, void *ctx);
+
 // Checks the whole file set as the locked handle sees it (cached changes
 // included): record chain both ways against the record count, free lists
 // well formed and disjoint from live blocks, each index ordered, balanced,
