@@ -6,6 +6,7 @@
 
 #include "app/reconcile.h"
 #include "app/shell.h"
+#include "menus/views.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
@@ -33,6 +34,15 @@ constexpr int16_t LINE_DOWN = -5;
 constexpr int16_t PAGE_DOWN = -4;
 constexpr int16_t LINE_UP = -3;
 constexpr int16_t PAGE_UP = -2;
+
+// The key line's count and total of a filter follow a change of the entries.
+void Filter_Summary_Refresh(Running_T &R)
+{
+    if (Filter_Summary(R.Active->WindowNo) == nullptr)
+        return;
+    Filter_Summary_Update(R.AllData, R.AllFiles, R.Active->WindowNo);
+    MainW_Print_Choices(R.AllWindows, R.Active->WindowNo);
+}
 
 uint8_t Run_Prev_Window(Running_T &R, uint16_t)
 {
@@ -77,6 +87,7 @@ uint8_t Run_Forget_Form(Running_T &R, uint16_t)
 uint8_t Run_Modify(Running_T &R, uint16_t)
 {
     Modify_Record(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    Filter_Summary_Refresh(R);
     return STATUS_NONE;
 }
 
@@ -98,6 +109,7 @@ uint8_t Run_Window_Size(Running_T &R, uint16_t)
 uint8_t Run_Cleared(Running_T &R, uint16_t)
 {
     Modify_Cleared(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    Filter_Summary_Refresh(R);
     return STATUS_NONE;
 }
 
@@ -140,12 +152,14 @@ uint8_t Run_Page_Down(Running_T &R, uint16_t)
 uint8_t Run_Insert(Running_T &R, uint16_t)
 {
     Insert_Record(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    Filter_Summary_Refresh(R);
     return STATUS_NONE;
 }
 
 uint8_t Run_Delete(Running_T &R, uint16_t)
 {
     Remove_Record(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    Filter_Summary_Refresh(R);
     return STATUS_NONE;
 }
 
@@ -155,9 +169,35 @@ uint8_t Run_Find(Running_T &R, uint16_t Key)
     return STATUS_NONE;
 }
 
+uint8_t Run_Spending_View(Running_T &R, uint16_t)
+{
+    Entry_T E;
+    if (Spending_View(R, &E))
+        Show_Entry_In_Register(R, E);
+    Display_Status_Window(R.AllData, R.AllFmts, R.AllWindows);
+    WACTIV(*R.Active->WindowHandle);
+    return STATUS_NONE;
+}
+
 uint8_t Run_Undo(Running_T &R, uint16_t Key)
 {
-    return Undo_Command(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, Key == KC_REDO);
+    const uint8_t Status = Undo_Command(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, Key == KC_REDO);
+    Filter_Summary_Update(R.AllData, R.AllFiles, R.Active->WindowNo);
+    return Status;
+}
+
+uint8_t Run_Account_Register(Running_T &R, uint16_t)
+{
+    Account_Register(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    Filter_Summary_Update(R.AllData, R.AllFiles, R.Active->WindowNo);
+    MainW_Print_Choices(R.AllWindows, R.Active->WindowNo);
+    return STATUS_NONE;
+}
+
+uint8_t Run_Filter(Running_T &R, uint16_t)
+{
+    Filter_Window(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
+    return STATUS_NONE;
 }
 
 }  // namespace
@@ -190,6 +230,9 @@ const Command_T Commands[] = {
     {"Back to the menu",    {KC_ESC},                              IN_LISTS,    ANY_MODE,    true,  nullptr,           nullptr,       -1, nullptr},
     {"Find",                {KEY_FIND, KEY_FIND_AGAIN},            IN_WINDOWS,  ANY_MODE,    false, Run_Find,          nullptr,       -1, nullptr},
     {"Undo",                {KC_UNDO, KC_REDO},                    IN_WINDOWS,  ANY_MODE,    false, Run_Undo,          nullptr,       -1, nullptr},
+    {"Account register",    {KC_F6},                               IN_REGISTER, ANY_MODE,    false, Run_Account_Register, nullptr,    -1, nullptr},
+    {"Filter",              {KC_F7},                               IN_WINDOWS,  ANY_MODE,    false, Run_Filter,        nullptr,       -1, nullptr},
+    {"Spending view",       {KC_F8},                               IN_REGISTER, ANY_MODE,    false, Run_Spending_View, nullptr,       -1, nullptr},
     // The menu's keys, answered by the UI kit's menu.
     {"Choose item",         {KC_ENTER, KC_KP_ENTER},               IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        1, "Enter=Select"},
     {"First item",          {KC_HOME},                             IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        2, "Home"},
@@ -271,6 +314,14 @@ const Command_T *Command_For_Key(uint16_t Key, uint8_t Place, bool Reconciling)
 
 void Command_Key_Line(int16_t WindowNo, bool Reconciling, const char **List, int Max)
 {
+    // A window with a filter shows its count and total instead of the hints.
+    if (const char *Summary = Filter_Summary(WindowNo); Summary != nullptr && Max >= 4) {
+        List[0] = "F1=Help";
+        List[1] = "F7=Filter";
+        List[2] = Summary;
+        List[3] = nullptr;
+        return;
+    }
     const uint8_t Place = Place_Of(WindowNo);
     int Slots = 0;
     for (const Command_T &C : Commands)

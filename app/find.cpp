@@ -13,6 +13,7 @@
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/fileio.h"
+#include "types/dates.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
@@ -25,17 +26,12 @@ std::string LastFind;
 struct Search_T {
     std::string Lower;  // the text, in lower case
     bool IsDate = false;
-    uint32_t Date = 0;    // year, month, day as one number
+    FileDate_T Date{};    // the date looked for
     std::string FoundId;  // the entry found (Item_Id)
 };
 
-uint32_t Date_Value(int Year, int Month, int Day)
-{
-    return static_cast<uint32_t>(Year * 10000 + Month * 100 + Day);
-}
-
 // A date MM/DD/YY, as the registers show dates.
-bool Parse_Date(const std::string &T, uint32_t *Value)
+bool Parse_Date(const std::string &T, FileDate_T *Value)
 {
     if (T.size() != 8 || T[2] != '/' || T[5] != '/')
         return false;
@@ -47,7 +43,7 @@ bool Parse_Date(const std::string &T, uint32_t *Value)
     const int Year = (T[6] - '0') * 10 + (T[7] - '0');
     if (Month > 12 || Day > 31)
         return false;
-    *Value = Date_Value(Year, Month, Day);
+    *Value = FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
     return true;
 }
 
@@ -59,13 +55,19 @@ bool Has_Text(const char *Field, const std::string &Lower)
     return F.find(Lower) != std::string::npos;
 }
 
-// The six-digit MMDDYY date of an item as one comparable number.
-uint32_t Item_Date(const char *D)
+// Whether the six-digit MMDDYY date of an item is on or after Date.
+bool On_Or_After(const char *D, const FileDate_T &Date)
 {
-    auto Two = [&](int I) { return (D[I] - '0') * 10 + (D[I + 1] - '0'); };
-    if (std::strlen(D) != 6)
-        return 0;
-    return Date_Value(Two(4), Two(0), Two(2));
+    auto Two = [&](int I) { return static_cast<uint8_t>((D[I] - '0') * 10 + (D[I + 1] - '0')); };
+    const FileDate_T Item = std::strlen(D) == 6 ? FileDate_T{Two(2), Two(0), Two(4)} : FileDate_T{0, 0, 0};
+    return !Date_Before(Item, Date);
+}
+
+// The registers kept in date order, where a date is sought through the
+// date index instead of walked to.
+bool Date_Ordered(uint8_t W)
+{
+    return W == WIN_WAL || W == WIN_WOE || W == WIN_WD || W == WIN_WOW || W == WIN_WE;
 }
 
 bool Matches(int16_t WindowNo, const void *Item, void *Ctx)
@@ -75,14 +77,14 @@ bool Matches(int16_t WindowNo, const void *Item, void *Ctx)
     case WIN_WC: {
         const WCDataItem_T &C = *static_cast<const WCDataItem_T *>(Item);
         if (S.IsDate)
-            return Item_Date(C.Date) >= S.Date;
+            return On_Or_After(C.Date, S.Date);
         return Has_Text(C.Payee, S.Lower) || Has_Text(C.Desc1, S.Lower) || Has_Text(C.CheckNo, S.Lower) ||
                Has_Text(C.Amount, S.Lower);
     }
     case WIN_WE: {
         const WEDataItem_T &E = *static_cast<const WEDataItem_T *>(Item);
         if (S.IsDate)
-            return Item_Date(E.Date) >= S.Date;
+            return On_Or_After(E.Date, S.Date);
         return Has_Text(E.Desc1, S.Lower) || Has_Text(E.CheckNo, S.Lower) || Has_Text(E.Amount, S.Lower);
     }
     case WIN_WA: {
@@ -97,7 +99,7 @@ bool Matches(int16_t WindowNo, const void *Item, void *Ctx)
     default: {
         const WODataItem_T &O = *static_cast<const WODataItem_T *>(Item);
         if (S.IsDate)
-            return Item_Date(O.Date) >= S.Date;
+            return On_Or_After(O.Date, S.Date);
         return Has_Text(O.Desc1, S.Lower) || Has_Text(O.Amount, S.Lower);
     }
     }
@@ -183,8 +185,22 @@ void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Ac
 
     // A date is looked for from the first entry; a text from the one after
     // the highlighted entry.  The walk moves the window's file cursor only.
+    // A date-ordered register seeks the date through its index instead.
     const int16_t From = S.IsDate ? int16_t{-1} : *ActiveWindow.CurItem;
-    if (!Find_In_Window(AllData, AllFiles, W, From, Test_Entry, &S)) {
+    bool Found;
+    if (S.IsDate && Date_Ordered(W)) {
+        Found = Move_File_To_Date(AllData, AllFiles, W, S.Date) != 0;
+        if (Found) {
+            WODataItem_T O{};
+            WEDataItem_T E{};
+            void *Item = W == WIN_WE ? static_cast<void *>(&E) : static_cast<void *>(&O);
+            Read_Record_Into(AllFiles, W, Item);
+            S.FoundId = Item_Id(W, Item);
+        }
+    } else {
+        Found = Find_In_Window(AllData, AllFiles, W, From, Test_Entry, &S) != 0;
+    }
+    if (!Found) {
         Display_Message(" Not Found ", NotFound, 1);
         WACTIV(*ActiveWindow.WindowHandle);
         return;

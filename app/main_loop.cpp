@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/reconcile.h"
 #include "app/shell.h"
+#include "menus/views.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
@@ -57,6 +58,8 @@ uint16_t Translate_Mouse_Key(uint16_t Key)
 void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows)
 {
     ActiveWindow_T ActiveWindow{};
+    Views_Install_Status(AllFiles);
+    Display_Status_Window(AllData, AllFmts, AllWindows);
     Make_Active(AllData, AllWindows, ActiveWindow, WIN_WC);
     Highlight_CurItem(ActiveWindow);
 
@@ -166,7 +169,7 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         // the statement not yet balanced it asks whether to leave.
         FromEnd = true;
         if (R.Run.Reconcile.Mode != 0) {
-            Start_Reconcile(AllData, AllFiles);
+            Start_Reconcile(AllData, AllFiles, ActiveWindow.WindowNo == WIN_WAL);
         } else if (!Leave_Reconcile(AllData)) {
             R.Run.Reconcile.Mode = WasReconciling;
             MainW_Draw_Lines(AllWindows);
@@ -187,6 +190,10 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         // A restore put other files in place.
         Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Files);
         break;
+    case STATUS_ACCTVIEW:
+        Account_Register(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+        Filter_Summary_Update(AllData, AllFiles, ActiveWindow.WindowNo);
+        break;
     case STATUS_VERIFY:
         // Repaired totals are shown at once.
         Verify_All_Totals(AllData.Totals, AllFiles);
@@ -194,6 +201,10 @@ void Process_Main_Menu(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllF
         break;
     default: Abortm("Process_Main_Menu", 'L', "default", ""); break;
     }
+    // An entry chosen in a view of the Reports menu is shown in its register.
+    if (Entry_T Chosen; Views_Take_Chosen(&Chosen))
+        Show_Entry_In_Register(R, Chosen);
+    Display_Status_Window(AllData, AllFmts, AllWindows);
 
     MainW_Print_Choices(AllWindows, ActiveWindow.WindowNo);
     if (!Window_Is_Empty(ActiveWindow))

@@ -51,14 +51,16 @@ int32_t Text_Cents(const char *Text)
 
 }  // namespace
 
-void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
+void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles, bool AssLib)
 {
     // Reconcile mode is on; a statement of an earlier reconcile is gone.
     GblRun.Reconcile = Reconcile_T{};
     GblRun.Reconcile.Mode = 1;
-    const uint8_t Account = AllData.WCData.Account;
+    const AccountRef_T Acct = AssLib ? AccountRef_T{AllData.WALData.AccountType, AllData.WALData.Account}
+                                     : AccountRef_T{'C', AllData.WCData.Account};
+    const uint8_t Account = Acct.No;
     Statement_T Last{};
-    const OwnResult_T R = Statement_Load(Account, &Last);
+    const OwnResult_T R = Statement_Load(Statement_Key(Acct), &Last);
     if (R != OWN_OK && R != OWN_ABSENT) {
         static const char *const Lines[] = {
             "The file of the remembered statements",
@@ -87,8 +89,9 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
     }
 
     char Title[60];
-    std::snprintf(Title, sizeof Title, " Statement Of %s ",
-                  Locate_Account(AllFiles, Account, 'C') >= 0 ? Get_Short_Account_Name(AllFiles, Account, 'C') : "");
+    std::snprintf(
+        Title, sizeof Title, " Statement Of %s ",
+        Locate_Account(AllFiles, Account, Acct.Type) >= 0 ? Get_Short_Account_Name(AllFiles, Account, Acct.Type) : "");
     uint8_t Canceled = 0;
     Get_Statement(AllFiles, &Canceled, Title, DateText, BalanceText);
     // Esc: reconcile mode goes on without a statement.
@@ -104,16 +107,21 @@ void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles)
         S.HasBalance = 1;
         S.Balance = Text_Cents(BalanceText);
     }
-    Statement_Begin(AllFiles, Account, S);
-    Statement_Store(AllFiles, Account, S);
+    if (AssLib)
+        Statement_Begin_AssLib(AllFiles, Acct, S);
+    else
+        Statement_Begin(AllFiles, Account, S);
+    Statement_Store(AllFiles, Statement_Key(Acct), S);
 }
 
 bool Leave_Reconcile(AllData_T &AllData)
 {
     const Statement_T &S = GblRun.Reconcile.Statement;
-    const int64_t Difference = static_cast<int64_t>(S.Balance) -
-                               Statement_Cleared(AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);
-    if (Statement_Shown(AllData.WCData.Account) != 0 && Difference != 0) {
+    const bool AssLib = Statement_Shown_AssLib({AllData.WALData.AccountType, AllData.WALData.Account}) != 0;
+    const int64_t Cleared = AssLib ? Statement_AssLib_Cleared()
+                                   : Statement_Cleared(AllData.Totals.Cleared != nullptr ? *AllData.Totals.Cleared : 0);
+    const int64_t Difference = static_cast<int64_t>(S.Balance) - Cleared;
+    if ((AssLib || Statement_Shown(AllData.WCData.Account) != 0) && Difference != 0) {
         char Amount[32], Line[80];
         Cents_Text(Difference, Amount, sizeof Amount);
         std::snprintf(Line, sizeof Line, "balance still differ by %s.", Amount);

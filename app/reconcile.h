@@ -13,7 +13,10 @@ struct AllFiles_T;
 
 // Reconcile mode has just been turned on: asks for the statement of the
 // checking account shown (Esc: none) and makes it the running one.
-void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles);
+// AssLib: the statement is of the asset or liability account the registers
+// show (reconcile mode was turned on from its register), else of the
+// checking account.
+void Start_Reconcile(AllData_T &AllData, AllFiles_T &AllFiles, bool AssLib = false);
 // Reconcile mode is about to be turned off: true when it may (the statement
 // and the cleared balance agree, there is no statement, or the user says to
 // leave anyway), and the running statement is then dropped.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/winio.h"
+#include "types/register.h"
 #include "working/dataio.h"
 
 struct AllFiles_T;  // store/fileio.h
@@ -125,6 +126,24 @@ constexpr uint16_t KEY_FIND = 0x2106;        // Ctrl-F
 constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
 void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow, bool Again);
 
+// ---- The account register and the filter line (app/acctview.cpp, app/filters.cpp) ----
+// The account the account register shows from the active window: the asset
+// or liability account from its register, else the checking account.
+AccountRef_T Account_View_Account(AllData_T &AllData, const ActiveWindow_T &ActiveWindow);
+// F6 and Reports, Account Register: every entry of that account in one list
+// by date with the running balance, until Esc or F6; the registers are
+// shown again afterwards.
+void Account_Register(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                      ActiveWindow_T &ActiveWindow);
+// F7 in a register or list: asks for the window's filter line and shows the
+// window narrowed to it.
+void Filter_Window(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow);
+// The filter's count and total as the key line shows them (null when the
+// window has no filter), brought up to date after a change of the entries.
+const char *Filter_Summary(int16_t WindowNo);
+void Filter_Summary_Update(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo);
+
 // ---- Undo and redo (app/editing.cpp) -----------------------------------------------
 // Ctrl-Z and Ctrl-Y as the kit reports them.
 constexpr uint16_t KC_UNDO = 0x2C1A;
@@ -149,5 +168,10 @@ void Reopen_All_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &All
                         ActiveWindow_T &ActiveWindow);
 void Change_Account(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                     ActiveWindow_T &ActiveWindow);
+
+// ---- The entry a view chose (app/viewgoto.cpp) ------------------------------------
+// Shows Entry in its register (its checking account shown first), highlighted.
+struct Entry_T;
+void Show_Entry_In_Register(Running_T &R, const Entry_T &Entry);
 
 #endif

@@ -1,5 +1,7 @@
 // The program on data sets of realistic size (bench/gendata.h), on the
 // kit's headless backend.  For each set:
+//   0. the spending view (12 months by every code) and the net worth view
+//      from the stored summary, against the ledger's walk and SQLite;
 //   1. writing the data set through the record store (in batched commits);
 //   2. start-up to the first drawn screen (files opened, windows opened,
 //      every register filled, main screen drawn), median of five starts,
@@ -16,19 +18,29 @@
 //   7. a find over a whole register, and the Ctrl-F round without a match;
 //   8. a backup (the copy, its check, the manifest), the check alone and
 //      the list of the backups;
-//   9. the first completion (the lists built) and the later ones.
+//   9. the first completion (the lists built) and the later ones;
+//  10. the interactive steps that must not grow with the set: the undo and
+//      redo of a month copy and of one new check, going to a date in a
+//      date-ordered register (the seek, against the walk it replaces), the
+//      first completion with the memory of its lists, planning an import
+//      of 100,000 rows against the current checking account; and the
+//      exports of the whole set written to a file, with their time and the
+//      most memory of the process's own they took.
 //
-//   appbench [--large] [DIR]
+//   appbench [--large] [--huge] [--views] [--account-register] [DIR]
 //
+// --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
-// with --large or PENWICK_BENCH_LARGE=1 in the environment.  Given a
+// with --large or PENWICK_BENCH_LARGE=1 in the environment, and at scale
+// 161 (about ten million) too with --huge or PENWICK_BENCH_HUGE=1.  Given a
 // directory that holds a data set (made by penwick-gendata), the bench
 // works on a copy of that one only.  Each set is generated in a child
 // process and measured in another, so that the resident memory is the
 // start's and no state of one set reaches the next.  Everything is written
 // to a temporary directory that is removed at the end.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +56,7 @@
 
 #include "app/commands.h"
 #include "app/shell.h"
+#include "ledger/acctwalk.h"
 #include "bench/gendata.h"
 #include "bench/synccount.h"  // counts the process's syncs (Syncs)
 #include "engine/blkfile/blkfile.h"
@@ -55,12 +68,23 @@
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/complete.h"
+#include "store/export.h"
+#include "store/import.h"
+#include "store/undo.h"
+#include "types/dates.h"
+#include "working/undo_view.h"
+#include "ledger/export.h"
+#include "ledger/ledger.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "analysis/spending.h"
+#include "ledger/ledger.h"
+#include "store/summary.h"
+#include <sqlite3.h>
 
 namespace {
 
@@ -229,9 +253,403 @@ bool In_Child(const char *What, F Body)
     return true;
 }
 
+// The account register (F6) of the current checking account: opening and
+// closing it, its keys, and a filter over the whole account.
+void Measure_Account_Register()
+{
+    Run R;
+    int64_t Entries = 0;
+    {
+        AcctWalk_T W;
+        Acct_Walk_Open(R.AF, AccountRef_T{'C', R.AD.WCData.Account}, &W);
+        const auto T0 = Clock::now();
+        Acct_Walk_Open(R.AF, AccountRef_T{'C', R.AD.WCData.Account}, &W);
+        const double Open = Seconds_Since(T0);
+        Acct_Each(R.AF, W, [&](const AcctLine_T &) {
+            ++Entries;
+            return true;
+        });
+        std::printf("  account register of the current checking account: %lld entries, %zu checks; the walk opens "
+                    "in %.2f ms (the checks' dates listed)\n",
+                    static_cast<long long>(Entries), W.Checks.size(), Open * 1e3);
+    }
+    std::vector<double> Base;
+    for (int I = 0; I < 50; ++I)
+        Base.push_back(R.Keys({}));
+    const double Round = Median(Base);
+    std::vector<double> Open;
+    for (int I = 0; I < 20; ++I)
+        Open.push_back(R.Keys({KC_F6, KC_ESC}) - Round);
+    const double OpenClose = Median(Open);
+    std::printf("  F6 and Esc (the page drawn, the registers shown again): %.2f ms (median of 20)\n", OpenClose * 1e3);
+    auto Per_Key = [&](const char *Name, unsigned First, unsigned Key, int N) {
+        std::vector<unsigned> K = {KC_F6, First};
+        K.insert(K.end(), static_cast<size_t>(N), Key);
+        K.push_back(KC_ESC);
+        const double T = R.Keys(K) - R.Keys({KC_F6, First, KC_ESC});
+        std::printf("  key %-5s %8.1f us per key in the account register (%d keys)\n", Name, T / N * 1e6, N);
+    };
+    Per_Key("Up", KC_END, KC_UP, 2000);
+    Per_Key("Down", KC_HOME, KC_DOWN, 2000);
+    Per_Key("PgUp", KC_END, KC_PGUP, 100);
+    Per_Key("PgDn", KC_HOME, KC_PGDN, 100);
+    std::vector<double> Home;
+    for (int I = 0; I < 10; ++I)
+        Home.push_back(R.Keys({KC_F6, KC_HOME, KC_ESC}) - Round - OpenClose);
+    std::printf("  key Home  %8.2f ms (median of 10)\n", Median(Home) * 1e3);
+    // A filter over the whole account: every entry read once for its count
+    // and total.
+    std::vector<unsigned> K = {KC_F6, KC_F7};
+    for (unsigned Key : ui_text_keys("no such text\r"))
+        K.push_back(Key);
+    K.push_back(KC_F7);
+    K.push_back(0x1615);  // Ctrl-U
+    K.push_back(KC_ENTER);
+    K.push_back(KC_ESC);
+    std::printf("  F7 over the whole account, then cleared: %.1f ms\n", (R.Keys(K) - Round - OpenClose) * 1e3);
+}
+
+// The process's resident peak (VmHWM), in kB.
+long Peak_Resident_Kb()
+{
+    long Kb = 0;
+    if (std::FILE *F = std::fopen("/proc/self/status", "r")) {
+        char Line[256];
+        while (std::fgets(Line, sizeof Line, F) != nullptr)
+            std::sscanf(Line, "VmHWM: %ld", &Kb);
+        std::fclose(F);
+    }
+    return Kb;
+}
+
+// The bytes the process has allocated and not freed (the heap's and the
+// mapped blocks'), in kB.
+long Anon_Kb()
+{
+    const struct mallinfo2 M = mallinfo2();
+    return static_cast<long>((M.uordblks + M.hblkhd) / 1024);
+}
+
+// The steps of item 10 (see the top).
+void Measure_Steps()
+{
+    {
+        // Undo and redo of a month copy, then of one new check, as the
+        // shell's keys call them.
+        Run R;
+        Undo_Arm_View(R.AD, R.AF);
+        Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
+        const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
+        ui_script_keys(std::vector<unsigned>(8, KC_SPACE));
+        COPY_EXPENSES_DATE_RANGE(State);
+        while (ui_script_left() > 0)
+            KEYGETC();
+        uint32_t Copies = R.AF.Expenses->lsp->lshdr.reccnt - Before;
+        const char *Step = "the month copy";
+        if (Copies == 0) {
+            // The copy was refused (a set whose totals are beyond their
+            // bounds): a step of as many entries, the account's latest
+            // expenses deleted.
+            Query_T Q;
+            Q.Account = {'E', R.AD.WEData.Account};
+            Q.Reg = Register_T::Expenses;
+            std::vector<Entry_T> Es = Ledger_Entries(R.AF, Q);
+            if (Es.size() > 500)
+                Es.erase(Es.begin(), Es.end() - 500);
+            const Store_Op_T Op(R.AF);
+            Undo_Label("bench");
+            for (const Entry_T &E : Es)
+                Ledger_Delete(R.AD.Totals, R.AF, E.Id, false);
+            Copies = static_cast<uint32_t>(Es.size());
+            Step = "the delete of the latest expenses";
+        }
+        std::string What;
+        Register_T Reg;
+        uint32_t Pos;
+        auto Time = [&](bool Redo) {
+            const auto T0 = Clock::now();
+            const UndoResult_T U = Redo ? Undo_Redo(&What, &Reg, &Pos) : Undo_Undo(&What, &Reg, &Pos);
+            const double T = Seconds_Since(T0);
+            if (U != UNDO_DONE)
+                std::printf("  (the %s failed: %s)\n", Redo ? "redo" : "undo", What.c_str());
+            return T;
+        };
+        const double UndoCopy = Time(false), RedoCopy = Time(true);
+        std::printf("  undo of %s (%u entries): %.1f ms, its redo %.1f ms\n", Step, Copies, UndoCopy * 1e3,
+                    RedoCopy * 1e3);
+        std::vector<double> U, D;
+        for (int I = 0; I < 5; ++I) {
+            Entry_T E;
+            E.Id.Reg = Register_T::Checks;
+            E.Account = {'C', R.AD.WCData.Account};
+            E.CheckNo = Offered_Check_No(R.AF, E.Account.No);
+            E.Year = 26, E.Month = 6, E.Day = 15;
+            E.Cents = 1250;
+            E.Payee = "Bench payee";
+            E.Desc = "one new check";
+            Ledger_Insert(R.AD.Totals, R.AF, &E);
+            U.push_back(Time(false));
+            D.push_back(Time(true));
+            Time(false);
+        }
+        std::printf("  undo of one new check: %.3f ms, its redo %.3f ms (median of 5)\n", Median(U) * 1e3,
+                    Median(D) * 1e3);
+        Undo_Arm(nullptr, {});
+    }
+
+    {
+        // Going to a date in the deposits and expenses registers: the seek
+        // through the date index, and the walk from the first entry.
+        Run R;
+        struct Ctx_T {
+            FileDate_T Date;
+        };
+        auto On_Or_After = [](int16_t W, const void *Item, void *Ctx) {
+            const char *D = W == WIN_WE ? static_cast<const WEDataItem_T *>(Item)->Date
+                                        : static_cast<const WODataItem_T *>(Item)->Date;
+            auto Two = [&](int I) { return static_cast<uint8_t>((D[I] - '0') * 10 + (D[I + 1] - '0')); };
+            return !Date_Before(FileDate_T{Two(2), Two(0), Two(4)}, static_cast<Ctx_T *>(Ctx)->Date);
+        };
+        for (int16_t W : {WIN_WD, WIN_WE}) {
+            // Late in the set's years: the walk goes through most entries.
+            Ctx_T C{{15, 11, 26}};
+            std::vector<double> Seek, Walk;
+            int Sought = 0, Walked = 0;
+            for (int I = 0; I < 21; ++I) {
+                auto T0 = Clock::now();
+                Sought += Move_File_To_Date(R.AD, R.AF, W, C.Date);
+                Seek.push_back(Seconds_Since(T0));
+                if (I < 5) {
+                    T0 = Clock::now();
+                    Walked += Find_In_Window(R.AD, R.AF, W, -1, On_Or_After, &C);
+                    Walk.push_back(Seconds_Since(T0));
+                }
+            }
+            if (Sought != 21 || Walked != 5)
+                std::printf("  (found %d of 21 times by the seek, %d of 5 by the walk)\n", Sought, Walked);
+            std::printf("  go to 11/15/26 in the %s register: %.1f us through the date index (median of 21), "
+                        "%.1f ms by the walk (median of 5)\n",
+                        W == WIN_WD ? "deposits" : "expenses", Median(Seek) * 1e6, Median(Walk) * 1e3);
+        }
+    }
+
+    {
+        // The first completion with the memory its lists take.
+        Run R;
+        Complete_Forget();
+        const long A0 = Anon_Kb();
+        const auto T0 = Clock::now();
+        Complete_Text(R.AF, COMPLETE_DESC, "gen");
+        const double First = Seconds_Since(T0);
+        const long A1 = Anon_Kb();
+        std::printf("  first completion: %.1f ms, lists of %zu records holding %.2f MB (at most %.2f MB while "
+                    "built), allocated +%.1f MB\n",
+                    First * 1e3, Complete_Built_Count(), Complete_Held_Bytes() / 1048576.0,
+                    Complete_Peak_Bytes() / 1048576.0, (A1 - A0) / 1024.0);
+        const auto T1 = Clock::now();
+        constexpr int N = 2000;
+        for (int I = 0; I < N; ++I)
+            Complete_Text(R.AF, I % 2 ? COMPLETE_PAYEE : COMPLETE_DESC, I % 4 < 2 ? "payee number 2" : "generated e");
+        std::printf("  later completions: %.1f us each (%d lookups)\n", Seconds_Since(T1) / N * 1e6, N);
+        Complete_Forget();
+    }
+
+    {
+        // Planning an import of 100,000 rows against the current checking
+        // account: its entries read, then the plan.
+        Run R;
+        const uint8_t Acct = R.AD.WCData.Account;
+        auto T0 = Clock::now();
+        const std::vector<Entry_T> Entries = Imp_Account_Entries(R.AF, Acct);
+        const double Read = Seconds_Since(T0);
+        std::vector<Imp_Txn_T> Txns;
+        for (int I = 0; I < 100000; ++I) {
+            Imp_Txn_T T;
+            T.Id = "bench" + std::to_string(I);
+            T.Year = 2020 + I % 7, T.Month = 1 + I % 12, T.Day = 1 + I % 28;
+            T.Cents = -(100 + (I * 7919L) % 50000);
+            T.Kind = I % 5 == 0 ? IMP_CHECK : IMP_WITHDRAW;
+            T.CheckNo = I % 5 == 0 ? static_cast<uint32_t>(500000 + I) : 0;
+            Txns.push_back(T);
+        }
+        T0 = Clock::now();
+        const std::vector<Imp_Row_T> Rows = Imp_Plan(Txns, Entries, Imp_Known_Ids(Acct));
+        const double Plan = Seconds_Since(T0);
+        size_t Matched = 0;
+        for (const Imp_Row_T &Row : Rows)
+            Matched += Row.Action == IMP_CLEAR;
+        std::printf("  import plan of 100000 rows against %zu entries: %.1f ms to read them, %.1f ms to plan (%zu "
+                    "matched)\n",
+                    Entries.size(), Read * 1e3, Plan * 1e3, Matched);
+    }
+
+    {
+        // The exports of the whole set, written to a file as they are read;
+        // the process's own memory sampled at every piece written.
+        Run R;
+        for (bool Journal : {false, true}) {
+            const char *Name = Journal ? "bench.journal" : "bench.csv";
+            // The resident peak counted from here (the data files' mapped
+            // pages with it).
+            if (std::FILE *C = std::fopen("/proc/self/clear_refs", "w")) {
+                std::fputs("5", C);
+                std::fclose(C);
+            }
+            const long A0 = Anon_Kb();
+            long Peak = A0;
+            size_t Bytes = 0, Count = 0;
+            std::FILE *F = std::fopen(Name, "w");
+            if (F == nullptr)
+                continue;
+            const auto T0 = Clock::now();
+            const Exp_Sink_T File = Exp_Stream_Sink(F);
+            Exp_Stream(
+                R.AF, EXP_ALL, Register_T::Checks, {'C', 0}, Journal,
+                [&](const std::string &B) {
+                    Peak = std::max(Peak, Anon_Kb());
+                    Bytes += B.size();
+                    return File(B);
+                },
+                &Count);
+            std::fclose(F);
+            const double T = Seconds_Since(T0);
+            std::printf("  export of the whole set as %s: %zu entries, %.1f MB in %.2f s, allocated at most +%.1f "
+                        "MB, resident at most %.1f MB\n",
+                        Journal ? "a journal" : "CSV", Count, Bytes / 1048576.0, T, (Peak - A0) / 1024.0,
+                        Peak_Resident_Kb() / 1024.0);
+            std::remove(Name);
+        }
+    }
+}
+
+// The views of where the money goes: the spending table of the last twelve
+// months by every code and the net worth of every month, from the stored
+// summary (read from its file first: the view's opening; then again), the
+// same twelve months added up from the entries through the ledger, and
+// SQLite's GROUP BY over the same entries (a table of every checking and
+// asset or liability entry: register, account, month, code, cents, with an
+// index on the month) for both; the ratio ours / SQLite.
+void Measure_Views()
+{
+    Run R;
+    int First = 0, Last = 0;
+    if (!Spending_Span(R.AF, &First, &Last))
+        return;
+    const int From = Last - 11;
+    auto Time = [](int N, auto Body) {
+        std::vector<double> T;
+        for (int I = 0; I < N; ++I) {
+            const auto T0 = Clock::now();
+            Body();
+            T.push_back(Seconds_Since(T0));
+        }
+        return Median(T);
+    };
+    int64_t Check = 0;
+    const double OpenSpend = Time(5, [&] {
+        Summary_Forget();
+        Check = Spending_Table(R.AF, Period_T::Month, From, Last).SpendingTotal;
+    });
+    const double Spend = Time(21, [&] { (void)Spending_Table(R.AF, Period_T::Month, From, Last); });
+    const double OpenWorth = Time(5, [&] {
+        Summary_Forget();
+        (void)Net_Worth(R.AF, First, Last);
+    });
+    const double Worth = Time(21, [&] { (void)Net_Worth(R.AF, First, Last); });
+    // The twelve months from the entries themselves.
+    int64_t Scanned = 0;
+    size_t Entries = 0;
+    const double Scan = Time(1, [&] {
+        for (int I = 0; I < R.AF.NumAccounts; I++) {
+            if (R.AF.AllAccounts[I]->AccountType != 'C')
+                continue;
+            for (Register_T Reg : {Register_T::Checks, Register_T::Withdrawals, Register_T::OtherEntries}) {
+                Query_T Q;
+                Q.Account = {'C', R.AF.AllAccounts[I]->Account};
+                Q.Reg = Reg;
+                Q.From = Month_First_Day(From);
+                Q.To = Month_Last_Day(Last);
+                Ledger_Each(R.AF, Q, [&](const Entry_T &E) {
+                    const int M = Month_Index(Entry_Date(E));
+                    if (M >= From && M <= Last && (Reg != Register_T::OtherEntries || E.Cents < 0)) {
+                        Scanned += Reg == Register_T::OtherEntries ? -E.Cents : E.Cents;
+                        ++Entries;
+                    }
+                    return true;
+                });
+            }
+        }
+    });
+
+    // SQLite over the same entries, in memory.
+    sqlite3 *Db = nullptr;
+    sqlite3_open(":memory:", &Db);
+    sqlite3_exec(Db,
+                 "CREATE TABLE e(reg INTEGER, acct INTEGER, month INTEGER, code INTEGER, cents INTEGER);"
+                 "BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *Ins = nullptr;
+    sqlite3_prepare_v2(Db, "INSERT INTO e VALUES(?,?,?,?,?)", -1, &Ins, nullptr);
+    size_t Rows = 0;
+    for (int I = 0; I < R.AF.NumAccounts; I++) {
+        const AccountFileRec_T *A = R.AF.AllAccounts[I];
+        Register_T Regs[4];
+        const int N = A->AccountType == 'E' ? 0 : Account_Registers(static_cast<char>(A->AccountType), Regs);
+        for (int K = 0; K < N; K++) {
+            Query_T Q;
+            Q.Account = {static_cast<char>(A->AccountType), A->Account};
+            Q.Reg = Regs[K];
+            Ledger_Each(R.AF, Q, [&](const Entry_T &E) {
+                sqlite3_bind_int(Ins, 1, static_cast<int>(Regs[K]));
+                sqlite3_bind_int(Ins, 2, A->Account);
+                sqlite3_bind_int(Ins, 3, Month_Index(Entry_Date(E)));
+                sqlite3_bind_int(Ins, 4, E.Codes.empty() ? 0 : E.Codes[0]);
+                sqlite3_bind_int64(Ins, 5, E.Cents);
+                sqlite3_step(Ins);
+                sqlite3_reset(Ins);
+                ++Rows;
+                return true;
+            });
+        }
+    }
+    sqlite3_finalize(Ins);
+    sqlite3_exec(Db, "COMMIT; CREATE INDEX e_month ON e(month)", nullptr, nullptr, nullptr);
+    auto Query = [&](const char *Sql, int A, int B) {
+        sqlite3_stmt *St = nullptr;
+        sqlite3_prepare_v2(Db, Sql, -1, &St, nullptr);
+        sqlite3_bind_int(St, 1, A);
+        sqlite3_bind_int(St, 2, B);
+        while (sqlite3_step(St) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(St);
+    };
+    const double SqlSpend = Time(5, [&] {
+        Query("SELECT code, month, SUM(cents) FROM e WHERE reg IN (0, 2) AND month BETWEEN ?1 AND ?2 "
+              "GROUP BY code, month",
+              From, Last);
+    });
+    const double SqlWorth = Time(5, [&] {
+        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct",
+              0, Last);
+    });
+    sqlite3_close(Db);
+    std::printf("  spending view, 12 months by every code: %.3f ms opening (summary read), %.3f ms again "
+                "(median of 21)\n",
+                OpenSpend * 1e3, Spend * 1e3);
+    std::printf("    the same months added up from the %zu entries through the ledger: %.1f ms (%s)\n", Entries,
+                Scan * 1e3, Scanned + 0 == Check ? "same total" : "TOTALS DIFFER");
+    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n",
+                Rows, SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
+    std::printf("  net worth view, %d months: %.3f ms opening, %.3f ms again; SQLite GROUP BY month: %.3f ms; "
+                "ours / SQLite %.4f (opening %.4f)\n",
+                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth,
+                OpenWorth / SqlWorth);
+}
+
 // Every measurement on the data set in DATA.DIR of the working directory.
 void Measure()
 {
+    Measure_Views();
     std::vector<double> Starts;
     Resident_T Resident;
     bstat_t FirstReads{}, LastReads{};
@@ -343,9 +761,14 @@ void Measure()
         Running_T State{R.AD, R.AF, *R.Fmts, R.AW};
         const uint32_t Before = R.AF.Expenses->lsp->lshdr.reccnt;
         const long S0 = Syncs;
+        // A copy refused (a total beyond its bounds) says so in a window
+        // that takes a key.
+        ui_script_keys(std::vector<unsigned>(8, KC_SPACE));
         const auto T0 = Clock::now();
         COPY_EXPENSES_DATE_RANGE(State);
         const double T = Seconds_Since(T0);
+        while (ui_script_left() > 0)
+            KEYGETC();
         std::printf("  month copy: %u copies in %.1f ms, %ld syncs\n", R.AF.Expenses->lsp->lshdr.reccnt - Before,
                     T * 1e3, Syncs - S0);
     }
@@ -439,19 +862,28 @@ void Measure()
         std::printf("  later completions: %.2f us each (%d lookups)\n", Seconds_Since(T1) / N * 1e6, N);
         Complete_Forget();
     }
+    Measure_Account_Register();
+    Measure_Steps();
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    bool Large = false;
+    bool Large = false, Huge = false;
+    void (*Measure_Body)() = Measure;
     std::string Given;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--large") == 0) {
             Large = true;
+        } else if (std::strcmp(argv[I], "--huge") == 0) {
+            Huge = true;
+        } else if (std::strcmp(argv[I], "--account-register") == 0) {
+            Measure_Body = Measure_Account_Register;
+        } else if (std::strcmp(argv[I], "--views") == 0) {
+            Measure_Body = Measure_Views;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;
@@ -464,6 +896,8 @@ int main(int argc, char **argv)
     }
     if (const char *E = std::getenv("PENWICK_BENCH_LARGE"); E != nullptr && std::strcmp(E, "1") == 0)
         Large = true;
+    if (const char *E = std::getenv("PENWICK_BENCH_HUGE"); E != nullptr && std::strcmp(E, "1") == 0)
+        Huge = true;
     char Tmpl[] = "/tmp/penwick-appbench-XXXXXX";
     if (mkdtemp(Tmpl) == nullptr || chdir(Tmpl) != 0) {
         std::perror("appbench: temporary directory");
@@ -477,11 +911,13 @@ int main(int argc, char **argv)
         std::filesystem::copy(Given, "DATA.DIR", std::filesystem::copy_options::recursive, Ec);
         if (Ec)
             std::fprintf(stderr, "appbench: cannot copy %s: %s\n", Given.c_str(), Ec.message().c_str());
-        Failed = Ec || !In_Child("the measurements", Measure);
+        Failed = Ec || !In_Child("the measurements", Measure_Body);
     }
     std::vector<int> Scales;
     if (Given.empty())
-        Scales = Large ? std::vector<int>{1, 10, 32} : std::vector<int>{1, 10};
+        Scales = Huge    ? std::vector<int>{1, 10, 32, 161}
+                 : Large ? std::vector<int>{1, 10, 32}
+                         : std::vector<int>{1, 10};
     for (int Scale : Scales) {
         const std::string Sub = "scale" + std::to_string(Scale);
         std::error_code Ec;
@@ -504,7 +940,7 @@ int main(int argc, char **argv)
                         Gen.Accounts, Gen.Entries, Gen.Seconds, Gen.Entries / Gen.Seconds,
                         static_cast<double>(Data_Set_Bytes()) / (1024 * 1024));
         });
-        if (!Made || !In_Child("the measurements", Measure))
+        if (!Made || !In_Child("the measurements", Measure_Body))
             Failed = true;
         if (chdir("..") != 0) {
             std::perror("appbench: chdir");

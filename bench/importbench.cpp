@@ -197,6 +197,22 @@ int main()
         Failed = Failed || !Met;
     }
 
+    // The most transactions an OFX 1 file of at most 4 MB holds here: the
+    // time in proportion to the file, one pass for its line numbers.
+    {
+        const int N = 28000;
+        const std::vector<Row_T> R = Rows(N);
+        const std::string T = Ofx(R, false, false);
+        Write("big.ofx", T);
+        long Count;
+        std::string Error;
+        const double Ms = Time_Read("big.ofx", Csv_Map(), &Count, &Error);
+        std::printf("\nOFX 1, %d rows (%zu bytes): %.2f ms, %.2f us per row%s%s\n", N, T.size(), Ms, Ms * 1000 / N,
+                    Error.empty() ? "" : "  ", Error.c_str());
+        if (Count != N)
+            Failed = true;
+    }
+
     // Nesting: a transaction inside ever more elements.  Up to the bound
     // the file is read; past it the reader stops at the element one too
     // deep, so the time follows the file's size, never the square of its

@@ -84,7 +84,7 @@ int main()
     }
 
     std::printf("\nPlanning N rows against N entries (median of 5)\n");
-    for (int N : {2500, 5000, 10000, 20000}) {
+    for (int N : {2500, 5000, 10000, 20000, 100000, 400000}) {
         std::vector<Entry_T> E;
         std::vector<Imp_Txn_T> T;
         for (int I = 0; I < N; ++I) {

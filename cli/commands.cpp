@@ -6,6 +6,8 @@
 namespace {
 
 const CliCommand_T Commands[] = {
+    {"report", "spending|networth|budget", "Prints the spending by code, the net worth or the budget by month.",
+     Cli_Report_Details, Cli_Report_Options, 1, 1, Cli_Report},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 

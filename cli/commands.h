@@ -4,4 +4,9 @@
 
 #include "cli/cli.h"
 
+// penwick report spending|networth|budget (cli/report.cpp).
+extern const CliOption_T Cli_Report_Options[];
+extern const char Cli_Report_Details[];
+int Cli_Report(const CliArgs_T &Args, CliIo_T &Io);
+
 #endif

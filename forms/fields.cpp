@@ -59,6 +59,8 @@ const Prompt_T Prompts[] = {
     {TAG_STATEMENT_DATE, "Last Date Of The Statement"},
     {TAG_STATEMENT_BALANCE, "Ending Balance Of The Statement"},
     {TAG_FIND, "Text To Find, Or A Date MM/DD/YY"},
+    {TAG_BUDGET_AMOUNT, "Budget Amount, Blank For None"},
+    {TAG_VIEW_FILE, "Name Of The CSV File"},
 };
 
 // Rows of the form's normal text area.
@@ -174,7 +176,8 @@ int16_t Validate_Fun(char *WorkBuf)
         if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
             Bad = Validate_Date(Fld, &Mesg);
         break;
-    case TAG_STATEMENT_BALANCE: Bad = Validate_Balance(Fld, &Mesg); break;
+    case TAG_STATEMENT_BALANCE:
+    case TAG_BUDGET_AMOUNT: Bad = Validate_Balance(Fld, &Mesg); break;
     default: break;
     }
     if (Bad == 0)

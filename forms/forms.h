@@ -103,6 +103,9 @@ void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
 constexpr int16_t TAG_STATEMENT_DATE = 88;
 constexpr int16_t TAG_STATEMENT_BALANCE = 89;
 constexpr int16_t TAG_FIND = 90;
+// The budget amount and the CSV file name of the views (menus/views.cpp).
+constexpr int16_t TAG_BUDGET_AMOUNT = 91;
+constexpr int16_t TAG_VIEW_FILE = 92;
 
 // Asks for the ending date (DateText, 7 bytes, MMDDYY or empty) and ending
 // balance (BalanceText, 12 bytes, such as "-12.50", or empty) of a bank

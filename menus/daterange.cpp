@@ -37,11 +37,6 @@ bool Is_Date_Text(const char *Text)
 
 }  // namespace
 
-uint32_t Date_Order(const FileDate_T &Date)
-{
-    return static_cast<uint32_t>(Date.Year) * 65536u + static_cast<uint32_t>(Date.Month) * 256u + Date.Day;
-}
-
 int Advance_One_Month(FileDate_T *Date)
 {
     if (Date->Month == 12) {

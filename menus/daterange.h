@@ -5,11 +5,8 @@
 
 #include <cstdint>
 
+#include "types/dates.h"  // Date_Order
 #include "types/filerecs.h"
-
-// The order of two dates: year, then month, then day, as one number
-// (Year * 65536 + Month * 256 + Day).
-uint32_t Date_Order(const FileDate_T &Date);
 
 // Moves the date to the same day of the next month (December to January of
 // the next year; the day is kept even where the month is shorter).  0, and

@@ -198,6 +198,10 @@ bool Choose_Ofx_Account(AllFiles_T &AllFiles, const std::string &Bytes, uint8_t 
     return true;
 }
 
+// Whether the preview is of an asset or liability account, whose register
+// takes every transaction as one entry.
+bool PreviewAssLib = false;
+
 // What a row does, in words.
 std::string Row_Choice(const Imp_Row_T &R)
 {
@@ -209,6 +213,8 @@ std::string Row_Choice(const Imp_Row_T &R)
     // without the number.
     if (R.TakenNo != 0 && (R.Txn.Kind == IMP_CHECK || R.Txn.Kind == IMP_WITHDRAW))
         return "withdrawal: No. in use";
+    if (PreviewAssLib)
+        return "new entry";
     switch (R.Txn.Kind) {
     case IMP_CHECK: return "new check";
     case IMP_DEPOSIT: return "new deposit";
@@ -307,32 +313,35 @@ uint8_t Export(Running_T &R, char Scope, bool Journal)
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
     std::string Name = Journal ? "penwick.journal" : "penwick.csv";
-    Exp_Set_T Entries;
-    std::string Text;
-    bool Collected = false;
+    const int16_t W = Export_Window(R);
+    Register_T Reg = Register_T::Checks;
+    Window_Register(W, &Reg);
+    const AccountRef_T Account = Window_Account_Ref(AllData, W);
     // A file the person keeps at the question brings the name back to be
     // changed.
     for (;;) {
         if (!Ask_File_Name(Journal ? " Export Journal " : " Export To CSV ", Name.c_str(), &Name))
             return Status;
-        if (!Collected) {
-            const int16_t W = Export_Window(R);
-            Register_T Reg = Register_T::Checks;
-            Window_Register(W, &Reg);
-            Entries = Exp_Collect(AllFiles, Scope, Reg, Window_Account_Ref(AllData, W));
-            Status = STATUS_REFILL;  // the data files' cursors have moved
-            Text = Journal ? Exp_Journal(Entries, Exp_Code_Names(AllFiles)) : Exp_Csv(Entries);
-            Collected = true;
-        }
+        // The entries are read as the file is written, never held whole.
+        size_t Count = 0;
+        bool Read = false;
         std::string Full, Why;
-        const int Done = Save_User_File(Name, Text, false, &Full, &Why);
+        const int Done = Save_User_File_With(
+            Name,
+            [&](int Fd) {
+                Read = true;
+                return Exp_Write_Fd(AllFiles, Fd, Scope, Journal, Reg, Account, &Count);
+            },
+            false, &Full, &Why);
+        if (Read)
+            Status = STATUS_REFILL;  // the data files' cursors have moved
         if (Done == SAVE_KEPT)
             continue;
         if (Done != SAVE_WRITTEN) {
             Message(" Export Error ", {"The file could not be written:", Full, Why, "Nothing was written."});
             return Status;
         }
-        std::vector<std::string> Lines = {std::to_string(Entries.size()) + " entries were written to the file", Full};
+        std::vector<std::string> Lines = {std::to_string(Count) + " entries were written to the file", Full};
         if (!Why.empty())
             Lines.push_back(Why);  // in place, but its folder was not synced
         Message(" Export Done ", Lines);
@@ -349,9 +358,18 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
-    const uint8_t Account = AllData.WCData.Account;
-    if (AllData.WCData.AccountType != 'C' || Locate_Account(AllFiles, Account, 'C') < 0) {
-        Message(" Import Refused ", {"The registers show no checking account.", "Nothing was imported."});
+    // The statement goes into the account of the register that was active:
+    // the asset or liability account from its register, else the checking
+    // account.
+    const bool AssLib = R.Active != nullptr && R.Active->WindowNo == WIN_WAL;
+    const AccountRef_T Acct = AssLib ? AccountRef_T{AllData.WALData.AccountType, AllData.WALData.Account}
+                                     : AccountRef_T{AllData.WCData.AccountType, AllData.WCData.Account};
+    const uint8_t Account = Imp_Account_Key(Acct);
+    if ((!AssLib && Acct.Type != 'C') || (AssLib && Acct.Type != 'A' && Acct.Type != 'L') ||
+        Locate_Account(AllFiles, Acct.No, Acct.Type) < 0) {
+        Message(" Import Refused ", {AssLib ? "The registers show no asset or liability account."
+                                            : "The registers show no checking account.",
+                                     "Nothing was imported."});
         return Status;
     }
     std::string Name;
@@ -389,14 +407,18 @@ uint8_t IMPORT_STATEMENT(Running_T &R)
         return Status;
     }
 
-    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllFiles, Account);
+    const std::vector<Entry_T> Entries = Imp_Account_Entries(AllFiles, Acct);
     Status = STATUS_REFILL;  // the registers' file cursors have moved
+    Imp_Txns_For_Account(&Parsed.Txns, Acct);
     std::vector<Imp_Row_T> Rows = Imp_Plan(Parsed.Txns, Entries, Imp_Known_Ids(Account));
-    if (!Preview(Rows, Name, Parsed.Note)) {
+    PreviewAssLib = AssLib;
+    const bool Accepted = Preview(Rows, Name, Parsed.Note);
+    PreviewAssLib = false;
+    if (!Accepted) {
         Message(" Import Canceled ", {"Nothing was imported."});
         return Status;
     }
-    const Imp_Done_T Done = Imp_Apply(AllData.Totals, AllFiles, Account, Rows, Entries);
+    const Imp_Done_T Done = Imp_Apply(AllData.Totals, AllFiles, Acct, Rows, Entries);
     if (Done.Refused)
         return Status;  // " Total Too Large " said why
     Message(" Import Done ", {std::to_string(Done.Added) + " entries added, " + std::to_string(Done.Cleared) +

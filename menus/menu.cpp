@@ -5,6 +5,7 @@
 
 #include "menus/menu.h"
 #include "menus/reports.h"
+#include "menus/views.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -76,6 +77,9 @@ constexpr int TAG_IMPORT = 48;
 constexpr int TAG_EXPORT_CSV = 49;
 constexpr int TAG_EXPORT_JOURNAL = 50;
 constexpr int TAG_REPORTS_TO = 51;
+constexpr int TAG_ACCOUNT_REGISTER = 52;
+constexpr int TAG_SPENDING = 53;
+constexpr int TAG_NET_WORTH = 54;
 // The first tag a pull-down opens on: no item of one has it, so each opens
 // on its first item.
 constexpr int OPEN_ON_FIRST = 1;
@@ -241,7 +245,7 @@ void BUILD_SEL_COLORS()
 void BUILD_RPT_SUB1()
 {
     constexpr int Count = static_cast<int>(sizeof ReportItems / sizeof ReportItems[0]);
-    Menu_Def(9, 9, 22, 38, MENU_BOX, Count + 4, "RS1");
+    Menu_Def(7, 9, 23, 38, MENU_BOX, Count + 7, "RS1");
     for (int I = 0; I < Count; ++I)
         Menu_Item(I, 0, ReportItems[I].Text, ReportItems[I].SelChar, ReportItems[I].Tag, MASK_END,
                   Menu_Select<PRT_RPTS>, ReportItems[I].Help, ReportItems[I].Id);
@@ -255,7 +259,18 @@ void BUILD_RPT_SUB1()
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");
     Menu_Item(Count + 3, 0, " Export Journal", 'J', TAG_EXPORT_JOURNAL, MASK_END, Menu_Select<EXPORT_JOURNAL>, 150,
               "RS1_12");
+    Menu_Item(Count + 4, 0, " Account Register", 'R', TAG_ACCOUNT_REGISTER, MASK_END, Menu_Select<ACCOUNT_REGISTER>,
+              262, "RS1_13");
+    // The views of where the money goes.
+    Menu_Item(Count + 5, 0, " Spending By Code", 'g', TAG_SPENDING, MASK_END, Menu_Select<SPENDING_BY_CODE>, 158,
+              "RS1_14");
+    Menu_Item(Count + 6, 0, " Net Worth", 'W', TAG_NET_WORTH, MASK_END, Menu_Select<NET_WORTH>, 159, "RS1_15");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "RS1");
+}
+
+uint8_t ACCOUNT_REGISTER(Running_T &)
+{
+    return STATUS_ACCTVIEW;
 }
 
 void Run_Menu_Action(MenuAction_T Action)

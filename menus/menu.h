@@ -27,6 +27,7 @@ enum : uint8_t {
     STATUS_REFILL = 6,    // the registers are filled again from the data files
     STATUS_VERIFY = 7,    // the totals are verified and the status window shown again
     STATUS_RESTORED = 8,  // the data files were replaced and opened again: every window anew
+    STATUS_ACCTVIEW = 9,  // the account register opens
     STATUS_KEEP = 0xFF,   // returned by a menu action: the status stays as it was
 };
 
@@ -100,6 +101,9 @@ uint16_t Accts_ExpCodes(Running_T &R, uint8_t WindowNo, uint8_t *Status);
 uint8_t PRT_RPTS(Running_T &R);
 // Select routine of " Send Reports To Screen"/" ... Printer" (tag 51).
 uint8_t TOGGLE_REPORTS_SCREEN(Running_T &R);
+// Select routine of " Account Register" (tag 52): the shell opens it once
+// the menu has closed.
+uint8_t ACCOUNT_REGISTER(Running_T &R);
 
 // ---- Statements in, registers out (menus/inout.cpp) --------------------------------
 // Select routines of " Import Bank Statement" (tag 48), " Export To CSV"

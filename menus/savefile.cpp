@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "screen/winio.h"
 #include "services/messages.h"
 #include "store/datadir.h"
@@ -106,7 +108,11 @@ bool Ask_Replace_File(const std::string &Full)
     return Answer == 1;
 }
 
-int Save_User_File(const std::string &Name, const std::string &Text, bool Printer, std::string *Full, std::string *Why)
+namespace {
+
+// The checks and the question, then the write Put makes.
+int Save(const std::string &Name, bool Printer, std::string *Full, std::string *Why,
+         const std::function<std::string(bool *Placed)> &Put)
 {
     Ufile_Target_T T;
     *Full = Resolve_User_Path(Name);
@@ -117,10 +123,23 @@ int Save_User_File(const std::string &Name, const std::string &Text, bool Printe
     if (T.Kind == UF_EXISTS && !(Printer && Is_Last_Printed(T.Path)) && !Ask_Replace_File(T.Path))
         return SAVE_KEPT;
     bool Placed = false;
-    *Why = Ufile_Write(Name, Text, &Placed);
+    *Why = Put(&Placed);
     if (!Placed)
         return SAVE_FAILED;
     if (Printer)
         Note_Printed(T.Path);
     return SAVE_WRITTEN;
+}
+
+}  // namespace
+
+int Save_User_File(const std::string &Name, const std::string &Text, bool Printer, std::string *Full, std::string *Why)
+{
+    return Save(Name, Printer, Full, Why, [&](bool *Placed) { return Ufile_Write(Name, Text, Placed); });
+}
+
+int Save_User_File_With(const std::string &Name, const Ufile_Writer_T &Write, bool Printer, std::string *Full,
+                        std::string *Why)
+{
+    return Save(Name, Printer, Full, Why, [&](bool *Placed) { return Ufile_Write_With(Name, Write, Placed); });
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "store/userfile.h"
+
 // What became of the write.
 enum : int {
     SAVE_WRITTEN = 0,  // the file holds Text
@@ -24,6 +26,11 @@ enum : int {
 // *Why the reason of a failure (or, with SAVE_WRITTEN, that the file is in
 // place but its folder could not be synced).
 int Save_User_File(const std::string &Name, const std::string &Text, bool Printer, std::string *Full, std::string *Why);
+
+// Save_User_File with the bytes written by Write (store/userfile.h), as
+// they are made, instead of a text held whole.
+int Save_User_File_With(const std::string &Name, const Ufile_Writer_T &Write, bool Printer, std::string *Full,
+                        std::string *Why);
 
 // The question alone: true when the person chooses " Replace It ".
 bool Ask_Replace_File(const std::string &Full);

@@ -346,6 +346,8 @@ void Raise_WEMD(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &B)
         Abortm("Raise_WEMD", 'T', "Wactiv", "");
 }
 
+std::string (*Status_Second_Line)() = nullptr;
+
 void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T &AW)
 {
     (void)AllFmts;
@@ -373,10 +375,15 @@ void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T 
     Status_Amount(A2, Tot - Unpaid);
     Status_Amount(A3, Unpaid);
     std::snprintf(Line, sizeof Line, "Total Expenses %s,  Paid %s,  Unpaid %s", A1, A2, A3);
+    if (Status_Second_Line != nullptr)
+        if (const std::string S = Status_Second_Line(); !S.empty() && S.size() <= WST_WIDTH)
+            std::snprintf(Line, sizeof Line, "%s", S.c_str());
     // Reconciling the account shown against a statement: its balance
     // against the cleared one up to its date.
-    if (Statement_Shown(AllData.WCData.Account) != 0) {
-        const int64_t Stmt = GblRun.Reconcile.Statement.Balance, Cleared = Statement_Cleared(Total_Of(T.Cleared));
+    const bool AssLibShown = Statement_Shown_AssLib({AllData.WALData.AccountType, AllData.WALData.Account}) != 0;
+    if (Statement_Shown(AllData.WCData.Account) != 0 || AssLibShown) {
+        const int64_t Stmt = GblRun.Reconcile.Statement.Balance;
+        const int64_t Cleared = AssLibShown ? Statement_AssLib_Cleared() : Statement_Cleared(Total_Of(T.Cleared));
         Status_Amount(A1, Stmt);
         Status_Amount(A2, Cleared);
         Status_Amount(A3, Stmt - Cleared);

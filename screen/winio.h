@@ -6,6 +6,7 @@
 #define PENWICK_SCREEN_WINIO_H
 
 #include <cstdint>
+#include <string>
 
 #include "services/layout.h"    // size variables, layout, Set_Lines
 #include "services/messages.h"  // message windows, Abortm
@@ -93,6 +94,10 @@ void Raise_WEMD(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &Active
 
 // Rewrites both lines of the status window.
 void Display_Status_Window(AllData_T &AllData, AllFmts_T &AllFmts, AllWindows_T &AllWindows);
+// When set and it gives a text, the status window's second line shows it
+// instead of the expense totals (not while reconciling against a
+// statement): the month's spending against its budget (menus/views.h).
+extern std::string (*Status_Second_Line)();
 
 // ---- Delete confirmation ----------------------------------------------------
 // Asks " Keep " / " Delete " for the current entry of the bound window;

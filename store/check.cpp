@@ -22,6 +22,7 @@
 #include "store/links.h"
 #include "store/ownfile.h"
 #include "store/storepriv.h"
+#include "store/summary.h"
 #include "types/filerecs.h"
 
 namespace {
@@ -490,7 +491,12 @@ int Check_Data_Set(CheckReport_T Rep)
     Check_Totals(Files);
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
         if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
-            Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
+            if (O->Kind == SummaryFile.Kind)
+                Report(O->Name, Files[0].Sound && Files[1].Sound && Files[2].Sound
+                                    ? Summary_Check(Files[0].H, Files[1].H, Files[2].H)
+                                    : "not checked (a data file is damaged)");
+            else
+                Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
             continue;
         }
         // The identity the journal is applied against: missing with

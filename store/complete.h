@@ -46,6 +46,13 @@ void Complete_Forget();
 
 // How many entries the lists were built from (0 while not built).
 size_t Complete_Built_Count();
+// The bytes the lists hold now and the most they held while they were
+// built (0 while not built): the lists keep record positions, not texts.
+size_t Complete_Held_Bytes();
+size_t Complete_Peak_Bytes();
+// The records sorted at once while the lists are built (65,536; the tests
+// make it small); the lists are dropped.
+void Complete_Set_Block(size_t Records);
 
 // The highest check number of checking account Account, 0 when it has none.
 CheckNo_T Highest_Check_No(AllFiles_T &AllFiles, uint8_t Account);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "store/fileio.h"
+#include "store/storepriv.h"
 #include "store/userfile.h"
 #include "types/charset.h"
 #include "types/fields.h"
@@ -119,23 +120,9 @@ std::string Desc_Text(const std::string &Cp437)
     return Cp437_To_Utf8(S);
 }
 
-// The CSV header: the register, the fields under their column names in
-// the order the rows give them, and the date as stored.
-std::string Csv_Header()
-{
-    const FieldDef_T *const Columns[] = {
-        &ChecksFields[CK_ACCOUNT], &ChecksFields[CK_CHECKNO],  &ChecksFields[CK_DATE],  &ChecksFields[CK_AMOUNT],
-        &ChecksFields[CK_INFO],    &ChecksFields[CK_EXPCODES], &ChecksFields[CK_PAYEE], &DescFields[DS_DESC],
-    };
-    std::string H = "register";
-    for (const FieldDef_T *F : Columns)
-        H += std::string(",") + F->CsvColumn;
-    return H + ",stored_date\r\n";
-}
-
 }  // namespace
 
-const std::string &Exp_Set_T::Name_Of(const Entry_T &E) const
+const std::string &Exp_Names_T::Name_Of(const Entry_T &E) const
 {
     static const std::string None;
     auto It = Names.find({E.Account.Type, E.Account.No});
@@ -154,36 +141,54 @@ const char *Exp_Register_Name(Register_T Reg, char AcctType)
     }
 }
 
+// The CSV header: the register, the fields under their column names in
+// the order the rows give them, and the date as stored.
+std::string Exp_Csv_Header()
+{
+    const FieldDef_T *const Columns[] = {
+        &ChecksFields[CK_ACCOUNT], &ChecksFields[CK_CHECKNO],  &ChecksFields[CK_DATE],  &ChecksFields[CK_AMOUNT],
+        &ChecksFields[CK_INFO],    &ChecksFields[CK_EXPCODES], &ChecksFields[CK_PAYEE], &DescFields[DS_DESC],
+    };
+    std::string H = "register";
+    for (const FieldDef_T *F : Columns)
+        H += std::string(",") + F->CsvColumn;
+    return H + ",stored_date\r\n";
+}
+
+void Exp_Csv_Row(std::string &Out, const Exp_Names_T &Names, const Entry_T &E)
+{
+    Out += Exp_Register_Name(E.Id.Reg, E.Account.Type);
+    Out += ',';
+    Csv_Field(Out, Cp437_To_Utf8(Names.Name_Of(E)));
+    Out += ',';
+    if (E.CheckNo != 0)
+        Out += std::to_string(E.CheckNo);
+    int Month, Day;
+    Calendar_Date(E, &Month, &Day);
+    char D[16];
+    std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", Full_Year(E.Year), Month, Day);
+    Out += D;
+    Out += E.Void ? "VOID" : Amount_Text(E.Cents);
+    Out += E.Cleared ? ",Y," : ",N,";
+    Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Codes)));
+    Out += ',';
+    Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Payee)));
+    Out += ',';
+    Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Desc)));
+    Out += ',' + Moved_Date(E) + "\r\n";
+}
+
 std::string Exp_Csv(const Exp_Set_T &Set)
 {
-    std::string Out = Csv_Header();
-    for (const Entry_T &E : Set.Entries) {
-        Out += Exp_Register_Name(E.Id.Reg, E.Account.Type);
-        Out += ',';
-        Csv_Field(Out, Cp437_To_Utf8(Set.Name_Of(E)));
-        Out += ',';
-        if (E.CheckNo != 0)
-            Out += std::to_string(E.CheckNo);
-        int Month, Day;
-        Calendar_Date(E, &Month, &Day);
-        char D[16];
-        std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", Full_Year(E.Year), Month, Day);
-        Out += D;
-        Out += E.Void ? "VOID" : Amount_Text(E.Cents);
-        Out += E.Cleared ? ",Y," : ",N,";
-        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Codes)));
-        Out += ',';
-        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Payee)));
-        Out += ',';
-        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Desc)));
-        Out += ',' + Moved_Date(E) + "\r\n";
-    }
+    std::string Out = Exp_Csv_Header();
+    for (const Entry_T &E : Set.Entries)
+        Exp_Csv_Row(Out, Set, E);
     return Out;
 }
 
-std::string Exp_Journal_Account(const Exp_Set_T &Set, const Entry_T &E)
+std::string Exp_Journal_Account(const Exp_Names_T &Names, const Entry_T &E)
 {
-    const std::string N = Account_Part(Set.Name_Of(E));
+    const std::string N = Account_Part(Names.Name_Of(E));
     switch (E.Account.Type) {
     case 'C': return "assets:checking:" + N;
     case 'E': return "expenses:" + N;
@@ -192,77 +197,93 @@ std::string Exp_Journal_Account(const Exp_Set_T &Set, const Entry_T &E)
     }
 }
 
+std::string Exp_Journal_Header()
+{
+    return "; Penwick registers as a journal: one transaction per entry.\n"
+           "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n";
+}
+
+uint32_t Exp_Journal_Day(uint8_t Year, uint8_t Month, uint8_t Day)
+{
+    Entry_T E;
+    E.Year = Year, E.Month = Month, E.Day = Day;
+    int M, D;
+    Calendar_Date(E, &M, &D);
+    return Date_Value(Full_Year(E.Year), M, D);
+}
+
+void Exp_Journal_Entry(std::string &Out, const Exp_Names_T &Names, const std::map<char, std::string> &Codes,
+                       const Entry_T &E)
+{
+    const bool IsCheck = E.Id.Reg == Register_T::Checks;
+    int Month, Day;
+    Calendar_Date(E, &Month, &Day);
+    char Head[64];
+    std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", Full_Year(E.Year), Month, Day, E.Cleared ? " *" : "");
+    Out += Head;
+    if (IsCheck)
+        Out += " (" + std::to_string(E.CheckNo) + ")";
+    const std::string Payee = Trimmed(E.Payee), Note = Trimmed(E.Desc), Codes_ = Trimmed(E.Codes);
+    std::string Desc = Desc_Text(Payee);
+    if (!Note.empty())
+        Desc = Desc.empty() ? Desc_Text(Note) : Desc + " | " + Desc_Text(Note);
+    if (Desc.empty())
+        Desc = Exp_Register_Name(E.Id.Reg, E.Account.Type);
+    // Right after the date (or the cleared mark) both readers take a
+    // leading *, ! or ( for a mark or a code: an empty code before such
+    // a text leaves it all to the description.
+    if (!IsCheck && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
+        Out += " ()";
+    Out += " " + Desc;
+    // A moved date keeps the register's own text in the comment.
+    const std::string Moved = Moved_Date(E);
+    if (E.Void || !Moved.empty())
+        Out += "  ;";
+    if (E.Void)
+        Out += Moved.empty() ? " VOID" : " VOID,";
+    if (!Moved.empty())
+        Out += " register date " + Moved;
+    Out += "\n";
+
+    // The entry's effect on its own account, and the other side.
+    int64_t Own = E.Cents;
+    std::string Other;
+    switch (E.Id.Reg) {
+    case Register_T::Checks: {
+        Own = -E.Cents;
+        auto C = Codes_.empty() ? Codes.end() : Codes.find(Codes_[0]);
+        Other = C != Codes.end() ? "expenses:" + Account_Part(C->second) : "expenses:unassigned";
+        break;
+    }
+    case Register_T::Deposits: Other = "income:deposits"; break;
+    case Register_T::Withdrawals: Own = -E.Cents, Other = "expenses:withdrawals"; break;
+    case Register_T::OtherEntries: Other = E.Cents < 0 ? "expenses:bank charges" : "income:interest"; break;
+    case Register_T::Expenses: Other = "equity:expense register"; break;
+    case Register_T::AssetLiab:
+        if (E.Account.Type == 'L')
+            Own = -E.Cents;
+        Other = "equity:adjustments";
+        break;
+    }
+    Out += "    " + Exp_Journal_Account(Names, E) + "  " + Amount_Text(Own) + "\n";
+    Out += "    " + Other + "  " + Amount_Text(-Own) + "\n\n";
+}
+
 std::string Exp_Journal(const Exp_Set_T &Set, const std::map<char, std::string> &Codes)
 {
     const std::vector<Entry_T> &Entries = Set.Entries;
-    std::string Out = "; Penwick registers as a journal: one transaction per entry.\n"
-                      "; The cleared mark (paid for expenses) is *; a check's number is its code.\n\n";
+    std::string Out = Exp_Journal_Header();
     // Date order, as the readers expect; entries of one day keep the order
     // they came in.  Only a date and an index per entry are sorted.
     std::vector<uint64_t> Order;
     Order.reserve(Entries.size());
     for (size_t I = 0; I < Entries.size(); ++I) {
         const Entry_T &E = Entries[I];
-        int M, D;
-        Calendar_Date(E, &M, &D);
-        Order.push_back(static_cast<uint64_t>(Date_Value(Full_Year(E.Year), M, D)) << 32 | I);
+        Order.push_back(static_cast<uint64_t>(Exp_Journal_Day(E.Year, E.Month, E.Day)) << 32 | I);
     }
     std::sort(Order.begin(), Order.end());
-    for (const uint64_t Key : Order) {
-        const Entry_T &E = Entries[static_cast<uint32_t>(Key)];
-        const bool IsCheck = E.Id.Reg == Register_T::Checks;
-        int Month, Day;
-        Calendar_Date(E, &Month, &Day);
-        char Head[64];
-        std::snprintf(Head, sizeof Head, "%04d-%02d-%02d%s", Full_Year(E.Year), Month, Day, E.Cleared ? " *" : "");
-        Out += Head;
-        if (IsCheck)
-            Out += " (" + std::to_string(E.CheckNo) + ")";
-        const std::string Payee = Trimmed(E.Payee), Note = Trimmed(E.Desc), Codes_ = Trimmed(E.Codes);
-        std::string Desc = Desc_Text(Payee);
-        if (!Note.empty())
-            Desc = Desc.empty() ? Desc_Text(Note) : Desc + " | " + Desc_Text(Note);
-        if (Desc.empty())
-            Desc = Exp_Register_Name(E.Id.Reg, E.Account.Type);
-        // Right after the date (or the cleared mark) both readers take a
-        // leading *, ! or ( for a mark or a code: an empty code before such
-        // a text leaves it all to the description.
-        if (!IsCheck && (Desc[0] == '*' || Desc[0] == '!' || Desc[0] == '('))
-            Out += " ()";
-        Out += " " + Desc;
-        // A moved date keeps the register's own text in the comment.
-        const std::string Moved = Moved_Date(E);
-        if (E.Void || !Moved.empty())
-            Out += "  ;";
-        if (E.Void)
-            Out += Moved.empty() ? " VOID" : " VOID,";
-        if (!Moved.empty())
-            Out += " register date " + Moved;
-        Out += "\n";
-
-        // The entry's effect on its own account, and the other side.
-        int64_t Own = E.Cents;
-        std::string Other;
-        switch (E.Id.Reg) {
-        case Register_T::Checks: {
-            Own = -E.Cents;
-            auto C = Codes_.empty() ? Codes.end() : Codes.find(Codes_[0]);
-            Other = C != Codes.end() ? "expenses:" + Account_Part(C->second) : "expenses:unassigned";
-            break;
-        }
-        case Register_T::Deposits: Other = "income:deposits"; break;
-        case Register_T::Withdrawals: Own = -E.Cents, Other = "expenses:withdrawals"; break;
-        case Register_T::OtherEntries: Other = E.Cents < 0 ? "expenses:bank charges" : "income:interest"; break;
-        case Register_T::Expenses: Other = "equity:expense register"; break;
-        case Register_T::AssetLiab:
-            if (E.Account.Type == 'L')
-                Own = -E.Cents;
-            Other = "equity:adjustments";
-            break;
-        }
-        Out += "    " + Exp_Journal_Account(Set, E) + "  " + Amount_Text(Own) + "\n";
-        Out += "    " + Other + "  " + Amount_Text(-Own) + "\n\n";
-    }
+    for (const uint64_t Key : Order)
+        Exp_Journal_Entry(Out, Set, Codes, Entries[static_cast<uint32_t>(Key)]);
     return Out;
 }
 
@@ -279,4 +300,21 @@ std::string Exp_Write_File(const std::string &Name, const std::string &Text)
     // Never into the data set or its backups, and the old file whole until
     // the new one is.
     return Ufile_Write(Name, Text);
+}
+
+Exp_Sink_T Exp_Fd_Sink(int Fd)
+{
+    return [Fd](const std::string &Bytes) { return Store_Write_All(Fd, Bytes.data(), Bytes.size()); };
+}
+
+Exp_Sink_T Exp_Stream_Sink(FILE *Out)
+{
+    return [Out](const std::string &Bytes) {
+        errno = 0;
+        if (std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size())
+            return true;
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    };
 }

@@ -22,6 +22,7 @@
 #include "engine/lseq/lseq.h"
 #include "services/layout.h"
 #include "store/autobackup.h"
+#include "store/complete.h"
 #include "store/backup.h"
 #include "services/messages.h"
 #include "store/fileio.h"
@@ -34,6 +35,7 @@
 #include "store/ownfile.h"
 #include "store/reconcile.h"
 #include "store/storepriv.h"
+#include "store/summary.h"
 #include "store/undo.h"
 #include "types/totals.h"
 #include "types/text.h"
@@ -767,6 +769,7 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
     if (Hooks != nullptr && Hooks->Opening != nullptr)
         Hooks->Opening(AllFiles);
     Undo_Opened(&AllFiles);
+    Complete_Forget();  // the lists name records of the set open before
     Auto_Backup_Opened();
     Backup_Finish_Interrupted_Restore();
     Init_AllFiles(AllFiles);
@@ -860,6 +863,11 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
 {
     const char *Func = "Close_Data_Files";
     static const char *const Names[4] = {"Checks Files", "Expenses Files", "Other Files", "Desc Files"};
+    // A summary made anew from the entries and not yet written is written
+    // while the data files it was made for are open.
+    if (ReadOnlyErr == 0 && AllFiles.Journal != nullptr && Summary_Waiting()) {
+        const Store_Op_T Op(AllFiles);
+    }
     for (int i = 0; i < 4; i++) {
         cbfile_t *&H = AllFiles.*DataFiles[i].Handle;
         Engine_Check(cbclose(H), Func, "cbclose", Names[i]);
@@ -891,6 +899,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
     Prefs_Forget();
+    Summary_Forget();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)
@@ -948,6 +957,10 @@ void Store_End_Op(AllFiles_T &AllFiles)
 {
     if (OpDepth <= 0)
         Abortm("Store_End_Op", 'L', "no operation", "");
+    // The summary of the registers changes in the transaction of the
+    // records it follows.
+    if (OpDepth == 1)
+        Summary_Flush(AllFiles);
     if (--OpDepth > 0)
         return;
     Undo_Step_End();

@@ -59,6 +59,8 @@ Imp_Existing_T Existing_Of(const Entry_T &E)
     V.CheckNo = E.Id.Reg == Register_T::Checks ? E.CheckNo % 1000000 : 0;
     V.Year = Full_Year(E.Year, 2), V.Month = E.Month, V.Day = E.Day;
     V.Cents = Money_Out(E.Id.Reg) ? -E.Cents : E.Cents;
+    if (E.Id.Reg == Register_T::AssetLiab && E.Account.Type == 'L')
+        V.Cents = -E.Cents;
     V.Cleared = E.Cleared, V.Void = E.Void;
     return V;
 }
@@ -234,6 +236,36 @@ Register_T Imp_Register_Of_Kind(char Kind)
                                   : Register_T::OtherEntries;
 }
 
+uint8_t Imp_Account_Key(AccountRef_T Account)
+{
+    return Account.Type == 'C' ? Account.No : static_cast<uint8_t>(0x80 | (Account.No & 0x7F));
+}
+
+void Imp_Txns_For_Account(std::vector<Imp_Txn_T> *Txns, AccountRef_T Account)
+{
+    if (Account.Type == 'C')
+        return;
+    for (Imp_Txn_T &T : *Txns) {
+        if (T.CheckNo != 0 && T.Memo.empty())
+            T.Memo = "Check " + std::to_string(T.CheckNo);
+        T.CheckNo = 0;
+        T.Kind = IMP_OTHER;
+    }
+}
+
+std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, AccountRef_T Account)
+{
+    if (Account.Type == 'C')
+        return Imp_Account_Entries(AllFiles, Account.No);
+    std::vector<Entry_T> Out;
+    Store_Walk_Register(AllFiles, Register_T::AssetLiab, Account.No, WHOLE_FROM, WHOLE_TO,
+                        [&](cbrpos_t Pos, const unsigned char *Rec) {
+                            Out.push_back(Store_Unpack_Entry(Register_T::AssetLiab, Pos, Rec, Account.Type));
+                            return true;
+                        });
+    return Out;
+}
+
 std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account)
 {
     std::vector<Entry_T> Out;
@@ -248,8 +280,16 @@ std::vector<Entry_T> Imp_Account_Entries(AllFiles_T &AllFiles, uint8_t Account)
 Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, const std::vector<Imp_Row_T> &Rows,
                      const std::vector<Entry_T> &Entries)
 {
+    return Imp_Apply(Totals, AllFiles, AccountRef_T{'C', Account}, Rows, Entries);
+}
+
+Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, AccountRef_T Acct, const std::vector<Imp_Row_T> &Rows,
+                     const std::vector<Entry_T> &Entries)
+{
+    const bool AssLib = Acct.Type != 'C';
+    const uint8_t Account = Acct.No;
     Imp_Done_T Done;
-    if (!Imp_Totals_Fit(Totals, Rows, Entries)) {
+    if (!Imp_Totals_Fit(Totals, Rows, Entries, Acct)) {
         Done.Refused = true;
         return Done;
     }
@@ -279,7 +319,7 @@ Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, co
         if (R.Action == IMP_SKIP)
             continue;
         Imp_Txn_T T = R.Txn;
-        if (R.Action == IMP_ADD && T.Kind == IMP_CHECK && !UsedNos.insert(T.CheckNo).second) {
+        if (!AssLib && R.Action == IMP_ADD && T.Kind == IMP_CHECK && !UsedNos.insert(T.CheckNo).second) {
             T.Kind = IMP_WITHDRAW;
             if (T.Memo.empty())
                 T.Memo = "Check " + std::to_string(T.CheckNo);
@@ -292,7 +332,7 @@ Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, co
                 unsigned char Rec[REG_REC_MAX];
                 if (!Store_Read_Register_Rec(AllFiles, Reg, E.Id.Pos, Rec))
                     Abortm("Imp_Apply", 'C', "cbgetr", "");
-                Entry_T X = Store_Unpack_Entry(Reg, E.Id.Pos, Rec, 'A');
+                Entry_T X = Store_Unpack_Entry(Reg, E.Id.Pos, Rec, AssLib ? Acct.Type : 'A');
                 Store_Entry_Desc(AllFiles, Reg, Rec, &X);
                 const int32_t Amount = Register_Rec_Amount(Reg, Rec);
                 const Info_T Info = Register_Rec_Info(Reg, Rec);
@@ -308,12 +348,14 @@ Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, co
             ++Done.Cleared;
         } else if (R.Action == IMP_ADD) {
             Entry_T X;
-            X.Id.Reg = Imp_Register_Of_Kind(T.Kind);
-            X.Account = {'C', Account};
+            X.Id.Reg = AssLib ? Register_T::AssetLiab : Imp_Register_Of_Kind(T.Kind);
+            X.Account = AssLib ? Acct : AccountRef_T{'C', Account};
             X.Month = static_cast<uint8_t>(static_cast<unsigned>(T.Month) % 100u);
             X.Day = static_cast<uint8_t>(static_cast<unsigned>(T.Day) % 100u);
             X.Year = static_cast<uint8_t>(static_cast<unsigned>(T.Year) % 100u);
             X.Cents = T.Kind == IMP_OTHER ? T.Cents : (T.Cents < 0 ? -T.Cents : T.Cents);
+            if (AssLib)
+                X.Cents = Acct.Type == 'L' ? -T.Cents : T.Cents;
             X.Cleared = true;
             if (X.Id.Reg == Register_T::Checks) {
                 X.CheckNo = T.CheckNo;
@@ -331,7 +373,7 @@ Imp_Done_T Imp_Apply(Totals_T &Totals, AllFiles_T &AllFiles, uint8_t Account, co
             Update_Totals(Totals, X.Id.Reg, static_cast<int32_t>(X.Cents), INFO_CLEARED, "I");
             ++Done.Added;
         }
-        Ids.push_back(Account);
+        Ids.push_back(Imp_Account_Key(Acct));
         const size_t L = std::min<size_t>(T.Id.size(), 65535);
         Own_Put16(Ids, static_cast<uint16_t>(L));
         Ids.insert(Ids.end(), T.Id.begin(), T.Id.begin() + static_cast<long>(L));

@@ -16,6 +16,7 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
+#include "store/summary.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -26,8 +27,10 @@ const OwnFileInfo_T OwnFiles[] = {
     {"DATA.DIR/OFXACCT.DAT", 19, 1},   // the account chosen from an OFX file of several (store/ofx.h)
     StatementFile,
     SetIdentityFile,
-    AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
-    PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    AutoBackupDueFile,                 // changes that wait for an automatic backup (store/autobackup.h)
+    PrefsFile,                         // the preferences MASTER.DAT has no room for (store/prefs.h)
+    SummaryFile,                       // the registers by month and code (store/summary.h)
+    {"DATA.DIR/QZRBUDGT.DAT", 21, 1},  // budgets by expense code (analysis/budget.h, BudgetFile)
     {nullptr, 0, 0},
 };
 

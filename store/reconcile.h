@@ -30,12 +30,20 @@ struct Statement_T {
 // Later is what the account's cleared entries dated after the statement's
 // date add to its cleared balance (Statement_Begin adds them up, every
 // change of an entry keeps it current).
+//
+// The statement may instead be of an asset or liability account (Type 'A'
+// or 'L', Account its number; 0 for a checking account): that account's
+// register lists only its uncleared entries up to the statement's date, and
+// AssLibCleared is what its cleared entries up to that date add up to (an
+// asset or liability account keeps no cleared total of its own).
 struct Reconcile_T {
     uint8_t Mode;
     uint8_t Active;
     uint8_t Account;
     Statement_T Statement;
     int64_t Later;
+    char Type;
+    int64_t AssLibCleared;
 };
 
 // The program's running state, of which there is one (GblRun): reconcile
@@ -65,6 +73,28 @@ inline void Reconcile_End()
 // Later from the account's entries (the registers' file cursors are left
 // null).
 void Statement_Begin(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S);
+
+// Makes S the running statement of the asset or liability account and adds
+// up AssLibCleared from its entries.
+void Statement_Begin_AssLib(AllFiles_T &AllFiles, AccountRef_T Account, const Statement_T &S);
+
+// Whether the running statement is of the asset or liability account (the
+// one the registers show) with a balance to stand against; the cleared
+// balance that stands against it.
+int Statement_Shown_AssLib(AccountRef_T Account);
+int64_t Statement_AssLib_Cleared();
+
+// 1 when an entry of the asset or liability account dated Date lies after
+// the running statement's date (reconcile lists leave it out).
+int Statement_Excludes_AssLib(uint8_t Account, const FileDate_T &Date);
+
+// The byte that names an account in the file of the remembered statements:
+// a checking account's number, 128 + the number of an asset or liability
+// account (which the files of older versions never hold).
+inline uint8_t Statement_Key(AccountRef_T Account)
+{
+    return Account.Type == 'C' ? Account.No : static_cast<uint8_t>(0x80 | (Account.No & 0x7F));
+}
 
 // Keeps Later current: Rec (packed, of register Reg) goes out
 // (Sign -1) or comes in (Sign 1).
@@ -96,7 +126,8 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
 // (reconcile lists leave it out); 0 for the entries of other accounts.
 int Statement_Excludes(uint8_t Account, const FileDate_T &Date);
 
-// Payload of the file: u16 count, then per account 10 bytes: account,
+// Payload of the file: u16 count, then per account 10 bytes: account
+// (Statement_Key),
 // flags (1 date, 2 balance), month, day, year, 0, balance (i32).
 constexpr int STATEMENT_ENTRY_LEN = 10;
 

@@ -3,6 +3,7 @@
 // packed record with its description in the order that keeps an
 // interrupted change whole.
 #include "store/regfile.h"
+#include "store/summary.h"
 
 #include <cstring>
 
@@ -449,6 +450,7 @@ bool Store_Read_Desc_Text(AllFiles_T &AllFiles, cbrpos_t Ptr, std::string *Desc)
 
 cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigned char *Rec, const char *Desc)
 {
+    Summary_Ready(AllFiles);
     const char *Func = "Write_Record";
     const char *FName = Store_Register_FName(Reg);
     const Info_T Info = Register_Rec_Info(Reg, Rec);
@@ -464,6 +466,7 @@ cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigne
     cbrpos_t Pos = 0;
     Engine_Check(cbgetrcur(Store_Register_File(AllFiles, Reg), &Pos), Func, "cbgetrcur", FName);
     Statement_Note_Entry(Reg, Rec, 1);
+    Summary_Note_Entry(Reg, Rec, 1);
     return Pos;
 }
 
@@ -488,6 +491,7 @@ Info_T Read_Old_Rec(AllFiles_T &AllFiles, Register_T Reg, cbfile_t *File, cbrpos
 cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos, unsigned char *Rec,
                                     const char *Desc)
 {
+    Summary_Ready(AllFiles);
     const char *Func = "Write_Record";
     const char *FName = Store_Register_FName(Reg);
     cbfile_t *File = Store_Register_File(AllFiles, Reg);
@@ -523,16 +527,19 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
     Set_Desc_Ptr(Reg, Rec, NewPtr);
     Undo_Note_Entry(Reg, Old, OldDesc.c_str(), Rec, D.Desc);
     Statement_Note_Entry(Reg, Old, -1);
+    Summary_Note_Entry(Reg, Old, -1);
     Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
     cbrpos_t NewPos = 0;
     Engine_Check(cbgetrcur(Store_Register_File(AllFiles, Reg), &NewPos), Func, "cbgetrcur", FName);
     Statement_Note_Entry(Reg, Rec, 1);
+    Summary_Note_Entry(Reg, Rec, 1);
     return NewPos;
 }
 
 void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Pos)
 {
+    Summary_Ready(AllFiles);
     const char *Func = "Delete_Record";
     const char *FName = Store_Register_FName(Reg);
     cbfile_t *File = Store_Register_File(AllFiles, Reg);
@@ -553,6 +560,7 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
         Flush(AllFiles, DESC_FNAME);
     }
     Statement_Note_Entry(Reg, Old, -1);
+    Summary_Note_Entry(Reg, Old, -1);
 }
 
 // ---- The register's cursor -------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "store/fileio.h"
 #include "store/regfile.h"
 #include "store/storepriv.h"
+#include "types/dates.h"
 #include "types/text.h"
 
 RunState_T GblRun = {};
@@ -95,9 +96,68 @@ void Statement_Store(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
     Own_File_Write(AllFiles, StatementFile, P);
 }
 
+namespace {
+
+bool AssLib_Statement()
+{
+    return GblRun.Reconcile.Type == 'A' || GblRun.Reconcile.Type == 'L';
+}
+
+// What Rec, a packed record of an asset or liability register, adds to
+// AssLibCleared: its amount when it is a cleared entry of the account under
+// the statement, dated on or before the statement's date.
+int64_t AssLib_Share(Register_T Reg, const unsigned char *Rec)
+{
+    if (Reg != Register_T::AssetLiab || GblRun.Reconcile.Active == 0 || !AssLib_Statement())
+        return 0;
+    const uint8_t Account = Register_Rec_Account(Reg, Rec);
+    if (Account != GblRun.Reconcile.Account || (Register_Rec_Info(Reg, Rec) & INFO_CLEARED) == 0 ||
+        Statement_Excludes_AssLib(Account, Register_Rec_Date(Reg, Rec)) != 0)
+        return 0;
+    return Register_Rec_Amount(Reg, Rec);
+}
+
+}  // namespace
+
+int Statement_Excludes_AssLib(uint8_t Account, const FileDate_T &Date)
+{
+    if (GblRun.Reconcile.Active == 0 || !AssLib_Statement() || GblRun.Reconcile.Statement.HasDate == 0 ||
+        Account != GblRun.Reconcile.Account)
+        return 0;
+    return Date_Order(Date) > Date_Order(GblRun.Reconcile.Statement.Date) ? 1 : 0;
+}
+
+void Statement_Begin_AssLib(AllFiles_T &AllFiles, AccountRef_T Account, const Statement_T &S)
+{
+    GblRun.Reconcile.Mode = 1;
+    GblRun.Reconcile.Active = 1;
+    GblRun.Reconcile.Account = Account.No;
+    GblRun.Reconcile.Type = Account.Type;
+    GblRun.Reconcile.Statement = S;
+    GblRun.Reconcile.Later = 0;
+    GblRun.Reconcile.AssLibCleared = 0;
+    Store_Walk_Register(AllFiles, Register_T::AssetLiab, Account.No, WHOLE_FROM, WHOLE_TO,
+                        [&](cbrpos_t, const unsigned char *Rec) {
+                            GblRun.Reconcile.AssLibCleared += AssLib_Share(Register_T::AssetLiab, Rec);
+                            return true;
+                        });
+}
+
+int Statement_Shown_AssLib(AccountRef_T Account)
+{
+    return GblRun.Reconcile.Active != 0 && AssLib_Statement() && GblRun.Reconcile.Statement.HasBalance != 0 &&
+           Account.Type == GblRun.Reconcile.Type && Account.No == GblRun.Reconcile.Account;
+}
+
+int64_t Statement_AssLib_Cleared()
+{
+    return GblRun.Reconcile.AssLibCleared;
+}
+
 int Statement_Excludes(uint8_t Account, const FileDate_T &Date)
 {
-    if (GblRun.Reconcile.Active == 0 || GblRun.Reconcile.Statement.HasDate == 0 || Account != GblRun.Reconcile.Account)
+    if (GblRun.Reconcile.Active == 0 || AssLib_Statement() || GblRun.Reconcile.Statement.HasDate == 0 ||
+        Account != GblRun.Reconcile.Account)
         return 0;
     auto Order = [](const FileDate_T &D) { return D.Year * 10000 + D.Month * 100 + D.Day; };
     return Order(Date) > Order(GblRun.Reconcile.Statement.Date) ? 1 : 0;
@@ -128,6 +188,7 @@ void Statement_Begin(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
     GblRun.Reconcile.Mode = 1;
     GblRun.Reconcile.Active = 1;
     GblRun.Reconcile.Account = Account;
+    GblRun.Reconcile.Type = 0;
     GblRun.Reconcile.Statement = S;
     GblRun.Reconcile.Later = 0;
     if (S.HasDate == 0)
@@ -142,13 +203,15 @@ void Statement_Begin(AllFiles_T &AllFiles, uint8_t Account, const Statement_T &S
 
 void Statement_Note_Entry(Register_T Reg, const unsigned char *Rec, int Sign)
 {
-    if (Rec != nullptr)
-        GblRun.Reconcile.Later += Sign * Later_Share(Reg, Rec);
+    if (Rec == nullptr)
+        return;
+    GblRun.Reconcile.Later += Sign * Later_Share(Reg, Rec);
+    GblRun.Reconcile.AssLibCleared += Sign * AssLib_Share(Reg, Rec);
 }
 
 int Statement_Shown(uint8_t Account)
 {
-    return GblRun.Reconcile.Active != 0 && GblRun.Reconcile.Statement.HasBalance != 0 &&
+    return GblRun.Reconcile.Active != 0 && !AssLib_Statement() && GblRun.Reconcile.Statement.HasBalance != 0 &&
            Account == GblRun.Reconcile.Account;
 }
 

@@ -10,17 +10,23 @@
 #include "store/autobackup.h"
 #include "store/backup.h"
 #include "store/fileio.h"
+#include "store/notice.h"
 #include "store/ownfile.h"
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/undo.h"
 #include "store/regfile.h"
+#include "store/summary.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
 #include "types/text.h"
 #include "store/settings.h"
 
 namespace {
+
+// The size of a step, in entries, from which its undo and redo show the
+// working window.
+constexpr size_t UNDO_WORKING_ENTRIES = 200;
 
 // One entry changed: its register, and the packed record (description
 // pointer zeroed) with its description text before and after; an empty
@@ -288,12 +294,12 @@ std::string Describe(const Step_T &S)
 
 // ---- Applying ----------------------------------------------------------------------
 
-std::string Read_Desc(Info_T Info, cbrpos_t Ptr)
+std::string Read_Desc(cbfile_t *DescFile, Info_T Info, cbrpos_t Ptr)
 {
     if (!(Info & INFO_HASDESC))
         return "";
     unsigned char DBuf[DESC_REC_LEN];
-    if (cbsetrcur(Files->Desc, &Ptr) != 0 || cbgetr(Files->Desc, DBuf) != 0)
+    if (cbsetrcur(DescFile, &Ptr) != 0 || cbgetr(DescFile, DBuf) != 0)
         Abortm("Undo", 'C', "cbgetr", "Desc");
     DescFileRec_T D;
     Unpack_Desc_Rec(DBuf, &D);
@@ -301,11 +307,25 @@ std::string Read_Desc(Info_T Info, cbrpos_t Ptr)
     return D.Desc;
 }
 
-// The position of an entry with exactly this record (description pointer
-// aside) and description, or 0.
-cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const std::string &Desc)
+// Whether the record at the file's cursor is exactly this entry: the
+// record (description pointer aside) and the description text.
+bool Is_Entry(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Buf, const std::vector<unsigned char> &Img,
+              const std::string &Desc)
 {
-    cbfile_t *F = File_Of(Reg);
+    if (With_Desc_Ptr(Reg, Buf, 0) != Img)
+        return false;
+    Info_T Info;
+    cbrpos_t Ptr;
+    Rec_Info(Reg, Buf, &Info, &Ptr);
+    return Read_Desc(AllFiles.Desc, Info, Ptr) == Desc;
+}
+
+}  // namespace
+
+uint32_t Undo_Walk_Find_Entry(AllFiles_T &AllFiles, Register_T Reg, const std::vector<unsigned char> &Img,
+                              const std::string &Desc)
+{
+    cbfile_t *F = Store_Register_File(AllFiles, Reg);
     if (cbsetrcur(F, nullptr) != 0 || cbkeyalign(F, 0) != 0)
         return 0;
     unsigned char Buf[MAX_RECORD_LENGTH];
@@ -318,14 +338,48 @@ cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const
             return 0;
         if (cbgetr(F, Buf) != 0)
             return 0;
-        if (With_Desc_Ptr(Reg, Buf, 0) != Img)
-            continue;
-        Info_T Info;
-        cbrpos_t Ptr;
-        Rec_Info(Reg, Buf, &Info, &Ptr);
-        if (Read_Desc(Info, Ptr) == Desc)
+        if (Is_Entry(AllFiles, Reg, Buf, Img, Desc))
             return Pos;
     }
+}
+
+uint32_t Undo_Index_Find_Entry(AllFiles_T &AllFiles, Register_T Reg, const std::vector<unsigned char> &Img,
+                               const std::string &Desc)
+{
+    cbfile_t *F = Store_Register_File(AllFiles, Reg);
+    // The entries of the same key lie together in the index, in the order
+    // of their positions: the first of them that is this entry is the one
+    // a walk from the first record meets first.
+    const cbfield_t &K = F->fldv[0];
+    if (Img.size() < static_cast<size_t>(K.offset) + K.len)
+        return 0;
+    const unsigned char *Key = Img.data() + K.offset;
+    if (cbkeysrch(F, 0, Key) < 0)
+        return 0;
+    unsigned char Buf[MAX_RECORD_LENGTH];
+    for (;;) {
+        cbrpos_t Pos = 0;
+        cbgetrcur(F, &Pos);
+        if (Pos == 0)
+            return 0;
+        if (cbgetr(F, Buf) != 0)
+            return 0;
+        if (cbcmpv[K.type](Buf + K.offset, Key, K.len) != 0)
+            return 0;
+        if (Is_Entry(AllFiles, Reg, Buf, Img, Desc))
+            return Pos;
+        if (cbkeynext(F, 0) != 0)
+            return 0;
+    }
+}
+
+namespace {
+
+// The position of an entry with exactly this record (description pointer
+// aside) and description, or 0; found through the file's key index.
+cbrpos_t Find_Entry(Register_T Reg, const std::vector<unsigned char> &Img, const std::string &Desc)
+{
+    return Undo_Index_Find_Entry(*Files, Reg, Img, Desc);
 }
 
 DescFileRec_T Desc_Rec(const std::string &Text)
@@ -342,9 +396,12 @@ bool Apply_Entry(Register_T Reg, const std::vector<unsigned char> &From, const s
                  const std::vector<unsigned char> &To, const std::string &ToDesc, cbrpos_t *Pos)
 {
     const char *FName = Store_Register_FName(Reg);
+    Summary_Ready(*Files);
     // The running statement's count of later cleared entries follows.
     Statement_Note_Entry(Reg, From.empty() ? nullptr : From.data(), -1);
     Statement_Note_Entry(Reg, To.empty() ? nullptr : To.data(), 1);
+    Summary_Note_Entry(Reg, From.empty() ? nullptr : From.data(), -1);
+    Summary_Note_Entry(Reg, To.empty() ? nullptr : To.data(), 1);
     cbrpos_t At = 0;
     Info_T OldInfo = 0;
     cbrpos_t OldPtr = 0;
@@ -562,6 +619,11 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_
         }
     }
     Applying = true;
+    // A step of many entries (a month copy, an import) takes a while: the
+    // working window says so until it is done.
+    const bool Long = S.Entries.size() >= UNDO_WORKING_ENTRIES;
+    if (Long)
+        Store_Notice({StoreNoticeKind_T::WorkingOpen, Back ? "Undoing..." : "Redoing...", nullptr, 0});
     {
         const Store_Op_T Op(*Files);
         const size_t N = S.Entries.size();
@@ -585,6 +647,8 @@ UndoResult_T Apply_Step(const Step_T &S, bool Back, std::string *What, Register_
             Own_File_Write(*Files, *O.Info, Back ? O.Old : O.New);
         }
     }
+    if (Long)
+        Store_Notice({StoreNoticeKind_T::WorkingClose, "", nullptr, 0});
     Applying = false;
     return UNDO_DONE;
 }
@@ -660,7 +724,7 @@ void Undo_Step_End()
         return;
     Recording = false;
     Cur.After = Snapshot();
-    if (Cur.Entries.empty() && Same_Tables(Cur.Before, Cur.After))
+    if (Cur.Entries.empty() && Cur.Own.empty() && Same_Tables(Cur.Before, Cur.After))
         return;
     Done.push_back(std::move(Cur));
     Undone.clear();

@@ -83,4 +83,15 @@ enum UndoResult_T {
 UndoResult_T Undo_Undo(std::string *What, Register_T *Reg, uint32_t *Pos);
 UndoResult_T Undo_Redo(std::string *What, Register_T *Reg, uint32_t *Pos);
 
+// Where an undo or redo finds an entry again: the position of the first
+// record, in the order of the register file's key index, that holds exactly
+// the packed record Img (its description pointer zeroed) with description
+// Desc; 0 when none does.  The index call seeks to the entry's key and
+// looks only at the records of that key; the walk goes from the first
+// record (kept to check the seek against).
+uint32_t Undo_Index_Find_Entry(AllFiles_T &AllFiles, Register_T Reg, const std::vector<unsigned char> &Img,
+                               const std::string &Desc);
+uint32_t Undo_Walk_Find_Entry(AllFiles_T &AllFiles, Register_T Reg, const std::vector<unsigned char> &Img,
+                              const std::string &Desc);
+
 #endif

@@ -95,7 +95,7 @@ std::string Data_Set_File(dev_t Dev, ino_t Ino)
 
 // A device or a named pipe: written as it is, without waiting for a pipe
 // that nobody reads.
-std::string Write_In_Place(const std::string &Path, const std::string &Text)
+std::string Write_In_Place(const std::string &Path, const Ufile_Writer_T &Write)
 {
     int E = Injected(UF_STEP_CREATE);
     const int Fd = E != 0 ? -1 : open(Path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -107,8 +107,8 @@ std::string Write_In_Place(const std::string &Path, const std::string &Text)
     if (Flags >= 0)
         fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK);
     E = Injected(UF_STEP_WRITE);
-    if (E == 0 && !Store_Write_All(Fd, Text.data(), Text.size()))
-        E = errno;
+    if (E == 0)
+        E = Write(Fd);
     if (close(Fd) != 0 && E == 0 && errno != EINTR)
         E = errno;
     return E != 0 ? Errno_Text(E) : "";
@@ -191,6 +191,12 @@ std::string Ufile_Check(const std::string &Name, Ufile_Target_T *Target)
 
 std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *Placed)
 {
+    return Ufile_Write_With(
+        Name, [&Text](int Fd) { return Store_Write_All(Fd, Text.data(), Text.size()) ? 0 : errno; }, Placed);
+}
+
+std::string Ufile_Write_With(const std::string &Name, const Ufile_Writer_T &Write, bool *Placed)
+{
     bool Unused;
     if (Placed == nullptr)
         Placed = &Unused;
@@ -200,7 +206,7 @@ std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *
     if (!Why.empty())
         return Why;
     if (T.Kind == UF_DEVICE) {
-        Why = Write_In_Place(T.Path, Text);
+        Why = Write_In_Place(T.Path, Write);
         *Placed = Why.empty();
         return Why;
     }
@@ -223,8 +229,8 @@ std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *
         return Errno_Text(E != 0 ? E : errno);
     if (fchmod(Fd, Mode) != 0)
         E = errno;
-    if (E == 0 && (E = Injected(UF_STEP_WRITE)) == 0 && !Store_Write_All(Fd, Text.data(), Text.size()))
-        E = errno;
+    if (E == 0 && (E = Injected(UF_STEP_WRITE)) == 0)
+        E = Write(Fd);
     if (E == 0 && (E = Injected(UF_STEP_SYNC)) == 0 && fsync(Fd) != 0)
         E = errno;
     if (close(Fd) != 0 && E == 0 && errno != EINTR)

@@ -13,6 +13,7 @@
 #ifndef PENWICK_STORE_USERFILE_H
 #define PENWICK_STORE_USERFILE_H
 
+#include <functional>
 #include <string>
 
 // What lies at a name.
@@ -37,6 +38,15 @@ std::string Ufile_Check(const std::string &Name, Ufile_Target_T *Target);
 // new file took its place: true with a reason when only the folder's sync
 // failed afterwards.
 std::string Ufile_Write(const std::string &Name, const std::string &Text, bool *Placed = nullptr);
+
+// Writes a file's bytes to the open file descriptor Fd: 0, or the error
+// number of the write that failed.
+typedef std::function<int(int Fd)> Ufile_Writer_T;
+
+// Ufile_Write with the bytes written by Write, piece by piece, into the new
+// file (or the device): the old file stays whole until Write is done and
+// the new one is synced.
+std::string Ufile_Write_With(const std::string &Name, const Ufile_Writer_T &Write, bool *Placed = nullptr);
 
 // The steps of a write, for the tests' fault layer.
 enum : int {

@@ -8,5 +8,5 @@ int Full_Year(uint8_t StoredYear)
 
 uint32_t Date_Order(const FileDate_T &D)
 {
-    return static_cast<uint32_t>(D.Year * 10000u + D.Month * 100u + D.Day);
+    return static_cast<uint32_t>(D.Year) * 65536u + static_cast<uint32_t>(D.Month) * 256u + D.Day;
 }

@@ -10,7 +10,9 @@
 #include "store/fileio.h"
 #include "store/regfile.h"
 #include "store/reconcile.h"
+#include "types/dates.h"
 #include "working/dataio.h"
+#include "working/filters.h"
 #include "working/register_view.h"
 #include "working/view.h"
 
@@ -43,6 +45,8 @@ bool Reconcile_Hides(int16_t WindowNo, const unsigned char *Rec)
     const Register_T Reg = Reg_Of(WindowNo, "Move_File");
     if (Register_Rec_Info(Reg, Rec) & INFO_CLEARED)
         return true;
+    if (WindowNo == WIN_WAL)
+        return Statement_Excludes_AssLib(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) != 0;
     if (WindowNo < WIN_WOE || WindowNo > WIN_WC)
         return false;
     return Statement_Excludes(Register_Rec_Account(Reg, Rec), Register_Rec_Date(Reg, Rec)) != 0;
@@ -71,6 +75,27 @@ cbrpos_t Item_Pos(AllData_T &AllData, int16_t WindowNo, int16_t Item)
 
 // ---- Moving -----------------------------------------------------------------------------
 
+namespace {
+
+// Whether the window leaves out the record it reached: an expense dated
+// outside the range, or what reconcile mode hides.
+int16_t Skipped(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, Register_T Reg, const unsigned char *Rec)
+{
+    if (WindowNo == WIN_WE) {
+        ExpensesFileRecKey_T K;
+        Unpack_Expenses_Key(Rec, &K);
+        if (!Date_In_Range(&K, AllFiles))
+            return 1;
+    }
+    if (Reconcile_Mode() && Reconcile_Hides(WindowNo, Rec))
+        return 1;
+    if (Window_Filter(WindowNo) != nullptr)
+        return Window_Filter_Takes(AllFiles, WindowNo, Reg, Rec, Window_Account_Ref(AllData, WindowNo).Type) ? 0 : 1;
+    return 0;
+}
+
+}  // namespace
+
 int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec)
 {
     *SkipRec = 0;
@@ -81,17 +106,32 @@ int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, i
     unsigned char Rec[REG_REC_MAX];
     if (!Store_Reg_Move(AllFiles, Reg, Window_Account(AllData, WindowNo), From, To, Direction, &Pos, Rec))
         return 0;
-    if (WindowNo == WIN_WE) {
-        ExpensesFileRecKey_T K;
-        Unpack_Expenses_Key(Rec, &K);
-        if (!Date_In_Range(&K, AllFiles)) {
-            *SkipRec = 1;
-            return 1;
-        }
-    }
-    if (Reconcile_Mode())
-        *SkipRec = Reconcile_Hides(WindowNo, Rec) ? 1 : 0;
+    *SkipRec = Skipped(AllData, AllFiles, WindowNo, Reg, Rec);
     return 1;
+}
+
+int Move_File_To_Date(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, FileDate_T Date)
+{
+    const Register_T Reg = Reg_Of(WindowNo, "Move_File");
+    FileDate_T From, To;
+    Window_Dates(WindowNo, &From, &To);
+    // The window shows nothing before its first date or, for the expenses,
+    // after the range's last: the seek starts at the first date shown and
+    // a date past the range finds nothing.
+    if (Date_Before(Date, From))
+        Date = From;
+    int Ok = 0;
+    if (WindowNo != WIN_WE || !Date_Before(To, Date)) {
+        cbrpos_t Pos = 0;
+        unsigned char Rec[REG_REC_MAX];
+        Ok = Store_Reg_Move(AllFiles, Reg, Window_Account(AllData, WindowNo), Date, To, DIR_FIRST, &Pos, Rec);
+        int16_t Skip = Ok ? Skipped(AllData, AllFiles, WindowNo, Reg, Rec) : 0;
+        while (Ok && Skip)
+            Ok = Move_Disk_File(AllData, AllFiles, WindowNo, DIR_NEXT, &Skip);
+    }
+    if (!Ok)
+        Move_Fnull(AllFiles, WindowNo);
+    return Ok;
 }
 
 int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction)
@@ -137,6 +177,11 @@ int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_
     int Ok;
     if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
         Ok = Move_Internal_File(AllData, AllFiles, WindowNo, Direction);
+        // The filter line passes over the lines it does not take.
+        const int16_t Next = (Direction == DIR_NEXT || Direction == DIR_FIRST) ? DIR_NEXT : DIR_PREV;
+        auto Index = [&] { return WindowNo == WIN_WA ? AllFiles.CurAccount : AllFiles.CurExpCode; };
+        while (Ok && !Window_Filter_Takes_Item(AllFiles, WindowNo, Index()))
+            Ok = Move_Internal_File(AllData, AllFiles, WindowNo, Next);
     } else {
         int16_t Skip = 0;
         Ok = Move_Disk_File(AllData, AllFiles, WindowNo, Direction, &Skip);

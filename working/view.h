@@ -49,6 +49,11 @@ int Move_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_
 // One engine move (windows 1 to 6) with the membership test; *SkipRec becomes
 // 1 when the member reached is not shown.
 int Move_Disk_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction, int16_t *SkipRec);
+// Moves the cursor of a date-ordered register window (windows 1 to 4 and
+// the expenses) to the first record it shows dated on or after Date (in
+// the order of Date_Order), through the file's date index: 1 when there is
+// one; 0 when not, the cursor then null.
+int Move_File_To_Date(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, FileDate_T Date);
 // One move of the table index (windows 7 and 8).
 int Move_Internal_File(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, int16_t Direction);
 void Move_Fnull(AllFiles_T &AllFiles, int16_t WindowNo);

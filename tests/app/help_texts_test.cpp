@@ -337,6 +337,7 @@ const MenuStop MenuStops[] = {
     {"Import Bank Statement", 148},
     {"Export To CSV", 149},
     {"Export Journal", 150},
+    {"Account Register", 262},
     {"Accounts", 105},
     {"Expense Codes", 106},
 };
@@ -387,7 +388,7 @@ std::vector<unsigned> Menu_Walk()
     K.push_back(KC_RIGHT);
     Help();  // Reports
     K.push_back(KC_DOWN);
-    Down_Through(12);
+    Down_Through(13);
     K.push_back(KC_ESC);
     K.push_back(KC_RIGHT);
     Help();  // Accounts

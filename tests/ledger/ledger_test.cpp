@@ -1,9 +1,15 @@
 // The ledger's entries against the same entries read through the register
 // buffers and the file cursor, and its changes with their totals and
-// descriptions, also when the process dies in the middle of one.
+// descriptions, also when the process dies in the middle of one; on
+// generated sets, the seeks through the indexes against the walks they
+// replace (an entry found again for an undo, going to a date), the exports
+// written as they are read against their whole texts, and the completion
+// lists against every text with their memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +22,11 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/regfile.h"
+#include "store/undo.h"
+#include "ledger/export.h"
+#include "store/complete.h"
+#include "types/dates.h"
+#include "types/fields.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
 #include "tests/store/livesets.h"
@@ -548,4 +559,436 @@ TEST_F(LedgerTest, AKillInTheMiddleOfAReplaceOrDeleteLeavesOneSideWhole)
         EXPECT_GT(New, 0);
         Reopen();
     }
+}
+
+namespace {
+
+// ---- Finding entries again through the key index ------------------------------
+
+// One record of a register file as the history keeps it: the packed record
+// with its description pointer zeroed, and its description text.
+struct Kept_T {
+    Register_T Reg;
+    uint32_t Pos;
+    std::vector<unsigned char> Img;
+    std::string Desc;
+};
+
+std::vector<unsigned char> Without_Desc_Ptr(Register_T Reg, const unsigned char *Rec)
+{
+    std::vector<unsigned char> Img(Rec, Rec + Register_Rec_Len(Reg));
+    const FieldDef_T &F = Reg == Register_T::Checks     ? ChecksFields[CK_DESCPTR]
+                          : Reg == Register_T::Expenses ? ExpensesFields[EX_DESCPTR]
+                                                        : OtherFields[OT_DESCPTR];
+    std::memset(Img.data() + F.Offset, 0, F.Length);
+    return Img;
+}
+
+TEST_F(LedgerTest, AnEntryFoundThroughTheKeyIndexIsTheOneTheWalkFinds)
+{
+    Start(true);
+    // Copies that share a key with an entry: exact copies (the walk finds
+    // the first of them) and copies of another amount, in every register
+    // but the checks (whose keys are unique), at the first and last entries
+    // of each group and in the middle.
+    int Copies = 0;
+    for (int I = 0; I < AF.NumAccounts; ++I) {
+        const AccountRef_T A{static_cast<char>(AF.AllAccounts[I]->AccountType), AF.AllAccounts[I]->Account};
+        Register_T Regs_[4];
+        for (int R = 0, N = Account_Registers(A.Type, Regs_); R < N; ++R) {
+            if (Regs_[R] == Register_T::Checks)
+                continue;
+            Query_T Q;
+            Q.Account = A;
+            Q.Reg = Regs_[R];
+            const std::vector<Entry_T> Es = Ledger_Entries(AF, Q);
+            if (Es.empty())
+                continue;
+            for (size_t K : {size_t{0}, Es.size() / 2, Es.size() - 1}) {
+                Entry_T Same = Es[K], Other = Es[K];
+                Other.Cents += 1;
+                ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Same), LedgerResult_T::Done);
+                ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &Other), LedgerResult_T::Done);
+                Copies += 2;
+            }
+        }
+    }
+    ASSERT_GT(Copies, 20);
+
+    std::vector<Kept_T> All;
+    for (int I = 0; I < AF.NumAccounts; ++I) {
+        const AccountFileRec_T &A = *AF.AllAccounts[I];
+        Register_T Regs_[4];
+        for (int R = 0, N = Account_Registers(static_cast<char>(A.AccountType), Regs_); R < N; ++R)
+            Store_Walk_Register(AF, Regs_[R], A.Account, WHOLE_FROM, WHOLE_TO,
+                                [&](cbrpos_t Pos, const unsigned char *Rec) {
+                                    Kept_T K{Regs_[R], Pos, Without_Desc_Ptr(Regs_[R], Rec), ""};
+                                    if (Register_Rec_Info(Regs_[R], Rec) & INFO_HASDESC)
+                                        Store_Read_Desc_Text(AF, Register_Rec_Desc_Ptr(Regs_[R], Rec), &K.Desc);
+                                    All.push_back(K);
+                                    return true;
+                                });
+    }
+    ASSERT_GT(All.size(), 1000u);
+    int Earlier = 0;
+    for (const Kept_T &K : All) {
+        const uint32_t Walk = Undo_Walk_Find_Entry(AF, K.Reg, K.Img, K.Desc);
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, K.Img, K.Desc), Walk) << "at " << K.Pos;
+        EXPECT_NE(Walk, 0u);
+        Earlier += Walk != K.Pos;  // an exact copy: the first of them
+        // Another description, or a record that is on file nowhere.
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, K.Img, K.Desc + "x"), 0u);
+        std::vector<unsigned char> None = K.Img;
+        None[None.size() - 6] ^= 0x55;
+        EXPECT_EQ(Undo_Index_Find_Entry(AF, K.Reg, None, K.Desc), Undo_Walk_Find_Entry(AF, K.Reg, None, K.Desc));
+    }
+    EXPECT_GT(Earlier, 0);
+}
+
+// ---- Going to a date through the date index ------------------------------------
+
+struct DateCtx_T {
+    FileDate_T Date;
+};
+
+bool On_Or_After_Test(int16_t W, const void *Item, void *Ctx)
+{
+    const char *D =
+        W == WIN_WE ? static_cast<const WEDataItem_T *>(Item)->Date : static_cast<const WODataItem_T *>(Item)->Date;
+    auto Two = [&](int I) { return static_cast<uint8_t>((D[I] - '0') * 10 + (D[I + 1] - '0')); };
+    return !Date_Before(FileDate_T{Two(2), Two(0), Two(4)}, static_cast<DateCtx_T *>(Ctx)->Date);
+}
+
+TEST_F(LedgerTest, GoingToADateSeeksTheEntryTheWalkFinds)
+{
+    Start(true);
+    struct Mode_T {
+        FileDate_T Min, Max;
+        bool Reconcile;
+    };
+    const Mode_T Modes[] = {{MIN_DT, MAX_DT, false}, {{15, 3, 22}, {10, 9, 24}, false}, {MIN_DT, MAX_DT, true}};
+    const int16_t Windows[] = {WIN_WAL, WIN_WOE, WIN_WD, WIN_WOW, WIN_WE};
+    int Compared = 0, Found = 0;
+    for (const Mode_T &M : Modes) {
+        Settings_Owned().MinExpDate = M.Min;
+        Settings_Owned().MaxExpDate = M.Max;
+        GblRun.Reconcile.Mode = M.Reconcile ? 1 : 0;
+        for (int16_t W : Windows)
+            for (uint8_t Acct = 0; Acct < 2; Acct++) {
+                const std::vector<Seen_T> Shown = Old_Way(W, Acct);
+                // Every date shown, the days around it (between entries),
+                // and dates before the first and past the last.
+                std::vector<FileDate_T> Dates = {MIN_DT, {1, 1, 0}, {31, 12, 19}, {1, 1, 27}, MAX_DT, M.Min, M.Max};
+                for (const Seen_T &S : Shown) {
+                    auto Two = [&](int I) {
+                        return static_cast<uint8_t>((S.Date[size_t(I)] - '0') * 10 + (S.Date[size_t(I) + 1] - '0'));
+                    };
+                    const FileDate_T D{Two(2), Two(0), Two(4)};
+                    Dates.push_back(D);
+                    Dates.push_back({static_cast<uint8_t>(D.Day + 1), D.Month, D.Year});
+                    Dates.push_back({static_cast<uint8_t>(D.Day - 1), D.Month, D.Year});
+                }
+                for (const FileDate_T &D : Dates) {
+                    DateCtx_T Ctx{D};
+                    uint32_t WalkPos = 0, SeekPos = 0;
+                    WODataItem_T O{};
+                    WEDataItem_T E{};
+                    void *Item = W == WIN_WE ? static_cast<void *>(&E) : static_cast<void *>(&O);
+                    const int WalkFound = Find_In_Window(AD, AF, W, -1, On_Or_After_Test, &Ctx);
+                    if (WalkFound) {
+                        Read_Record_Into(AF, W, Item);
+                        WalkPos = W == WIN_WE ? E.CBCurPos : O.CBCurPos;
+                    }
+                    const int SeekFound = Move_File_To_Date(AD, AF, W, D);
+                    if (SeekFound) {
+                        Read_Record_Into(AF, W, Item);
+                        SeekPos = W == WIN_WE ? E.CBCurPos : O.CBCurPos;
+                    }
+                    ASSERT_EQ(SeekFound, WalkFound) << "window " << W << " account " << int(Acct) << " date "
+                                                    << int(D.Month) << "/" << int(D.Day) << "/" << int(D.Year);
+                    EXPECT_EQ(SeekPos, WalkPos);
+                    if (!Shown.empty() && WalkFound) {
+                        Found++;
+                        if (Date_Order(D) == Date_Order(MIN_DT)) {
+                            EXPECT_EQ(WalkPos, Shown.front().Pos);  // the first entry
+                        }
+                    }
+                    Compared++;
+                }
+            }
+    }
+    GblRun.Reconcile.Mode = 0;
+    Settings_Owned().MinExpDate = MIN_DT;
+    Settings_Owned().MaxExpDate = MAX_DT;
+    EXPECT_GT(Found, 1000);
+    EXPECT_GT(Compared, Found);
+}
+
+}  // namespace
+
+// ---- Exports written as they are read ------------------------------------------
+
+namespace {
+
+std::string Streamed(AllFiles_T &AF, char Scope, bool Journal, Register_T Reg, AccountRef_T Account, size_t *Count)
+{
+    std::string Out;
+    int Pieces = 0;
+    EXPECT_TRUE(Exp_Stream(
+        AF, Scope, Reg, Account, Journal,
+        [&](const std::string &B) {
+            Out += B;
+            ++Pieces;
+            return true;
+        },
+        Count));
+    EXPECT_GE(Pieces, 1);
+    return Out;
+}
+
+}  // namespace
+
+TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
+{
+    Start(true);
+    struct Case_T {
+        char Scope;
+        Register_T Reg;
+        AccountRef_T Account;
+    };
+    const Case_T Cases[] = {{EXP_ALL, Register_T::Checks, {'C', 0}},
+                            {EXP_ACCOUNT, Register_T::Checks, {'C', 1}},
+                            {EXP_REGISTER, Register_T::Expenses, {'E', 0}},
+                            {EXP_REGISTER, Register_T::Deposits, {'C', 0}}};
+    // The journal in one part, in parts of a few hundred entries, and one
+    // day at a time.
+    for (size_t Window : {size_t{1} << 20, size_t{300}, size_t{1}}) {
+        Exp_Set_Journal_Window(Window);
+        for (const Case_T &C : Cases) {
+            SCOPED_TRACE(std::string(1, C.Scope) + " window " + std::to_string(Window));
+            const Exp_Set_T Set = Exp_Collect(AF, C.Scope, C.Reg, C.Account);
+            ASSERT_FALSE(Set.Entries.empty());
+            size_t Count = 0;
+            EXPECT_EQ(Streamed(AF, C.Scope, false, C.Reg, C.Account, &Count), Exp_Csv(Set));
+            EXPECT_EQ(Count, Set.size());
+            EXPECT_EQ(Streamed(AF, C.Scope, true, C.Reg, C.Account, &Count), Exp_Journal(Set, Exp_Code_Names(AF)));
+            EXPECT_EQ(Count, Set.size());
+        }
+    }
+    Exp_Set_Journal_Window(size_t{2} << 20);
+
+    // To a file descriptor, and a sink that fails ends the export with its
+    // error.
+    const std::string Whole = Exp_Journal(Exp_Collect(AF, EXP_ALL), Exp_Code_Names(AF));
+    FILE *F = std::tmpfile();
+    ASSERT_NE(F, nullptr);
+    size_t Count = 0;
+    EXPECT_EQ(Exp_Write_Fd(AF, fileno(F), EXP_ALL, true, Register_T::Checks, {'C', 0}, &Count), 0);
+    std::string Back(Whole.size() + 1, '\0');
+    std::rewind(F);
+    Back.resize(std::fread(Back.data(), 1, Back.size(), F));
+    std::fclose(F);
+    EXPECT_EQ(Back, Whole);
+    errno = 0;
+    EXPECT_FALSE(Exp_Stream(
+        AF, EXP_ALL, Register_T::Checks, {'C', 0}, false,
+        [](const std::string &) {
+            errno = ENOSPC;
+            return false;
+        },
+        &Count));
+    EXPECT_EQ(errno, ENOSPC);
+}
+
+// ---- The completion lists ------------------------------------------------------
+
+namespace {
+
+std::string Low_Of(std::string T)
+{
+    for (char &C : T)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return T;
+}
+
+std::string Trim_Of(const char *S)
+{
+    std::string T(S);
+    while (!T.empty() && T.back() == ' ')
+        T.pop_back();
+    const size_t L = T.find_first_not_of(' ');
+    return L == std::string::npos ? "" : T.substr(L);
+}
+
+// The lists as texts in maps, from every record walked from the last to
+// the first, each text as its last record walked gives it: what the
+// completion answers.
+struct Model_T {
+    struct Fill_T {
+        bool Has = false;
+        uint64_t Order = 0;
+        int32_t Amount = 0;
+        std::string Codes;
+    };
+    std::map<std::string, std::string> Payees, Descs;
+    std::map<std::string, Fill_T> Fills;
+
+    void Check(const ChecksFileRec_T &R)
+    {
+        const std::string T = Trim_Of(R.Payee);
+        if (T.empty())
+            return;
+        Payees[Low_Of(T)] = T;
+        if (R.Amount == VOID_AMOUNT)
+            return;
+        Fill_T &F = Fills[Low_Of(T)];
+        const uint64_t O = (static_cast<uint64_t>(Date_Order(R.Date)) << 24) | (R.Key.CheckNo & 0xFFFFFFu);
+        if (!F.Has || O >= F.Order)
+            F = {true, O, R.Amount, Trim_Of(R.ExpCodes)};
+    }
+
+    void Read(AllFiles_T &AF)
+    {
+        unsigned char Buf[MAX_RECORD_LENGTH];
+        for (cbfile_t *F : {AF.Checks, AF.Desc}) {
+            ASSERT_EQ(cbsetrcur(F, nullptr), 0);
+            for (;;) {
+                ASSERT_EQ(cbrecprev(F), 0);
+                cbrpos_t Pos = 0;
+                cbgetrcur(F, &Pos);
+                if (Pos == 0)
+                    break;
+                ASSERT_EQ(cbgetr(F, Buf), 0);
+                if (F == AF.Checks) {
+                    ChecksFileRec_T R;
+                    Unpack_Checks_Rec(Buf, &R);
+                    Check(R);
+                } else {
+                    DescFileRec_T D;
+                    Unpack_Desc_Rec(Buf, &D);
+                    D.Desc[sizeof D.Desc - 1] = '\0';
+                    const std::string T = Trim_Of(D.Desc);
+                    if (!T.empty())
+                        Descs[Low_Of(T)] = T;
+                }
+            }
+        }
+    }
+
+    static std::string First(const std::map<std::string, std::string> &M, const std::string &Typed)
+    {
+        const std::string P = Low_Of(Typed);
+        auto It = M.lower_bound(P);
+        return It == M.end() || It->first.compare(0, P.size(), P) != 0 ? "(none)" : It->second;
+    }
+};
+
+std::string Got(const char *T)
+{
+    return T == nullptr ? "(none)" : T;
+}
+
+}  // namespace
+
+TEST_F(LedgerTest, CompletionAnswersAsTheListsOfEveryTextInBlocksOfAnySize)
+{
+    Start(true);
+    // Texts that differ in case only, a payee whose most recent check is
+    // void, and equal dates and numbers in two accounts.
+    const char *const Payees[] = {"PAYEE NUMBER 7", "payee number 7", "Zed", "zed", "Payee number 12"};
+    uint32_t No = 900000;
+    for (const char *P : Payees)
+        for (uint8_t Acct = 0; Acct < 2; ++Acct) {
+            Entry_T E;
+            E.Id.Reg = Register_T::Checks;
+            E.Account = {'C', Acct};
+            E.CheckNo = No++;
+            E.Year = 26, E.Month = 12, E.Day = 30;
+            E.Cents = 1234 + Acct;
+            E.Void = std::string(P) == "zed" && Acct == 1;
+            if (E.Void)
+                E.Cents = 0;
+            E.Payee = P;
+            E.Desc = std::string("Generated ENTRY ") + std::to_string(No % 7);
+            ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
+        }
+    Model_T M;
+    M.Read(AF);
+    ASSERT_GT(M.Payees.size(), 100u);
+    ASSERT_GT(M.Descs.size(), 100u);
+    std::vector<std::string> Typed = {"p",
+                                      "payee number 1",
+                                      "PAYEE NUMBER 7",
+                                      "payee number 30",
+                                      "z",
+                                      "zed",
+                                      "g",
+                                      "generated entry 1",
+                                      "GENERATED entry 9",
+                                      "x",
+                                      "payee number 3000"};
+    for (const auto &[L, T] : M.Payees)
+        Typed.push_back(T);
+    for (const auto &[L, T] : M.Descs)
+        if (L.size() % 3 == 0)
+            Typed.push_back(T.substr(0, T.size() - 1));
+    for (size_t Block : {size_t{1} << 16, size_t{97}, size_t{1}}) {
+        SCOPED_TRACE("block " + std::to_string(Block));
+        Complete_Set_Block(Block);
+        for (const std::string &T : Typed) {
+            EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, T.c_str())), Model_T::First(M.Payees, T)) << T;
+            EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_DESC, T.c_str())), Model_T::First(M.Descs, T)) << T;
+        }
+        for (const auto &[L, T] : M.Payees) {
+            char Amount[16] = "", Codes[8] = "";
+            const bool Has = Payee_Fill(AF, T.c_str(), Amount, sizeof Amount, Codes, sizeof Codes);
+            const Model_T::Fill_T &F = M.Fills[L];
+            ASSERT_EQ(Has, F.Has) << T;
+            if (Has) {
+                char Want[24];
+                const int32_t A = F.Amount < 0 ? -F.Amount : F.Amount;
+                std::snprintf(Want, sizeof Want, "%s%d.%02d", F.Amount < 0 ? "-" : "", A / 100, A % 100);
+                EXPECT_STREQ(Amount, Want) << T;
+                EXPECT_EQ(Codes, F.Codes) << T;
+            }
+        }
+        // A check written now goes before what was on file.
+        Complete_Note_Check({"123126", "5.00", "PAYEE number 12", "999999", "G", "generated entry 100"});
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, "payee number 12")), "PAYEE number 12");
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_DESC, "GENERATED ENTRY 100")), "generated entry 100");
+        char Amount[16] = "", Codes[8] = "";
+        ASSERT_TRUE(Payee_Fill(AF, "payee number 12", Amount, sizeof Amount, Codes, sizeof Codes));
+        EXPECT_STREQ(Amount, "5.00");
+        EXPECT_STREQ(Codes, "G");
+    }
+    Complete_Set_Block(size_t{1} << 16);
+}
+
+TEST_F(LedgerTest, CompletionListsStayWithinTheirMemoryBound)
+{
+    livesets::Install();
+    GenCounts_T C;
+    C.AccountsPerKind = 2;
+    C.Checks = 8000, C.Deposits = 2000, C.Withdrawals = 2000, C.Expenses = 8000, C.OtherEntries = 500;
+    C.AssLibEntries = 500;
+    Generate_Data_Set(C);
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    Screen_Install_Notices();
+    Settings_Seed(MonoDefaultSettings);
+    Set_WSizes(WIN_ALL, 0);
+    Resize_Data_Structures(AD, WIN_ALL, 0);
+    Reopen();
+    ASSERT_NE(Complete_Text(AF, COMPLETE_DESC, "gen"), nullptr);
+    const size_t Records = Complete_Built_Count();
+    ASSERT_GT(Records, 12000u);
+    // 16 MB at ten million entries, in proportion here (the generated
+    // sets' texts: a description for three entries in ten, a few hundred
+    // payees); the block sorted
+    // while they were built (at most 65,536 records of 64 bytes) on top.
+    const int Entries = C.Checks + C.Deposits + C.Withdrawals + C.Expenses + C.OtherEntries + C.AssLibEntries;
+    const double Bound = 16.0 * 1024 * 1024 * Entries / 10e6;
+    EXPECT_LE(static_cast<double>(Complete_Held_Bytes()), Bound) << Complete_Held_Bytes();
+    EXPECT_LE(Complete_Peak_Bytes(), Complete_Held_Bytes() + 64 * std::min<size_t>(Records, 65536));
+    EXPECT_GE(Complete_Peak_Bytes(), Complete_Held_Bytes());
 }

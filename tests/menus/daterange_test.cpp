@@ -111,7 +111,7 @@ TEST(MonthStep, DatesOrderByYearMonthDay)
     EXPECT_LT(Date_Order(Date("123192")), Date_Order(Date("010193")));
     EXPECT_LT(Date_Order(Date("123199")), Date_Order(Date("010100")) + 100u * 65536u);
     EXPECT_LT(Date_Order(Date("010100")), Date_Order(Date("010199")));  // two-digit years as plain numbers
-    EXPECT_EQ(Date_Order(Date("031593")), 93u * 65536u + 3u * 256u + 15u);
+    EXPECT_LT(Date_Order(Date("033193")), Date_Order(Date("040193")));  // one order for every date: types/dates.h
 }
 
 // ---- Selecting the range ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // exports written from the menu, the report viewer, and the printer's UTF-8.
 #include <sys/stat.h>
 
+#include "ledger/ledger.h"
 #include "menus/reports.h"
 #include "store/import.h"
 #include "store/ofx.h"
@@ -15,6 +16,7 @@
 #include "tests/statements/ofxfix.h"
 #include "working/view.h"
 #include "store/reconcile.h"
+#include "tests/settingsfix.h"
 
 namespace {
 
@@ -135,6 +137,103 @@ TEST_F(InOut, EachFormatThroughThePreviewIntoTheRegistersAndOnlyOnce)
         ASSERT_TRUE(Import(C.Name, Keys({Again, {KC_ENTER, KC_SPACE}})));
         EXPECT_EQ(Entries(), 4);
     }
+}
+
+// A credit card's statement: two charges and a payment (QIF writes a
+// charge as money out).
+const std::string CardQif = "!Type:CCard\n"
+                            "D02/03/2026\nT-45.00\nPGrocer\n^\n"
+                            "D02/15/2026\nT50.00\nPPayment thank you\n^\n"
+                            "D02/20/2026\nT-12.00\nN204\nPCorner Cafe\n^\n";
+
+// Adds a liability account numbered 2 and makes it the one the asset and
+// liability register shows, active.
+void Show_Card(Session &S)
+{
+    AccountFileRec_T A{};
+    A.Account = 2;
+    A.AccountType = 'L';
+    Copy_Text(A.Owner, "Jane Doe", sizeof A.Owner);
+    Copy_Text(A.ShortDesc, "Visa Card", sizeof A.ShortDesc);
+    Copy_Text(A.LongDesc, "Visa Card", sizeof A.LongDesc);
+    ASSERT_EQ(Update_Accounts_And_ExpCodes(S.AD.Totals, S.AF, &A, nullptr, "I"), 1);
+    Settings_Owned().DefAssLibAcct = 2;
+    Settings_Owned().DefAssLibAcctType = 'L';
+    Reset_Totals_Pointers(S.AD.Totals, S.AF);
+    S.Reload();
+    Unhighlight_CurItem(S.Act);
+    Make_Active(S.AD, S.AW, S.Act, WIN_WAL);
+    Highlight_CurItem(S.Act);
+}
+
+TEST_F(InOut, ACreditCardTakesItsStatementOnceWithChargesRaisingWhatIsOwed)
+{
+    Show_Card(S);
+    const AccountRef_T Card{'L', 2};
+    // An entry already there for the first charge, a day apart: it is
+    // matched and marked cleared, not added twice.
+    Entry_T Had;
+    Had.Id.Reg = Register_T::AssetLiab;
+    Had.Account = Card;
+    Had.Month = 2, Had.Day = 4, Had.Year = 26;
+    Had.Cents = 4500;
+    Had.Desc = "groceries";
+    ASSERT_EQ(Ledger_Insert(S.AD.Totals, S.AF, &Had), LedgerResult_T::Done);
+    impfix::Write("card.qif", CardQif);
+    std::string Shown = Peek_Import("card.qif", {});
+    EXPECT_TRUE(Has(Shown, "3 transactions: 2 new, 1 matched")) << Shown;
+    EXPECT_TRUE(Has(Shown, "matches: cleared")) << Shown;
+    EXPECT_TRUE(Has(Shown, "new entry")) << Shown;
+    EXPECT_FALSE(Has(Shown, "new check")) << Shown;
+    ASSERT_TRUE(Import("card.qif", {KC_ENTER, KC_SPACE}));
+    const std::vector<Entry_T> E = Imp_Account_Entries(S.AF, Card);
+    ASSERT_EQ(E.size(), 3u);
+    // Owed: 45.00 charged, 50.00 paid, 12.00 charged.
+    EXPECT_EQ(*S.AD.Totals.AssLib, 4500 - 5000 + 1200);
+    int64_t Cleared = 0;
+    for (const Entry_T &X : E)
+        Cleared += X.Cleared ? X.Cents : 0;
+    EXPECT_EQ(Cleared, 700);
+    // The check number of a card row goes into the text; no check is made.
+    EXPECT_EQ(Imp_Account_Entries(S.AF, 0).size(), 0u);
+    bool NamedCheck = false;
+    Query_T Q;
+    Q.Account = Card;
+    Q.Reg = Register_T::AssetLiab;
+    for (const Entry_T &X : Ledger_Entries(S.AF, Q))
+        NamedCheck = NamedCheck || X.Desc == "Corner Cafe Check 204";
+    EXPECT_TRUE(NamedCheck);
+
+    // Again: every row imported before, nothing added.
+    Shown = Peek_Import("card.qif", {});
+    EXPECT_TRUE(Has(Shown, "0 new, 0 matched, 3 not imported")) << Shown;
+    ASSERT_TRUE(Import("card.qif", {KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Imp_Account_Entries(S.AF, Card).size(), 3u);
+
+    // The checking account keeps identifiers of its own: the same file comes
+    // into it afresh.
+    Unhighlight_CurItem(S.Act);
+    Make_Active(S.AD, S.AW, S.Act, WIN_WC);
+    Highlight_CurItem(S.Act);
+    Shown = Peek_Import("card.qif", {});
+    EXPECT_TRUE(Has(Shown, "3 transactions: 3 new")) << Shown;
+    EXPECT_TRUE(Has(Shown, "new check")) << Shown;
+}
+
+TEST_F(InOut, ASavingsAccountTakesAStatementWithMoneyInRaisingItsTotal)
+{
+    // John's Savings, the asset account the registers show at first.
+    Unhighlight_CurItem(S.Act);
+    Make_Active(S.AD, S.AW, S.Act, WIN_WAL);
+    Highlight_CurItem(S.Act);
+    impfix::Write("feb.qif", impfix::Qif);
+    ASSERT_TRUE(Import("feb.qif", {KC_ENTER, KC_SPACE}));
+    const std::vector<Entry_T> E = Imp_Account_Entries(S.AF, AccountRef_T{'A', 0});
+    ASSERT_EQ(E.size(), 4u);
+    EXPECT_EQ(*S.AD.Totals.AssLib, -1250 + 100000 - 4000 - 450);
+    EXPECT_EQ(Imp_Account_Entries(S.AF, 0).size(), 0u);
+    ASSERT_TRUE(Import("feb.qif", {KC_ENTER, KC_SPACE}));
+    EXPECT_EQ(Imp_Account_Entries(S.AF, AccountRef_T{'A', 0}).size(), 4u);
 }
 
 TEST_F(InOut, ARowLeftOutInThePreviewIsNotImported)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "menus/menu.h"
+#include "menus/views.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -195,7 +196,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         End(1, 0x2A),
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
-        Def(9, 9, 22, 38, 1, 12),
+        Def(7, 9, 23, 38, 1, 15),
         Itm(0, 0, " List Accounts", 'A', 40, 8, Menu_Select<PRT_RPTS>, 140),
         Itm(1, 0, " List Expense Codes", 'E', 41, 8, Menu_Select<PRT_RPTS>, 141),
         Itm(2, 0, " Checking Report", 'C', 42, 8, Menu_Select<PRT_RPTS>, 142),
@@ -208,6 +209,9 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         Itm(9, 0, " Import Bank Statement", 'I', 48, 8, Menu_Select<IMPORT_STATEMENT>, 148),
         Itm(10, 0, " Export To CSV", 'x', 49, 8, Menu_Select<EXPORT_CSV>, 149),
         Itm(11, 0, " Export Journal", 'J', 50, 8, Menu_Select<EXPORT_JOURNAL>, 150),
+        Itm(12, 0, " Account Register", 'R', 52, 8, Menu_Select<ACCOUNT_REGISTER>, 262),
+        Itm(13, 0, " Spending By Code", 'g', 53, 8, Menu_Select<SPENDING_BY_CODE>, 158),
+        Itm(14, 0, " Net Worth", 'W', 54, 8, Menu_Select<NET_WORTH>, 159),
         End(1, 0x2A),
         Itm(0, 43, "Accounts", 'A', 5, 1, Menu_Select<MAINTAIN_ACCTS>, 105),
         Desc("Add/Modify/Delete Accounts"),
@@ -478,8 +482,9 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
         {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
         {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"END", 4, "MnuEnd", "QZR1"},
         {"ITM", 37, "MnuItm", "MM_4"},   {"ITM", 38, "MnuItm", "RS1_1"},  {"ITM", 45, "MnuItm", "RS1_8"},
-        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "MM_5"},
-        {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "RS1_13"},
+        {"ITM", 52, "MnuItm", "RS1_15"}, {"ITM", 53, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},
+        {"END", 6, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -574,4 +575,86 @@ TEST(ImportRules, AmountsAndDatesAsQifAndCsvWriteThem)
     EXPECT_EQ(Imp_Day_Number(2026, 3, 1) - Imp_Day_Number(2026, 2, 28), 1);
     EXPECT_EQ(Imp_Day_Number(2024, 3, 1) - Imp_Day_Number(2024, 2, 28), 2);
     EXPECT_EQ(Imp_Day_Number(2027, 1, 1) - Imp_Day_Number(2026, 1, 1), 365);
+}
+
+namespace {
+
+// The plan's matching done the long way: every row against every entry of
+// its amount, the nearest date first, an uncleared entry before a cleared
+// one, the first of equals.
+std::vector<int> Matches_By_Scan(const std::vector<Imp_Txn_T> &Txns, const std::vector<Imp_Existing_T> &Entries)
+{
+    std::vector<bool> Taken(Entries.size(), false);
+    std::vector<int> Out;
+    for (const Imp_Txn_T &T : Txns) {
+        int Best = -1;
+        long BestScore = 0;
+        if (T.Kind == IMP_CHECK)
+            for (size_t I = 0; I < Entries.size(); ++I)
+                if (Entries[I].Kind == IMP_CHECK && Entries[I].CheckNo == T.CheckNo && !Taken[I] && !Entries[I].Void) {
+                    Best = static_cast<int>(I);
+                    break;
+                }
+        const long Day = Imp_Day_Number(T.Year, T.Month, T.Day);
+        const bool ByNumber = Best >= 0;
+        for (size_t I = 0; I < Entries.size() && !ByNumber; ++I) {
+            const Imp_Existing_T &E = Entries[I];
+            if (Taken[I] || E.Void || E.Cents != T.Cents || (T.Kind == IMP_CHECK && E.Kind == IMP_CHECK))
+                continue;
+            const long Apart = std::labs(Imp_Day_Number(E.Year, E.Month, E.Day) - Day);
+            if (Apart > IMP_MATCH_DAYS)
+                continue;
+            const long Score = Apart * 2 + (E.Cleared ? 1 : 0);
+            if (Best < 0 || Score < BestScore)
+                Best = static_cast<int>(I), BestScore = Score;
+        }
+        if (Best >= 0)
+            Taken[size_t(Best)] = true;
+        Out.push_back(Best);
+    }
+    return Out;
+}
+
+}  // namespace
+
+TEST(ImportPlan, TheMapOfTheEntriesMatchesAsTheScanOfEveryEntry)
+{
+    // Few amounts and days, so that many entries share both, cleared and
+    // uncleared, void checks, and rows at the edges of the days in reach.
+    std::vector<Imp_Existing_T> Entries;
+    std::vector<Imp_Txn_T> Txns;
+    uint32_t Seed = 7;
+    auto Next = [&](uint32_t Mod) {
+        Seed = Seed * 1103515245u + 12345u;
+        return (Seed >> 8) % Mod;
+    };
+    for (int I = 0; I < 3000; ++I) {
+        Imp_Existing_T E;
+        const uint32_t K = Next(4);
+        E.Kind = K == 0 ? IMP_CHECK : K == 1 ? IMP_DEPOSIT : K == 2 ? IMP_WITHDRAW : IMP_OTHER;
+        E.CheckNo = E.Kind == IMP_CHECK ? 100 + Next(400) : 0;
+        E.Year = 2026, E.Month = static_cast<int>(1 + Next(2)), E.Day = static_cast<int>(1 + Next(28));
+        E.Cents = -static_cast<int64_t>(1 + Next(12));
+        E.Cleared = Next(3) == 0;
+        E.Void = E.Kind == IMP_CHECK && Next(10) == 0;
+        Entries.push_back(E);
+    }
+    for (int I = 0; I < 2000; ++I) {
+        Imp_Txn_T T;
+        T.Id = "t" + std::to_string(I);
+        T.Kind = Next(3) == 0 ? IMP_CHECK : IMP_WITHDRAW;
+        T.CheckNo = T.Kind == IMP_CHECK ? 100 + Next(500) : 0;
+        T.Year = 2026, T.Month = static_cast<int>(1 + Next(3)), T.Day = static_cast<int>(1 + Next(28));
+        T.Cents = -static_cast<int64_t>(1 + Next(14));
+        Txns.push_back(T);
+    }
+    const std::vector<int> Want = Matches_By_Scan(Txns, Entries);
+    const std::vector<Imp_Row_T> Rows = Imp_Plan_Rows(Txns, Entries, {});
+    ASSERT_EQ(Rows.size(), Want.size());
+    int Matched = 0;
+    for (size_t I = 0; I < Rows.size(); ++I) {
+        EXPECT_EQ(Rows[I].Match, Want[I]) << "row " << I;
+        Matched += Want[I] >= 0;
+    }
+    EXPECT_GT(Matched, 1000);
 }

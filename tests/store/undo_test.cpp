@@ -12,6 +12,7 @@
 #include "tests/engine/faults.h"
 #include "engine/blkfile/bjrnl.h"
 #include "store/check.h"
+#include "store/notice.h"
 #include "store/undo.h"
 #include "tests/store/dump.h"
 #include "tests/store/storefix.h"
@@ -443,3 +444,43 @@ TEST_F(Undo, AKillDuringAnUndoLeavesTheStepWhollyUndoneOrNotAtAll)
 }
 
 }  // namespace
+
+namespace {
+
+// The working windows the store asked for, by title.
+std::vector<std::string> WorkingTitles;
+int Working_Hook(const StoreNotice_T &N)
+{
+    if (N.Kind == StoreNoticeKind_T::WorkingOpen)
+        WorkingTitles.push_back(N.Title);
+    return 0;
+}
+
+}  // namespace
+
+// A step of many entries shows the working window while it is undone and
+// redone; one of a few entries does not.
+TEST_F(Undo, AnUndoOfManyEntriesShowsTheWorkingWindow)
+{
+    std::string What;
+    Register_T W;
+    uint32_t Pos;
+    Store_Set_Notice_Hook(Working_Hook);
+    WorkingTitles.clear();
+    As_One([&] { Add_Check(0, "500", "050593", "1.00"); });
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_TRUE(WorkingTitles.empty());
+    As_One([&] {
+        Undo_Label("month copy");
+        for (int I = 0; I < 250; ++I)
+            Add_Expense(0, "020593", "7.00", "N", "", I % 2 ? "power" : "");
+    });
+    const std::string After = State();
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(What, "month copy");
+    ASSERT_EQ(Undo_Redo(&What, &W, &Pos), UNDO_DONE) << What;
+    Show_Registers();
+    EXPECT_EQ(State(), After);
+    Screen_Install_Notices();
+    EXPECT_EQ(WorkingTitles, (std::vector<std::string>{"Undoing...", "Redoing..."}));
+}

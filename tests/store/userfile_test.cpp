@@ -268,3 +268,40 @@ TEST_F(UserFile, WhatItFindsAtTheName)
     // A device is written in place.
     EXPECT_EQ(Ufile_Write("/dev/null", "x"), "");
 }
+
+// A file written piece by piece: a failure after some pieces leaves the old
+// file whole and nothing beside it; written whole, it holds every piece.
+TEST_F(UserFile, AFileWrittenInPiecesIsWholeOrTheOldOne)
+{
+    const std::string Old = "the old export\n";
+    const std::string Piece(300000, 'p');
+    fs::remove_all("out");
+    fs::create_directory("out");
+    Put("out/old.csv", Old);
+    for (bool Fail : {true, false}) {
+        SCOPED_TRACE(Fail ? "failing" : "whole");
+        bool Placed = !Fail;
+        const std::string Err = Ufile_Write_With(
+            "out/old.csv",
+            [&](int Fd) {
+                for (int I = 0; I < 4; ++I) {
+                    if (Fail && I == 2)
+                        return ENOSPC;
+                    if (write(Fd, Piece.data(), Piece.size()) != static_cast<ssize_t>(Piece.size()))
+                        return errno;
+                }
+                return 0;
+            },
+            &Placed);
+        if (Fail) {
+            EXPECT_NE(Err.find("No space"), std::string::npos) << Err;
+            EXPECT_FALSE(Placed);
+            EXPECT_EQ(File_Bytes("out/old.csv"), Old);
+        } else {
+            EXPECT_EQ(Err, "");
+            EXPECT_TRUE(Placed);
+            EXPECT_EQ(File_Bytes("out/old.csv"), Piece + Piece + Piece + Piece);
+        }
+        EXPECT_EQ(Names_In("out"), std::vector<std::string>{"old.csv"});
+    }
+}
