@@ -7,6 +7,7 @@
 
 #include "services/layout.h"
 #include "services/messages.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 
 namespace {
@@ -24,8 +25,11 @@ constexpr int PROGRESS_WIDTH = 52;
 void Open_Progress(const char *Title)
 {
     const SettingsFileRec_T &S = CurSettingsRecord;
-    const int Row = (GblLayout.ScrHgt - 5) / 2;
-    const int Col = (SCR_WIDTH - PROGRESS_WIDTH) / 2;
+    // The settings may not be read yet (the check of a start): the lines
+    // the screen has now.
+    const int Lines = _VidCtl.vdep > 0 ? _VidCtl.vdep : 25;
+    const int Row = (Lines - 5) / 2;
+    const int Col = ((_VidCtl.vwid > 0 ? _VidCtl.vwid : 80) - PROGRESS_WIDTH) / 2;
     if (WOPEN(Row, Col, Row + 4, Col + PROGRESS_WIDTH - 1, BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.HighLightAttr) ==
         -1)
         Abortm("Open_Progress", 'T', "Wopen", "");
