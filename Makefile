@@ -4,6 +4,7 @@
 #                   on the data in $(PENWICK_DATA)
 #   make install    install into $(DESTDIR)$(PREFIX); make uninstall removes it
 #   make test       every test; make bench the benchmarks
+#   make deb        the Debian package penwick_VERSION_ARCH.deb, from a clean copy
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 # The checkout, wherever make is called from (make -C path/to/checkout run).
@@ -22,7 +23,7 @@ XDG_DATA_HOME ?= $(HOME)/.local/share
 PENWICK_DATA ?= $(XDG_DATA_HOME)/penwick
 
 .PHONY: format all deps deps-run build build-run build-asan build-fuzz run install uninstall \
-        test test-unit test-asan test-fuzz bench clean
+        test test-unit test-asan test-fuzz test-deb deb deps-deb bench clean
 
 all: build
 
@@ -31,6 +32,9 @@ deps:
 
 deps-run:
 	@$(SRC)/tools/install-deps.sh run
+
+deps-deb:
+	@$(SRC)/tools/install-deps.sh deb
 
 build: deps
 	cmake -S $(SRC) -B $(SRC)/build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
@@ -63,7 +67,8 @@ install: build-run
 uninstall:
 	rm -f "$(DESTDIR)$(PREFIX)/bin/penwick" "$(DESTDIR)$(PREFIX)/bin/penwick-check" \
 	      "$(DESTDIR)$(PREFIX)/share/penwick/HELP.NDX" \
-	      "$(DESTDIR)$(PREFIX)/share/man/man1/penwick.1" "$(DESTDIR)$(PREFIX)/share/man/man1/penwick-check.1"
+	      "$(DESTDIR)$(PREFIX)/share/man/man1/penwick.1" "$(DESTDIR)$(PREFIX)/share/man/man1/penwick-check.1" \
+	      "$(DESTDIR)$(PREFIX)/share/bash-completion/completions/penwick"
 	-rmdir "$(DESTDIR)$(PREFIX)/share/penwick" 2>/dev/null
 
 test-unit: build
@@ -76,7 +81,16 @@ test-asan: build-asan
 test-fuzz: build-fuzz
 	ctest --test-dir $(SRC)/build-fuzz --output-on-failure
 
-test: test-unit test-asan test-fuzz
+# The package built once, checked with lintian, installed into a scratch
+# root, run there and removed (tools/deb-test.sh; the data set it checks
+# is made by the test tree's generator).
+deb: deps-deb
+	JOBS=$(JOBS) $(SRC)/tools/make-deb.sh
+
+test-deb: deb build
+	$(SRC)/tools/deb-test.sh $(SRC) $(SRC)/build
+
+test: test-unit test-asan test-fuzz test-deb
 
 bench:
 	@$(SRC)/tools/install-deps.sh bench
@@ -85,7 +99,8 @@ bench:
 	cmake --build $(SRC)/build-bench --target run-bench
 
 clean:
-	rm -rf $(SRC)/build $(SRC)/build-run $(SRC)/build-asan $(SRC)/build-fuzz $(SRC)/build-bench
+	rm -rf $(SRC)/build $(SRC)/build-run $(SRC)/build-asan $(SRC)/build-fuzz $(SRC)/build-bench $(SRC)/build-deb
+	rm -f $(SRC)/penwick_*.deb
 
 # Formats every C++ source with the repository's .clang-format (needs the
 # Debian package clang-format).

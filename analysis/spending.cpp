@@ -7,6 +7,7 @@
 
 #include "ledger/ledger.h"
 #include "ledger/shares.h"
+#include "store/splits.h"
 #include "store/fileio.h"
 #include "store/summary.h"
 #include "types/dates.h"
@@ -188,6 +189,38 @@ SpendTable_T Spending_Table(AllFiles_T &AllFiles, Period_T Per, int FromMonth, i
         }
         T.Income[P] += Income;
         T.IncomeTotal += Income;
+    }
+    // The summary counts an entry under its first code (or uncoded); an
+    // entry with split lines counts under the codes of its lines instead.
+    for (const SplitSet_T &Set : Splits_All()) {
+        const Entry_T &E = Set.Entry;
+        const Register_T Reg = E.Id.Reg;
+        const bool Spends = Reg == Register_T::Checks || Reg == Register_T::Withdrawals ||
+                            (Reg == Register_T::OtherEntries && E.Cents < 0);
+        if (E.Account.Type != 'C' || E.Void || !Spends)
+            continue;
+        const int M = Month_Index(Entry_Date(E));
+        if (M < Lo || M > Hi)
+            continue;
+        const size_t P = static_cast<size_t>(Period_Of(Per, M) - T.FirstPeriod);
+        const int64_t Sign = Reg == Register_T::OtherEntries ? -1 : 1;
+        char First = 0;
+        if (Reg == Register_T::Checks)
+            for (char C : E.Codes)
+                if (C != ' ' && C != 0) {
+                    First = C;
+                    break;
+                }
+        auto Move = [&](char Code, int64_t Cents) {
+            SpendRow_T &R = Row(Code);
+            if (R.Cents.size() != static_cast<size_t>(T.Periods))
+                R.Cents.assign(static_cast<size_t>(T.Periods), 0);
+            R.Cents[P] += Cents;
+            R.Total += Cents;
+        };
+        Move(First, -Sign * E.Cents);
+        for (const SplitLine_T &L : Set.Lines)
+            Move(L.Code, Sign * L.Cents);
     }
     // The uncoded row goes last.
     auto Un = std::find_if(T.Rows.begin(), T.Rows.end(), [](const SpendRow_T &R) { return R.Code == 0; });

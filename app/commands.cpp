@@ -179,6 +179,13 @@ uint8_t Run_Spending_View(Running_T &R, uint16_t)
     return STATUS_NONE;
 }
 
+// '?' in a register or list: the help of the window, as F1 shows it.
+uint8_t Run_Help(Running_T &, uint16_t)
+{
+    HLPSHOW();
+    return STATUS_NONE;
+}
+
 uint8_t Run_Undo(Running_T &R, uint16_t Key)
 {
     const uint8_t Status = Undo_Command(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active, Key == KC_REDO);
@@ -233,6 +240,8 @@ const Command_T Commands[] = {
     {"Account register",    {KC_F6},                               IN_REGISTER, ANY_MODE,    false, Run_Account_Register, nullptr,    -1, nullptr},
     {"Filter",              {KC_F7},                               IN_WINDOWS,  ANY_MODE,    false, Run_Filter,        nullptr,       -1, nullptr},
     {"Spending view",       {KC_F8},                               IN_REGISTER, ANY_MODE,    false, Run_Spending_View, nullptr,       -1, nullptr},
+    {"Find by slash",       {KEY_SLASH},                           IN_WINDOWS,  ANY_MODE,    false, Run_Find,          nullptr,       -1, nullptr},
+    {"Help by question",    {KEY_QUESTION},                        IN_WINDOWS,  ANY_MODE,    false, Run_Help,          nullptr,       -1, nullptr},
     // The menu's keys, answered by the UI kit's menu.
     {"Choose item",         {KC_ENTER, KC_KP_ENTER},               IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        1, "Enter=Select"},
     {"First item",          {KC_HOME},                             IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        2, "Home"},

@@ -14,6 +14,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "types/dates.h"
+#include "types/charset.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
@@ -47,12 +48,27 @@ bool Parse_Date(const std::string &T, FileDate_T *Value)
     return true;
 }
 
+// A character of the registers' set (CP437) as the code point of its
+// small letter, so that "MÜLLER" and "CAFÉ" find "müller" and "café".
+char32_t Folded(unsigned char Ch)
+{
+    const unsigned Cp = Cp437_To_Unicode(Ch);
+    if ((Cp >= 'A' && Cp <= 'Z') || (Cp >= 0xC0 && Cp <= 0xDE && Cp != 0xD7))
+        return static_cast<char32_t>(Cp + 0x20);
+    return static_cast<char32_t>(Cp);
+}
+
+std::u32string Folded(const char *Text)
+{
+    std::u32string Out;
+    for (const char *P = Text; *P != '\0'; ++P)
+        Out.push_back(Folded(static_cast<unsigned char>(*P)));
+    return Out;
+}
+
 bool Has_Text(const char *Field, const std::string &Lower)
 {
-    std::string F(Field);
-    for (char &C : F)
-        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-    return F.find(Lower) != std::string::npos;
+    return Folded(Field).find(Folded(Lower.c_str())) != std::u32string::npos;
 }
 
 // Whether the six-digit MMDDYY date of an item is on or after Date.

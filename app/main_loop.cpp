@@ -45,6 +45,71 @@ void Hide_WEMD(ActiveWindow_T &ActiveWindow)
     WHIDE_(0, 1);
 }
 
+bool Inside(const WCords_T &C, int Row, int Col)
+{
+    return Row >= C.Top && Row <= C.Bottom && Col >= C.Left && Col <= C.Right;
+}
+
+// The register or list window and the slot of the entry under a screen
+// position: the active window first (an expanded one covers the others),
+// then the other registers; its open record form covers what lies below.
+bool Entry_At(AllData_T &AllData, AllWindows_T &AllWindows, const ActiveWindow_T &Active, int Row, int Col,
+              uint8_t *WindowNo, int16_t *Slot)
+{
+    if (Active.WEMDWCords != nullptr && Active.WEMDWCords->WIsOpen == 1 && *Active.LastItem != -1 &&
+        Inside(*Active.WEMDWCords, Row, Col))
+        return false;
+    auto Hit = [&](const ActiveWindow_T &B) {
+        const WCords_T &C = *B.WCords;
+        // The lists and an expanded register have a border, a register of
+        // normal size none.
+        const int Edge = (B.WindowNo >= WIN_WA || C.WSize == WSIZE_EXPANDED) ? 1 : 0;
+        if (!Inside(C, Row, Col) || *B.ItemHeight == 0 || Row < C.Top + Edge || Row > C.Bottom - Edge)
+            return false;
+        const int16_t S = static_cast<int16_t>((Row - C.Top - Edge) / *B.ItemHeight);
+        if (S < 0 || S > *B.LastItem)
+            return false;
+        *WindowNo = B.WindowNo;
+        *Slot = S;
+        return true;
+    };
+    if (Inside(*Active.WCords, Row, Col))
+        return Hit(Active);
+    if (Active.WCords->WSize == WSIZE_EXPANDED || Place_Of(Active.WindowNo) != IN_REGISTER)
+        return false;
+    bool Found = false;
+    for (uint8_t W = WIN_WAL; W <= WIN_WE && !Found; ++W) {
+        if (W == Active.WindowNo)
+            continue;
+        ActiveWindow_T B{};
+        Bind_Window(AllData, AllWindows, B, W);
+        Found = Hit(B);
+    }
+    return Found;
+}
+
+// A left click: the entry clicked becomes the highlighted one (in its own
+// register, which becomes the active one); a click on the highlighted entry
+// of the active window, or a double click, opens it as Enter does.  0 when
+// the click is on no entry, or only moved the highlight.
+uint16_t Click_Key(Running_T &R, uint16_t Mouse)
+{
+    ActiveWindow_T &A = *R.Active;
+    uint8_t W = 0;
+    int16_t Slot = -1;
+    if (!Entry_At(R.AllData, R.AllWindows, A, _MouCtl.row, _MouCtl.col, &W, &Slot))
+        return 0;
+    const bool Again = W == A.WindowNo && Slot == *A.CurItem;
+    if (W != A.WindowNo)
+        Move_Wto(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, A, W);
+    if (Slot != *A.CurItem) {
+        Unhighlight_CurItem(A);
+        *A.CurItem = Slot;
+        Highlight_CurItem(A);
+    }
+    return Again || Mouse != MOU_LCLICK ? static_cast<uint16_t>(KC_ENTER) : uint16_t{0};
+}
+
 }  // namespace
 
 uint16_t Translate_Mouse_Key(uint16_t Key)
@@ -111,12 +176,22 @@ uint16_t Read_Window_Keys(Running_T &R, uint8_t *Status)
         if (!Window_Is_Empty(ActiveWindow) && *DispWEMD == 1)
             Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
 
-        const int16_t HelpCat = Window_Help_Category(ActiveWindow.WindowNo);
         const Command_T *C = nullptr;
         for (;;) {
-            HLPADD(HelpCat);
-            Key = Translate_Mouse_Key(static_cast<uint16_t>(KEYGETC()));
+            // A click may have made another register the active one.
+            HLPADD(Window_Help_Category(ActiveWindow.WindowNo));
+            Key = static_cast<uint16_t>(KEYGETC());
             HLPPOP();
+            if (Key == MOU_LCLICK || Key == MOU_LDOUBLE || Key == MOU_LTRIPLE) {
+                Key = Click_Key(R, Key);
+                if (Key == 0) {
+                    // The record form shows the entry the highlight moved to.
+                    if (!Window_Is_Empty(ActiveWindow) && !Window_Is_Expanded(ActiveWindow))
+                        Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+                    continue;
+                }
+            }
+            Key = Translate_Mouse_Key(Key);
             const bool Reconciling = R.Run.Reconcile.Mode == 1;
             C = Command_For_Key(Key, Place, Reconciling);
             if (C != nullptr && !Command_Enabled(*C, Reconciling)) {

@@ -25,6 +25,7 @@ const char Usage[] = "Usage: penwick [OPTION]...\n"
                      "                      working directory)\n"
                      "      --no-mouse      leave the mouse to the terminal (to select text)\n"
                      "      --mouse         use the mouse, under GNU screen too\n"
+                     "      --welcome       show the Welcome and keys notices at this start\n"
                      "  -h, --help          show this help and exit\n"
                      "  -V, --version       show the version and exit\n"
                      "\n"
@@ -54,6 +55,8 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
             Opts.Mouse = 1;
         } else if (std::strcmp(A, "--no-mouse") == 0) {
             Opts.Mouse = 0;
+        } else if (std::strcmp(A, "--welcome") == 0) {
+            Opts.Welcome = true;
         } else if (std::strcmp(A, "-d") == 0 || std::strcmp(A, "--data-dir") == 0) {
             if (I + 1 >= Argc) {
                 Err = std::string("penwick: ") + A + " needs a directory\n";

@@ -24,8 +24,9 @@ int Penwick_Main(int Argc = 0, char **Argv = nullptr);
 // ---- Command line --------------------------------------------------------------
 // What the command line and the environment ask for.
 struct Options_T {
-    int Mouse = -1;      // 1 --mouse, 0 --no-mouse, -1 the kit's choice
-    int Subcommand = 0;  // where the subcommand's word is in the arguments; 0 none
+    int Mouse = -1;        // 1 --mouse, 0 --no-mouse, -1 the kit's choice
+    int Subcommand = 0;    // where the subcommand's word is in the arguments; 0 none
+    bool Welcome = false;  // --welcome: the notices at this start
 };
 enum : int { OPT_RUN = 0, OPT_EXIT = 1, OPT_ERROR = 2, OPT_SUBCOMMAND = 3 };
 // Reads the options; a data directory (--data-dir, else PENWICK_DIR) is
@@ -38,7 +39,8 @@ int Parse_Options(int Argc, char **Argv, Options_T &Opts, std::string &Out, std:
 
 // Ensures that the data file set exists: offers to create it when it is
 // missing and ends the program with status 1 when the user declines.
-void Set_Up_If_First_Time();
+// True when it created the set now.
+bool Set_Up_If_First_Time();
 
 // ---- Deleting an account ---------------------------------------------------------
 // For the delete command of the accounts window: 1 when the highlighted
@@ -85,6 +87,9 @@ void Move_Wprev(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
                 ActiveWindow_T &ActiveWindow);
 void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                 ActiveWindow_T &ActiveWindow);
+// Makes register window NewWindow (1 to 6) the active one, as Tab does.
+void Move_Wto(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+              ActiveWindow_T &ActiveWindow, uint8_t NewWindow);
 // Reloads every register window from the data files and redraws the status;
 // each keeps its entries and highlight where nothing it shows has changed.
 // FromEnd: each shows its last page instead (what the registers show has
@@ -124,6 +129,8 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 // the last search from the highlighted entry.
 constexpr uint16_t KEY_FIND = 0x2106;        // Ctrl-F
 constexpr uint16_t KEY_FIND_AGAIN = 0x2207;  // Ctrl-G
+constexpr uint16_t KEY_SLASH = 0x352F;       // '/': find, as Ctrl-F
+constexpr uint16_t KEY_QUESTION = 0x353F;    // '?': help, as F1
 void Find_Entry(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow, bool Again);
 
 // ---- The account register and the filter line (app/acctview.cpp, app/filters.cpp) ----

@@ -1,21 +1,26 @@
 // Start-up, first-time setup and shutdown of the program.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "app/commands.h"
 #include "app/shell.h"
 #include "cli/cli.h"
 #include "forms/forms.h"
+#include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/autobackup.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
 #include "working/view.h"
 #include "screen/notice.h"
+#include "services/messages.h"
 #include "working/undo_view.h"
 
 namespace {
@@ -27,16 +32,27 @@ const char *const FirstTimeMsgs[] = {
     " press ESC to exit.                   ", nullptr,
 };
 
+// The full path of the data set (the working directory is the data
+// directory by now).
+std::string Data_Set_Path()
+{
+    char Buf[PATH_MAX];
+    if (getcwd(Buf, sizeof Buf) == nullptr)
+        return "DATA.DIR";
+    std::string Dir(Buf);
+    return Dir + (Dir.empty() || Dir.back() != '/' ? "/" : "") + "DATA.DIR";
+}
+
 }  // namespace
 
-void Set_Up_If_First_Time()
+bool Set_Up_If_First_Time()
 {
     if (Master_Exists())
-        return;
+        return false;
     uint16_t Key = Display_Message(" First Time Setup? ", FirstTimeMsgs, 1);
     if (Key == KC_ENTER || Key == KC_KP_ENTER) {
         Create_Data_Files();
-        return;
+        return true;
     }
     // Declined: end at once; the console keeps the cleared screen.
     std::exit(1);
@@ -126,7 +142,7 @@ int Penwick_Main(int Argc, char **Argv)
     CURPUSH(0, 0, 0, 0);
     VCLEAR(0x0F);
     // 5. The data file set, created on first use.
-    Set_Up_If_First_Time();
+    const bool Created = Set_Up_If_First_Time();
     // 6. The form table.
     AllFmts = Get_All_Formats();
     // 7. The data files, marked open on disk.
@@ -160,11 +176,16 @@ int Penwick_Main(int Argc, char **Argv)
     }
     // The history of changes starts here, with the set as it was opened.
     Undo_Arm_View(AllData, AllFiles);
-    // 14, 15. The two notices; their help categories stay pushed.
+    // 14, 15. The two notices, at the start that created the set, when
+    // asked for (--welcome) or set to show at every start; their help
+    // categories stay pushed.
     HLPADD(24);
-    Display_Intro_Screen();
+    const bool Notices = Created || Opts.Welcome || Pref_Get_Int(PREF_NOTICES_WELCOME, NOTICES_OFF) == NOTICES_ON;
+    if (Notices)
+        Display_Intro_Screen(Data_Set_Path().c_str());
     HLPADD(22);
-    Display_Beg_Screen();
+    if (Notices)
+        Display_Beg_Screen();
     Store_Show_Read_Only();
     // 16. The main screen.
     Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
@@ -178,6 +199,9 @@ int Penwick_Main(int Argc, char **Argv)
         if (!Auto_Backup_Make(AllFiles, &AutoErr))
             AutoErr = "penwick: no automatic backup was made: " + AutoErr;
     }
+    // The latest backup copied to the folder set for it (Backups, Copy At Exit...).
+    if (const std::string CopyErr = Backup_Copy_At_Exit(AllFiles); !CopyErr.empty())
+        AutoErr += (AutoErr.empty() ? "" : "\n") + CopyErr;
     Undo_Arm(nullptr, {});
 
     // Shutdown: files closed and marked closed properly, console restored.

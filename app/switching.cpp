@@ -60,3 +60,10 @@ void Move_Wnext(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, Al
 {
     Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow, Next_Register_Window(ActiveWindow.WindowNo));
 }
+
+void Move_Wto(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+              ActiveWindow_T &ActiveWindow, uint8_t NewWindow)
+{
+    if (Cycle_Pos(NewWindow) >= 0 && NewWindow != ActiveWindow.WindowNo)
+        Switch_To(AllData, AllFmts, AllFiles, AllWindows, ActiveWindow, NewWindow);
+}

@@ -1,11 +1,14 @@
 // The one parser of the subcommands, their help texts and the values they
 // share (dates, accounts).
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/data.h"
 #include "store/datadir.h"
 
 const std::string CliArgs_T::Empty;
@@ -200,7 +203,19 @@ int Cli_Main(int Argc, char **Argv, int First, CliIo_T &Io)
             return CLI_USAGE;
         }
     }
-    const int Status = Cmd->Run(Args, Io);
+    int Status = CLI_FAILED;
+    Cli_Main_Begin();
+    try {
+        Status = Cmd->Run(Args, Io);
+    } catch (const CliReadDone_T &Done) {
+        Status = Done.Status;
+    }
+    if (Cli_Main_End()) {
+        // The process of a read: its output is in the files the caller
+        // passes on.
+        std::fflush(nullptr);
+        _exit(Status);
+    }
     std::fflush(Io.Out);
     return Status;
 }

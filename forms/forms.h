@@ -97,6 +97,19 @@ void Run_Small_Form(AllFiles_T &AllFiles, uint8_t *Canceled, uint8_t y, uint8_t 
 void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
                     uint8_t x, const char *Title, char *LowDate, char *HighDate);
 
+// ---- The date a new entry starts with --------------------------------------------
+
+// The preference (store/prefs.h) of how a new entry's date starts: today
+// (the default), or the date typed last in this run.
+inline constexpr const char *PREF_DATE_START = "date.start";
+inline constexpr const char *DATE_START_TODAY = "today";
+inline constexpr const char *DATE_START_LAST = "last";
+// Writes the date a new entry starts with into Text (Size bytes), as the
+// entry's date field holds it.
+void Start_Date(char *Text, size_t Size);
+// Forgets the date typed last (a new run, or a test).
+void Forget_Last_Date();
+
 // ---- Statement and find forms (forms/quick.cpp) -------------------------------------
 
 // Field tags of the two forms.

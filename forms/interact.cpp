@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "forms/forms.h"
+#include "forms/splitform.h"
 #include "screen/winio.h"
 #include "store/complete.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "types/filerecs.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
@@ -245,7 +250,8 @@ const char *Suggest_Text(const entfld_t *Fld, const char *Typed)
     return Complete_Text(*AllFilesPtr, Fld->tag == TAG_PAYEE ? COMPLETE_PAYEE : COMPLETE_DESC, Typed);
 }
 
-// Writes Text into a field's work buffer when the field is still blank.
+// Writes Text into a field's work buffer when the field is still blank;
+// the text is the program's, so the first key typed there replaces it.
 void Fill_If_Blank(int16_t Tag, const char *Text)
 {
     entfld_t *F = FLDLOC(Tag);
@@ -260,6 +266,7 @@ void Fill_If_Blank(int16_t Tag, const char *Text)
     F->wbuf[F->width] = '\0';
     F->changed = 1;
     F->accepted = 0;
+    F->fmask |= ENT_FRESH;
 }
 
 // A completed payee brings the amount and expense codes of the last check
@@ -285,14 +292,134 @@ void Attach_Completion(int16_t Tag)
         FLDCMP(Suggest_Text, nullptr);
 }
 
+// ---- The line under the form and the key-help line -----------------------------------
+
+constexpr int16_t TAG_OTHER_AMOUNT = 1;
+
+bool Has_Completion(int Tag)
+{
+    return Tag == TAG_PAYEE || Is_Desc_Tag(Tag);
+}
+
+// The forms whose entries the split lines form (F5) divides: checks,
+// deposits, other withdrawals and other entries.
+bool Splits_Form(int FormNo)
+{
+    return FormNo >= 32 && FormNo <= 35;
+}
+
+// Writes Text on the prompt row under the form (as the prompt is shown),
+// cut to the form's width.
+void Put_Prompt_Row(const char *Text)
+{
+    if (ActWinPtr == nullptr || ActWinPtr->WEMDWCords == nullptr)
+        return;
+    const WCords_T *C = ActWinPtr->WEMDWCords;
+    const int Width = C->Right - C->Left - 1 - 2;
+    if (Width <= 0)
+        return;
+    std::string Line(Text);
+    if (static_cast<int>(Line.size()) > Width)
+        Line.resize(static_cast<size_t>(Width));
+    WGOTOXY(C->Bottom - C->Top - 1 + 1, 2);
+    WSETTXT(CurSettingsRecord.PromptAttr);
+    WPUTS(Line.c_str());
+    WSETTXT(CurSettingsRecord.WindowAttr);
+    WCLREOL();
+}
+
+// The keys that work in the form now, on the key-help line.
+void Form_Keys(const entfld_t *Fld)
+{
+    const char *List[8] = {"F1=Help", "ESC=Cancel", "Enter/Tab=Next", "Ctrl-U=Clear", nullptr};
+    int N = 4;
+    if (Fld != nullptr && Has_Completion(Fld->tag))
+        List[N++] = "Ctrl-E=Complete";
+    if (ActWinPtr != nullptr && Splits_Form(ActWinPtr->WEMDWindowNo))
+        List[N++] = "F5=Split";
+    List[N] = nullptr;
+    MainW_Print_Keys(List);
+}
+
+// What the field takes, and the hint the moment needs: in the other entries
+// register an amount that the bank takes (a charge) is negative.
+void Field_Prompt(const entfld_t *Fld)
+{
+    if (Fld == nullptr)
+        return;
+    Display_Prompt(Fld);
+    if (ActWinPtr != nullptr && ActWinPtr->WEMDWindowNo == 32 && Fld->tag == TAG_OTHER_AMOUNT)
+        Put_Prompt_Row("Enter the Amount; Bank Charge < 0");
+}
+
+// Before routine of the record forms' fields.
+void Field_Before(void)
+{
+    Field_Prompt(_EntCtl.fld);
+    Form_Keys(_EntCtl.fld);
+}
+
+// The completion on offer and the key that takes it, in place of the
+// prompt while it is offered.
+void Offer_Fun(const char *Offer)
+{
+    if (Offer == nullptr) {
+        Field_Prompt(_EntCtl.fld);
+        return;
+    }
+    std::string Text(Offer);
+    while (!Text.empty() && Text.back() == ' ')
+        Text.pop_back();
+    Put_Prompt_Row(("Ctrl-E: " + Text).c_str());
+}
+
 void Begin_Form(uint8_t Fields)
 {
     if (ENTDEF(CurSettingsRecord.WindowAttr, CurSettingsRecord.InputFieldAttr, Fields) != 0)
         Abortm("WEMD_Interact", 'T', "EntDef", "");
     ENTMSG(Form_Message_Fun);
+    ENTOFR(Offer_Fun);
+}
+
+// ---- The date a new entry starts with -----------------------------------------------
+
+bool Is_Date_Tag(int Tag)
+{
+    return Tag == 0 || Tag == 21 || Tag == 40;
+}
+
+// The date typed last in this run (its field text), empty before any.
+std::string LastDate;
+
+// Today's date as a date field holds it.
+void Today_Text(char *Out, size_t Size)
+{
+    std::time_t Now = std::time(nullptr);
+    std::tm T{};
+    localtime_r(&Now, &T);
+    FileDate_T D{};
+    D.Year = static_cast<uint8_t>(T.tm_year % 100);
+    D.Month = static_cast<uint8_t>(T.tm_mon + 1);
+    D.Day = static_cast<uint8_t>(T.tm_mday);
+    char Text[16] = "";
+    Date_To_CXL(&D, Text);
+    Copy_Text(Out, Text, Size);
 }
 
 }  // namespace
+
+void Start_Date(char *Text, size_t Size)
+{
+    if (Pref_Get(PREF_DATE_START, DATE_START_TODAY) == DATE_START_LAST && !LastDate.empty())
+        Copy_Text(Text, LastDate.c_str(), Size);
+    else
+        Today_Text(Text, Size);
+}
+
+void Forget_Last_Date()
+{
+    LastDate.clear();
+}
 
 void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t TagId, int16_t Mode, uint8_t *Canceled)
 {
@@ -311,11 +438,15 @@ void Entry_Form_Get(AllFiles_T &AllFiles, ActiveWindow_T &ActiveWindow, int16_t 
     ActWinPtr = &ActiveWindow;
     AllFilesPtr = &AllFiles;
     Adjust_Window_Size(1);
+    // The keys of a form on the key-help line while it runs (the record
+    // forms' fields refine them as each is entered).
+    Form_Keys(nullptr);
     // A form the kit cannot run would otherwise look like a completed one.
     if (ENTGET(TagId) == ENT_ERROR)
         Abortm("Entry_Form_Get", 'T', "EntGet", WERRMSG());
     *Canceled = _EntCtl.ecode == ENT_ESCAPE ? 1 : 0;
     Adjust_Window_Size(0);
+    MainW_Restore_Choices();
 }
 
 void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &ActiveWindow,
@@ -363,23 +494,60 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             std::snprintf(AllData.WCData.WCDataItem[Item]->CheckNo, sizeof(WCDataItem_T::CheckNo), "%u",
                           static_cast<unsigned>(Next));
     }
-    for (int I = 0; I < Form->Count; ++I) {
-        Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
-        Attach_Completion(Field_Fmt(I).TagId);
-    }
-    if (Numbering && FLDLOC(TAG_CHECK_NO) != nullptr)
-        FLDLOC(TAG_CHECK_NO)->fmask |= ENT_FRESH;
-    // The amount of a new check may be left blank for the payee to fill
-    // it; it must be there when the check is stored.
-    if (Adding && FormNo == 35 && FLDLOC(TAG_CHECK_AMOUNT) != nullptr)
-        FLDLOC(TAG_CHECK_AMOUNT)->fmask |= ENT_DEFER;
-    int First = 0;
-    if (!Adding) {
-        if (Form->Fixed != NO_FIELD)
+    int DateField = NO_FIELD;
+    for (int I = 0; I < Form->Count; ++I)
+        if (Is_Date_Tag(Field_Fmt(I).TagId))
+            DateField = I;
+    if (Adding && DateField != NO_FIELD)
+        Start_Date(Text(Form->Field[DateField].Text), Form->Field[DateField].Size);
+    // The split lines of a check, deposit, withdrawal or other entry: F5
+    // opens their form; what it gives is staged for the entry's write.
+    Split_Edit_T Split = Split_Edit_Begin(AllFiles, FormNo, Entry, Adding);
+    // The texts as they were, for an Esc after the split lines form (which
+    // the entry's texts are kept in the entry for while it is open).
+    std::vector<std::string> Before;
+    for (int I = 0; I < Form->Count; ++I)
+        Before.emplace_back(Text(Form->Field[I].Text));
+    int First = Adding ? 0 : Form->ChangeFrom;
+    for (bool Again = false;; Again = true) {
+        if (Again) {
+            WACTIV(*ActiveWindow.WEMDWindowHandle);
+            Begin_Form(In_Table<uint8_t>(AllFmts, Form->Fields));
+        }
+        for (int I = 0; I < Form->Count; ++I) {
+            Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
+            FLDFUN(Field_Before, Field_Fmt(I).F_after);
+            Attach_Completion(Field_Fmt(I).TagId);
+            // What a new entry starts with is the program's: the first key
+            // typed replaces it (until the person has typed into it).
+            bool Started = I == DateField;
+            for (int J = 0; J < Form->Starts; ++J)
+                Started = Started || Form->Start[J].Text == Form->Field[I].Text;
+            if (Adding && Started && !Again)
+                FLDLOC(Field_Fmt(I).TagId)->fmask |= ENT_FRESH;
+        }
+        if (Numbering && !Again && FLDLOC(TAG_CHECK_NO) != nullptr)
+            FLDLOC(TAG_CHECK_NO)->fmask |= ENT_FRESH;
+        // The amount of a new check may be left blank for the payee to fill
+        // it; it must be there when the check is stored.
+        if (Adding && FormNo == 35 && FLDLOC(TAG_CHECK_AMOUNT) != nullptr)
+            FLDLOC(TAG_CHECK_AMOUNT)->fmask |= ENT_DEFER;
+        if (!Adding && Form->Fixed != NO_FIELD)
             FLDDIS(FLDLOC(Field_Fmt(Form->Fixed).TagId));
-        First = Form->ChangeFrom;
+        Split_Edit_Define(Split);
+        Entry_Form_Get(AllFiles, ActiveWindow, Field_Fmt(First).TagId, Mode, Canceled);
+        if (!Split_Edit_After(AllFiles, Split, *Canceled != 0))
+            break;
+        // Back into the entry's form where the person was.
+        for (int I = 0; I < Form->Count; ++I)
+            if (Field_Fmt(I).TagId == Split.ResumeTag)
+                First = I;
     }
-    Entry_Form_Get(AllFiles, ActiveWindow, Field_Fmt(First).TagId, Mode, Canceled);
+    if (*Canceled != 0 && Split.On)
+        for (int I = 0; I < Form->Count; ++I)
+            Copy_Text(Text(Form->Field[I].Text), Before[static_cast<size_t>(I)].c_str(), Form->Field[I].Size);
+    if (DateField != NO_FIELD && *Canceled == 0)
+        LastDate = Text(Form->Field[DateField].Text);
     if (Form->Key != NO_FIELD)
         *ChgKey = std::strcmp(Old_Key, Text(Form->Field[Form->Key].Text)) != 0 ? 1 : 0;
 

@@ -20,25 +20,27 @@ constexpr Fmt_T Field(uint8_t Row, uint8_t Col, const char *Pic, int16_t Tag, in
     return Fmt_T{Row, Col, Pic, OPT, Tag, Validate_Fun, Prompt_Fun, After_Fun, Help};
 }
 
-const char StatementImage[] = "  Ending Date   :\n  Ending Balance:\n";
-const Fmt_T StatementDate = Field(0, 18, "<01>#'/'<0123>#'/'##", TAG_STATEMENT_DATE, 300);
-const Fmt_T StatementBalance = Field(1, 18, "***********", TAG_STATEMENT_BALANCE, 301);
-
-const char FindImage[] = "  Find:\n";
-// The find form starts from the last text; the first character typed
-// replaces it (a key that moves first keeps it to be edited).
+// The find form starts from the last text, the statement form from the
+// last statement; the first character typed replaces it (a key that moves
+// first keeps it to be edited).
 constexpr Fmt_T Fresh(Fmt_T F)
 {
     F.FeatureMask = static_cast<uint16_t>(F.FeatureMask | ENT_FRESH);
     return F;
 }
+
+const char StatementImage[] = "  Ending Date   :\n  Ending Balance:\n";
+const Fmt_T StatementDate = Fresh(Field(0, 18, "<01>#'/'<0123>#'/'##", TAG_STATEMENT_DATE, 300));
+const Fmt_T StatementBalance = Fresh(Field(1, 18, "***********", TAG_STATEMENT_BALANCE, 301));
+
+const char FindImage[] = "  Find:\n";
 const Fmt_T FindText = Fresh(Field(0, 8, "******************************", TAG_FIND, 302));
 
 }  // namespace
 
 void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText)
 {
-    Run_Small_Form(AllFiles, Canceled, 9, 40, 32, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
+    Run_Small_Form(AllFiles, Canceled, 9, 40, 34, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
                    [&] {
                        Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
                        Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);

@@ -148,8 +148,20 @@ std::vector<Entry_T> Month_Copies(AllData_T &AllData, AllFiles_T &AllFiles)
 
 }  // namespace
 
+namespace {
+
+int CopiesMade = -1;  // copies the last month copy wrote; -1: it wrote none
+
+}  // namespace
+
+int Month_Copies_Made()
+{
+    return CopiesMade;
+}
+
 uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
 {
+    CopiesMade = -1;
     uint8_t Status = STATUS_KEEP;
     if (Store_Refuse_Change())
         return Status;
@@ -186,6 +198,7 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     for (Entry_T &C : Copies)
         Ledger_Insert(AllData.Totals, AllFiles, &C, false);
     const bool AnyCopied = !Copies.empty();
+    CopiesMade = static_cast<int>(Copies.size());
 
     // Each copy was added to the totals as it was written, also where it
     // lies outside the range; the totals count only the expenses in the

@@ -8,6 +8,8 @@
 #include "menus/views.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
+#include "store/splits.h"
 #include "types/filerecs.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
@@ -55,6 +57,8 @@ constexpr int TAG_CONTINUE = 101;
 constexpr int TAG_BACKUP_CREATE = 80;  // Backups
 constexpr int TAG_BACKUP_FRESHEN = 81;
 constexpr int TAG_BACKUP_RESTORE = 82;
+constexpr int TAG_BACKUP_COPY_TO = 83;
+constexpr int TAG_BACKUP_COPY_AT_EXIT = 84;
 constexpr int TAG_DATE_RANGE = 70;  // Options
 constexpr int TAG_MONTH_COPY = 2;   // the same number as Options: its routine sets the status
 constexpr int TAG_COLORS = 72;
@@ -62,6 +66,9 @@ constexpr int TAG_SANE_COLORS = 73;
 constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
+constexpr int TAG_SPLIT_POST = 77;
+constexpr int TAG_DATE_START = 260;
+constexpr int TAG_WELCOME = 261;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -195,21 +202,24 @@ void BUILD_TERM_SUB1()
 
 void BUILD_BKUP_SUB1()
 {
-    Menu_Def(9, 9, 13, 55, MENU_BOX, 3, "BS1");
+    Menu_Def(9, 9, 15, 55, MENU_BOX, 5, "BS1");
     Menu_Item(0, 1, "Create New Backup", 'C', TAG_BACKUP_CREATE, MASK_END, Menu_Select<BACKUP_CREATE>, 180, "BS1C");
     Menu_Item(1, 1, "Freshen Existing Backup", 'F', TAG_BACKUP_FRESHEN, MASK_END, Menu_Select<BACKUP_FRESHEN>, 181,
               "BS1E");
     Menu_Item(2, 1, "Restore From Backup", 'R', TAG_BACKUP_RESTORE, MASK_END, Menu_Select<BACKUP_RESTORE>, 182, "BS1R");
+    Menu_Item(3, 1, "Copy To...", 'T', TAG_BACKUP_COPY_TO, MASK_END, Menu_Select<BACKUP_COPY_TO>, 183, "BS1T");
+    Menu_Item(4, 1, "Copy At Exit...", 'A', TAG_BACKUP_COPY_AT_EXIT, MASK_END, Menu_Select<BACKUP_COPY_AT_EXIT>, 184,
+              "BS1A");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "BS1");
 }
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
+    Menu_Def(9, 9, 20, 49, MENU_BOX, 10, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
-              Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102, "QZR1_2");
+              Menu_Select<COPY_EXPENSES_CONFIRMED>, 102, "QZR1_2");
     Menu_Item(2, 0, " Set Colors For Windows/Menus/Fields", 'C', TAG_COLORS, GblIsColor ? MASK_NONE : MASK_NOSEL,
               nullptr, 172, "QZR1_5");
     BUILD_SEL_COLORS();
@@ -221,6 +231,11 @@ void BUILD_CHCHAR_SUB1()
         (Current != nullptr && Current->R.Run.Reconcile.Mode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
+    Menu_Item(7, 0, Splits_Post_On() ? " Stop Posting Split Lines" : " Post Split Lines To Expenses", 'P',
+              TAG_SPLIT_POST, MASK_END, nullptr, 343, "QZR1_10");
+    Menu_Item(8, 0, Date_Start_Item_Text(), 'N', TAG_DATE_START, MASK_END, Menu_Select<TOGGLE_DATE_START>, 270,
+              "QZR1_11");
+    Menu_Item(9, 0, Welcome_Item_Text(), 'W', TAG_WELCOME, MASK_END, Menu_Select<TOGGLE_WELCOME>, 271, "QZR1_12");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 
@@ -253,7 +268,7 @@ void BUILD_RPT_SUB1()
     Menu_Item(Count, 0,
               (Current != nullptr ? Current->R.Run : GblRun).ReportsToScreen ? " Send Reports To Printer"
                                                                              : " Send Reports To Screen",
-              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_SCREEN>, 151, "RS1_9");
+              'S', TAG_REPORTS_TO, MASK_END, Menu_Select<TOGGLE_REPORTS_CONFIRMED>, 151, "RS1_9");
     Menu_Item(Count + 1, 0, " Import Bank Statement", 'I', TAG_IMPORT, MASK_END, Menu_Select<IMPORT_STATEMENT>, 148,
               "RS1_10");
     Menu_Item(Count + 2, 0, " Export To CSV", 'x', TAG_EXPORT_CSV, MASK_END, Menu_Select<EXPORT_CSV>, 149, "RS1_11");
@@ -317,6 +332,10 @@ uint8_t Present_Main_Menu(Running_T &R)
         Run.Status = STATUS_REFILL;
         break;
     case TAG_VERIFY: Run.Status = STATUS_VERIFY; break;
+    case TAG_SPLIT_POST:  // split lines posted to the expense accounts, or no longer
+        if (!Store_Refuse_Change())
+            Pref_Set_Int(R.AllFiles, SPLIT_POST_PREF, Splits_Post_On() ? 0 : 1);
+        break;
     case TAG_EXIT_NOW: Run.Status = STATUS_EXIT; break;
     case TAG_LINES_25: Run.Status = STATUS_LINES_25; break;
     case TAG_LINES_50: Run.Status = STATUS_LINES_50; break;

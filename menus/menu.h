@@ -6,6 +6,7 @@
 #define PENWICK_MENUS_MENU_H
 
 #include <cstdint>
+#include <string>
 
 #include "screen/winio.h"
 #include "store/reconcile.h"
@@ -117,12 +118,36 @@ uint8_t EXPORT_JOURNAL(Running_T &R);
 uint8_t SET_EXPENSES_DATE_RANGE(Running_T &R);
 // Select routine of " Add One Month To Selected Expenses" (tag 2).
 uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R);
+// How many expenses the last month copy wrote: -1 when it stopped before
+// writing (refused, or the totals would not hold them).
+int Month_Copies_Made();
+
+// ---- Typing less and saying what was done (menus/typing.cpp) ---------------------------
+// The menu items of the month copy and of where the reports go: the action,
+// then a short window that says what it did.
+uint8_t COPY_EXPENSES_CONFIRMED(Running_T &R);
+uint8_t TOGGLE_REPORTS_CONFIRMED(Running_T &R);
+// " New Entries Start Today" / "... At Last Date" (preference date.start)
+// and " Welcome Notices At Start: On/Off" (preference notices.welcome):
+// each switches its preference and says so.
+uint8_t TOGGLE_DATE_START(Running_T &R);
+uint8_t TOGGLE_WELCOME(Running_T &R);
+// The texts of those two items as the preferences stand now.
+const char *Date_Start_Item_Text();
+const char *Welcome_Item_Text();
 
 // ---- Backups (menus/backups.cpp) ----------------------------------------------------------
 // Select routines of the Backups pull-down (tags 80, 81, 82).
 uint8_t BACKUP_CREATE(Running_T &R);
 uint8_t BACKUP_FRESHEN(Running_T &R);
 uint8_t BACKUP_RESTORE(Running_T &R);
+// Copy To...: the latest backup copied to another folder, optionally
+// encrypted; Copy At Exit...: the folder of the copy at the end of a run.
+uint8_t BACKUP_COPY_TO(Running_T &R);
+uint8_t BACKUP_COPY_AT_EXIT(Running_T &R);
+// The copy at the end of a run, when a folder is set: "" when made (or
+// none is set), else the line for the terminal.
+std::string Backup_Copy_At_Exit(AllFiles_T &AllFiles);
 
 // ---- Colour settings ---------------------------------------------------------------------
 // Select routine of the twenty colour items (tags 106 to 125).

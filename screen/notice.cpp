@@ -1,9 +1,14 @@
 // The store's notices drawn as message windows of the kit.
 #include "screen/notice.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "store/settings.h"
+#include "ui/selstr.h"
 
 #include "services/layout.h"
 #include "services/messages.h"
@@ -56,12 +61,32 @@ void Show_Progress(const char *What, int Percent)
     ui_refresh();
 }
 
+// A question of the store: its lines in a message window and its answers
+// in a selection list below them.
+int Screen_Ask(const StoreNotice_T &N)
+{
+    Display_Message(N.Title, N.Lines, 0);
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    int Count = 0;
+    size_t Wide = 0;
+    for (const char *const *C = N.Choices; C != nullptr && *C != nullptr; ++C, ++Count)
+        Wide = std::max(Wide, std::strlen(*C));
+    const int Top = std::min(GblLayout.ScrHgt / 2 + 4, GblLayout.ScrHgt - Count - 3);
+    const int Left = std::max(0, 40 - static_cast<int>(Wide) / 2 - 2);
+    const int Pick = Count == 0 ? 0
+                                : SELSTR(Top, Left, Top + Count + 1, -1, BOX_DOUBLE, S.SelBorderAttr, S.SelWinAttr,
+                                         S.SelBarAttr, N.Choices, 0, nullptr);
+    WCLOSE();
+    return Pick < 0 ? 0 : Pick;
+}
+
 }  // namespace
 
 int Screen_Show_Notice(const StoreNotice_T &N)
 {
     switch (N.Kind) {
     case StoreNoticeKind_T::Message: Display_Message(N.Title, N.Lines, 1); return 0;
+    case StoreNoticeKind_T::Question: return Screen_Ask(N);
     case StoreNoticeKind_T::LimitReached: Display_Max_Error(N.Title); return 0;
     case StoreNoticeKind_T::WorkingOpen: {
         const int Prev = WHANDLE();

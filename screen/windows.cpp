@@ -57,6 +57,7 @@ void Open_Windows(AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AW)
     (void)AllFmts;
     Set_WSizes(WIN_ALL, 0);
     Set_WCords(AW, WIN_ALL, 0);
+    MainW_Forget_Choices();
 
     AW.SCR = static_cast<int16_t>(WOPEN(0, 0, GblLayout.ScrHgt - 1, SCR_WIDTH - 1, 5, S().BorderAttr, S().WindowAttr));
     if (AW.SCR == -1)
@@ -109,6 +110,20 @@ void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &
 // ---- Binding --------------------------------------------------------------------
 
 void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_t WindowNo)
+{
+    Bind_Window(AllData, AW, B, WindowNo);
+    if (WindowNo < WIN_WAL || WindowNo > WIN_WEC)
+        return;
+    if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
+        // The lists are normally hidden: unhiding also activates them.
+        if (WHIDE_(*B.WindowHandle, 0) != 0)
+            Abortm("Make_Active", 'T', "Wunhide", "");
+    } else if (WACTIV(*B.WindowHandle) != 0) {
+        Abortm("Make_Active", 'T', "Wactiv", "");
+    }
+}
+
+void Bind_Window(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_t WindowNo)
 {
     B.WindowNo = static_cast<uint8_t>(WindowNo);
     if (WindowNo < WIN_WAL || WindowNo > WIN_WEC)
@@ -168,14 +183,6 @@ void Make_Active(AllData_T &AllData, AllWindows_T &AW, ActiveWindow_T &B, int16_
     B.WEMDWCords = Win_Cords(AW, WindowNo + 30);
     B.WindowHandle = Win_Handle(AW, WindowNo);
     B.WEMDWindowHandle = Win_Handle(AW, WindowNo + 30);
-
-    if (WindowNo == WIN_WA || WindowNo == WIN_WEC) {
-        // The lists are normally hidden: unhiding also activates them.
-        if (WHIDE_(*B.WindowHandle, 0) != 0)
-            Abortm("Make_Active", 'T', "Wunhide", "");
-    } else if (WACTIV(*B.WindowHandle) != 0) {
-        Abortm("Make_Active", 'T', "Wactiv", "");
-    }
 }
 
 // ---- Redrawing ------------------------------------------------------------------
@@ -218,17 +225,26 @@ void Display_Main_Windows(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &A
 
 // ---- Key-help line and frame ----------------------------------------------------
 
-void MainW_Print_Choices(AllWindows_T &AW, int16_t WindowNo)
-{
-    const char *List[16] = {nullptr};
-    if (KeyLineHints != nullptr)
-        KeyLineHints(WindowNo, Reconcile_Mode(), List, 16);
+namespace {
 
-    const int Row = AW.WEc.Bottom + 1;
+// Where the key-help line was last written (the frame window and its
+// row), and for which window: a form writes its own keys there and puts
+// the window's back when it ends.
+struct KeyLine_T {
+    bool Set = false;
+    int16_t Scr = 0;
+    int Row = 0;
+    int16_t WindowNo = 0;
+};
+KeyLine_T KeyLine;
+
+void Print_Key_List(const char *const *List)
+{
+    const int Row = KeyLine.Row;
     char Blanks[79];
     std::memset(Blanks, ' ', 78);
     Blanks[78] = 0;
-    WWPRINTS(AW.SCR, Row, 1, S().KeyDefAttr, Blanks);
+    WWPRINTS(KeyLine.Scr, Row, 1, S().KeyDefAttr, Blanks);
 
     uint8_t *Cols = nullptr;
     // A set opened read-only says so at the right end of the row.
@@ -237,11 +253,44 @@ void MainW_Print_Choices(AllWindows_T &AW, int16_t WindowNo)
     if (List[0] != nullptr) {
         Figure_Spacing(List, 2, static_cast<uint8_t>(SCR_WIDTH - 2 - Mark), &Cols);
         for (int i = 0; List[i] != nullptr; ++i)
-            WWPRINTS(AW.SCR, Row, Cols[i], S().KeyDefAttr, List[i]);
+            WWPRINTS(KeyLine.Scr, Row, Cols[i], S().KeyDefAttr, List[i]);
         std::free(Cols);
     }
     if (Mark != 0)
-        WWPRINTS(AW.SCR, Row, SCR_WIDTH - 1 - Mark, S().KeyDefAttr, ReadOnly);
+        WWPRINTS(KeyLine.Scr, Row, SCR_WIDTH - 1 - Mark, S().KeyDefAttr, ReadOnly);
+}
+
+void Print_Window_Hints()
+{
+    const char *List[16] = {nullptr};
+    if (KeyLineHints != nullptr)
+        KeyLineHints(KeyLine.WindowNo, Reconcile_Mode(), List, 16);
+    Print_Key_List(List);
+}
+
+}  // namespace
+
+void MainW_Print_Choices(AllWindows_T &AW, int16_t WindowNo)
+{
+    KeyLine = KeyLine_T{true, AW.SCR, AW.WEc.Bottom + 1, WindowNo};
+    Print_Window_Hints();
+}
+
+void MainW_Print_Keys(const char *const *List)
+{
+    if (KeyLine.Set)
+        Print_Key_List(List);
+}
+
+void MainW_Restore_Choices()
+{
+    if (KeyLine.Set)
+        Print_Window_Hints();
+}
+
+void MainW_Forget_Choices()
+{
+    KeyLine = KeyLine_T{};
 }
 
 void Print_Title(int16_t WSCR, WCords_T *Cords, int16_t WinNo)
@@ -400,6 +449,7 @@ void Close1(int16_t Win, int16_t Op)
 
 void Close_All_Windows(AllWindows_T &AW)
 {
+    MainW_Forget_Choices();
     const int16_t First[] = {AW.SCR, AW.WST, AW.WAL, AW.WOE, AW.WD, AW.WOW, AW.WC, AW.WE};
     for (int16_t h : First)
         Close1(h, 1);

@@ -38,6 +38,9 @@ void Open_WEMD_Window(AllFiles_T &AllFiles, AllFmts_T &AllFmts, ActiveWindow_T &
 // Fills NewActiveWindow for WindowNo (1 to 8) and makes the window the kit's
 // active window.  Any other number stores only WindowNo.
 void Make_Active(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &NewActiveWindow, int16_t WindowNo);
+// Binds window WindowNo as Make_Active does, without activating it (the
+// order of the windows on screen stays).
+void Bind_Window(AllData_T &AllData, AllWindows_T &AllWindows, ActiveWindow_T &Binding, int16_t WindowNo);
 
 // Redraws the status window and all eight register and list windows (the
 // lists stay hidden).
@@ -58,6 +61,13 @@ void MainW_Print_Choices(AllWindows_T &AllWindows, int16_t WindowNo);
 // Max pointers, null-terminated).  The shell's command table gives them; it
 // installs its lookup before the first window opens.  With none installed
 // the line is blank.
+// A form's own keys on the key-help line (a null-terminated list), until
+// MainW_Restore_Choices writes the hints of the window it was last written
+// for again.  Both do nothing before the line was first written or after
+// MainW_Forget_Choices (the windows are closed).
+void MainW_Print_Keys(const char *const *List);
+void MainW_Restore_Choices();
+void MainW_Forget_Choices();
 typedef void (*KeyLineHints_T)(int16_t WindowNo, bool Reconciling, const char **List, int Max);
 void Set_Key_Line_Hints(KeyLineHints_T Hints);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/sysinfo.h>
 
 #include "services/layout.h"
@@ -37,13 +38,21 @@ int Open_Message(const char *WindowTitle, const char *const *Msgs)
 }
 
 // Waits for one key; F1 is never the answer (the kit shows help for it).
+// The key that closes a message window: F1 shows the help (the kit does
+// that), and so does '?'.
 unsigned Wait_Key()
 {
     unsigned Key;
-    do
+    for (;;) {
         Key = KEYGETC();
-    while (Key == KC_F1);
-    return Key;
+        if (Key == KC_F1)
+            continue;
+        if (Key == 0x353F) {
+            HLPSHOW();
+            continue;
+        }
+        return Key;
+    }
 }
 
 // Free memory of the system in bytes.
@@ -215,26 +224,32 @@ void Clean_Up(AllWindows_T &AW)
     CURPOP();
 }
 
-void Display_Intro_Screen()
+void Display_Intro_Screen(const char *DataSet)
 {
-    static const char *const Lines[] = {"Penwick",
-                                        "a register for your household's money",
-                                        "",
-                                        "It keeps checking accounts with checks,",
-                                        "deposits, withdrawals and other entries,",
-                                        "expense accounts, and asset and liability",
-                                        "accounts, with their running balances and",
-                                        "totals in the status window at the top.",
-                                        "",
-                                        "Your data is kept in the folder DATA.DIR",
-                                        "below the directory you start it from;",
-                                        "every change is saved as soon as you",
-                                        "accept it.",
-                                        "",
-                                        "F1 shows help on every screen.",
-                                        "Press any key to continue.",
-                                        nullptr};
-    Display_Message(" Welcome to Penwick ", Lines, 1);
+    // The path of the data set, in pieces that fit the window.
+    std::vector<std::string> Path;
+    for (std::string P = DataSet != nullptr ? DataSet : ""; !P.empty();) {
+        const size_t Cut = P.size() <= 60 ? P.size() : 60;
+        Path.push_back(P.substr(0, Cut));
+        P.erase(0, Cut);
+    }
+    std::vector<const char *> Lines = {"Penwick",
+                                       "a register for your household's money",
+                                       "",
+                                       "It keeps checking accounts with checks,",
+                                       "deposits, withdrawals and other entries,",
+                                       "expense accounts, and asset and liability",
+                                       "accounts, with their running balances and",
+                                       "totals in the status window at the top.",
+                                       "",
+                                       "Your data is kept in the folder"};
+    for (const std::string &P : Path)
+        Lines.push_back(P.c_str());
+    for (const char *L : {"and every change is saved as soon as", "you accept it.", "",
+                          "F1 shows help on every screen.", "Press any key to continue."})
+        Lines.push_back(L);
+    Lines.push_back(nullptr);
+    Display_Message(" Welcome to Penwick ", Lines.data(), 1);
 }
 
 void Display_Beg_Screen()

@@ -37,8 +37,14 @@ void Display_Max_Error(const char *Title);
 // contents and the cursor state.
 void Clean_Up(AllWindows_T &AllWindows);
 
-// The two start-up notices, shown one after the other.
-void Display_Intro_Screen();
+// The two start-up notices, shown one after the other.  DataSet: the full
+// path of the data set, which the Welcome notice names.
+void Display_Intro_Screen(const char *DataSet);
 void Display_Beg_Screen();
+// The preference (store/prefs.h) of whether the notices show at every
+// start (NOTICES_ON) or only at the start that creates the data set and
+// with --welcome (NOTICES_OFF, the default).
+inline constexpr const char *PREF_NOTICES_WELCOME = "notices.welcome";
+enum : int { NOTICES_OFF = 0, NOTICES_ON = 1 };
 
 #endif

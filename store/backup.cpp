@@ -31,6 +31,7 @@
 #include "store/fileio.h"
 #include "store/notice.h"
 #include "store/ownfile.h"
+#include "store/readseq.h"
 #include "services/layout.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
@@ -145,7 +146,8 @@ std::vector<std::string> Files_In(const std::string &P)
 bool Holds_Data(const std::string &N)
 {
     const size_t Skip = std::strlen(DATA_DIR) + 1;
-    return N != std::string(JOURNAL_FNAME).substr(Skip) && N != std::string(MASTER_NEW_FNAME).substr(Skip);
+    return N != std::string(JOURNAL_FNAME).substr(Skip) && N != std::string(MASTER_NEW_FNAME).substr(Skip) &&
+           N != std::string(READSEQ_FNAME).substr(Skip);
 }
 
 // Copies From to To (a new file), synced; its length and CRC-32 on the way.

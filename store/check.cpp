@@ -22,6 +22,10 @@
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/regfile.h"
+#include "store/splits.h"
+#include "store/syncguard.h"
+#include "store/readseq.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
 #include "types/filerecs.h"
@@ -43,6 +47,7 @@ int Problems = 0;
 // the totals; Master_Read is false when the master file was refused.
 bool Master_Read = false;
 std::vector<AccountFileRec_T> Accounts;
+std::string CodeChars;  // the expense codes' characters
 SettingsFileRec_T Settings;
 
 CheckReport_T Reporter = nullptr;
@@ -240,6 +245,7 @@ void Check_Master()
         Accounts.push_back(A);
     }
     ExpCodeFileRec_T PrevC{};
+    CodeChars.clear();
     for (size_t i = 0; i < Nc; i++) {
         ExpCodeFileRec_T C;
         Unpack_ExpCode(P + CodesAt + 1 + EXPCODE_REC_LEN * i, &C);
@@ -248,6 +254,7 @@ void Check_Master()
             return;
         }
         PrevC = C;
+        CodeChars.push_back(C.ExpCode);
     }
     Master_Read = true;
     Report(MASTER_FNAME, "ok");
@@ -412,6 +419,41 @@ void Check_Descriptions(std::vector<DataFile> &Files)
 
 }  // namespace
 
+// The split lines against the entries they name and the expense codes.
+std::string Check_Splits(std::vector<DataFile> &Files)
+{
+    if (!Master_Read)
+        return "not checked (the master file is damaged)";
+    for (size_t i : {0u, 2u, 3u})
+        if (!Files[i].Sound)
+            return "not checked (a data file is damaged)";
+    auto Walk = [&](const SplitVisit_T &Visit) {
+        int Err = Each_Record(Files[0].H, [&](const unsigned char *B) { Visit(Register_T::Checks, B); });
+        if (Err == 0)
+            Err = Each_Record(Files[2].H, [&](const unsigned char *B) {
+                OtherFileRec_T R;
+                Unpack_Other_Rec(B, &R);
+                static const Register_T Regs[3] = {Register_T::OtherEntries, Register_T::Deposits,
+                                                   Register_T::Withdrawals};
+                const unsigned Code = (R.Key.Group >> 1) & 3;
+                if (!(R.Key.Group & 1) && Code < 3)
+                    Visit(Regs[Code], B);
+            });
+        return Err;
+    };
+    auto Desc = [&](Register_T Reg, const unsigned char *Rec) {
+        cbrpos_t Ptr = Register_Rec_Desc_Ptr(Reg, Rec);
+        unsigned char D[MAX_RECORD_LENGTH];
+        if (Ptr == 0 || cbsetrcur(Files[3].H, &Ptr) != 0 || cbgetr(Files[3].H, D) != 0)
+            return std::string();
+        DescFileRec_T R;
+        Unpack_Desc_Rec(D, &R);
+        R.Desc[sizeof R.Desc - 1] = '\0';
+        return std::string(R.Desc);
+    };
+    return Splits_Check(CodeChars, Walk, Desc);
+}
+
 int Check_Data_Set(CheckReport_T Rep)
 {
     Reporter = Rep;
@@ -450,7 +492,8 @@ int Check_Data_Set(CheckReport_T Rep)
                                   SetIdentityFile.Name +
                                   ") cannot be read; the program will not apply it either (put QZRSETID.DAT back "
                                   "from a backup of this data set, or restore the data set from a backup)");
-    } else if ((JState == BJ_PENDING || JState == BJ_TORN) && bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
+    } else if ((JState == BJ_PENDING || JState == BJ_TORN) &&
+               Store_Seq_Recover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
         Report(JOURNAL_FNAME,
                std::string("could not be applied: ") + std::strerror(errno) + "; the files are checked as they lie");
     } else {
@@ -522,7 +565,9 @@ int Check_Data_Set(CheckReport_T Rep)
                                     ? Summary_Check(Files[0].H, Files[1].H, Files[2].H)
                                     : "not checked (a data file is damaged)");
             else
-                Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
+                Report(O->Name, O->Kind == CsvMapFile.Kind  ? Imp_Csv_Map_Check()
+                                : O->Kind == SplitFile.Kind ? Check_Splits(Files)
+                                                            : Own_File_Check(*O));
             continue;
         }
         // The identity the journal is applied against: missing with
@@ -542,6 +587,16 @@ int Check_Data_Set(CheckReport_T Rep)
         else
             Report(O->Name, What);
     }
+    // A set kept in a synced folder: its files changed since the last
+    // proper close, and a sync tool's second versions of them.
+    // (A record whose header or checksum is wrong is reported above.)
+    if (const std::string W = Sync_Check_Close_File(); W != "ok" && Own_File_Check(CloseRecordFile) == "ok")
+        Report(CloseRecordFile.Name, W);
+    for (const std::string &C : Sync_Changed_Since_Close())
+        Notice(std::string(DATA_DIR) + "/" + C.substr(0, C.find(' ')),
+               C.substr(C.find(' ') + 1) + " since Penwick last closed the data set; the next start asks what to do");
+    for (const std::string &C : Sync_Conflict_Copies(DATA_DIR))
+        Notice(std::string(DATA_DIR) + "/" + C, "a sync tool's conflict copy, not part of the data set");
     for (DataFile &D : Files)
         if (D.H != nullptr)
             cbclose(D.H);

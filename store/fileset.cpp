@@ -30,14 +30,17 @@
 #include "store/notice.h"
 #include "store/prefs.h"
 #include "store/progress.h"
+#include "store/splits.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/readseq.h"
 #include "store/reconcile.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
+#include "store/syncguard.h"
 #include "store/undo.h"
 #include "types/totals.h"
 #include "types/text.h"
@@ -608,6 +611,7 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(Totals, AllFiles);
     Prefs_Load();
+    Splits_Load();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -776,23 +780,19 @@ int Open_Data_Files_For_Reading(Totals_T &Totals, Header_T &Header, AllFiles_T &
 {
     const char *Func = "Open_Data_Files_For_Reading";
     Init_AllFiles(AllFiles);
-    AllFiles.LockFd = Store_Lock_Data_Set(Func);
-    if (AllFiles.LockFd < 0) {
-        if (errno != EWOULDBLOCK)
-            Abortm(Func, 'D', DATA_DIR, "flock");
-        return -1;
-    }
-    Store_Note_Live(AllFiles);
-    // Committed changes not yet in the files are read by no reader: the
-    // next start of the program writes them in first.
+    // No lock is taken: a running program goes on as if nothing read its
+    // files, and the reader checks the sequence of store/readseq.h around
+    // what it reads.  While the program runs its journal always holds
+    // changes that are in the files already; without one, committed
+    // changes not yet in the files are read by no reader: the next start of
+    // the program writes them in first.
     const int Pending = bjpending(JOURNAL_FNAME);
     Engine_Check(Pending < 0, Func, "bjpending", JOURNAL_FNAME);
-    if (Pending == 1) {
-        Store_Unlock_Data_Set(AllFiles.LockFd);
-        AllFiles.LockFd = -1;
+    if (Pending == 1 && !Store_Seq_Writer_Running()) {
         errno = EAGAIN;
         return -1;
     }
+    Store_Note_Live(AllFiles);
     ReadOnlyErr = EROFS;
     Open_Read_Only(Totals, Header, AllFiles, WasClosedOk);
     return 0;
@@ -817,6 +817,10 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
         Store_Show_Message(" Data Set In Use ", InUseMsgs);
         std::exit(1);
     }
+    // Another computer's marker, files changed since the last close, a
+    // sync tool's conflict copies: see syncguard.h.
+    if (!Sync_Guard_Start(&AllFiles.LockFd))
+        std::exit(1);
     Store_Note_Live(AllFiles);
 
     // What a run cut short committed is written into the files before
@@ -848,15 +852,24 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
     if (IdState != OWN_OK)
         Report_Identity(IdState, Pending == 1);
     bjsetident(Id);
-    if (bjrecover(JOURNAL_FNAME, Store_Journal_Files()) != 0) {
+    // A reader beside the program sees the journal's changes written into
+    // the files as one step (a start refused here leaves every file as it
+    // was: the sequence file is only made once the journal is applied).
+    Store_Seq_Open(false);
+    Store_Seq_Begin();
+    const int Recover = bjrecover(JOURNAL_FNAME, Store_Journal_Files());
+    Store_Seq_End(Recover == 0 && Pending == 1);
+    if (Recover != 0) {
         // A journal that cannot be applied whole is left with the files as
         // they are, for the check and a restore from a backup.
         const int Which = errno == BE_JDAMAGE ? 0 : errno == BE_JFOREIGN ? 1 : errno == BE_JNEWER ? 2 : -1;
+        Store_Seq_Close();
         if (Which < 0)
             Engine_Check(-1, Func, "bjrecover", JOURNAL_FNAME);
         Store_Show_Message(" Journal Not Applied ", JournalMsgs[Which]);
         std::exit(1);
     }
+    Store_Seq_Open();
     if (Id == 0)
         bjsetident(New_Set_Identity(AllFiles));
     AllFiles.Journal = bjopen(JOURNAL_FNAME);
@@ -888,8 +901,9 @@ void Open_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, i
 
     // The tables were read above; the totals now follow the stored settings.
     Reset_Totals_Pointers(Totals, AllFiles);
+    Sync_Guard_Opened(AllFiles);
     // Whatever the opening itself wrote is committed.
-    Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+    Engine_Check(Store_Bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
 }
 
 // ---- Closing ----------------------------------------------------------------------------
@@ -915,11 +929,12 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
     // only once everything else of the close is on disk.
     if (ReadOnlyErr == 0) {
         OpDepth = 0;
-        Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
+        Engine_Check(Store_Bjcommit(AllFiles.Journal), Func, "bjcommit", JOURNAL_FNAME);
         {
             const Store_Op_T Op(AllFiles);
             Update_Accounts_And_ExpCodes(Totals, AllFiles, nullptr, nullptr, "");
             Settings_Write(AllFiles);
+            Sync_Guard_Closing(AllFiles);
             Header.ClosedProperly = 1;
             Write_Header(AllFiles, &Header);
         }
@@ -933,8 +948,11 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
         Abortm(Func, 'D', MASTER_FNAME, "close");
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
+    Sync_Guard_Closed();
     Prefs_Forget();
     Summary_Forget();
+    Splits_Forget();
+    Store_Seq_Close();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)
@@ -955,7 +973,7 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
             if (fsync(AllFiles.Master) != 0)
                 Abortm(Func, 'D', "fsync", MASTER_FNAME);
         } else if (OpDepth == 0) {
-            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", MASTER_FNAME);
+            Engine_Check(Store_Bjcommit(AllFiles.Journal), Func, "bjcommit", MASTER_FNAME);
         }
         return;
     }
@@ -970,7 +988,7 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
         Engine_Check(cblock(H, B_WRLKW), Func, "cblock", D.Name);
         Move_Fhere_Sub(H, &Pos, D.KeyField);
         if (OpDepth == 0 && AllFiles.Journal != nullptr)
-            Engine_Check(bjcommit(AllFiles.Journal), Func, "bjcommit", D.Name);
+            Engine_Check(Store_Bjcommit(AllFiles.Journal), Func, "bjcommit", D.Name);
         return;
     }
     Abortm(Func, 'L', "else", FName);
@@ -979,7 +997,7 @@ void Flush(AllFiles_T &AllFiles, const char *FName)
 void Store_Commit_If_Idle(AllFiles_T &AllFiles)
 {
     if (OpDepth == 0 && AllFiles.Journal != nullptr)
-        Engine_Check(bjcommit(AllFiles.Journal), "Store_Commit", "bjcommit", JOURNAL_FNAME);
+        Engine_Check(Store_Bjcommit(AllFiles.Journal), "Store_Commit", "bjcommit", JOURNAL_FNAME);
 }
 
 void Store_Begin_Op()
@@ -1004,7 +1022,7 @@ void Store_End_Op(AllFiles_T &AllFiles)
     if (Undo_Anything_Changed() != 0)
         Auto_Backup_Note_Change(AllFiles);
     if (AllFiles.Journal != nullptr)
-        Engine_Check(bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
+        Engine_Check(Store_Bjcommit(AllFiles.Journal), "Store_End_Op", "bjcommit", JOURNAL_FNAME);
 }
 
 void Store_Quiesce(AllFiles_T &AllFiles)

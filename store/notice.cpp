@@ -16,3 +16,8 @@ int Store_Notice(const StoreNotice_T &Notice)
 {
     return Hook != nullptr ? Hook(Notice) : 0;
 }
+
+bool Store_Has_Notice_Hook()
+{
+    return Hook != nullptr;
+}

@@ -9,6 +9,8 @@
 
 enum class StoreNoticeKind_T : uint8_t {
     Message,       // a message window with Title and Lines, closed by a key
+    Question,      // Title and Lines with the answers Choices; the result is
+                   // the index of the answer chosen (0 after Esc)
     LimitReached,  // the limit-reached window with Title, closed by a key
     WorkingOpen,   // the working window with Title, left open
     WorkingClose,  // closes the working window opened last (a progress window too)
@@ -24,12 +26,15 @@ struct StoreNotice_T {
     const char *Title;
     const char *const *Lines;  // ended by a null pointer
     int Value;
+    const char *const *Choices = nullptr;  // a Question's answers, ended by a null pointer
 };
 
 typedef int (*StoreNoticeHook_T)(const StoreNotice_T &Notice);
 
 // Installs Hook (null: none, the default).
 void Store_Set_Notice_Hook(StoreNoticeHook_T Hook);
+// Whether a hook is installed (a person may be asked).
+bool Store_Has_Notice_Hook();
 // Hands Notice to the hook; its result, or 0 without a hook.
 int Store_Notice(const StoreNotice_T &Notice);
 

@@ -17,7 +17,9 @@
 #include "store/reconcile.h"
 #include "store/prefs.h"
 #include "store/summary.h"
+#include "store/splits.h"
 #include "store/storepriv.h"
+#include "store/syncguard.h"
 #include "types/crc32.h"
 
 // The files of our own; each feature that keeps one adds its line.
@@ -31,6 +33,9 @@ const OwnFileInfo_T OwnFiles[] = {
     PrefsFile,                         // the preferences MASTER.DAT has no room for (store/prefs.h)
     SummaryFile,                       // the registers by month and code (store/summary.h)
     {"DATA.DIR/QZRBUDGT.DAT", 21, 1},  // budgets by expense code (analysis/budget.h, BudgetFile)
+    SplitFile,                         // the split lines of the entries (store/splits.h)
+    CloseRecordFile,                   // the data files as the last proper close left them (store/syncguard.h)
+    HostMarkerFile,                    // who has the set open (store/syncguard.h)
     {nullptr, 0, 0},
 };
 
@@ -178,6 +183,9 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
     B.insert(B.end(), Payload.begin(), Payload.end());
     if (AllFiles.Journal != nullptr) {
         Own_File_Write_Journalled(AllFiles, Info, B);
+        // The split lines in memory follow what an undo or redo put back.
+        if (Info.Kind == SplitFile.Kind)
+            Splits_File_Written(Payload);
         return;
     }
 

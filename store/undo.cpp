@@ -21,6 +21,7 @@
 #include "types/filerecs.h"
 #include "types/text.h"
 #include "store/settings.h"
+#include "store/splits.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ std::string Describe(const Step_T &S)
     }
     if (S.Entries.size() > 1)
         return std::to_string(S.Entries.size()) + " entries changed";
+    if (S.Entries.empty() && !S.Own.empty() && S.Own[0].Info->Kind == SplitFile.Kind)
+        return "split lines changed";
     if (!Same_Date(S.Before.MinDate, S.After.MinDate) || !Same_Date(S.Before.MaxDate, S.After.MaxDate))
         return "expense date range changed";
     // A change of the tables alone: the account or code that differs.

@@ -5,17 +5,22 @@
 #                          sanitizer runtime, GoogleTest, tmux, locales, and the
 #                          journal readers hledger and ledger
 #   install-deps.sh bench  also the benchmarks: SQLite
+#   install-deps.sh deb    also the Debian package (make deb): debhelper,
+#                          dpkg-dev, fakeroot, lintian, bash-completion
+#                          (the test set has them too, for its package test)
 # As root it installs what is missing; otherwise it names what is missing
 # and fails.
 set -eu
-run=(cmake ninja-build g++ libncurses-dev)
-test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger)
+run=(cmake ninja-build g++ libncurses-dev libsodium-dev pkg-config)
+test=(clang libclang-rt-14-dev libgtest-dev tmux locales hledger ledger python3-nacl)
 bench=(libsqlite3-dev)
+deb=(debhelper dpkg-dev fakeroot lintian bash-completion pkgconf)
 case "${1:-test}" in
   run) need=("${run[@]}") ;;
-  test) need=("${run[@]}" "${test[@]}") ;;
+  test) need=("${run[@]}" "${test[@]}" "${deb[@]}") ;;
   bench) need=("${run[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  deb) need=("${run[@]}" "${deb[@]}") ;;
+  *) echo "usage: $0 run|test|bench|deb" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${need[@]}"; do

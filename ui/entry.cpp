@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-entctl_t _EntCtl = {nullptr, ENT_DONE, 0, 0x07, 0x70};
+entctl_t _EntCtl = {nullptr, ENT_DONE, 0, 0x07, 0x70, 0, 0};
 
 namespace {
 
@@ -31,15 +31,18 @@ struct ent_field {
     std::vector<char> wbuf;          // backing store of pub.wbuf
     entsuggest_t suggest = nullptr;  // completion (FLDCMP)
     entfun_t on_accept = nullptr;
-    int view = 0;   // FLDSCR: input positions shown at a time; 0: all
-    int first = 0;  // FLDSCR: the first input position shown
+    int view = 0;        // FLDSCR: input positions shown at a time; 0: all
+    int first = 0;       // FLDSCR: the first input position shown
+    bool typed = false;  // the person has edited the text in this run
 };
 
 struct ent_form {
     int nmax = 0;
     std::vector<std::unique_ptr<ent_field>> fields;
     bool running = false;
-    entmsg_t message = nullptr;  // ENTMSG
+    entmsg_t message = nullptr;   // ENTMSG
+    entoffer_t offer = nullptr;   // ENTOFR
+    std::vector<unsigned> exits;  // ENTEXIT
 };
 
 ent_form g_form;
@@ -171,15 +174,25 @@ int input_col(const ent_field &f, int ip)
     return f.inpos[size_t(ip)];
 }
 
+// Clears a working copy of a field's text before it goes (it may hold a
+// passphrase); through volatile, so that the stores are kept.
+void wipe(std::string &t)
+{
+    volatile char *p = t.data();
+    for (size_t i = 0; i < t.size(); i++)
+        p[i] = 0;
+}
+
 void draw_field(const ent_field &f, int attr)
 {
     std::string s;
     s.reserve(f.pic.size());
+    const bool secret = (f.pub.fmask & ENT_SECRET) != 0;
     if (f.view > 0) {
         // A scrolling field shows its text from the first position shown.
         for (int i = 0; i < f.view; i++) {
             char c = f.pub.wbuf[f.first + i];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
         WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
         return;
@@ -190,7 +203,7 @@ void draw_field(const ent_field &f, int attr)
             s.push_back(p.lit ? p.lit : ' ');
         } else {
             char c = f.pub.wbuf[ip++];
-            s.push_back(c ? c : ' ');
+            s.push_back(c && !secret ? c : ' ');
         }
     }
     WPRINTS(f.pub.row, f.pub.col, attr, s.c_str());
@@ -246,7 +259,7 @@ struct runner {
             back_to_form();
         }
         pos = std::clamp(at, 0, f.pub.width);
-        fresh = (f.pub.fmask & ENT_FRESH) != 0 && !f.pub.changed;
+        fresh = (f.pub.fmask & ENT_FRESH) != 0 && !f.typed;
         suggestion.clear();
     }
 
@@ -283,6 +296,16 @@ struct runner {
         if (f.view > 0)
             rest.resize(std::min(rest.size(), size_t(f.view - input_col(f, n))));
         WPRINTS(f.pub.row, f.pub.col + input_col(f, n), _EntCtl.fattr, rest.c_str());
+        tell_offer(suggestion.c_str());
+    }
+
+    // The form's offer routine learns what is offered now (null: nothing).
+    void tell_offer(const char *text)
+    {
+        if (!g_form.offer)
+            return;
+        g_form.offer(text);
+        back_to_form();
     }
 
     // Drops an offered completion and shows the field without it.
@@ -292,6 +315,7 @@ struct runner {
             return;
         suggestion.clear();
         draw_field(F(cur), _EntCtl.iattr);
+        tell_offer(nullptr);
     }
 
     // Takes the offered completion into the field.
@@ -300,6 +324,7 @@ struct runner {
         ent_field &f = F(cur);
         std::string s = suggestion;
         suggestion.clear();
+        tell_offer(nullptr);
         int w = f.pub.width;
         int n = 0;
         for (; n < w && n < int(s.size()); n++) {
@@ -441,9 +466,17 @@ struct runner {
 
     void edited(ent_field &f)
     {
+        f.typed = true;
         f.pub.changed = 1;
         f.pub.accepted = 0;
         draw_field(f, _EntCtl.iattr);
+    }
+
+    // Whether typing c now would put it into the field.
+    bool takes(ent_field &f, unsigned char c)
+    {
+        int at = fresh ? 0 : pos;
+        return at < f.pub.width && accept_char(f, at, c) != 0;
     }
 
     void type(unsigned char c)
@@ -469,13 +502,19 @@ struct runner {
         } else {
             if (f.pub.wbuf[w - 1] != ' ')
                 return;  // full: nothing may fall off the end
-            std::string t(f.pub.wbuf, size_t(w));
+            std::string t;
+            t.reserve(size_t(w) + 1);  // the insert moves nothing elsewhere
+            t.assign(f.pub.wbuf, size_t(w));
             t.insert(t.begin() + pos, char(a));
             t.resize(size_t(w));
-            for (int i = pos + 1; i < w; i++)
-                if (!fits(f, i, t[size_t(i)]))
-                    return;
-            std::memcpy(f.pub.wbuf, t.data(), size_t(w));
+            bool ok = true;
+            for (int i = pos + 1; i < w && ok; i++)
+                ok = fits(f, i, t[size_t(i)]);
+            if (ok)
+                std::memcpy(f.pub.wbuf, t.data(), size_t(w));
+            wipe(t);
+            if (!ok)
+                return;
         }
         pos++;
         edited(f);
@@ -489,7 +528,9 @@ struct runner {
         int w = f.pub.width;
         if (p < 0 || p >= w)
             return;
-        std::string t(f.pub.wbuf, size_t(w));
+        std::string t;
+        t.reserve(size_t(w) + 1);
+        t.assign(f.pub.wbuf, size_t(w));
         t.erase(t.begin() + p);
         t.push_back(' ');
         bool ok = true;
@@ -499,6 +540,7 @@ struct runner {
             std::memcpy(f.pub.wbuf, t.data(), size_t(w));
         else
             f.pub.wbuf[p] = ' ';
+        wipe(t);
         edited(f);
     }
 
@@ -581,11 +623,26 @@ struct runner {
                 continue;
             }
             drop_suggestion();
+            // '?' where the field would not take it is the help key.
+            if (key == ENT_KEY_HELP && !takes(f, '?')) {
+                HLPSHOW();
+                back_to_form();
+                continue;
+            }
             if (!(is_printable((unsigned char)ch) && scan != 0xD4 && key != KC_BACKSPACE))
                 fresh = false;
             if (key == KC_ESC) {
                 drop_help();
                 result = ENT_ESCAPE;
+                break;
+            }
+            if (std::find(g_form.exits.begin(), g_form.exits.end(), key) != g_form.exits.end()) {
+                // Left for the caller to open something of its own: the
+                // texts go to their strings as typed, unchecked.
+                store();
+                _EntCtl.exitkey = key;
+                _EntCtl.exittag = f.pub.tag;
+                result = ENT_EXIT;
                 break;
             }
             if (key == KC_ENTER || key == KC_KP_ENTER) {
@@ -637,6 +694,12 @@ struct runner {
                 VCURINS(_EntCtl.insert);
                 continue;
             case KC_DEL: remove_at(pos); continue;
+            case ENT_KEY_CLEAR:
+                std::fill(f.pub.wbuf, f.pub.wbuf + f.pub.width, ' ');
+                pos = 0;
+                f.first = 0;
+                edited(f);
+                continue;
             case KC_BACKSPACE:
                 if (pos > 0) {
                     pos--;
@@ -674,6 +737,14 @@ struct runner {
 
 }  // namespace
 
+int ENTEXIT(unsigned key)
+{
+    if (!g_defined || g_form.running)
+        return ui_fail("Entry exit key: no form is being defined");
+    g_form.exits.push_back(key);
+    return 0;
+}
+
 int ENTDEF(int fattr, int iattr, int nfields)
 {
     if (g_form.running)
@@ -682,6 +753,8 @@ int ENTDEF(int fattr, int iattr, int nfields)
         return ui_fail("Entry form: a form needs at least one field");
     g_form.fields.clear();
     g_form.message = nullptr;
+    g_form.exits.clear();
+    g_form.offer = nullptr;
     g_form.nmax = nfields;
     g_defined = true;
     _EntCtl.fattr = fattr;
@@ -728,6 +801,14 @@ int ENTMSG(entmsg_t message)
     if (!g_defined || g_form.running)
         return ui_fail("Form message: no form is being defined");
     g_form.message = message;
+    return 0;
+}
+
+int ENTOFR(entoffer_t offer)
+{
+    if (!g_defined || g_form.running)
+        return ui_fail("Form offer: no form is being defined");
+    g_form.offer = offer;
     return 0;
 }
 
@@ -812,6 +893,7 @@ int ENTGET(int tag)
         f.pub.changed = 0;
         f.pub.accepted = 0;
         f.first = 0;
+        f.typed = false;
     }
 
     // Every form starts in overwrite; Ins switches within the form only.

@@ -34,7 +34,9 @@
 // starts in overwrite; while it runs the cursor shows the mode (VCURINS).
 // Tab, Down and Enter go to the next field, Shift-Tab and Up to the
 // previous one (both wrap); Enter on the last field completes the form;
-// Esc cancels it.  A left mouse click on a field goes to that position.
+// Esc cancels it.  Ctrl-U clears the field (ENT_KEY_CLEAR).  A '?' that
+// the field would not take at the cursor shows the help of the field
+// (ENT_KEY_HELP).  A left mouse click on a field goes to that position.
 // Every other key is ignored.  The grey cursor keys are accepted too.
 //
 // Routines, for the field being left or entered:
@@ -74,8 +76,12 @@ enum : unsigned {
     ENT_TRIM = 0x0800,      // trailing blanks are removed when the text is stored
     ENT_REQUIRED = 0x2000,  // the form does not complete while the field is blank
     ENT_FRESH = 0x0010,     // the first character typed replaces the starting text
-                            // (unless the cursor was moved in the field first)
+                            // (unless the cursor was moved in the field first,
+                            // or the person has edited the field in this run);
+                            // for a text the program put there: a default, a
+                            // suggestion, a field a completion filled in
     ENT_DEFER = 0x0020,     // a blank field may be left; it is validated at completion
+    ENT_SECRET = 0x4000,    // shows no character of its text (a passphrase)
 };
 
 // ENTFLD modes: how the field starts.
@@ -90,6 +96,7 @@ enum : int {
     ENT_DONE = 0,    // the form was completed
     ENT_ESCAPE = 1,  // the user pressed Esc
     ENT_ERROR = -1,  // the form could not be run (see WERRMSG)
+    ENT_EXIT = 2,    // a key named by ENTEXIT was pressed
 };
 
 // Validation routine: receives the field's work buffer; 0 accepts.
@@ -128,6 +135,8 @@ struct entctl_t {
     int ecode;         // result of the last ENTGET (ENT_*)
     int insert;        // 1 in insert mode (every form starts in overwrite)
     int fattr, iattr;  // attributes of the form being defined or run
+    unsigned exitkey;  // after ENT_EXIT: the key pressed
+    int exittag;       // after ENT_EXIT: the tag of the field the cursor was in
 };
 extern entctl_t _EntCtl;
 
@@ -173,12 +182,28 @@ int FLDDIS(entfld_t *fld);
 // shown again).  Any other key drops the suggestion; typing on asks again.
 typedef const char *(*entsuggest_t)(const entfld_t *fld, const char *typed);
 inline constexpr unsigned ENT_KEY_COMPLETE = 0x1205;  // Ctrl-E
+inline constexpr unsigned ENT_KEY_CLEAR = 0x1615;     // Ctrl-U
+inline constexpr unsigned ENT_KEY_HELP = 0x353F;      // '?'
+// The routine that learns the completion on offer, so that the form can
+// say which key takes it: called with the whole text when one is shown and
+// with null when it goes (taken or dropped).  ENTDEF forgets it.  0, or -1
+// outside a definition.
+typedef void (*entoffer_t)(const char *offer);
+int ENTOFR(entoffer_t offer);
 // Attach completion to the field defined last.  0 or -1.
 int FLDCMP(entsuggest_t suggest, entfun_t accepted);
 
+// Makes key, while the form being defined runs, end ENTGET with ENT_EXIT:
+// every field's text goes to its string as typed (trimmed as at
+// completion, not validated), _EntCtl.exitkey and exittag say which key and
+// in which field, so that the caller can open a window of its own and run
+// the form again from there.  ENTDEF forgets the keys.  0, or -1 outside a
+// definition.
+int ENTEXIT(unsigned key);
+
 // Run the form in the active window from the field with tag `tag` (the
-// first enabled field when no field has that tag).  Returns ENT_DONE or
-// ENT_ESCAPE, or ENT_ERROR when no form with an enabled field is defined
+// first enabled field when no field has that tag).  Returns ENT_DONE,
+// ENT_ESCAPE or ENT_EXIT, or ENT_ERROR when no form with an enabled field is defined
 // or there is no active window.
 int ENTGET(int tag);
 

@@ -78,6 +78,10 @@ unsigned extended_key(const char *name)
     };
     if (!name)
         return 0;
+    // Extended back-tab keys of some descriptions (the Linux console's
+    // kcbt2 is Esc [ Z).
+    if (std::strncmp(name, "kcbt", 4) == 0)
+        return KC_SHIFT_TAB;
     for (const auto &e : kExt) {
         size_t n = std::strlen(e.base);
         if (std::strncmp(name, e.base, n) != 0)
@@ -276,6 +280,40 @@ std::vector<unsigned> ui_translate_escape(const unsigned *after, int n)
         if (unsigned k = ui_translate_key(0, after[i], nullptr))
             keys.push_back(k);
     return keys;
+}
+
+std::vector<unsigned> ui_translate_escape_input(const ui_input *after, int n)
+{
+    // The characters from i up to the next whole key or Esc.
+    auto group_end = [&](int i) {
+        while (i < n && !after[i].is_key && after[i].value != 0x1B)
+            i++;
+        return i;
+    };
+    auto escape = [&](int from, int to, std::vector<unsigned> &out) {
+        std::vector<unsigned> chars;
+        for (int i = from; i < to; i++)
+            chars.push_back(after[i].value);
+        std::vector<unsigned> k = ui_translate_escape(chars.data(), int(chars.size()));
+        out.insert(out.end(), k.begin(), k.end());
+    };
+    std::vector<unsigned> out;
+    int i = group_end(0);
+    escape(0, i, out);
+    while (i < n) {
+        if (after[i].is_key || after[i].value != 0x1B) {
+            // A whole key, or a character typed after it.
+            unsigned k = after[i].is_key ? after[i].value : ui_translate_key(0, after[i].value, nullptr);
+            if (k != 0)
+                out.push_back(k);
+            i++;
+            continue;
+        }
+        int end = group_end(i + 1);
+        escape(i + 1, end, out);
+        i = end;
+    }
+    return out;
 }
 
 unsigned ui_translate_mouse(unsigned long bstate)

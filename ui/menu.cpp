@@ -97,6 +97,58 @@ int last_selectable(const mnu_menu &m)
     return 0;
 }
 
+bool same_look(const ui_term_look &a, const ui_term_look &b)
+{
+    return a.bold == b.bold && a.reverse == b.reverse && a.underline == b.underline && a.blink == b.blink;
+}
+
+// The attribute of a select letter among text in attr: the menu's own,
+// unless a monochrome display would show the two alike; then the letter
+// is bold where the text is not, else underlined (on a dark background),
+// else the only difference left: not bold in bold text.
+int letter_attr(const mnu_menu &m, int attr)
+{
+    if (!(_HdwCtl.hflg & HDW_MONO))
+        return m.scattr;
+    auto look = [](int a) { return ui_term_attr((unsigned char)a, 0, 8, false); };
+    if (!same_look(look(m.scattr), look(attr)))
+        return m.scattr;
+    if (!(attr & 0x08))
+        return attr | 0x08;
+    if (!look(attr).reverse)
+        return (attr & 0xF0) | 0x09;
+    return attr & ~0x08;
+}
+
+// The letter c folded to one case (ASCII letters only).
+unsigned fold(unsigned c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The item a typed character chooses: the one whose select letter it is,
+// else, in the other case, the one item with that letter (none when two
+// items share it in different cases); -1 for none.
+int item_for_letter(const mnu_menu &m, unsigned ch)
+{
+    int n = int(m.items.size());
+    for (int i = 0; i < n; i++) {
+        const mnu_item &it = *m.items[size_t(i)];
+        if (it.selectable() && it.selchar != 0 && unsigned(it.selchar) == ch)
+            return i;
+    }
+    int found = -1, same = 0;
+    for (int i = 0; i < n; i++) {
+        const mnu_item &it = *m.items[size_t(i)];
+        if (it.selchar != 0 && fold(unsigned(it.selchar)) == fold(ch)) {
+            same++;
+            if (it.selectable())
+                found = i;
+        }
+    }
+    return same == 1 ? found : -1;
+}
+
 void draw_item(const mnu_menu &m, int i)
 {
     const mnu_item &it = *m.items[size_t(i)];
@@ -110,7 +162,7 @@ void draw_item(const mnu_menu &m, int i)
         size_t at = it.text.find(char(it.selchar));
         if (at != std::string::npos && size_t(m.textofs) + at < bar.size()) {
             char one[2] = {char(it.selchar), '\0'};
-            WWPRINTS(m.win, it.row, it.col + m.textofs + int(at), m.scattr, one);
+            WWPRINTS(m.win, it.row, it.col + m.textofs + int(at), letter_attr(m, attr), one);
         }
     }
 }
@@ -299,10 +351,11 @@ run_result run_loop(mnu_menu &m, run_ctx &ctx)
                     pending = i;
             }
             if (pending < 0 && ch >= 0x20 && ch != 0x7F && (key >> 8) != 0xD4) {
-                for (int i = 0; i < n && pending < 0; i++) {
-                    const mnu_item &it = *m.items[size_t(i)];
-                    if (it.selectable() && it.selchar != 0 && unsigned(it.selchar) == ch)
-                        pending = i;
+                pending = item_for_letter(m, ch);
+                // '?' that chooses nothing shows the help of the item.
+                if (pending < 0 && ch == '?') {
+                    HLPSHOW();
+                    WACTIV(m.win);
                 }
             }
         }

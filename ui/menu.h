@@ -18,8 +18,12 @@
 //               Up/Down in a vertical one, wrapping; Home/End to the ends);
 //               items that cannot be chosen are passed over
 //   Enter       choose the current item; Down in a horizontal menu too
-//   letter      the item with that select letter (case-sensitive) becomes
-//               current and is chosen; so does an item's hot key
+//   letter      the item with that select letter becomes current and is
+//               chosen (in either case when no other item of the menu has
+//               the letter in the other case); so does an item's hot key;
+//               '?' when it is no item's letter shows the help
+// In monochrome a select letter that would look like the text around it
+// is shown bold or underlined instead.
 //   Left/Right  in a pull-down (MNU_PULLDOWN) of a horizontal menu: the
 //               pull-down closes, the horizontal menu moves to the
 //               neighbouring item, and when that item has ITM_AUTO it is

@@ -100,6 +100,10 @@ int SELATTR(int row, int col, int btype, int attr, int blink, void (*open)(void)
         int next = cur;
         switch (key) {
         case KC_ESC: result = -1; goto done;
+        case 0x353F:  // '?': the help, as F1
+            HLPSHOW();
+            WACTIV(p.win);
+            continue;
         case KC_ENTER:
         case KC_KP_ENTER: result = cur; goto done;
         case KC_LEFT: next = r * 16 + (c + 15) % 16; break;

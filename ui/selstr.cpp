@@ -93,15 +93,21 @@ int SELSTR(int top, int left, int bottom, int right, int btype, int battr, int w
         }
         unsigned ch = key & 0xFF;
         if (ch > 0x20 && ch < 0x7F && (key >> 8) != 0xD4) {
-            // The next choice that starts with this character (either case).
-            for (int k = 1; k <= n; k++) {
+            // The next choice that starts with this character (either case);
+            // '?' that starts none shows the help.
+            bool found = false;
+            for (int k = 1; k <= n && !found; k++) {
                 int i = (cur + k) % n;
                 const std::string &s = items[size_t(i)];
                 size_t at = s.find_first_not_of(' ');
                 if (at != std::string::npos && std::tolower((unsigned char)s[at]) == std::tolower((int)ch)) {
                     cur = i;
-                    break;
+                    found = true;
                 }
+            }
+            if (!found && ch == '?') {
+                HLPSHOW();
+                WACTIV(win);
             }
         }
     }

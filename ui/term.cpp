@@ -280,6 +280,17 @@ void show_small_notice(int rows, int cols)
     refresh();
 }
 
+// The PC key code of a key code the terminal library read (one of its
+// own, or one given to the kit's own sequences).
+unsigned term_key_code(wint_t wch)
+{
+    if (g_seq_base > 0 && int(wch) >= g_seq_base) {
+        unsigned k = 0;
+        return ui_key_sequence(int(wch) - g_seq_base, &k) ? k : 0;
+    }
+    return ui_translate_key(1, unsigned(wch), keyname(int(wch)));
+}
+
 ui_quit_fn st_quit()
 {
     return ui_st().quit_fn;
@@ -391,7 +402,13 @@ int ui_term_init()
     // The common sequences of the editing, cursor and function keys that
     // this terminal's description does not have get key codes of their own
     // past the library's, so they arrive whatever TERM says.
+    // The library numbers the extended keys of the description (such as
+    // the Linux console's kcbt2, Esc [ Z) past KEY_MAX: the kit's own
+    // codes come after the last of them.
     g_seq_base = KEY_MAX + 1;
+    for (int code = KEY_MAX + 1; code < KEY_MAX + 1024; code++)
+        if (keyname(code) != nullptr)
+            g_seq_base = code + 1;
     unsigned k;
     for (int i = 0; const char *seq = ui_key_sequence(i, &k); i++) {
         std::string full = std::string("\033") + seq;
@@ -572,28 +589,35 @@ bool ui_term_read(ui_event &ev)
             key = ui_translate_mouse((unsigned long)me.bstate);
             ev.row = me.y;
             ev.col = me.x;
-        } else if (g_seq_base > 0 && int(wch) >= g_seq_base) {
-            unsigned k = 0;
-            key = ui_key_sequence(int(wch) - g_seq_base, &k) ? k : 0;
         } else {
-            key = ui_translate_key(1, unsigned(wch), keyname(int(wch)));
+            key = term_key_code(wch);
         }
     } else if (wch == 0x1B) {
-        // A lone Esc, Alt with a key (Esc and the key at once), or the rest
-        // of an escape sequence the terminal description does not know.
-        wint_t next[8];
-        int rcs[8];
+        // A lone Esc, Alt with a key (Esc and the key at once), the rest of
+        // an escape sequence the terminal description does not know, or Esc
+        // and then a whole key that the terminal library has read as its
+        // key code (a terminal multiplexer passes an Esc on together with
+        // the key that followed it).
+        ui_input after[16];
         int n = 0;
         nodelay(stdscr, TRUE);
-        while (n < 8 && (rcs[n] = get_wch(&next[n])) != ERR)
-            n++;
+        wint_t next = 0;
+        int rc2;
+        bool resized = false;
+        while (n < 16 && (rc2 = get_wch(&next)) != ERR) {
+            if (rc2 == KEY_CODE_YES && next == KEY_RESIZE)
+                resized = true;
+            else if (rc2 == KEY_CODE_YES)
+                after[n++] = ui_input{1, term_key_code(next)};
+            else
+                after[n++] = ui_input{0, unsigned(next)};
+        }
         nodelay(stdscr, FALSE);
-        unsigned after[8];
-        int m = 0;
-        for (int i = 0; i < n; i++)
-            if (rcs[i] == OK)
-                after[m++] = unsigned(next[i]);
-        std::vector<unsigned> keys = m == n ? ui_translate_escape(after, m) : std::vector<unsigned>{};
+        if (resized) {
+            g_full = true;
+            ui_term_flush();
+        }
+        std::vector<unsigned> keys = ui_translate_escape_input(after, n);
         key = keys.empty() ? 0 : keys[0];
         if (keys.size() > 1)
             g_pending.insert(g_pending.end(), keys.begin() + 1, keys.end());

@@ -437,6 +437,16 @@ unsigned ui_translate_alt(unsigned ch);
 // (KEYALTUSE), else Esc and then the character; the rest of an unknown
 // sequence is dropped.
 std::vector<unsigned> ui_translate_escape(const unsigned *after, int n);
+// What came after an Esc in one read: characters, and keys the terminal
+// library had already read whole (is_key: value is their PC key code).
+// Esc and then such a key is Esc followed by that key; a later Esc among
+// the characters starts an escape of its own.  So Esc pressed just before
+// a function or cursor key gives both, however the terminal passed them.
+struct ui_input {
+    int is_key;
+    unsigned value;
+};
+std::vector<unsigned> ui_translate_escape_input(const ui_input *after, int n);
 // The sequence (after the Esc) of one of those keys, or null past the
 // end of the table; i counts from 0.  ui_translate_sequence looks one up.
 const char *ui_key_sequence(int i, unsigned *key);

@@ -13,6 +13,8 @@
 #include "analysis/spending.h"
 #include "bench/gendata.h"
 #include "ledger/ledger.h"
+#include "ledger/shares.h"
+#include "store/splits.h"
 #include "screen/notice.h"
 #include "store/fileio.h"
 #include "store/summary.h"
@@ -102,22 +104,26 @@ protected:
         Each_Checking([&](const Entry_T &E) {
             const int M = Full_Year(E.Year) * 12 + E.Month - 1;
             const int64_t C = E.Void ? 0 : E.Cents;
+            // What an entry spends counts under the codes of its shares
+            // (its split lines, else its first code; a withdrawal or a
+            // charge without lines is uncoded).
+            std::vector<CodeShare_T> Shares;
+            Entry_Shares(AF, E, Shares);
+            const bool Lines = !E.Void && Splits_Find(E) != nullptr;
             switch (E.Id.Reg) {
-            case Register_T::Checks: {
-                char Code = 0;
-                for (char Ch : E.Codes)
-                    if (Ch != ' ') {
-                        Code = Ch;
-                        break;
-                    }
-                S.Spend[{Code, M}] += C;
+            case Register_T::Checks:
+                for (const CodeShare_T &Sh : Shares)
+                    S.Spend[{Sh.Code, M}] += Sh.Cents;
                 break;
-            }
-            case Register_T::Withdrawals: S.Spend[{0, M}] += C; break;
+            case Register_T::Withdrawals:
+                for (const CodeShare_T &Sh : Shares)
+                    S.Spend[{Lines ? Sh.Code : char(0), M}] += Sh.Cents;
+                break;
             case Register_T::Deposits: S.Income[M] += C; break;
             default:
                 if (C < 0)
-                    S.Spend[{0, M}] -= C;
+                    for (const CodeShare_T &Sh : Shares)
+                        S.Spend[{Lines ? Sh.Code : char(0), M}] -= Sh.Cents;
                 else
                     S.Income[M] += C;
                 break;
@@ -170,6 +176,33 @@ TEST_F(AnalysisTest, SpendingAndIncomeByCodeAndPeriodAreTheEntriesAddedUp)
     EXPECT_EQ(Y.Months, 84);
     EXPECT_EQ(Monthly_Average(Y.SpendingTotal, Y.Months), (All + 42) / 84);
     EXPECT_EQ(Y.Rows.back().Code, 0);  // uncoded last
+}
+
+TEST_F(AnalysisTest, AnEntryWithSplitLinesCountsUnderTheCodesOfItsLines)
+{
+    Start(true);
+    const int M = 2026 * 12 + 5;
+    // A check coded G split between G and L, a withdrawal split between C
+    // and W, and a bank charge given the code L.
+    Entry_T C;
+    C.Id.Reg = Register_T::Checks, C.Account = {'C', 0};
+    C.Year = 26, C.Month = 6, C.Day = 15, C.Cents = 10000, C.CheckNo = 900002, C.Codes = "G";
+    Entry_T W = C;
+    W.Id.Reg = Register_T::Withdrawals, W.CheckNo = 0, W.Codes = "", W.Cents = 3000;
+    Entry_T B = W;
+    B.Id.Reg = Register_T::OtherEntries, B.Cents = -500;
+    for (Entry_T *E : {&C, &W, &B})
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, E, false), LedgerResult_T::Done);
+    ASSERT_EQ(Splits_Set(AF, C, {{'G', 2500, ""}, {'L', 7500, "school"}}), SplitVerdict_T::Ok);
+    ASSERT_EQ(Splits_Set(AF, W, {{'C', 1000, ""}, {'W', 2000, ""}}), SplitVerdict_T::Ok);
+    ASSERT_EQ(Splits_Set(AF, B, {{'L', -500, ""}}), SplitVerdict_T::Ok);
+    const Sums_T S = By_Hand();
+    Expect_Table_Matches(S, Period_T::Month, M - 11, M);
+    Expect_Table_Matches(S, Period_T::Year, M - 11, M);
+    // And after a close, from the stored summary and the stored lines.
+    Close();
+    Reopen();
+    Expect_Table_Matches(By_Hand(), Period_T::Month, M - 11, M);
 }
 
 TEST_F(AnalysisTest, NetWorthAtTheLastMonthIsTheAccountsBalances)

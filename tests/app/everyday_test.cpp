@@ -695,3 +695,121 @@ TEST(Find, ListsAndOtherRegistersAreSearchedToo)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Typing less and the keys ---------------------------------------------------------------
+
+TEST(Mouse, AClickMovesToTheEntryClickedAndASecondClickOpensIt)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WC, 3);
+        S.Numbered(WIN_WD, 3);
+    }
+    Session Sh(25, WIN_WC);
+    const Session::Area D = Sh.Text_Area(WIN_WD);
+    // A click on the second deposit (the third lies under the checks'
+    // form): the deposits become the active register with that entry
+    // highlighted; nothing opens.
+    ui_script_mouse(MOU_LCLICK, D.Top + 1, D.Left + 3);
+    Sh.Keys({});
+    EXPECT_EQ(Sh.Act.WindowNo, WIN_WD);
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 1) << ui_screen_text();
+    EXPECT_EQ(Sh.Highlighted(WIN_WC), -1) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+    // A click on the first: it is highlighted.
+    ui_script_mouse(MOU_LCLICK, D.Top, D.Left + 3);
+    Sh.Keys({});
+    EXPECT_EQ(Sh.Highlighted(WIN_WD), 0) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+    // A second click on it opens it in its form.
+    ui_script_mouse(MOU_LCLICK, D.Top, D.Left + 3);
+    Sh.Keys({});
+    EXPECT_TRUE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+}
+
+TEST(Mouse, ADoubleClickOnAnotherEntryMovesThereAndOpensIt)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WC, 3);
+        S.Numbered(WIN_WD, 3);
+    }
+    Session Sh(25, WIN_WC);
+    const Session::Area D = Sh.Text_Area(WIN_WD);
+    ui_script_mouse(MOU_LDOUBLE, D.Top + 1, D.Left + 3);
+    Sh.Keys({});
+    EXPECT_EQ(Sh.Act.WindowNo, WIN_WD);
+    EXPECT_EQ(Sh.AD.WDData.CurItem, 1);
+    EXPECT_TRUE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+}
+
+TEST(Find, AccentedLettersAreFoundInEitherCase)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WC, 3);
+        S.AD.WCData.Account = 0;
+        // "Müller" and "Café" in the registers' character set.
+        testentries::Write_Check(S.AD, S.AF, "130", "013093", "7.70", "G", "M\x81ller", "N", "Caf\x82 bill");
+    }
+    // "MÜLLER", "CAFÉ" and "müller" as typed.
+    for (const char *Typed : {"M\x9aLLER", "CAF\x90", "m\x81ller"}) {
+        SCOPED_TRACE(Typed);
+        Session Sh(25, WIN_WC);
+        // The find form, emptied, then the text typed: a character of the
+        // set beyond ASCII arrives as its byte.
+        std::vector<unsigned> K = {KC_HOME};
+        std::vector<unsigned> Form = Find("");
+        Form.pop_back();
+        K = K + Form;
+        for (const unsigned char *P = reinterpret_cast<const unsigned char *>(Typed); *P; ++P)
+            K.push_back(*P < 0x80 ? ui_text_keys(std::string(1, char(*P)).c_str())[0] : unsigned(*P));
+        K.push_back(KC_ENTER);
+        Sh.Keys(K);
+        EXPECT_EQ(Highlighted_Check(Sh), "130") << ui_screen_text();
+        EXPECT_FALSE(Session::Shows(" Not Found ")) << ui_screen_text();
+    }
+}
+
+TEST(Find, SlashOpensFindAndQuestionMarkTheHelpInARegister)
+{
+    TempDir Dir;
+    Seed_Checks();
+    Session Sh(25, WIN_WC);
+    std::vector<unsigned> K = Find("corner");
+    K[0] = 0x352F;  // '/' in place of Ctrl-F
+    Sh.Keys(K);
+    EXPECT_EQ(Highlighted_Check(Sh), "130") << ui_screen_text();
+    // '?' opens the help window of the register (F1's), Esc closes it.
+    Sh.Keys({0x353F});
+    EXPECT_TRUE(Session::Shows("Help")) << ui_screen_text();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mouse, AClickInAnExpandedRegisterMovesToTheEntryClicked)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Numbered(WIN_WD, 5);
+    }
+    Session Sh(25, WIN_WD);
+    Sh.Keys({KC_F3});
+    const Session::Area D = Sh.Text_Area(WIN_WD);
+    // Each entry takes ItemHeight rows when expanded.
+    const int Height = *Sh.Act.ItemHeight;
+    ui_script_mouse(MOU_LCLICK, D.Top + 3 * Height, D.Left + 2);
+    Sh.Keys({});
+    EXPECT_EQ(Sh.AD.WDData.CurItem, 3) << ui_screen_text();
+    EXPECT_FALSE(Session::Shows("ESC=Cancel")) << ui_screen_text();
+}
+
+}  // namespace

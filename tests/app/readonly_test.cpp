@@ -73,12 +73,11 @@ void Install_Probe()
     Store_Set_Write_Probe(Failing_Probe);
 }
 
-// The notices, then the start's message; the keys after it.
+// The start's message (the notices show only at the start that created
+// the set); the keys after it.
 std::vector<unsigned> After_Start(std::vector<unsigned> More)
 {
-    std::vector<unsigned> K = {KC_SPACE, KC_SPACE};
-    K.insert(K.end(), More.begin(), More.end());
-    return K;
+    return More;
 }
 
 struct Cause {

@@ -19,7 +19,10 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "store/reconcile.h"
+#include "services/messages.h"
+#include "screen/notice.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -198,6 +201,22 @@ TEST(FirstTime, AnyOtherKeyEndsWithStatusOneAndCreatesNothing)
     }
 }
 
+// The preference that shows the notices at every start, set in the data
+// set of the working directory.
+void Notices_At_Every_Start()
+{
+    ui_use_headless(25, 0);
+    UIINIT();
+    Screen_Install_Notices();
+    AllFiles_T AllFiles{};
+    AllData_T AllData{};
+    int16_t WasClosedOk = 0;
+    Open_Data_Files(AllData.Totals, AllData.Header, AllFiles, &WasClosedOk);
+    Pref_Set_Int(AllFiles, PREF_NOTICES_WELCOME, NOTICES_ON);
+    Close_Data_Files(AllData.Totals, AllData.Header, AllFiles);
+    UIEND();
+}
+
 TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist)
 {
     TempDir Dir;
@@ -205,7 +224,8 @@ TEST(FirstTime, NoSetupWindowWhenTheDataFilesExist)
     Outcome O = Run_Program({});
     EXPECT_EQ(O.Status, -1);
     EXPECT_FALSE(Has(O.Text(), "First Time Setup")) << O.Text();
-    EXPECT_EQ(O.Help, 24);
+    // Straight to the main menu: the notices showed at the first start.
+    EXPECT_TRUE(Has(O.Text(), "Enter=Select")) << O.Text();
 }
 
 // ---- Notices and the first menu ------------------------------------------------
@@ -214,6 +234,7 @@ TEST(StartUp, TwoNoticesThenTheMainScreenWithTheMenuOpen)
 {
     TempDir Dir;
     Make_Data_Set();
+    Notices_At_Every_Start();
 
     Outcome First = Run_Program({});
     EXPECT_EQ(First.Status, -1);
@@ -249,7 +270,7 @@ TEST(StartUp, ANormalRunEndsWithStatusZeroAndGivesTheScreenBack)
     EXPECT_EQ(S.find_first_not_of(" \n"), std::string::npos) << S;
     // The data files were closed properly: the next start shows no setup.
     Outcome Again = Run_Program({});
-    EXPECT_EQ(Again.Help, 24);
+    EXPECT_FALSE(Has(Again.Text(), "First Time Setup")) << Again.Text();
 }
 
 // Stores a number of screen lines in the settings of the data set.
@@ -323,6 +344,7 @@ TEST(Help, F1OnTheNoticesShowsTheirTextsAndTheNoticeStillWaits)
 {
     TempDir Dir;
     Make_Data_Set();
+    Notices_At_Every_Start();
     Install_Help();
     Outcome First = Run_Program({KC_F1});
     EXPECT_EQ(First.Status, -1);
@@ -616,6 +638,51 @@ TEST(Mouse, ClicksActAsEscAndEnterInTheRegister)
     ShellSession Sh;
     ui_script_mouse(0xD453, 5, 65);
     EXPECT_EQ(Sh.Maintain_With(WIN_WC, {}), unsigned(KC_RIGHT));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program with arguments on a headless kit, with the keys.
+Outcome Run_With_Args(std::vector<std::string> Args, const std::vector<unsigned> &Keys)
+{
+    return childrun::Run_In_Child([&] {
+        ui_use_headless(25, 0);
+        ui_script_keys(Keys);
+        std::vector<char *> Argv;
+        static char Name[] = "penwick";
+        Argv.push_back(Name);
+        for (std::string &A : Args)
+            Argv.push_back(A.data());
+        Argv.push_back(nullptr);
+        return Penwick_Main(static_cast<int>(Argv.size() - 1), Argv.data());
+    });
+}
+
+TEST(StartUp, TheNoticesShowAtTheFirstStartAndThenOnlyWhenAsked)
+{
+    TempDir Dir;
+    // The start that creates the set: the Welcome names where it is.
+    Outcome First = Run_Program({KC_ENTER});
+    EXPECT_TRUE(Has(First.Text(), " Welcome to Penwick ")) << First.Text();
+    char Cwd[PATH_MAX];
+    ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
+    const std::string Where = std::string(Cwd) + "/DATA.DIR";
+    EXPECT_TRUE(Has(First.Text(), Where.substr(0, 60))) << First.Text();
+    // The next start goes straight to the main menu.
+    Outcome Second = Run_Program({});
+    EXPECT_FALSE(Has(Second.Text(), " Welcome to Penwick ")) << Second.Text();
+    EXPECT_TRUE(Has(Second.Text(), "Enter=Select")) << Second.Text();
+    // --welcome asks for them at this start.
+    Outcome Asked = Run_With_Args({"--welcome"}, {KC_SPACE});
+    EXPECT_TRUE(Has(Asked.Text(), " Getting Around ")) << Asked.Text();
+    // So does the preference, at every start.
+    Notices_At_Every_Start();
+    for (int Run = 0; Run < 2; ++Run) {
+        Outcome Each = Run_Program({});
+        EXPECT_TRUE(Has(Each.Text(), " Welcome to Penwick ")) << Each.Text();
+    }
 }
 
 }  // namespace

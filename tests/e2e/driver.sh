@@ -198,8 +198,8 @@ run_program() {
 }
 
 # Runs the program up to the main screen with the menu closed: first-time
-# setup (Enter) when there is no data set in PW_DATA (the working folder
-# when not set), the two notices, Esc in the first menu.
+# setup (Enter) and the two notices when there is no data set in PW_DATA
+# (the working folder when not set), Esc in the first menu.
 start_program() {
     local first=0
     [[ -e "${PW_DATA:-$WORK}/DATA.DIR" ]] || first=1
@@ -207,11 +207,11 @@ start_program() {
     if (( first )); then
         wait_for 'First Time Setup?'
         key Enter
+        wait_for 'Welcome to Penwick'
+        key Space
+        wait_for 'Getting Around'
+        key Space
     fi
-    wait_for 'Welcome to Penwick'
-    key Space
-    wait_for 'Getting Around'
-    key Space
     wait_for 'Enter=Select'
     key Escape
     wait_for 'F2=Menu'

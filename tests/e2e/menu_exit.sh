@@ -69,15 +69,13 @@ key E
 wait_for 'PENWICK-EXIT=0'
 [[ "$(master_byte 9)" == 1 ]] || fail "the data files were not marked closed properly"
 
-# Second run: the chosen colour is still set; Esc leaves the first menu,
-# F2 opens it again, Terminate and Exit Now end the program.
+# Second run: the chosen colour is still set; no notices this time; Esc
+# leaves the first menu, F2 opens it again, Terminate and Exit Now end the
+# program.
 key "clear; $BIN; echo PENWICK-EXIT=\$?" Enter
-wait_for 'Welcome to Penwick'
-[[ "$(master_byte 9)" == 0 ]] || fail "the running program's data files are not marked open"
-key Space
-settle $QUIET
-key Space
 wait_for 'Enter=Select'
+[[ "$(master_byte 9)" == 0 ]] || fail "the running program's data files are not marked open"
+refuse 'Welcome to Penwick'
 key Escape
 wait_for 'F2=Menu'
 exit_program

@@ -49,10 +49,6 @@ run_program
 wait_for 'New Data Set Identity'
 expect_now 'was missing.'
 key Space
-wait_for 'Welcome to Penwick'
-key Space
-wait_for 'Getting Around'
-key Space
 wait_for 'Enter=Select'
 key Escape
 wait_for 'F2=Menu'

@@ -65,10 +65,6 @@ expect 'cannot move the cursor'
 
 step "PENWICK_DIR names it too"
 run_program PENWICK_DIR="$WORK/money"
-wait_for 'Welcome to Penwick'
-key Space
-wait_for 'Getting Around'
-key Space
 wait_for 'Enter=Select'
 key Escape
 wait_for 'F2=Menu'

@@ -104,10 +104,12 @@ expect_now '101       25.00'
 expect_now '01/16/26   100.00'
 exit_program
 
-# A run ended by SIGTERM while a notice is showing also gives the terminal
+# A run ended by SIGTERM while a notice is showing (asked for with
+# --welcome: a later start shows none by itself) also gives the terminal
 # back as it was.
-key "clear; $BIN; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after2" Enter
+key "clear; $BIN --welcome; echo PENWICK-EXIT=\$?; stty -g > $WORK/stty.after2" Enter
 wait_for 'Welcome to Penwick'
+expect_now "$WORK/DATA.DIR"
 prog_pid=$(program_pid)
 [[ -n "$prog_pid" ]] || fail "cannot find the running program"
 kill -TERM "$prog_pid"

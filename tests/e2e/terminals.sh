@@ -2,7 +2,9 @@
 # Keys on other terminals: with TERM=vt100, whose description knows none of
 # the editing keys tmux sends, and with TERM=xterm-256color inside tmux
 # (Home and End arrive as ESC [ 1 ~ and ESC [ 4 ~), Ins adds checks, Home
-# and End move between them and Del deletes them.
+# and End move between them and Del deletes them; the same with TERM=linux,
+# the Linux console's description, whose Shift-Tab (Esc [ Z) the typing
+# journey takes.
 . "$(dirname "$0")/driver.sh" "$@" || exit 1
 start_shell
 
@@ -13,7 +15,7 @@ add() {
     wait_gone 'ESC=Cancel'
 }
 
-for term in vt100 xterm-256color; do
+for term in vt100 xterm-256color linux; do
     step "TERM=$term: Ins adds two checks"
     start_program TERM=$term
     add 201 010593 10 "" "First Payee" N ""

@@ -1,7 +1,11 @@
 // Form runs through the kit's headless backend: adding and changing entries
 // in their record forms, cancelling, rejected fields, the account limit and
 // the date-range form.
+#include <ctime>
 #include <fstream>
+
+#include "store/complete.h"
+#include "store/prefs.h"
 
 #include "tests/forms/formfix.h"
 
@@ -255,9 +259,9 @@ TEST_F(Interact, ABlankRequiredFieldKeepsTheFormOpen)
 {
     ActiveWindow_T B = Bind(WIN_WD);
     const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
-    // Enter on the empty date is refused; the cleared mark is blanked with
-    // Del, and completing the form goes back to it.
-    Script({{ENTER},
+    // Enter on the date emptied with Ctrl-U is refused; the cleared mark is
+    // blanked with Del, and completing the form goes back to it.
+    Script({{ENT_KEY_CLEAR, ENTER},
             Keys("031593"),
             {ENTER},
             Keys("5"),
@@ -416,7 +420,8 @@ TEST_F(Interact, TheExpenseCodeFormShowsItsErrorInsideTheFrame)
     Script({Keys("G"), {ENTER}});
     Run_Until_Keys_End([&] { Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey); });
     EXPECT_NE(ui_screen_text().find("Expense Code Already On File"), std::string::npos) << ui_screen_text();
-    EXPECT_EQ(Screen_Text(24, 0), KeyLine) << ui_screen_text();
+    // The frame's bottom line shows the keys of the form.
+    EXPECT_NE(Screen_Text(24, 0).find("Ctrl-U=Clear"), std::string::npos) << ui_screen_text();
     // The form's bottom border is the row above the frame's bottom line.
     const int Border = B.WEMDWCords->Bottom + 2;
     EXPECT_LE(Border, 23);
@@ -597,6 +602,157 @@ TEST_F(Interact, AFormsBindingEndsWithTheForm)
     ActWinPtr = nullptr;
     WACTIV(*B.WindowHandle);
     CURPOP();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Typing less ---------------------------------------------------------------------
+
+// Today as a date field holds it.
+std::string Today_Field()
+{
+    std::time_t Now = std::time(nullptr);
+    std::tm T{};
+    localtime_r(&Now, &T);
+    FileDate_T D{};
+    D.Year = static_cast<uint8_t>(T.tm_year % 100);
+    D.Month = static_cast<uint8_t>(T.tm_mon + 1);
+    D.Day = static_cast<uint8_t>(T.tm_mday);
+    char Text[16] = "";
+    Date_To_CXL(&D, Text);
+    return Text;
+}
+
+TEST_F(Interact, ANewEntrysDateStartsAtTodayAndTheFirstDigitReplacesIt)
+{
+    Forget_Last_Date();
+    ActiveWindow_T B = Bind(WIN_WD);
+    const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+    // Enter keeps today's date.
+    Script({{ENTER}, Keys("5"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_EQ(std::string(Deposit(Slot)->Date), Today_Field());
+    // The first digit typed replaces the whole date; the cleared mark "N"
+    // is replaced by the first letter typed too.
+    Script({Keys("0315"), Keys("93"), {ENTER}, Keys("5"), {ENTER}, Keys("y"), {ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Deposit(Slot)->Date, "031593");
+    EXPECT_STREQ(Deposit(Slot)->Cleared, "Y");
+    // A key that moves first keeps the date to be edited.
+    Script({{KC_END, KC_BACKSPACE}, Keys("4"), {ENTER}, Keys("5"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(std::string(Deposit(Slot)->Date), Today_Field().substr(0, 5) + "4");
+    Expect_Back(B);
+}
+
+TEST_F(Interact, WithTheLastDatePreferenceANewEntryStartsAtTheDateTypedLast)
+{
+    Forget_Last_Date();
+    ASSERT_TRUE(Pref_Set(AF, PREF_DATE_START, DATE_START_LAST));
+    ActiveWindow_T B = Bind(WIN_WD);
+    const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+    // Nothing typed yet in this run: today.
+    Script({{ENTER}, Keys("5"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(std::string(Deposit(Slot)->Date), Today_Field());
+    Script({Keys("031593"), {ENTER}, Keys("5"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    ActiveWindow_T O = Bind(WIN_WOW);
+    Script({{ENTER}, Keys("7"), {ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, O, static_cast<int16_t>(WOW_ITEMS - 1), &Canceled);
+    EXPECT_STREQ(AD.WOWData.WODataItem[WOW_ITEMS - 1]->Date, "031593");
+    Expect_Back(O);
+}
+
+TEST_F(Interact, TheLineUnderTheFormOffersTheCompletionAndTheKeyThatTakesIt)
+{
+    Complete_Forget();
+    testentries::Write_Check(AD, AF, "101", "031593", "42.17", "G", "Fresh Market", "N", "");
+    Initialize_Line_Items(AD, AF, WIN_WC, AD.WCData.Account, 'C');
+    ActiveWindow_T B = Bind(WIN_WC);
+    const int16_t Slot = static_cast<int16_t>(WC_ITEMS - 1);
+    Script({{ENTER, ENTER, ENTER, ENTER}, Keys("Fr")});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled); });
+    const std::string Screen = ui_screen_text();
+    EXPECT_NE(Screen.find("Ctrl-E: Fresh Market"), std::string::npos) << Screen;
+    // The key-help line shows the form's keys: completion here, the split
+    // lines of a check.
+    const std::string Keys_Row = Screen_Text(24, 0);
+    for (const char *K : {"F1=Help", "ESC=Cancel", "Enter/Tab=Next", "Ctrl-U=Clear", "Ctrl-E=Complete", "F5=Split"})
+        EXPECT_NE(Keys_Row.find(K), std::string::npos) << K << "\n" << Keys_Row;
+    EXPECT_EQ(Keys_Row.find("F2=Menu"), std::string::npos) << Keys_Row;
+    EXPECT_EQ(Keys_Row.find("F3=WSize"), std::string::npos) << Keys_Row;
+
+    // Taken with Ctrl-E, the payee fills the amount and codes; the first
+    // digit typed into the amount replaces what the completion put there.
+    Script({{ENTER, ENTER, ENTER, ENTER},
+            Keys("Fr"),
+            {ENT_KEY_COMPLETE, KC_UP, KC_UP},
+            Keys("9"),
+            {ENTER, ENTER, ENTER, ENTER, ENTER}});
+    Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Check(Slot)->Payee, "Fresh Market");
+    EXPECT_STREQ(Check(Slot)->Amount, "9.00");
+    EXPECT_STREQ(Check(Slot)->ExpCodes, "G");
+    // Back in the register, its own keys again.
+    EXPECT_EQ(Screen_Text(24, 0).find("Ctrl-U=Clear"), std::string::npos) << Screen_Text(24, 0);
+    Expect_Back(B);
+}
+
+TEST_F(Interact, AnOtherEntrysAmountSaysThatABankChargeIsNegative)
+{
+    struct Case {
+        int16_t Window;
+        bool Hint;
+        bool Split;
+    };
+    for (const Case &C : {Case{WIN_WOE, true, true}, Case{WIN_WD, false, true}, Case{WIN_WAL, false, false}}) {
+        SCOPED_TRACE(C.Window);
+        ActiveWindow_T B = Bind(C.Window);
+        Script({Keys("031593"), {ENTER}});
+        Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+        const std::string Screen = ui_screen_text();
+        EXPECT_EQ(Screen.find("Bank Charge < 0") != std::string::npos, C.Hint) << Screen;
+        EXPECT_EQ(Screen_Text(24, 0).find("F5=Split") != std::string::npos, C.Split) << Screen;
+        Script({{ESC}});
+        Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Interact, TheStatementFormShowsEachPromptWhole)
+{
+    char Date[7] = "", Balance[12] = "";
+    Script({{TAB}});
+    Run_Until_Keys_End([&] { Get_Statement(AF, &Canceled, " Statement ", Date, Balance); });
+    EXPECT_NE(ui_screen_text().find("Ending Balance Of The Statement"), std::string::npos) << ui_screen_text();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Interact, TheStatementFormsLastTextsGiveWayToTheFirstKey)
+{
+    char Date[7] = "031593", Balance[12] = "-12.50";
+    Script({{TAB}, Keys("5"), {ENTER}});
+    Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Date, "031593");
+    EXPECT_STREQ(Balance, "5");
+    // A key that moves first keeps the text to be edited.
+    std::strcpy(Balance, "-12.50");
+    Script({{TAB, KC_END, KC_BACKSPACE}, Keys("1"), {ENTER}});
+    Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
+    EXPECT_STREQ(Balance, "-12.51");
 }
 
 }  // namespace

@@ -417,12 +417,35 @@ TEST(MonthCopyMenu, TheMenuItemCopiesAndTheRegisterShowsTheCopies)
     Add_Expense(S.AD, S.AF, "031093", "1.00", "N", "", "Tenth");
     S.Reload();
     Set_Range(S, "010193", "123193");
-    // Options, then " Add One Month To Selected Expenses".
-    ASSERT_TRUE(S.Menu(Text("OA")));
+    // Options, then " Add One Month To Selected Expenses"; a window says
+    // how many were copied, and any key closes it.
+    std::vector<unsigned> Keys = Text("OA");
+    Keys.push_back(KC_SPACE);
+    ASSERT_TRUE(S.Menu(Keys));
     ASSERT_EQ(S.AD.WEData.LastItem, 1);
     EXPECT_STREQ(S.AD.WEData.WEDataItem[0]->Date, "031093");
     EXPECT_STREQ(S.AD.WEData.WEDataItem[1]->Date, "041093");
     EXPECT_TRUE(Session::Shows("Total Expenses       2.00,"));
+}
+
+TEST(MonthCopyMenu, TheMenuItemSaysHowManyExpensesItCopied)
+{
+    struct Case {
+        const char *Lo, *Hi, *Said;
+    } const Cases[] = {{"010193", "123193", "1 expense copied one month forward."},
+                       {"050193", "053193", "There were no expenses in the range to copy."}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Said);
+        TempDir D;
+        Session S;
+        Add_Expense(S.AD, S.AF, "031093", "1.00", "N", "", "Tenth");
+        S.Reload();
+        Set_Range(S, C.Lo, C.Hi);
+        // The window waits for its key: the run stops there.
+        EXPECT_THROW(COPY_EXPENSES_CONFIRMED(State()), ui_script_end);
+        EXPECT_TRUE(Session::Shows(" Month Copied ")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows(C.Said)) << ui_screen_text();
+    }
 }
 
 }  // namespace

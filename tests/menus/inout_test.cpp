@@ -490,8 +490,14 @@ TEST_F(InOut, TheReportViewerScrollsTheReportText)
     // At the register's end, as the menu's refill leaves it.
     EXPECT_EQ(S.Wait({KC_END}), 0u);
     const std::string Before = Session::Screen();
-    // Send Reports To Screen, then the checking report: the viewer opens.
-    ASSERT_TRUE(S.Menu(Text("RS")));
+    // Send Reports To Screen (a window says so until a key), then the
+    // checking report: the viewer opens.
+    EXPECT_THROW(TOGGLE_REPORTS_CONFIRMED(State()), ui_script_end);
+    EXPECT_TRUE(Has(ui_screen_text(), "Reports now go to the screen.")) << ui_screen_text();
+    WCLOSE();
+    // Back to the printer, and to the screen through the menu.
+    GblRun.ReportsToScreen = 0;
+    ASSERT_TRUE(S.Menu(Keys({Text("RS"), {KC_SPACE}})));
     EXPECT_EQ(GblRun.ReportsToScreen, 1);
     auto Row = [](const std::string &Screen, int R) {
         size_t B = 0;
@@ -521,7 +527,7 @@ TEST_F(InOut, TheReportViewerScrollsTheReportText)
     EXPECT_TRUE(Session::Screen() == Before) << ui_screen_text();
     EXPECT_FALSE(File_Exists("prn"));
     // Back to the printer.
-    ASSERT_TRUE(S.Menu(Text("RS")));
+    ASSERT_TRUE(S.Menu(Keys({Text("RS"), {KC_SPACE}})));
     EXPECT_EQ(GblRun.ReportsToScreen, 0);
 }
 

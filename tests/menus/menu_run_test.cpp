@@ -15,7 +15,10 @@
 #include "engine/blkfile/blkfile.h"
 #include "menus/menu.h"
 #include "menufix.h"
+#include "forms/forms.h"
+#include "services/messages.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "tests/settingsfix.h"
@@ -95,13 +98,10 @@ TEST_F(MenuRun, ContinueKeepsTheProgramRunningAndExitNowEndsItClosedProperly)
     EXPECT_EQ(Arrows.Text().find_first_not_of(" \n"), std::string::npos) << Arrows.Text();
 }
 
-TEST_F(MenuRun, SelectLettersAreCaseSensitive)
+TEST_F(MenuRun, SelectLettersWorkInEitherCase)
 {
-    // "t" and "e" are no letters of the bar or of the Terminate pull-down.
-    Outcome O = Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e")}));
-    EXPECT_EQ(O.Status, -1);
-    EXPECT_TRUE(Has(O.Text(), "Exit Now")) << O.Text();
-    EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("T"), Text("e"), Text("E")})).Status, 0);
+    // "t" opens Terminate and "e" chooses Exit Now, as "T" and "E" do.
+    EXPECT_EQ(Run_Program(Keys({Notices, Text("t"), Text("e")})).Status, 0);
 }
 
 TEST_F(MenuRun, UnknownKeysAndClicksOutsideTheMenuChangeNothing)
@@ -562,6 +562,36 @@ TEST_F(MenuRun, F2InTheExpenseCodeWindowDoesNothing)
     Outcome Back = Run_Program(Keys({Notices, Text("E"), {KC_F2, KC_ESC}}));
     EXPECT_FALSE(Has(Back.Text(), "Family Grocries")) << Back.Text();
     EXPECT_EQ(Current_Bar_Item(Back), "Expense Codes") << Back.Text();
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences as the data set now holds them.
+std::string Stored_Pref(const char *Key)
+{
+    std::string Value;
+    Change_Data_Set([&](AllData_T &, AllFiles_T &) { Value = Pref_Get(Key, "(none)"); });
+    return Value;
+}
+
+TEST_F(MenuRun, TheOptionsItemsSwitchHowANewDateStartsAndTheNoticesAndSaySo)
+{
+    // Each item says what it did; a key closes its window; Exit Now ends.
+    Outcome Date = Run_Program(Keys({Notices, Text("O"), Text("N")}));
+    EXPECT_TRUE(Has(Date.Text(), "A new entry's date now starts at the date typed last.")) << Date.Text();
+    EXPECT_EQ(Stored_Pref(PREF_DATE_START), DATE_START_LAST);
+    Outcome Back = Run_Program(Keys({Notices, Text("O"), Text("N"), {KC_SPACE, KC_F2}, Text("O")}));
+    EXPECT_TRUE(Has(Back.Text(), " New Entries Start At Last Date")) << Back.Text();
+    EXPECT_EQ(Stored_Pref(PREF_DATE_START), DATE_START_TODAY);
+
+    Outcome Welcome = Run_Program(Keys({Notices, Text("O"), Text("W")}));
+    EXPECT_TRUE(Has(Welcome.Text(), "The notices now show at every start.")) << Welcome.Text();
+    EXPECT_EQ(Stored_Pref(PREF_NOTICES_WELCOME), "1");
+    // The next start shows them, and the item now switches them off.
+    Outcome Next = Run_Program(Keys({Notices, Text("O")}));
+    EXPECT_TRUE(Has(Next.Text(), " Welcome Notices At Start Off")) << Next.Text();
 }
 
 }  // namespace

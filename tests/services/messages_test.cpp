@@ -179,7 +179,8 @@ TEST_F(Messages, StartUpNoticeSizes)
     struct {
         void (*Show)();
         int Top, Left, Bottom, Right;
-    } Cases[] = {{Display_Intro_Screen, 2, 16, 21, 62}, {Display_Beg_Screen, 3, 6, 21, 73}};
+    } Cases[] = {{[] { Display_Intro_Screen("/home/jo/penwick/DATA.DIR"); }, 2, 16, 21, 62},
+                 {Display_Beg_Screen, 3, 6, 21, 73}};
     for (const auto &c : Cases) {
         // The notice is up until its key; with none left, the kit stops the
         // run and the window can be read back.
@@ -407,6 +408,39 @@ TEST(AbortmDeathTest, KitErrorTextIsTheKitsOwn)
         }
     };
     EXPECT_EXIT(Child(), testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Messages, TheWelcomeNoticeNamesTheDataSetByItsFullPath)
+{
+    // A long path goes on as many lines as it needs.
+    const std::string Long = "/home/jo/" + std::string(70, 'x') + "/DATA.DIR";
+    for (const std::string &Path : {std::string("/home/jo/penwick/DATA.DIR"), Long}) {
+        try {
+            Display_Intro_Screen(Path.c_str());
+            ADD_FAILURE() << "no key was left";
+        } catch (const ui_script_end &) {
+        }
+        const std::string Screen = ui_screen_text();
+        for (size_t At = 0; At < Path.size(); At += 60)
+            EXPECT_NE(Screen.find(Path.substr(At, 60)), std::string::npos) << Screen;
+        WCLOSE();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Messages, QuestionMarkShowsTheHelpAndTheMessageStillWaits)
+{
+    static const char *const Lines[] = {"Something happened.", nullptr};
+    ui_script_keys({0x353F, KC_ESC, KC_SPACE});
+    EXPECT_EQ(Display_Message(" Note ", Lines, 1), KC_SPACE);
+    EXPECT_EQ(ui_script_left(), 0u);
 }
 
 }  // namespace

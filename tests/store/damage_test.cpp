@@ -185,7 +185,7 @@ TEST_F(Links, TheStartAfterAnInterruptedRunRefusesWhatPenwickCheckRefuses)
         EXPECT_EQ(Started.Status, -1);
         if (C.File == nullptr) {
             EXPECT_FALSE(childrun::Has(Started.Screen, "Fatal Error")) << Started.Screen;
-            EXPECT_TRUE(childrun::Has(Started.Screen, " Welcome to Penwick ")) << Started.Screen;
+            EXPECT_TRUE(childrun::Has(Started.Screen, "Enter=Select")) << Started.Screen;
             continue;
         }
         EXPECT_TRUE(childrun::Has(Started.Screen, " Fatal Error ")) << Started.Screen;
@@ -211,7 +211,7 @@ TEST_F(Links, TheWholeCheckAskedForCoversTheLinks)
     std::filesystem::copy("DATA.DIR", Saved);
     childrun::Outcome Plain = childrun::Run_Program({});
     EXPECT_FALSE(childrun::Has(Plain.Screen, "Fatal Error")) << Plain.Screen;
-    EXPECT_TRUE(childrun::Has(Plain.Screen, " Welcome to Penwick ")) << Plain.Screen;
+    EXPECT_TRUE(childrun::Has(Plain.Screen, "Enter=Select")) << Plain.Screen;
     std::filesystem::remove_all("DATA.DIR");
     std::filesystem::copy(Saved, "DATA.DIR");
     Store_Ask_Full_Check();
@@ -258,7 +258,7 @@ TEST_F(Links, AnEntryWhoseDescriptionCannotBeReadIsShownWithoutItAndTheUserToldO
     childrun::Outcome Then = childrun::Run_Program({KC_SPACE});
     EXPECT_FALSE(childrun::Has(Then.Screen, "Description Missing")) << Then.Screen;
     EXPECT_FALSE(childrun::Has(Then.Screen, "Fatal Error")) << Then.Screen;
-    EXPECT_TRUE(childrun::Has(Then.Screen, " Welcome to Penwick ")) << Then.Screen;
+    EXPECT_TRUE(childrun::Has(Then.Screen, "Enter=Select")) << Then.Screen;
 }
 
 TEST_F(Links, AChangeNeverLetsGoOfADescriptionAnotherEntryNames)

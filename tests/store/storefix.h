@@ -22,6 +22,7 @@
 #include "engine/blkfile/blkfile.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/syncguard.h"
 #include "store/ownfile.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -106,6 +107,9 @@ protected:
         ui_use_headless(25, 0);
         ASSERT_EQ(UIINIT(), 0);
         Screen_Install_Notices();
+        // These tests change the files of a closed set on purpose; the
+        // start's question about such a set has tests of its own.
+        Sync_Guard_Watch(false);
         Settings_Seed(MonoDefaultSettings);
         Set_WSizes(WIN_ALL, 0);
         Resize_Data_Structures(AD, WIN_ALL, 0);

@@ -188,6 +188,33 @@ TEST_F(EntryTest, ModesStartBlankOrFromTheString)
     EXPECT_STREQ(c, "ghi");
 }
 
+TEST_F(EntryTest, AnExitKeyEndsTheFormWithTheTextsAsTypedUnchecked)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0A00, 1, 0, accept_all, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "*****", 0x2A00, 2, 0, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTEXIT(KC_F5), 0);
+    std::vector<unsigned> K = ui_text_keys("x\tyz");
+    K.push_back(KC_F5);
+    ui_script_keys(K);
+    EXPECT_EQ(ENTGET(1), ENT_EXIT);
+    EXPECT_EQ(_EntCtl.ecode, ENT_EXIT);
+    EXPECT_EQ(_EntCtl.exitkey, unsigned{KC_F5});
+    EXPECT_EQ(_EntCtl.exittag, 2);
+    EXPECT_STREQ(a, "x");
+    EXPECT_STREQ(b, "yz");  // required, not yet left: not validated
+    EXPECT_EQ(g_log, (std::vector<std::string>{"V1", "B2"}));
+    // The form runs again from the strings; a new definition forgets the key.
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0A00, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    K = {KC_F5, KC_ENTER};
+    ui_script_keys(K);
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "x");
+}
+
 TEST_F(EntryTest, RequiredFieldKeepsTheFormOpenWhileBlank)
 {
     char a[10] = "", b[10] = "";
@@ -799,6 +826,142 @@ TEST_F(EntryTest, RoutineUsingAnotherWindowDoesNotMoveTheForm)
     EXPECT_EQ(cells(0, 0, 3), "ab ");
     EXPECT_EQ(cells(1, 0, 3), "cd ");
     EXPECT_EQ(WHANDLE(), win);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------
+// Typing less: Ctrl-U, '?' for help, the first key over a text the
+// program put there, and the offer routine.
+// ---------------------------------------------------------------------
+
+TEST_F(EntryTest, CtrlUClearsTheFieldUnderTheCursor)
+{
+    char a[7] = "123456", b[7] = "abc";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "<01>#'/'<0123>#'/'##", 0, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "******", 0, 2, ENT_MODE_CHANGE, nullptr, 0), 0);
+    // Ctrl-U in the middle of the first field, then a new date; the second
+    // is cleared from its end and typed again.
+    key(KC_RIGHT);
+    key(KC_RIGHT);
+    key(ENT_KEY_CLEAR);
+    keys("010293\t");
+    key(KC_END);
+    key(ENT_KEY_CLEAR);
+    keys("xy\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "010293");
+    EXPECT_STREQ(b, "xy    ");
+}
+
+TEST_F(EntryTest, QuestionMarkShowsHelpWhereTheFieldWouldNotTakeIt)
+{
+    testdir::TempDir dir;
+    FILE *f = std::fopen("HELP.NDX", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("@penwick-help 1\n@category 31\nDate help line\n", f);
+    std::fclose(f);
+    static int opened = 0;
+    struct R {
+        static void open() { opened++; }
+    };
+    opened = 0;
+    ASSERT_EQ(HLPDEF("HELP.NDX", KC_F1, 0x07, 0x07, 0x07, 0x0F, 0x70, BOX_DOUBLE, R::open), 0);
+    char a[7] = "", b[7] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "######", 0, 1, 0, nullptr, 31), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "******", 0, 2, 0, nullptr, 33), 0);
+    // In the digits field '?' opens the help (Esc closes it); in the text
+    // field it is typed.
+    keys("1?");
+    key(KC_ESC);
+    keys("2\t?\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_EQ(opened, 1);
+    EXPECT_STREQ(a, "12    ");
+    EXPECT_STREQ(b, "?     ");
+}
+
+// Fills the second field from a routine, as a completion does, and marks it
+// as the program's text.
+void fill_second()
+{
+    entfld_t *g = FLDLOC(2);
+    std::memcpy(g->wbuf, "12.50 ", 6);
+    g->changed = 1;
+    g->fmask |= ENT_FRESH;
+}
+
+TEST_F(EntryTest, FirstKeyReplacesTheProgramsTextAMoveKeepsIt)
+{
+    struct Case {
+        const char *what;
+        std::vector<unsigned> keys;
+        const char *stored;
+    };
+    auto typed = [](const char *t) { return ui_text_keys(t); };
+    auto join = [](std::vector<unsigned> a, const std::vector<unsigned> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"typed over at once", typed("031594\r"), "031594"},
+        {"moved first, then typed", join({KC_RIGHT, KC_RIGHT}, typed("99\r")), "019993"},
+        {"Ctrl-U, then typed", join({ENT_KEY_CLEAR}, typed("1\r")), "1     "},
+        {"Enter keeps it", typed("\r"), "010293"},
+        {"typed, left and entered again: kept as typed", join(typed("1"), join({KC_TAB, KC_SHIFT_TAB}, typed("2\r"))),
+         "2     "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char d[7] = "010293", x[7] = "";
+        ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+        ASSERT_EQ(ENTFLD(0, 0, d, "######", ENT_FRESH, 1, ENT_MODE_ADD, nullptr, 0), 0);
+        ASSERT_EQ(ENTFLD(1, 0, x, "******", 0, 2, ENT_MODE_ADD, nullptr, 0), 0);
+        // The last Enter leaves the first field; one more completes.
+        ui_script_keys(c.keys);
+        key(KC_ENTER);
+        EXPECT_EQ(ENTGET(1), ENT_DONE);
+        EXPECT_STREQ(d, c.stored);
+    }
+    // A field a routine filled in: the first key typed there replaces it.
+    char p[7] = "", q[7] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, p, "******", 0, 1, ENT_MODE_ADD, nullptr, 0), 0);
+    ASSERT_EQ(FLDFUN(nullptr, fill_second), 0);
+    ASSERT_EQ(ENTFLD(1, 0, q, "******", 0, 2, ENT_MODE_ADD, nullptr, 0), 0);
+    keys("ab\t7\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(q, "7     ");
+}
+
+std::vector<std::string> g_offers;
+void note_offer(const char *offer)
+{
+    g_offers.push_back(offer ? offer : "-");
+}
+const char *suggest_market(const entfld_t *, const char *typed)
+{
+    return std::strncmp("Fresh Market", typed, std::strlen(typed)) == 0 ? "Fresh Market" : nullptr;
+}
+
+TEST_F(EntryTest, TheOfferRoutineLearnsWhatCompletionOffers)
+{
+    g_offers.clear();
+    char a[21] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTOFR(note_offer), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "********************", 0, 1, ENT_MODE_BLANK, nullptr, 0), 0);
+    ASSERT_EQ(FLDCMP(suggest_market, nullptr), 0);
+    keys("Fr");
+    key(ENT_KEY_COMPLETE);
+    keys("\r");
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "Fresh Market        ");
+    EXPECT_EQ(g_offers, (std::vector<std::string>{"Fresh Market", "-", "Fresh Market", "-"}));
 }
 
 }  // namespace

@@ -203,6 +203,42 @@ TEST(KeyTranslation, EscapeFollowedByCharacters)
     EXPECT_EQ(esc({'x'}), (keys{KC_ESC, 0x2D78}));
 }
 
+// What came after an Esc in one read, characters and keys the terminal
+// library had read whole: Esc and then each key, however they came.
+TEST(KeyTranslation, EscapeFollowedByWholeKeysOrAnotherEscape)
+{
+    using keys = std::vector<unsigned>;
+    auto chars = [](const char *s) {
+        std::vector<ui_input> v;
+        for (const char *p = s; *p; ++p)
+            v.push_back(ui_input{0, (unsigned char)*p});
+        return v;
+    };
+    auto cat = [](std::vector<ui_input> a, const std::vector<ui_input> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char *what;
+        std::vector<ui_input> after;
+        keys want;
+    } const cases[] = {
+        {"nothing: Esc", {}, {KC_ESC}},
+        {"F2 read whole", {{1, KC_F2}}, {KC_ESC, KC_F2}},
+        {"Up read whole, then a letter", {{1, KC_UP}, {0, 'q'}}, {KC_ESC, KC_UP, 0x1071}},
+        {"another Esc and the rest of Up", chars("[A"), {KC_ESC, KC_UP}},
+        {"another Esc and the rest of F2", chars("OQ"), {KC_ESC, KC_F2}},
+        {"two more Escs, then F1", chars("OP"), {KC_ESC, KC_ESC, KC_F1}},
+        {"a sequence, then a whole key", cat(chars("[A"), {{1, KC_DOWN}}), {KC_UP, KC_DOWN}},
+        {"Shift-Tab's rest", chars("[Z"), {KC_SHIFT_TAB}},
+        {"a key the kit does not know is dropped", {{1, 0}}, {KC_ESC}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui_translate_escape_input(c.after.data(), int(c.after.size())), c.want);
+    }
+}
+
 // The mouse is tracked by default except under GNU screen, where tracking
 // holds a lone Esc back; the option decides when given.
 TEST(KeyTranslation, MouseOffUnderScreenByDefault)

@@ -2,6 +2,7 @@
 // menus, masks, select routines and queued keys.
 #include "ui/menu.h"
 #include "ui/ui.h"
+#include "ui/uicore.h"
 #include "tests/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ TEST_F(MenuTest, ChoosingAndLeaving)
         {"letter chooses in the pull-down", cat({{KC_LEFT, KC_DOWN}, T("E")}), 100, {}},
         {"letters on the bar open", T("TE"), 100, {}},
         {"item without end mask does nothing", cat({T("TC"), {KC_ESC, KC_ESC}}), 0, {}},
-        {"letters are case-sensitive", T("rtRPp"), 43, {"sel:43"}},
+        {"a letter in the other case, where no two items share it", T("rP"), 43, {"sel:43"}},
         {"lowercase letter", T("Rc"), 47, {"sel:47"}},
         {"up wraps in the pull-down", cat({T("R"), {KC_UP, KC_ENTER}}), 47, {"sel:47"}},
         {"end and home in the pull-down", cat({T("R"), {KC_END, KC_HOME, KC_DOWN, KC_KP_ENTER}}), 43, {"sel:43"}},
@@ -515,6 +516,80 @@ TEST_F(MenuTest, OpenRoutineAndBarWidth)
     EXPECT_EQ(ui_screen_attr(4, 3), kBar);
     EXPECT_EQ(ui_screen_attr(4, 12), kBar);
     EXPECT_EQ(ui_screen_attr(3, 5), kSel);
+}
+
+}  // namespace
+
+namespace {
+
+// A pull-down whose letters C and c name two items, and x one.
+void build_letters(int tattr, int scattr)
+{
+    OK(MNUDEF(2, 2, 6, 30, BOX_SINGLE, 0x07, tattr, nullptr, 3));
+    OK(MNUITM(0, 0, " Checking", 'C', 1, ITM_END, nullptr, 0, 0));
+    OK(MNUITM(1, 0, " Uncleared", 'c', 2, ITM_END, nullptr, 0, 0));
+    OK(MNUITM(2, 0, " Export", 'x', 3, ITM_END, nullptr, 0, 0));
+    OK(MNUEND(1, MNU_VERTICAL, 20, 0, tattr, scattr, 0x08, 0x0F));
+}
+
+TEST(MenuLetters, EitherCaseWhereNoTwoItemsShareTheLetter)
+{
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    struct Case {
+        const char *typed;
+        int tag;
+    } const cases[] = {{"x", 3}, {"X", 3}, {"C", 1}, {"c", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        build_letters(0x17, 0x1E);
+        ui_script_keys(ui_text_keys(c.typed));
+        EXPECT_EQ(MNUGET(), c.tag);
+    }
+    UIEND();
+}
+
+TEST(MenuLetters, SelectLettersStandOutOnAMonochromeDisplay)
+{
+    // Black on grey with red letters: one look in monochrome (reverse), so
+    // the letters are shown bold or underlined; in colour they keep their
+    // own colour.
+    for (int mono : {1, 0}) {
+        SCOPED_TRACE(mono);
+        ui_use_headless(25, mono);
+        ASSERT_EQ(UIINIT(), 0);
+        // The screen as the menu waits for its first key.
+        build_letters(0x70, 0x74);
+        EXPECT_THROW(MNUGET(), ui_script_end);
+        // Row 4 is " Uncleared" (not the current item): its letter 'c'.
+        const int row = 4, col = 3 + 3;
+        ASSERT_EQ(ui_screen_char(row, col), 'c');
+        const unsigned char letter = ui_screen_attr(row, col), text = ui_screen_attr(row, col + 1);
+        if (mono) {
+            ui_term_look a = ui_term_attr(letter, 0, 8, false), b = ui_term_attr(text, 0, 8, false);
+            EXPECT_TRUE(a.bold != b.bold || a.underline != b.underline || a.reverse != b.reverse)
+                << std::hex << int(letter) << " " << int(text);
+        } else {
+            EXPECT_EQ(letter, 0x74);
+        }
+        UIEND();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuLetters, QuestionMarkThatIsNoLetterShowsTheHelpAndTheMenuStays)
+{
+    ui_use_headless(25, 0);
+    ASSERT_EQ(UIINIT(), 0);
+    build_letters(0x17, 0x1E);
+    // The help window (no help file: it says so) closes with Esc; the menu
+    // is still open for its letter.
+    ui_script_keys({0x353F, KC_ESC, 0x2D78});
+    EXPECT_EQ(MNUGET(), 3);
+    UIEND();
 }
 
 }  // namespace

@@ -113,3 +113,18 @@ TEST_F(SelStrTest, OpenRoutineEmptyListAndFitting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelStrTest, QuestionMarkThatStartsNoChoiceShowsTheHelp)
+{
+    // No help file is defined: the help window says so, Esc closes it, and
+    // the list goes on.
+    ui_script_keys({0x353F});
+    EXPECT_THROW(SELSTR(10, 20, 13, -1, BOX_DOUBLE, 0x3F, kWin, kBar, kKeepDelete, 0, nullptr), ui_script_end);
+    EXPECT_NE(ui_screen_text().find("elp"), std::string::npos) << ui_screen_text();
+    ui_script_keys({0x353F, KC_ESC, KC_DOWN, KC_ENTER});
+    EXPECT_EQ(SELSTR(10, 20, 13, -1, BOX_DOUBLE, 0x3F, kWin, kBar, kKeepDelete, 0, nullptr), 1);
+}
+
+}  // namespace

@@ -81,10 +81,13 @@ wait_for 'F2=Menu'
 expect 'Expenses for 03/01/93 through 03/31/93'
 expenses 65.00 45.00 20.00
 
-step "the month copy"
+step "the month copy says how many it copied"
 menu O
 wait_for ' Add One Month To Selected Expenses'
 key A
+wait_for ' Month Copied '
+expect_now 'copied one month forward.'
+key Space
 wait_for 'F2=Menu'
 settle
 
@@ -137,6 +140,8 @@ expenses 12.50 12.50 0.00
 menu O
 wait_for ' Add One Month To Selected Expenses'
 key A
+wait_for '1 expense copied one month forward.'
+key Space
 wait_for 'F2=Menu'
 set_range 010194 013194
 expenses 12.50 0.00 12.50

@@ -71,14 +71,11 @@ wait_gone 'ESC=Cancel'
 exit_program
 check_files
 
-step "a second start asks nothing"
+step "a second start asks nothing and shows no notices"
 run_program
-wait_for 'Welcome to Penwick'
-refuse 'First Time Setup?'
-key Space
-wait_for 'Getting Around'
-key Space
 wait_for 'Enter=Select'
+refuse 'First Time Setup?'
+refuse 'Welcome to Penwick'
 key T
 wait_for 'Exit Now'
 key E

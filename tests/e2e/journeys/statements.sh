@@ -127,6 +127,8 @@ step "a report on the screen"
 menu R
 wait_for ' Send Reports To Screen'
 key S
+wait_for 'Reports now go to the screen.'
+key Space
 wait_for 'F2=Menu'
 menu R
 wait_for ' Send Reports To Printer'
