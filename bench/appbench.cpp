@@ -39,6 +39,7 @@
 // process and measured in another, so that the resident memory is the
 // start's and no state of one set reaches the next.  Everything is written
 // to a temporary directory that is removed at the end.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,28 @@ double Median(std::vector<double> V)
 {
     std::sort(V.begin(), V.end());
     return V[V.size() / 2];
+}
+
+// The floor of a durable commit on the file system of the data set: 4 KB
+// written over the start of a file and made durable, median of 50 (seconds).
+double Overwrite_Sync_Floor()
+{
+    const char *Name = "DATA.DIR/FLOOR.TMP";
+    const int Fd = open(Name, O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (Fd < 0)
+        return 0;
+    std::vector<char> B(4096, 'x');
+    std::vector<double> T;
+    if (pwrite(Fd, B.data(), B.size(), 0) == static_cast<ssize_t>(B.size()) && fsync(Fd) == 0)
+        for (int I = 0; I < 50; ++I) {
+            const auto T0 = Clock::now();
+            if (pwrite(Fd, B.data(), B.size(), 0) != static_cast<ssize_t>(B.size()) || fdatasync(Fd) != 0)
+                break;
+            T.push_back(Seconds_Since(T0));
+        }
+    close(Fd);
+    unlink(Name);
+    return T.empty() ? 0 : Median(T);
 }
 
 // One run of the program from start-up to the drawn main screen, as
@@ -714,12 +737,21 @@ void Measure()
 
         // Enter on the highlighted check and the form completed unchanged:
         // amount, expense codes, payee, cleared, description.
-        std::vector<double> Commit;
+        std::vector<double> Commit, InSync;
+        const double FloorBefore = Overwrite_Sync_Floor();
         const long S0 = Syncs;
-        for (int I = 0; I < 20; ++I)
+        for (int I = 0; I < 20; ++I) {
+            const double Sync0 = SyncSeconds;
             Commit.push_back(R.Keys({KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER}) - Round);
-        std::printf("  commit of a changed check (Enter, form, write): %.2f ms (median of 20), %.1f syncs each\n",
-                    Median(Commit) * 1e3, static_cast<double>(Syncs - S0) / 20);
+            InSync.push_back(SyncSeconds - Sync0);
+        }
+        const long CommitSyncs = Syncs - S0;
+        const double Floor = Overwrite_Sync_Floor();
+        std::printf("  commit of a changed check (Enter, form, write): %.3f ms (median of 20), %.1f syncs each, "
+                    "%.3f ms of it in the sync\n",
+                    Median(Commit) * 1e3, static_cast<double>(CommitSyncs) / 20, Median(InSync) * 1e3);
+        std::printf("  4 KB overwrite-and-sync floor of this file system: %.3f ms (%.3f before); commit / floor %.2f\n",
+                    Floor * 1e3, FloorBefore * 1e3, Median(Commit) / Floor);
     }
 
     {

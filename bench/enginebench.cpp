@@ -12,14 +12,16 @@
 //      WAL mode), with the syncs (fsync and fdatasync calls) per commit
 //      counted.
 // The engine's inserts of line 1 run under its journal, as a transaction of
-// the record store does; SQLite gets the engine's memory mapping (16 MB,
-// mmap_size) so that the reads compare like with like.
+// the record store does; SQLite maps its file as the engine maps its own
+// (twice the file, at least 16 MB: mmap_size) so that the reads compare
+// like with like.
 // Lines 1 to 3 run at 10,000, 100,000 and 1,000,000 records, 4 at 100,000.
 // SQLite keeps the records in a table with the key in a unique index.
 // Sizes up to 100,000 and line 5 run a few times; the best time counts.
 // Arguments choose the sizes and whether line 5 runs (see main).
 // All files go to a temporary directory that is removed at the end.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -272,6 +274,13 @@ Times run_sqlite(size_t n, bool with_delete)
     sqlok(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     t.ins = since(t0);
 
+    // SQLite maps twice its file, as the engine maps each of its files.
+    {
+        struct stat st;
+        const long long len = stat("BENCH.SQL", &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+        const std::string pragma = "PRAGMA mmap_size=" + std::to_string(std::max(2 * len, 16777216LL));
+        sqlok(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr), db, "pragma");
+    }
     // Lookups and the walk run in one read transaction, as the engine's
     // run under one read lock (SQLite would otherwise lock and check the
     // file for every statement).

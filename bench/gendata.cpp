@@ -1,9 +1,9 @@
 // The data set generator: accounts through the master file's tables, then
-// every entry through Write_Record of its register window, in random date
-// (or check number) order so the indexes grow as they do in use.  The
-// entries are committed in batches of many entries each, as one operation
-// of the record store (Store_Begin_Op / Store_End_Op), the way the month
-// copy and an import commit.
+// every entry through the ledger (Ledger_Insert), account by account in
+// date order, the way a household enters them, so that the indexes grow at
+// their ends as they do in use.  The entries are committed in batches of
+// many entries each, as one operation of the record store (Store_Begin_Op /
+// Store_End_Op), the way the month copy and an import commit.
 #include "bench/gendata.h"
 
 #include <algorithm>
@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "ledger/ledger.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -49,7 +52,7 @@ struct Generator {
     int Entries = 0;
 
     // Entries in one committed batch.
-    static constexpr int BATCH = 2000;
+    static constexpr int BATCH = 10000;
     // Ends the batch under way and begins the next every BATCH entries.
     void Batch_Point()
     {
@@ -64,20 +67,51 @@ struct Generator {
     int Uniform(int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); }
     bool Chance(int Percent) { return Uniform(1, 100) <= Percent; }
 
-    // A date of 2020 to 2026 as six digits MMDDYY.
-    void Date(char (&Out)[7]) { Put(Out, "%02d%02d%02d", Uniform(1, 12), Uniform(1, 28), Uniform(20, 26)); }
-    // An amount of 1.00 to 500.00 as the form gives it.
-    void Amount(char (&Out)[sizeof WODataItem_T::Amount])
+    // N dates of 2020 to 2026, in date order: a household enters its
+    // entries about in the order they happen, so each register's index
+    // grows at its end, as in use, and each block is written about once.
+    std::vector<FileDate_T> Dates(size_t N)
     {
-        int Cents = Uniform(100, 50000);
-        Put(Out, "%d.%02d", Cents / 100, Cents % 100);
+        std::vector<FileDate_T> D(N);
+        for (FileDate_T &X : D)
+            X = FileDate_T{static_cast<uint8_t>(Uniform(1, 28)), static_cast<uint8_t>(Uniform(1, 12)),
+                           static_cast<uint8_t>(Uniform(20, 26))};
+        std::sort(D.begin(), D.end(), [](const FileDate_T &A, const FileDate_T &B) {
+            return std::tie(A.Year, A.Month, A.Day) < std::tie(B.Year, B.Month, B.Day);
+        });
+        return D;
     }
-    void Desc(char (&Out)[31], int N)
+    // An amount of 1.00 to Max/100 in cents.
+    int64_t Amount(int Max = 50000) { return Uniform(100, std::max(100, Max)); }
+    std::string Desc(int N)
     {
-        if (Chance(30))
-            Put(Out, "Generated entry %d", N);
-        else
-            Out[0] = '\0';
+        char B[32];
+        if (!Chance(30))
+            return "";
+        std::snprintf(B, sizeof B, "Generated entry %d", N);
+        return B;
+    }
+
+    // Writes E through the ledger, as the program writes an entry typed in,
+    // its totals checked against what they hold.
+    void Write(Entry_T &E)
+    {
+        if (Ledger_Insert(AD.Totals, AF, &E) != LedgerResult_T::Done) {
+            std::fprintf(stderr, "penwick-gendata: an entry of account %c %d was refused\n", E.Account.Type,
+                         E.Account.No);
+            std::exit(1);
+        }
+        ++Entries;
+        Batch_Point();
+    }
+
+    Entry_T Base(Register_T Reg, AccountRef_T Acct, const FileDate_T &D)
+    {
+        Entry_T E;
+        E.Id.Reg = Reg;
+        E.Account = Acct;
+        E.Day = D.Day, E.Month = D.Month, E.Year = D.Year;
+        return E;
     }
 
     // The accounts of each kind, by number.
@@ -120,8 +154,7 @@ struct Generator {
         Update_Accounts_And_ExpCodes(AD.Totals, AF, &A, nullptr, "I");
     }
 
-    // Makes the account current for its kind, so the totals of the entries
-    // written next go to it.
+    // Makes the account current for its kind, as the program shows it.
     void Make_Current(uint8_t Number, char Type)
     {
         SettingsFileRec_T &S = Settings_Owned();
@@ -138,57 +171,82 @@ struct Generator {
         Reset_Totals_Pointers(AD.Totals, AF);
     }
 
-    void Other(int16_t W, uint8_t Acct, char Type, int N)
+    // The entries of a checking account in date order: checks numbered in
+    // the order they are written, deposits that keep the balance and the
+    // cleared balance near a few thousand (the totals stay far inside
+    // their 32 bits at every size).
+    void Checking_Account(uint8_t Acct, int Checks, int Deposits, int Withdrawals, int OtherEntries)
     {
-        WOData_T *O[] = {nullptr, &AD.WALData, &AD.WOEData, &AD.WDData, &AD.WOWData};
-        O[W]->Account = Acct;
-        O[W]->AccountType = Type;
-        WODataItem_T *It = O[W]->WODataItem[0];
-        std::memset(It, 0, sizeof *It);
-        Date(It->Date);
-        Amount(It->Amount);
-        std::strcpy(It->Cleared, Chance(80) ? "Y" : "N");
-        Desc(It->Desc1, N);
-        Write_Record(AD, AF, W, 0, "I");
-        ++Entries;
-        Batch_Point();
-    }
-
-    void Check(uint8_t Acct, int Number, int N)
-    {
-        AD.WCData.Account = Acct;
-        AD.WCData.AccountType = 'C';
-        WCDataItem_T *It = AD.WCData.WCDataItem[0];
-        std::memset(It, 0, sizeof *It);
-        Put(It->CheckNo, "%d", Number);
-        Date(It->Date);
-        if (Chance(1))
-            std::strcpy(It->Amount, "VOID");
-        else
-            Amount(It->Amount);
+        std::vector<Register_T> Kinds;
+        Kinds.insert(Kinds.end(), static_cast<size_t>(Checks), Register_T::Checks);
+        Kinds.insert(Kinds.end(), static_cast<size_t>(Deposits), Register_T::Deposits);
+        Kinds.insert(Kinds.end(), static_cast<size_t>(Withdrawals), Register_T::Withdrawals);
+        Kinds.insert(Kinds.end(), static_cast<size_t>(OtherEntries), Register_T::OtherEntries);
+        std::shuffle(Kinds.begin(), Kinds.end(), Rng);
+        const std::vector<FileDate_T> D = Dates(Kinds.size());
         static const char *const Codes[] = {"G", "GS", "L", "", "WI", "C"};
-        std::strcpy(It->ExpCodes, Codes[Uniform(0, 5)]);
-        std::strcpy(It->Cleared, Chance(85) ? "Y" : "N");
-        Put(It->Payee, "Payee number %d", Uniform(1, 300));
-        Desc(It->Desc1, N);
-        Write_Record(AD, AF, WIN_WC, 0, "I");
-        ++Entries;
-        Batch_Point();
+        int64_t Balance = 0, Cleared = 0;
+        uint32_t Number = 1001;
+        for (size_t I = 0; I < Kinds.size(); ++I) {
+            Entry_T E = Base(Kinds[I], {'C', Acct}, D[I]);
+            switch (Kinds[I]) {
+            case Register_T::Checks: {
+                E.CheckNo = Number++;
+                E.Void = Chance(1);
+                E.Cents = E.Void ? 0 : Amount();
+                E.Codes = Codes[Uniform(0, 5)];
+                char P[32];
+                std::snprintf(P, sizeof P, "Payee number %d", Uniform(1, 300));
+                E.Payee = P;
+                E.Cleared = Chance(85);
+                break;
+            }
+            case Register_T::Deposits: {
+                // What brings the balance back to its target, within what
+                // the amount field holds.
+                const int64_t Target = 100000 + Uniform(0, 400000);
+                E.Cents = std::clamp<int64_t>(Target - Balance, 100, 9999999);
+                E.Cleared = Cleared <= Balance || Chance(50);
+                break;
+            }
+            default:
+                E.Cents = Amount();
+                E.Cleared = Chance(80);
+                break;
+            }
+            E.Desc = Desc(Entries);
+            int64_t Effect[2];
+            Ledger_Entry_Effect(E, Effect);
+            Balance += Effect[0];
+            Cleared += Effect[1];
+            Write(E);
+        }
     }
 
-    void Expense_Entry(uint8_t Acct, int N)
+    // Expenses of N entries of an account, in date order, with amounts
+    // whose sum stays within the 32-bit totals.
+    void Expense_Account(uint8_t Acct, int N)
     {
-        AD.WEData.Account = Acct;
-        AD.WEData.AccountType = 'E';
-        WEDataItem_T *It = AD.WEData.WEDataItem[0];
-        std::memset(It, 0, sizeof *It);
-        Date(It->Date);
-        Amount(It->Amount);
-        std::strcpy(It->Paid, Chance(75) ? "Y" : "N");
-        Desc(It->Desc1, N);
-        Write_Record(AD, AF, WIN_WE, 0, "I");
-        ++Entries;
-        Batch_Point();
+        const int Max = static_cast<int>(std::min<int64_t>(50000, 1500000000LL / std::max(1, N)));
+        for (const FileDate_T &D : Dates(static_cast<size_t>(N))) {
+            Entry_T E = Base(Register_T::Expenses, {'E', Acct}, D);
+            E.Cents = Amount(Max);
+            E.Cleared = Chance(75);
+            E.Desc = Desc(Entries);
+            Write(E);
+        }
+    }
+
+    void Asset_Liability_Account(uint8_t Acct, char Type, int N)
+    {
+        const int Max = static_cast<int>(std::min<int64_t>(50000, 1500000000LL / std::max(1, N)));
+        for (const FileDate_T &D : Dates(static_cast<size_t>(N))) {
+            Entry_T E = Base(Register_T::AssetLiab, {Type, Acct}, D);
+            E.Cents = Amount(Max);
+            E.Cleared = Chance(80);
+            E.Desc = Desc(Entries);
+            Write(E);
+        }
     }
 
     // Count entries spread over the accounts 0 .. Accts-1: the share of
@@ -206,50 +264,16 @@ struct Generator {
         const int K = Counts.AccountsPerKind;
         for (char Type : {'C', 'E', 'A', 'L'})
             Accounts_Of_Kind(Type, K);
-        // The largest set (scale 32) carries the totals of the busiest
-        // accounts beyond their 32 bits, which the program refuses to do;
-        // it is written past that check, as an older version wrote such a
-        // set, so that it is still the same set to measure (verification
-        // then reports the wrapped totals).
-        const Totals_Planned_Scope Unchecked;
         Store_Begin_Op();
-
-        for (int A = 0; A < static_cast<int>(Checking.size()); ++A) {
-            const uint8_t Acct = Checking[static_cast<size_t>(A)];
-            Make_Current(Acct, 'C');
-            // Checks in random number order, the other registers mixed in.
-            std::vector<int> Numbers(static_cast<size_t>(Share(Counts.Checks, K, A)));
-            for (size_t I = 0; I < Numbers.size(); ++I)
-                Numbers[I] = 1001 + static_cast<int>(I);
-            std::shuffle(Numbers.begin(), Numbers.end(), Rng);
-            std::vector<int16_t> Others;
-            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.Deposits, K, A)), WIN_WD);
-            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.Withdrawals, K, A)), WIN_WOW);
-            Others.insert(Others.end(), static_cast<size_t>(Share(Counts.OtherEntries, K, A)), WIN_WOE);
-            std::shuffle(Others.begin(), Others.end(), Rng);
-            size_t C = 0, O = 0;
-            while (C < Numbers.size() || O < Others.size()) {
-                if (C < Numbers.size() && (O >= Others.size() || Chance(50)))
-                    Check(Acct, Numbers[C++], Entries);
-                else
-                    Other(Others[O++], Acct, 'C', Entries);
-            }
-        }
-        for (int A = 0; A < static_cast<int>(Expense.size()); ++A) {
-            const uint8_t Acct = Expense[static_cast<size_t>(A)];
-            Make_Current(Acct, 'E');
-            for (int N = Share(Counts.Expenses, K, A); N > 0; --N)
-                Expense_Entry(Acct, Entries);
-        }
+        for (int A = 0; A < static_cast<int>(Checking.size()); ++A)
+            Checking_Account(Checking[static_cast<size_t>(A)], Share(Counts.Checks, K, A), Share(Counts.Deposits, K, A),
+                             Share(Counts.Withdrawals, K, A), Share(Counts.OtherEntries, K, A));
+        for (int A = 0; A < static_cast<int>(Expense.size()); ++A)
+            Expense_Account(Expense[static_cast<size_t>(A)], Share(Counts.Expenses, K, A));
         int AssLib = 0;
-        for (char Type : {'A', 'L'}) {
-            for (uint8_t Acct : Of_Kind(Type)) {
-                Make_Current(Acct, Type);
-                for (int N = Share(Counts.AssLibEntries, 2 * K, AssLib); N > 0; --N)
-                    Other(WIN_WAL, Acct, Type, Entries);
-                ++AssLib;
-            }
-        }
+        for (char Type : {'A', 'L'})
+            for (uint8_t Acct : Of_Kind(Type))
+                Asset_Liability_Account(Acct, Type, Share(Counts.AssLibEntries, 2 * K, AssLib++));
 
         // The first account of each kind is current, as after the first run.
         Make_Current(Checking.empty() ? 0 : Checking[0], 'C');

@@ -1,6 +1,7 @@
 // Generator of a data set of realistic size, written entry by entry through
-// the record store as the program writes what a user types, the totals
-// following each entry, with one commit per batch of 2,000 entries (as an
+// the ledger as the program writes what a user types, account by account
+// in date order, the totals following each entry (and kept within their 32
+// bits at every size), with one commit per batch of 10,000 entries (as an
 // import commits its entries together).
 #ifndef PENWICK_BENCH_GENDATA_H
 #define PENWICK_BENCH_GENDATA_H

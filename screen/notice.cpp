@@ -2,7 +2,9 @@
 #include "screen/notice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "store/settings.h"
@@ -10,6 +12,7 @@
 
 #include "services/layout.h"
 #include "services/messages.h"
+#include "types/filerecs.h"
 #include "ui/ui.h"
 
 namespace {
@@ -20,6 +23,43 @@ struct Working_T {
     int Prev;
 };
 std::vector<Working_T> Working;
+
+// The progress window: a line of what is being done and a bar.
+constexpr int PROGRESS_WIDTH = 52;
+
+void Open_Progress(const char *Title)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    // The settings may not be read yet (the check of a start): the lines
+    // the screen has now.
+    const int Lines = _VidCtl.vdep > 0 ? _VidCtl.vdep : 25;
+    const int Row = (Lines - 5) / 2;
+    const int Col = ((_VidCtl.vwid > 0 ? _VidCtl.vwid : 80) - PROGRESS_WIDTH) / 2;
+    if (WOPEN(Row, Col, Row + 4, Col + PROGRESS_WIDTH - 1, BOX_DOUBLE | BOX_EXPLODE, S.BorderAttr, S.HighLightAttr) ==
+        -1)
+        Abortm("Open_Progress", 'T', "Wopen", "");
+    WSHADOW_(S.ShadowAttr);
+    WTITLE(Title, TTL_CENTER, S.BorderAttr);
+    ui_refresh();
+}
+
+void Show_Progress(const char *What, int Percent)
+{
+    const SettingsFileRec_T &S = CurSettingsRecord;
+    constexpr int Inner = PROGRESS_WIDTH - 2, Bar = Inner - 10;
+    std::string Line = What != nullptr ? What : "";
+    Line.resize(static_cast<size_t>(Inner - 2), ' ');
+    WPRINTS(0, 1, S.HighLightAttr, Line.c_str());
+    // Full blocks for what is done, light shade for the rest: readable in
+    // monochrome as in colour.
+    const int Filled = Percent * Bar / 100;
+    std::string B(static_cast<size_t>(Filled), static_cast<char>(0xDB));
+    B.append(static_cast<size_t>(Bar - Filled), static_cast<char>(0xB0));
+    char Pct[8];
+    std::snprintf(Pct, sizeof Pct, " %3d%%", Percent);
+    WPRINTS(2, 1, S.HighLightAttr, (B + Pct).c_str());
+    ui_refresh();
+}
 
 // A question of the store: its lines in a message window and its answers
 // in a selection list below them.
@@ -65,6 +105,16 @@ int Screen_Show_Notice(const StoreNotice_T &N)
             WACTIV(W.Prev);
         return 0;
     }
+    case StoreNoticeKind_T::ProgressOpen: {
+        const int Prev = WHANDLE();
+        Open_Progress(N.Title);
+        Working.push_back({WHANDLE(), Prev});
+        return 0;
+    }
+    case StoreNoticeKind_T::Progress:
+        if (!Working.empty() && WHANDLE() == Working.back().Handle)
+            Show_Progress(N.Lines != nullptr ? N.Lines[0] : "", N.Value);
+        return 0;
     case StoreNoticeKind_T::ScreenLines:
         if (N.Value == _VidCtl.vdep)
             return 0;

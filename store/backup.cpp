@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <sstream>
 
 #include "engine/blkfile/bjrnl.h"
 #include "engine/blkfile/blkfile.h"
 #include "store/backup.h"
+#include "store/progress.h"
 #include "store/backuppriv.h"
 #include "store/check.h"
 #include "store/datadir.h"
@@ -177,7 +179,7 @@ bool Copy_File(const std::string &From, const std::string &To, uint64_t *Len, ui
     }
     *Len = 0;
     *Crc = 0;
-    std::vector<char> Buf(1 << 16);
+    std::vector<char> Buf(1 << 20);
     bool Ok = true;
     for (;;) {
         ssize_t N = read(In, Buf.data(), Buf.size());
@@ -780,8 +782,15 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
         return 1;
     }
     const std::string Data = Path + "/" + DATA_DIR;
+    // Every file is read once, against its length and checksum, with a
+    // progress window by the bytes of the manifest.
+    uint64_t Bytes = 0;
+    for (const Manifest_T::File_T &F : M.Files)
+        Bytes += F.Len;
+    std::optional<Store_Progress_T> Progress(std::in_place, " Verifying The Backup ", Bytes);
     for (const Manifest_T::File_T &F : M.Files) {
         std::string P = Data + "/" + F.Name;
+        Progress->Part("Reading " + F.Name, F.Len);
         int Fd = open(P.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (Fd < 0) {
             *Err = F.Name + " is missing";
@@ -791,11 +800,12 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
         }
         uint64_t Len = 0;
         uint32_t Crc = 0;
-        std::vector<char> Buf(1 << 16);
+        std::vector<char> Buf(1 << 20);
         ssize_t N;
         while ((N = read(Fd, Buf.data(), Buf.size())) > 0) {
             Crc = Crc32(Buf.data(), static_cast<size_t>(N), Crc);
             Len += static_cast<uint64_t>(N);
+            Progress->Within(Len, F.Len);
         }
         close(Fd);
         if (Len != F.Len || Crc != F.Crc) {
@@ -806,6 +816,7 @@ int Backup_Verify(const std::string &Path, std::string *Err, CheckReport_T Repor
             return 1;
         }
     }
+    Progress.reset();
     if (Report != nullptr)
         Report(MANIFEST, "ok");
     FirstProblem.clear();

@@ -16,6 +16,7 @@
 #include "engine/blkfile/bjrnl.h"
 #include "engine/cbfile/cbfile.h"
 #include "store/check.h"
+#include "store/progress.h"
 #include "store/fileio.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
@@ -168,6 +169,9 @@ void Check_Data_File(DataFile &D)
         D.H = nullptr;
         return;
     }
+    // The check reads every block and every record: through windows of a
+    // megabyte, not a system call each (the set's lock keeps writers out).
+    (void)cbsetreadwin(D.H, 1u << 20);
     cbvfy_t V{};
     if (cbverify(D.H, &V) == 0) {
         D.Sound = true;
@@ -555,10 +559,35 @@ int Check_Data_Set(CheckReport_T Rep)
         {OTHER_FNAME, OtherRecord.Length, OTHER_FLDC, OtherFldv},
         {DESC_FNAME, DescRecord.Length, DESC_FLDC, DescFldv},
     };
-    for (DataFile &D : Files)
-        Check_Data_File(D);
-    Check_Descriptions(Files);
-    Check_Totals(Files);
+    {
+        // Every file is read once: the progress window (when the program
+        // shows one) goes by the bytes of each.
+        auto Size = [](const char *Name) -> uint64_t {
+            struct stat St;
+            return stat(Name, &St) == 0 && S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
+        };
+        std::vector<uint64_t> Weights;
+        uint64_t Total = 0, Registers = 0;
+        for (const DataFile &D : Files) {
+            uint64_t W = Size(D.Name);
+            Registers += &D == &Files[3] ? 0 : W;
+            for (int F = 0; F < D.Fldc; F++)
+                if (D.Fldv[F].flags & CB_FKEY)
+                    W += Size(D.Fldv[F].filename);
+            Weights.push_back(W);
+            Total += W;
+        }
+        Store_Progress_T Progress(" Checking The Data Set ", Total + 2 * Registers);
+        for (size_t I = 0; I < Files.size(); I++) {
+            const char *Slash = std::strrchr(Files[I].Name, '/');
+            Progress.Part(std::string("Checking ") + (Slash != nullptr ? Slash + 1 : Files[I].Name), Weights[I]);
+            Check_Data_File(Files[I]);
+        }
+        Progress.Part("Checking the links of the descriptions", Registers);
+        Check_Descriptions(Files);
+        Progress.Part("Checking the account totals", Registers);
+        Check_Totals(Files);
+    }
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
         if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
             if (O->Kind == SummaryFile.Kind)

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "store/fileio.h"
 #include "store/notice.h"
 #include "store/prefs.h"
+#include "store/progress.h"
 #include "store/splits.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
@@ -635,6 +637,22 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     }
 }
 
+// The fields of a data file that have an index.
+int Keyed_Fields(const DataFile_T &D)
+{
+    int N = 0;
+    for (int I = 0; I < D.Fldc; I++)
+        N += (D.Fldv[I].flags & CB_FKEY) != 0;
+    return N;
+}
+
+// A file's name without its folder.
+const char *Base_Name(const char *Path)
+{
+    const char *Slash = std::strrchr(Path, '/');
+    return Slash != nullptr ? Slash + 1 : Path;
+}
+
 // Checks the four data files under read locks: with Whole every block and
 // then the description links, otherwise the headers.  The files are left
 // read-locked, or write-locked when Write.  A damaged file or link ends the
@@ -642,10 +660,25 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
 void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool Write)
 {
     LastOpenChecked = Whole;
+    // The whole check reads every record and index entry once: a progress
+    // window says which file it is at and how far the whole is.
+    std::unique_ptr<Store_Progress_T> Progress;
+    uint64_t Records = 0;
+    if (Whole) {
+        uint64_t Total = 0;
+        for (const DataFile_T &D : DataFiles) {
+            const uint64_t N = (AllFiles.*D.Handle)->lsp->lshdr.reccnt;
+            Total += N * static_cast<uint64_t>(1 + Keyed_Fields(D));
+            Records += D.Handle == &AllFiles_T::Desc ? 0 : N;
+        }
+        Progress = std::make_unique<Store_Progress_T>(" Checking The Data Set ", Total + Records);
+    }
     for (const DataFile_T &D : DataFiles) {
         cbfile_t *H = AllFiles.*D.Handle;
         Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
         if (Whole) {
+            Progress->Part(std::string("Checking ") + Base_Name(D.Name),
+                           static_cast<uint64_t>(H->lsp->lshdr.reccnt) * static_cast<uint64_t>(1 + Keyed_Fields(D)));
             cbvfy_t Vfy;
             Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
         } else if (!Headers_Agree(H)) {
@@ -658,8 +691,10 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
     if (Write)
         for (const DataFile_T &D : DataFiles)
             Engine_Check(cblock(AllFiles.*D.Handle, B_WRLKW), Func, "cblock", D.Name);
-    if (Whole)
+    if (Whole) {
+        Progress->Part("Checking the links of the descriptions", Records);
         Store_Check_Links(AllFiles);
+    }
 }
 
 // Open_Data_Files for a start that cannot write: the same reads and checks,

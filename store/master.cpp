@@ -1,6 +1,7 @@
 // The master file: header, settings, and the account and expense-code tables
 // kept sorted in memory while the data files are open.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,22 +20,23 @@
 
 namespace {
 
-// Reads exactly Len bytes of the master file at Fd's position (as the
-// transaction under way has them); false on a short read or an error.
-bool Read_All(int Fd, unsigned char *Buf, size_t Len)
+// Reads exactly Len bytes of the master file at Pos (as the transaction
+// under way has them); false on a short read or an error.  Positioned
+// reads: a table is read record by record after every change of an entry,
+// and a seek per record cost two system calls each time.
+bool Read_At(int Fd, off_t Pos, unsigned char *Buf, size_t Len)
 {
     const unsigned char *Img = nullptr;
     uint64_t ImgLen = 0;
     if (bjview(MASTER_FNAME, &Img, &ImgLen) == 1) {
-        const off_t Pos = lseek(Fd, 0, SEEK_CUR);
         if (Pos < 0 || static_cast<uint64_t>(Pos) + Len > ImgLen)
             return false;
         std::memcpy(Buf, Img + Pos, Len);
-        return lseek(Fd, Pos + static_cast<off_t>(Len), SEEK_SET) >= 0;
+        return true;
     }
     size_t Done = 0;
     while (Done < Len) {
-        ssize_t N = read(Fd, Buf + Done, Len - Done);
+        ssize_t N = pread(Fd, Buf + Done, Len - Done, Pos + static_cast<off_t>(Done));
         if (N < 0 && errno == EINTR)
             continue;
         if (N <= 0)
@@ -61,20 +63,21 @@ bool Write_All(int Fd, const unsigned char *Buf, size_t Len, off_t Pos)
     return true;
 }
 
-// Reads one table of the master file at the current position: its count,
+// Reads one table of the master file's tables Bytes at Pos (moved past it): its count,
 // then its records of Len bytes into a fresh array Table (one spare slot, so
 // that an empty table still gets an array).  Table and Num always name the
 // records read so far, and every change of them is recorded with
 // Store_Note_Live.  CntText, ArrText and RecText name the parts in a
 // failure, which is fatal for Func.
 template <int Len, typename Rec_T>
-void Read_Table(AllFiles_T &AllFiles, const char *Func, Rec_T **&Table, uint8_t &Num,
-                void (*Unpack)(const unsigned char *, Rec_T *), const char *CntText, const char *ArrText,
-                const char *RecText)
+void Read_Table(AllFiles_T &AllFiles, const char *Func, const std::vector<unsigned char> &Bytes, size_t &Pos,
+                Rec_T **&Table, uint8_t &Num, void (*Unpack)(const unsigned char *, Rec_T *), const char *CntText,
+                const char *ArrText, const char *RecText)
 {
-    unsigned char Count;
-    if (!Read_All(AllFiles.Master, &Count, 1))
+    if (Pos + 1 > Bytes.size())
         Abortm(Func, 'D', "read", CntText);
+    const unsigned char Count = Bytes[Pos];
+    Pos += 1;
     auto **Arr = static_cast<Rec_T **>(std::calloc(Count + 1u, sizeof(Rec_T *)));
     if (Arr == nullptr)
         Abortm(Func, 'D', "calloc", ArrText);
@@ -82,9 +85,10 @@ void Read_Table(AllFiles_T &AllFiles, const char *Func, Rec_T **&Table, uint8_t 
     Num = 0;
     Store_Note_Live(AllFiles);
     for (unsigned i = 0; i < Count; i++) {
-        unsigned char Buf[Len];
-        if (!Read_All(AllFiles.Master, Buf, Len))
+        if (Pos + Len > Bytes.size())
             Abortm(Func, 'D', "read", RecText);
+        const unsigned char *Buf = Bytes.data() + Pos;
+        Pos += Len;
         auto *Rec = static_cast<Rec_T *>(std::calloc(1, sizeof(Rec_T)));
         if (Rec == nullptr)
             Abortm(Func, 'D', "calloc", RecText);
@@ -192,9 +196,7 @@ void Master_Truncate(AllFiles_T &AllFiles, const char *Func, off_t Len)
 void Read_Header(AllFiles_T &AllFiles, Header_T *Header)
 {
     unsigned char Buf[HEADER_LEN];
-    if (lseek(AllFiles.Master, 0, SEEK_SET) < 0)
-        Abortm("Read_Header", 'D', "lseek", "");
-    if (!Read_All(AllFiles.Master, Buf, HEADER_LEN))
+    if (!Read_At(AllFiles.Master, 0, Buf, HEADER_LEN))
         Abortm("Read_Header", 'D', "read", "");
     Unpack_Header(Buf, Header);
 }
@@ -211,9 +213,7 @@ void Write_Header(AllFiles_T &AllFiles, Header_T *Header)
 void Read_Settings(AllFiles_T &AllFiles, SettingsFileRec_T *Settings)
 {
     unsigned char Buf[SETTINGS_LEN];
-    if (lseek(AllFiles.Master, SETTINGS_OFFSET, SEEK_SET) < 0)
-        Abortm("Read_Settings", 'D', "lseek", "");
-    if (!Read_All(AllFiles.Master, Buf, SETTINGS_LEN))
+    if (!Read_At(AllFiles.Master, SETTINGS_OFFSET, Buf, SETTINGS_LEN))
         Abortm("Read_Settings", 'D', "read", "");
     Unpack_Settings(Buf, Settings);
 }
@@ -243,12 +243,27 @@ void Write_Sane_Settings(AllFiles_T &AllFiles)
 void Read_Accounts_And_ExpCodes(Totals_T &Totals, AllFiles_T &AllFiles)
 {
     const char *Func = "Read_Accounts_And_Expenses";
-    if (lseek(AllFiles.Master, TABLES_OFFSET, SEEK_SET) < 0)
-        Abortm(Func, 'D', "lseek", "");
-
-    Read_Table<ACCOUNT_REC_LEN>(AllFiles, Func, AllFiles.AllAccounts, AllFiles.NumAccounts, Unpack_Account, "Acct Cnt",
-                                "Accounts", "Acct Rec");
-    Read_Table<EXPCODE_REC_LEN>(AllFiles, Func, AllFiles.AllExpCodes, AllFiles.NumExpCodes, Unpack_ExpCode,
+    // The tables run from their offset to the end of the file: read at once.
+    std::vector<unsigned char> Bytes;
+    const unsigned char *Img = nullptr;
+    uint64_t ImgLen = 0;
+    if (bjview(MASTER_FNAME, &Img, &ImgLen) == 1) {
+        if (ImgLen > static_cast<uint64_t>(TABLES_OFFSET))
+            Bytes.assign(Img + TABLES_OFFSET, Img + ImgLen);
+    } else {
+        struct stat St;
+        if (fstat(AllFiles.Master, &St) != 0)
+            Abortm(Func, 'D', "fstat", MASTER_FNAME);
+        if (St.st_size > TABLES_OFFSET) {
+            Bytes.resize(static_cast<size_t>(St.st_size - TABLES_OFFSET));
+            if (!Read_At(AllFiles.Master, TABLES_OFFSET, Bytes.data(), Bytes.size()))
+                Abortm(Func, 'D', "read", "Acct Cnt");
+        }
+    }
+    size_t Pos = 0;
+    Read_Table<ACCOUNT_REC_LEN>(AllFiles, Func, Bytes, Pos, AllFiles.AllAccounts, AllFiles.NumAccounts, Unpack_Account,
+                                "Acct Cnt", "Accounts", "Acct Rec");
+    Read_Table<EXPCODE_REC_LEN>(AllFiles, Func, Bytes, Pos, AllFiles.AllExpCodes, AllFiles.NumExpCodes, Unpack_ExpCode,
                                 "Exp Code Cnt", "Exp Codes", "Exp Code Rec");
     Store_Note_Live(AllFiles);
 

@@ -13,7 +13,9 @@ enum class StoreNoticeKind_T : uint8_t {
                    // the index of the answer chosen (0 after Esc)
     LimitReached,  // the limit-reached window with Title, closed by a key
     WorkingOpen,   // the working window with Title, left open
-    WorkingClose,  // closes the working window opened last
+    WorkingClose,  // closes the working window opened last (a progress window too)
+    ProgressOpen,  // a progress window with Title, left open (closed as a working window)
+    Progress,      // the progress window opened last shows Lines[0] (what is being done) and Value percent
     ScreenLines,   // the screen to show Value lines; the result is 0 when it does
     Monochrome,    // the result 1 when the screen shows no colours (a new
                    // data set takes the monochrome settings then)

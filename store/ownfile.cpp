@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/blkfile/bjrnl.h"
 #include "services/messages.h"
@@ -142,6 +145,57 @@ void Take_Set_Mode(int Fd)
         (void)fchmod(Fd, Master.st_mode & 0666);
 }
 
+// The whole of the file at Fd; false when it cannot be read.
+bool Read_Whole(int Fd, std::vector<uint8_t> &Out)
+{
+    struct stat St;
+    if (fstat(Fd, &St) != 0 || St.st_size < 0 || St.st_size > static_cast<off_t>(OWN_HEADER_LEN + OWN_MAX_PAYLOAD))
+        return false;
+    Out.resize(static_cast<size_t>(St.st_size));
+    size_t Done = 0;
+    while (Done < Out.size()) {
+        const ssize_t N = pread(Fd, Out.data() + Done, Out.size() - Done, static_cast<off_t>(Done));
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            return false;
+        Done += static_cast<size_t>(N);
+    }
+    return true;
+}
+
+// The runs of New that differ from Old (or lie past its end), as
+// (position, length); runs closer than a few bytes are taken as one, each
+// run being an entry of its own in the journal.
+std::vector<std::pair<uint64_t, size_t>> Changed_Runs(const std::vector<uint8_t> &Old, const std::vector<uint8_t> &New)
+{
+    constexpr size_t JOIN = 32;
+    std::vector<std::pair<uint64_t, size_t>> Runs;
+    const size_t Common = std::min(Old.size(), New.size());
+    size_t I = 0;
+    while (I < Common) {
+        if (Old[I] == New[I]) {
+            ++I;
+            continue;
+        }
+        size_t End = I + 1, Same = 0;
+        while (End < Common && Same < JOIN) {
+            Same = Old[End] == New[End] ? Same + 1 : 0;
+            ++End;
+        }
+        const size_t Stop = End - Same;
+        Runs.push_back({I, Stop - I});
+        I = End;
+    }
+    if (New.size() > Common) {
+        if (!Runs.empty() && Runs.back().first + Runs.back().second + JOIN >= Common)
+            Runs.back().second = New.size() - Runs.back().first;
+        else
+            Runs.push_back({Common, New.size() - Common});
+    }
+    return Runs;
+}
+
 // While the set is open the file is rewritten in place under the data
 // set's journal, so that it changes in the same transaction as the data
 // change it belongs with: a crash before the transaction commits takes it
@@ -159,8 +213,22 @@ void Own_File_Write_Journalled(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, 
         Take_Set_Mode(Fd);
         Store_Sync_Dir(DATA_DIR);
     }
-    if (bjfdwrite(AllFiles.Journal, Fd, Info.Name, 0, B.data(), B.size()) != 0 ||
-        bjfdtrunc(AllFiles.Journal, Fd, Info.Name, B.size()) != 0) {
+    // Only the bytes that change go to the journal: a large file (the
+    // summary of the views, the split lines) changes in a few cells at a
+    // change of an entry, and the commit then writes those, not the file.
+    std::vector<uint8_t> Cur;
+    const unsigned char *Img = nullptr;
+    uint64_t ImgLen = 0;
+    if (bjview(Info.Name, &Img, &ImgLen) == 1)
+        Cur.assign(Img, Img + ImgLen);
+    else if (Existed && !Read_Whole(Fd, Cur))
+        Cur.clear();
+    bool Ok = true;
+    for (const auto &[At, Len] : Changed_Runs(Cur, B))
+        Ok = Ok && bjfdwrite(AllFiles.Journal, Fd, Info.Name, At, B.data() + At, Len) == 0;
+    if (Ok && Cur.size() != B.size())
+        Ok = bjfdtrunc(AllFiles.Journal, Fd, Info.Name, B.size()) == 0;
+    if (!Ok) {
         const int Err = errno;
         bjfdclose(AllFiles.Journal, Fd);
         errno = Err;

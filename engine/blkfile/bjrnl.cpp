@@ -24,24 +24,42 @@
 namespace bjp {
 
 namespace {
-std::uint32_t crctab[256];
-bool crcready = false;
-}  // namespace
-
-std::uint32_t crc(const unsigned char *p, std::size_t n)
-{
-    if (!crcready) {
+// CRC-32 eight bytes at a time: table k gives the CRC of a byte followed
+// by k zero bytes, so that eight lookups take eight bytes.
+struct crctables {
+    std::uint32_t t[8][256];
+    crctables()
+    {
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            crctab[i] = c;
+            t[0][i] = c;
         }
-        crcready = true;
+        for (std::uint32_t i = 0; i < 256; ++i)
+            for (int k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     }
+};
+const crctables &crctab()
+{
+    static const crctables tabs;
+    return tabs;
+}
+}  // namespace
+
+std::uint32_t crc(const unsigned char *p, std::size_t n)
+{
+    const auto &t = crctab().t;
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i)
-        c = crctab[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                      std::uint32_t(p[3]) << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+            t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p)
+        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -204,8 +222,12 @@ struct bjfile_t {
     std::uint64_t baselen = 0;                                           // length at its first change
     std::uint64_t len = 0;                                               // length it has in the transaction
     std::unordered_map<std::uint64_t, std::unique_ptr<bjpage_t>> pages;  // block files
-    std::vector<unsigned char> img;                                      // small files: whole contents
-    std::map<std::uint64_t, std::uint64_t> dirty;                        // and the ranges changed
+    // The page found last: the nodes of an index are far smaller than a
+    // page, so that the reads of a search mostly fall in the page before.
+    std::uint64_t lastpn = UINT64_MAX;
+    bjpage_t *lastpg = nullptr;
+    std::vector<unsigned char> img;                // small files: whole contents
+    std::map<std::uint64_t, std::uint64_t> dirty;  // and the ranges changed
     // Written in place since the last checkpoint (to be synced by it).
     bool unsynced = false;
     bool detached = false;  // its owner closed it
@@ -382,11 +404,13 @@ struct bjscan_t {
 // CRC's state is the same whatever the entry held, so it would tell only
 // their lengths.)  False when the bytes are not whole entries of
 // generation gen.
-bool bj_txnsum(const unsigned char *p, std::size_t n, std::uint32_t gen, std::uint32_t *sump)
+bool bj_txnsum(const unsigned char *p, std::size_t n, std::uint32_t gen, std::uint32_t *sump, bool made = false)
 {
     std::vector<unsigned char> sums;
     for (std::size_t at = 0; at < n;) {
-        const std::size_t size = whole(p + at, n - at, gen);
+        // Entries this process has just made are whole: their sizes suffice.
+        const std::size_t size =
+            made ? HEAD + static_cast<std::size_t>(get(p + at + 19, 4)) + TAIL : whole(p + at, n - at, gen);
         if (size == 0)
             return false;
         sums.insert(sums.end(), p + at + size - TAIL, p + at + size);
@@ -644,6 +668,8 @@ void bj_clearchange(bjfile_t *f)
 {
     f->changed = false;
     f->pages.clear();
+    f->lastpn = UINT64_MAX;
+    f->lastpg = nullptr;
     f->img.clear();
     f->img.shrink_to_fit();
     f->dirty.clear();
@@ -713,9 +739,14 @@ int bj_attachslot(bjrnl_t *jp, BLKFILE *bp, const char *name)
 // the first time (bp: its block file).
 bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
 {
+    if (pn == f->lastpn)
+        return f->lastpg;
     auto it = f->pages.find(pn);
-    if (it != f->pages.end())
-        return it->second.get();
+    if (it != f->pages.end()) {
+        f->lastpn = pn;
+        f->lastpg = it->second.get();
+        return f->lastpg;
+    }
     auto pg = std::unique_ptr<bjpage_t>(new (std::nothrow) bjpage_t);
     if (!pg) {
         errno = ENGE_NOMEM;
@@ -731,6 +762,8 @@ bjpage_t *bj_page(bjfile_t *f, BLKFILE *bp, std::uint64_t pn)
     pg->hi = 0;
     bjpage_t *p = pg.get();
     f->pages.emplace(pn, std::move(pg));
+    f->lastpn = pn;
+    f->lastpg = p;
     return p;
 }
 
@@ -785,7 +818,7 @@ int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
 
 int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 {
-    const bjfile_t *f = bjs[bj_slotof(bp)].f;
+    bjfile_t *f = bjs[bj_slotof(bp)].f;
     if (!f || pos < 0)
         return fail(BE_PANIC);
     auto *dst = static_cast<unsigned char *>(buf);
@@ -811,11 +844,20 @@ int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
         const std::uint64_t pn = at / BJ_PAGE;
         const std::uint64_t off = at % BJ_PAGE;
         const std::uint64_t n = std::min<std::uint64_t>(end - at, BJ_PAGE - off);
-        auto it = f->pages.find(pn);
-        if (it != f->pages.end()) {
+        const bjpage_t *pg = nullptr;
+        if (pn == f->lastpn) {
+            pg = f->lastpg;
+        } else {
+            auto it = f->pages.find(pn);
+            if (it != f->pages.end()) {
+                pg = f->lastpg = it->second.get();
+                f->lastpn = pn;
+            }
+        }
+        if (pg != nullptr) {
             if (flush(at) != 0)
                 return -1;
-            std::memcpy(dst + (at - static_cast<std::uint64_t>(pos)), it->second->d + off, static_cast<std::size_t>(n));
+            std::memcpy(dst + (at - static_cast<std::uint64_t>(pos)), pg->d + off, static_cast<std::size_t>(n));
             run = at + n;
         }
         at += n;
@@ -1114,7 +1156,7 @@ int bjcommit(bjrnl_t *jp)
     // The commit point: the transaction's entries, closed by the checksum
     // of all of them, are durable.
     std::uint32_t c = 0;
-    bj_txnsum(out.data(), out.size(), jp->gen, &c);
+    bj_txnsum(out.data(), out.size(), jp->gen, &c, true);
     unsigned char cb[4];
     for (int i = 0; i < 4; ++i)
         cb[i] = static_cast<unsigned char>(c >> (8 * i));

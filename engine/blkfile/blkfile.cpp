@@ -182,8 +182,66 @@ int b_sysread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 
 bstat_t b_stats;
 
+// The read window of a file open only for reading (bsetreadwin), by slot.
+struct bwin_t {
+    unsigned char *buf = nullptr;
+    std::size_t cap = 0;     // bytes the window takes at most
+    std::size_t fill = 0;    // bytes a fill reads now (4 KB to cap)
+    off_t pos = 0;           // file position of buf[0]
+    std::size_t len = 0;     // bytes it holds
+    std::uint32_t hits = 0;  // reads served since the last fill
+};
+bwin_t bwv[BOPEN_MAX];
+
+void b_dropwin(int slot)
+{
+    xfree(bwv[slot].buf);
+    bwv[slot] = bwin_t{};
+}
+
+// Serves the read from the window, filling it first when the read lies
+// outside; false when the window cannot hold it (the read goes to the
+// system, which reports a short read as it must).
+bool b_winread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
+{
+    bwin_t &w = bwv[b_slot(bp)];
+    if (w.cap == 0 || len > w.cap || pos < 0)
+        return false;
+    if (pos < w.pos || static_cast<std::uint64_t>(pos) + len > static_cast<std::uint64_t>(w.pos) + w.len) {
+        // A walk backwards (a read before the window) takes the bytes that
+        // end with this read; any other the bytes that begin with it.
+        // Walks in file order are served by large fills; reads all over
+        // the file (records placed at random) by small ones.
+        if (w.len != 0) {
+            if (w.hits < 8)
+                w.fill = std::min(w.cap, std::max<std::size_t>(4096, w.fill / 4));
+            else if (w.hits > 64)
+                w.fill = std::min(w.cap, w.fill * 2);
+        }
+        w.hits = 0;
+        const std::size_t want = std::max(w.fill, len);
+        const off_t cap = static_cast<off_t>(want);
+        const off_t start = w.len != 0 && pos < w.pos ? std::max<off_t>(0, pos + static_cast<off_t>(len) - cap) : pos;
+        w.len = 0;
+        w.pos = start;
+        while (w.len < want) {
+            ssize_t r = pread(bp->fd.i, w.buf + w.len, want - w.len, start + static_cast<off_t>(w.len));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            w.len += static_cast<std::size_t>(r);
+        }
+        if (static_cast<std::uint64_t>(pos - start) + len > w.len)
+            return false;
+    }
+    std::memcpy(buf, w.buf + (pos - w.pos), len);
+    ++w.hits;
+    return true;
+}
+
 // Reads len bytes at pos of the file, from the mapping or the staging area
-// when they hold them (see bmap.h).
+// when they hold them (see bmap.h), or from the read window.
 inline int b_fileread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
 {
     ++b_stats.reads;
@@ -192,6 +250,8 @@ inline int b_fileread(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
         int m = bm_read(b_slot(bp), bp->fd.i, pos, buf, len);
         if (m != 0)
             return m > 0 ? 0 : -1;
+    } else if (b_winread(bp, pos, buf, len)) {
+        return 0;
     }
     return b_sysread(bp, pos, buf, len);
 }
@@ -657,6 +717,7 @@ int bclose(BLKFILE *bp)
     // The descriptor is released by close() even when it reports an error,
     // so the slot is cleared either way and the error is passed on.
     bm_close(b_slot(bp), bp->fd.i);
+    b_dropwin(b_slot(bp));
     bj_closed(bp);
     int rc = close(bp->fd.i);
     int code = errno;
@@ -958,6 +1019,26 @@ int bflush(BLKFILE *bp)
     return 0;
 }
 
+int bsetreadwin(BLKFILE *bp, std::size_t bytes)
+{
+    if (!b_valid(bp))
+        return b_fail(ENGE_INVAL);
+    if (!b_isopen(bp))
+        return b_fail(BE_NOPEN);
+    if (bp->flags & BWRITE)
+        return b_fail(ENGE_INVAL);
+    const int slot = b_slot(bp);
+    b_dropwin(slot);
+    if (bytes == 0)
+        return 0;
+    auto *p = static_cast<unsigned char *>(xmalloc(bytes));
+    if (p == nullptr)
+        return -1;
+    bwv[slot].buf = p;
+    bwv[slot].cap = bwv[slot].fill = bytes;
+    return 0;
+}
+
 int bsetvbuf(BLKFILE *bp, void *buf, std::uint16_t blksize, std::uint16_t bufcnt)
 {
     if (!b_valid(bp) || blksize == 0)
@@ -1001,6 +1082,8 @@ int lockb(BLKFILE *bp, int ltype, std::int32_t, std::int32_t)
         return b_fail(BE_NOPEN);
     if ((ltype == B_WRLCK || ltype == B_WRLKW) && !(bp->flags & BWRITE))
         return b_fail(BE_NOPEN);
+    // Another process may have written the file outside the lock.
+    b_dropwin(b_slot(bp));
     if (ltype == B_UNLCK)
         return bflush(bp);
     return b_setend(bp);

@@ -126,6 +126,15 @@ int bflush(BLKFILE *bp);
 // Changes block size and buffering; buf (may be null) is a caller-owned area
 // of at least hdrsize + bufcnt * blksize bytes.
 int bsetvbuf(BLKFILE *bp, void *buf, std::uint16_t blksize, std::uint16_t bufcnt);
+// A file open only for reading is read with one system call per block.
+// For a walk over the whole file (the check of a file), bsetreadwin gives
+// it a read window of bytes: a read outside the window fills it with that
+// many bytes from the read's position, and the reads inside it are served
+// from memory.  The window holds the file as it was read: it is meant for a
+// file nobody writes meanwhile (the data set's lock held), and is dropped
+// by bsetreadwin(bp, 0), by a lock or unlock of the file and at its close.
+// 0, or -1 with errno (ENGE_INVAL: a file open for writing, or no memory).
+int bsetreadwin(BLKFILE *bp, std::size_t bytes);
 // Reads of headers and blocks from the files themselves (not from a
 // buffer) since the process began, for the tests and benchmarks.
 struct bstat_t {

@@ -58,6 +58,11 @@ bool bm_cover(bmap_t &m, int fd, std::uint64_t end)
     void *p = mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED)
         return false;
+    // The blocks of a search lie anywhere in the file: a fault reads the
+    // page it needs, not the read-ahead window around it, so that a start
+    // with the file's pages out of the cache reads what it uses (a few
+    // hundred KB) instead of megabytes per file.
+    (void)madvise(p, want, MADV_RANDOM);
     m.base = static_cast<unsigned char *>(p);
     m.maplen = want;
     return true;

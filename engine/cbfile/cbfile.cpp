@@ -725,3 +725,17 @@ int cbreorder(cbfile_t *cbp, int field, cbcmp_t cmp)
     }
     return lssetcur(cbp->lsp, nullptr);
 }
+
+int cbsetreadwin(cbfile_t *cbp, std::size_t bytes)
+{
+    if (!cb_valid(cbp) || (cbp->flags & CBWRITE) != 0) {
+        errno = ENGE_INVAL;
+        return -1;
+    }
+    if (bsetreadwin(cbp->lsp->bp, bytes) != 0)
+        return -1;
+    for (int i = 0; i < cbp->fldc; i++)
+        if (cbp->btpv[i] != nullptr && bsetreadwin(cbp->btpv[i]->bp, bytes) != 0)
+            return -1;
+    return 0;
+}

@@ -3,6 +3,7 @@
 // The index keys are the field's value followed by the record position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/blkfile/blkfile.h"
@@ -116,6 +117,19 @@ int cbsetorder(cbfile_t *cbp, int field, cbcmp_t cmp);
 // of every record again in the new order, which the handle keeps.  Needs a
 // write lock; the record cursor is left on no record.
 int cbreorder(cbfile_t *cbp, int field, cbcmp_t cmp);
+
+// Read windows of bytes for the data file and every index of a file open
+// for reading alone (see bsetreadwin): for a walk over the whole file under
+// a lock nobody else writes through.  0 drops them (a lock or unlock, and
+// the close, drop them too).
+int cbsetreadwin(cbfile_t *cbp, std::size_t bytes);
+
+// A function cbverify calls as it goes, with the records and index entries
+// checked so far and the whole count of them (every 65,536 and at the end),
+// for the progress of a long check; null (the default): none.  Set for the
+// whole process.
+typedef void (*cbprogress_t)(void *ctx, std::uint64_t done, std::uint64_t total);
+void cbsetprogress(cbprogress_t fn, void *ctx);
 
 // Checks the whole file set as the locked handle sees it (cached changes
 // included): record chain both ways against the record count, free lists

@@ -9,6 +9,9 @@
 
 namespace {
 
+cbprogress_t progressfn = nullptr;
+void *progressctx = nullptr;
+
 // One bit per block number below the end of a file.
 struct bitmap {
     unsigned char *bits;
@@ -33,6 +36,14 @@ struct scratch {
 struct verifier {
     cbfile_t *cbp;
     cbvfy_t *vfyp;
+    std::uint64_t done = 0, total = 0;
+
+    // One more record or index entry checked.
+    void step()
+    {
+        if (progressfn != nullptr && (++done & 0xFFFF) == 0)
+            progressfn(progressctx, done, total);
+    }
 
     int fault(int code, int field, uint32_t block, int detail = 0)
     {
@@ -69,6 +80,7 @@ struct verifier {
             if (cb_get32(link + 4) != prev)
                 return fault(CBVCHAIN, -1, pos);
             count++;
+            step();
             prev = pos;
             pos = cb_get32(link);
         }
@@ -162,6 +174,7 @@ struct verifier {
                     return fault(CBVUNIQUE, field, pos);
                 std::memcpy(prevkey.p, key, ks);
                 haveprev = true;
+                step();
             }
             leaf = cb_get32(node.p + 4);
         }
@@ -180,6 +193,10 @@ struct verifier {
         bitmap live(ls->bp->endblk);
         if (live.bits == nullptr)
             return -1;
+        int keyed = 0;
+        for (int i = 0; i < cbp->fldc; i++)
+            keyed += (cbp->fldv[i].flags & CB_FKEY) != 0;
+        total = static_cast<std::uint64_t>(ls->lshdr.reccnt) * (1u + static_cast<unsigned>(keyed));
         if (datafile(live) == -1)
             return -1;
         for (int i = 0; i < cbp->fldc; i++)
@@ -187,11 +204,19 @@ struct verifier {
                 return -1;
         if (vfyp != nullptr)
             *vfyp = cbvfy_t{0, -1, 0, 0};
+        if (progressfn != nullptr)
+            progressfn(progressctx, total, total);
         return 0;
     }
 };
 
 }  // namespace
+
+void cbsetprogress(cbprogress_t fn, void *ctx)
+{
+    progressfn = fn;
+    progressctx = ctx;
+}
 
 int cbverify(cbfile_t *cbp, cbvfy_t *vfyp)
 {

@@ -995,3 +995,72 @@ TEST_F(BlkfileTest, WritableFileSeesOtherWritersAfterALock)
 }
 
 }  // namespace
+
+namespace {
+
+// A file of N blocks of 16 bytes behind a header of 4, each block filled
+// with bytes of its own.
+Bytes Numbered_File(std::uint32_t N)
+{
+    Bytes B(4, 0);
+    for (std::uint32_t I = 1; I <= N; ++I)
+        for (int K = 0; K < 16; ++K)
+            B.push_back(static_cast<unsigned char>(I * 7 + static_cast<std::uint32_t>(K)));
+    return B;
+}
+
+TEST_F(BlkfileTest, AReadWindowGivesTheBytesOfTheFileInEveryOrderOfReading)
+{
+    const std::uint32_t N = 3000;
+    const Bytes File = Numbered_File(N);
+    WriteFile("w", File);
+    BLKFILE *bp = bopen(Path("w").c_str(), "r", 4, 16, 0);
+    ASSERT_NE(bp, nullptr);
+    ASSERT_EQ(bsetreadwin(bp, 1024), 0);
+    std::vector<bpos_t> Order;
+    for (bpos_t I = 1; I <= N; ++I)
+        Order.push_back(I);  // forwards
+    for (bpos_t I = N; I >= 1; --I)
+        Order.push_back(I);  // backwards
+    std::uint32_t X = 12345;
+    for (int I = 0; I < 3000; ++I) {
+        X = X * 1103515245u + 12345u;
+        Order.push_back(1 + (X >> 8) % N);  // anywhere
+    }
+    for (bpos_t Bn : Order) {
+        unsigned char Got[16];
+        ASSERT_EQ(bgetb(bp, Bn, Got), 0) << Bn;
+        ASSERT_EQ(std::memcmp(Got, File.data() + 4 + (Bn - 1) * 16, 16), 0) << Bn;
+    }
+    // Past the end the read fails as without a window.
+    unsigned char Got[16];
+    EXPECT_NE(bgetb(bp, N + 1, Got), 0);
+    EXPECT_EQ(errno, BE_EOF);
+    EXPECT_EQ(bclose(bp), 0);
+}
+
+TEST_F(BlkfileTest, ALockDropsTheReadWindowAndAWritableFileHasNone)
+{
+    Bytes File = Numbered_File(100);
+    WriteFile("w", File);
+    BLKFILE *bp = bopen(Path("w").c_str(), "r", 4, 16, 0);
+    ASSERT_NE(bp, nullptr);
+    ASSERT_EQ(bsetreadwin(bp, 4096), 0);
+    unsigned char Got[16];
+    ASSERT_EQ(bgetb(bp, 1, Got), 0);
+    File[4] = 0xEE;  // another writer changes block 1
+    WriteFile("w", File);
+    ASSERT_EQ(lockb(bp, B_RDLCK, 0, 0), 0);
+    ASSERT_EQ(bgetb(bp, 1, Got), 0);
+    EXPECT_EQ(Got[0], 0xEE);
+    EXPECT_EQ(lockb(bp, B_UNLCK, 0, 0), 0);
+    EXPECT_EQ(bclose(bp), 0);
+
+    BLKFILE *wp = bopen(Path("w").c_str(), "r+", 4, 16, 0);
+    ASSERT_NE(wp, nullptr);
+    EXPECT_EQ(bsetreadwin(wp, 4096), -1);
+    EXPECT_EQ(errno, ENGE_INVAL);
+    EXPECT_EQ(bclose(wp), 0);
+}
+
+}  // namespace
