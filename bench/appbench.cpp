@@ -649,7 +649,6 @@ void Measure_Views()
 // Every measurement on the data set in DATA.DIR of the working directory.
 void Measure()
 {
-    Measure_Views();
     std::vector<double> Starts;
     Resident_T Resident;
     bstat_t FirstReads{}, LastReads{};
@@ -864,6 +863,8 @@ void Measure()
     }
     Measure_Account_Register();
     Measure_Steps();
+    // Last: its SQLite tables would count in the start's resident memory.
+    Measure_Views();
 }
 
 }  // namespace
