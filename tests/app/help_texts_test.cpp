@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,20 @@ std::vector<int> Help_Tags(const std::vector<const Fmt_T *> &Fields)
 TEST(HelpFile, TheKitReadsTheShippedFile)
 {
     EXPECT_EQ(Shipped().status, HELP_OK) << Shipped().problem;
+}
+
+// Two texts under one number: the kit would show one of them for both.
+TEST(HelpFile, EveryCategoryIsDefinedOnce)
+{
+    std::istringstream In(Shipped_Text());
+    std::string Line;
+    std::map<std::string, int> Seen;
+    while (std::getline(In, Line)) {
+        if (Line.rfind("@category ", 0) == 0) {
+            EXPECT_EQ(++Seen[Line.substr(10)], 1) << "category " << Line.substr(10) << " is defined twice";
+        }
+    }
+    EXPECT_FALSE(Seen.empty());
 }
 
 // A longer line would be broken by the help window and spoil the key tables.
