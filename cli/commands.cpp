@@ -26,9 +26,9 @@ const CliCommand_T Commands[] = {
      Cli_Import},
     {"balance", "", "print every account's totals, one a line", BalanceDetails, Cli_Balance_Options(), 0, 0,
      Cli_Balance},
-    {"report", "spending|networth|budget", "Prints the spending by code, the net worth or the budget by month.",
+    {"report", "spending|networth|budget", "print the spending by code, the net worth or the budgets by month",
      Cli_Report_Details, Cli_Report_Options, 1, 1, Cli_Report},
-    {"backup", "", "Makes a backup as Backups, Create New Backup does; with --to, copies it to a folder.",
+    {"backup", "", "make a backup as Create New Backup does, and copy it to a folder",
      "Prints the backup's folder (and the copy's path). The passphrase of --encrypt is read from a descriptor or "
      "a\nfile, never from the command line.",
      BackupOptions, 0, 0, Cli_Backup},
