@@ -262,7 +262,7 @@ std::string Line_Text(const AcctLine_T &L)
     else
         Money(-L.Effect, Out, sizeof Out);
     Money(L.Balance, Bal, sizeof Bal);
-    char Buf[128];
+    char Buf[256];
     std::snprintf(Buf, sizeof Buf, "%-10s %-3s %-24s %11s %11s %c %12s", Date, Kind(E.Id.Reg), Text.c_str(), In, Out,
                   E.Cleared ? 'Y' : ' ', Bal);
     return Buf;
