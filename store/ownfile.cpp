@@ -16,6 +16,7 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
+#include "store/splits.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -28,6 +29,7 @@ const OwnFileInfo_T OwnFiles[] = {
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    SplitFile,          // the split lines of the entries (store/splits.h)
     {nullptr, 0, 0},
 };
 
@@ -175,6 +177,9 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
     B.insert(B.end(), Payload.begin(), Payload.end());
     if (AllFiles.Journal != nullptr) {
         Own_File_Write_Journalled(AllFiles, Info, B);
+        // The split lines in memory follow what an undo or redo put back.
+        if (Info.Kind == SplitFile.Kind)
+            Splits_File_Written(Payload);
         return;
     }
 
