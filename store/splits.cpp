@@ -374,8 +374,8 @@ std::string Splits_Check(const std::string &Codes, const SplitWalk_T &Walk, cons
                                              : S.Entry.Id.Reg == Register_T::Withdrawals ? "withdrawal"
                                                                                          : "other entry") +
                                      " of " + Date;
-        Out += "split lines of " + Name + " of checking account " + std::to_string(S.Entry.Account.No) + ": " +
-               What + "\n";
+        Out += "split lines of " + Name + " of checking account " + std::to_string(S.Entry.Account.No) + ": " + What +
+               "\n";
     };
     std::unordered_map<std::string, int> Seen;
     for (const SplitSet_T &S : Sets) {

@@ -66,8 +66,7 @@ bool Splits_Any();
 // (the verdict, nothing written) when they do not fit the entry, and with
 // SplitVerdict_T::Void also when the set is open read-only or the file
 // could not be read whole at the open (*Refused true then).
-SplitVerdict_T Splits_Set(AllFiles_T &AllFiles, const Entry_T &E, const SplitLines_T &Lines,
-                          bool *Refused = nullptr);
+SplitVerdict_T Splits_Set(AllFiles_T &AllFiles, const Entry_T &E, const SplitLines_T &Lines, bool *Refused = nullptr);
 
 // The lines the next write of an entry (through store/regfile.h) gives the
 // entry it writes, in place of those it had: the entry form stages what

@@ -16,9 +16,9 @@ constexpr int SPLIT_MAX_LINES = 8;
 constexpr int SPLIT_MEMO_MAX = 30;
 
 struct SplitLine_T {
-    char Code = 0;       // the expense code's character
-    int64_t Cents = 0;   // this line's part of the amount, of the entry's sign or not
-    std::string Memo;    // up to SPLIT_MEMO_MAX characters, may be empty
+    char Code = 0;      // the expense code's character
+    int64_t Cents = 0;  // this line's part of the amount, of the entry's sign or not
+    std::string Memo;   // up to SPLIT_MEMO_MAX characters, may be empty
     bool operator==(const SplitLine_T &) const = default;
 };
 using SplitLines_T = std::vector<SplitLine_T>;
