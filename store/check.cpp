@@ -527,7 +527,7 @@ int Check_Data_Set(CheckReport_T Rep)
     Check_Totals(Files);
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
         if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
-            Report(O->Name, O->Kind == CsvMapFile.Kind    ? Imp_Csv_Map_Check()
+            Report(O->Name, O->Kind == CsvMapFile.Kind  ? Imp_Csv_Map_Check()
                             : O->Kind == SplitFile.Kind ? Check_Splits(Files)
                                                         : Own_File_Check(*O));
             continue;

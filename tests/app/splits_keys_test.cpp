@@ -1,0 +1,147 @@
+// The split lines form through the key reader on the headless backend: F5
+// on a check's form opens it, the last line takes the rest of the amount
+// as the lines are typed, Enter takes them and the check is stored with
+// them; lines that do not add up are refused with the difference, an
+// amount changed under its lines is refused until they are mended, and Esc
+// leaves everything as it was.
+#include "ledger/ledger.h"
+#include "ledger/shares.h"
+#include "store/splits.h"
+#include "tests/app/appfix.h"
+
+namespace {
+
+using appfix::Session;
+using appfix::TempDir;
+
+std::vector<unsigned> Keys(std::initializer_list<unsigned> Head, const char *Typed = "")
+{
+    std::vector<unsigned> K(Head);
+    std::vector<unsigned> T = ui_text_keys(Typed);
+    K.insert(K.end(), T.begin(), T.end());
+    return K;
+}
+
+std::vector<unsigned> operator+(std::vector<unsigned> A, const std::vector<unsigned> &B)
+{
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+std::vector<unsigned> T(const char *Typed)
+{
+    return ui_text_keys(Typed);
+}
+
+// The shares of the account's first check, as "G=7000 S=3000 ".
+std::string Check_Shares(AllFiles_T &AF)
+{
+    Query_T Q;
+    std::vector<Entry_T> V = Ledger_Entries(AF, Q);
+    if (V.empty())
+        return "no check";
+    std::vector<CodeShare_T> S;
+    Entry_Shares(AF, V[0], S);
+    std::string Out;
+    for (const CodeShare_T &C : S)
+        Out += std::string(1, C.Code == 0 ? '-' : C.Code) + "=" + std::to_string(C.Cents) + " ";
+    return Out;
+}
+
+// A new check 101 of 100.00 with codes GS up to its codes field, then F5.
+std::vector<unsigned> New_Check_F5()
+{
+    return Keys({KC_INS}, "101\r010293\r100.00\rGS") + std::vector<unsigned>{KC_F5};
+}
+
+TEST(SplitKeys, TheLastLineTakesTheRestAndTheCheckIsStoredWithItsLines)
+{
+    {
+        // The form opens, and after G 70.00 the line of S shows 30.00.
+        TempDir Dir;
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\tfood\tS\t")), 0u);
+        const std::string Screen = ui_screen_text();
+        EXPECT_TRUE(Session::Shows(" Split Lines ")) << Screen;
+        EXPECT_NE(Screen.find("S  30.00"), std::string::npos) << Screen;
+        EXPECT_NE(Screen.find("Entry 100.00  Lines 100.00  Left 0.00"), std::string::npos) << Screen;
+    }
+    {
+        // Enter takes the lines; the check's form shows them.
+        TempDir Dir;
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\tfood\tS\t\r")), 0u);
+        EXPECT_FALSE(Session::Shows(" Split Lines ")) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows("Split:2")) << ui_screen_text();
+    }
+    // Enter through the check's fields stores it with them.
+    TempDir Dir;
+    Session Sh(25, WIN_WC);
+    EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\tfood\tS\t\r\rMarket\r\r\r")), 0u);
+    EXPECT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    const SplitLines_T *L = Splits_Find(Ledger_Entries(Sh.AF, Query_T{})[0]);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ((*L)[0].Memo, "food");
+}
+
+TEST(SplitKeys, LinesThatDoNotAddUpAreRefusedWithTheDifference)
+{
+    TempDir Dir;
+    Session Sh(25, WIN_WC);
+    // The last line's amount typed over: 70 + 20 is 10.00 short.
+    EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\t\tS\t") + std::vector<unsigned>{KC_END} +
+                      std::vector<unsigned>(6, KC_BACKSPACE) + T("20\r")),
+              0u);
+    const std::string Screen = ui_screen_text();
+    EXPECT_TRUE(Session::Shows(" Split Lines Do Not Add Up ")) << Screen;
+    EXPECT_NE(Screen.find("The lines add up to 90.00, the entry is 100.00"), std::string::npos) << Screen;
+    EXPECT_NE(Screen.find("Difference 10.00"), std::string::npos) << Screen;
+}
+
+TEST(SplitKeys, AnAmountChangedUnderItsLinesIsRefusedAndEscLeavesThemAsTheyWere)
+{
+    TempDir Dir;
+    {
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\t\tS\t\r\rMarket\r\r\r")), 0u);
+        ASSERT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    }
+    // Enter on the check, its amount made 90.00.
+    const std::vector<unsigned> To_90 =
+        std::vector<unsigned>{KC_ENTER, KC_END} + std::vector<unsigned>(6, KC_BACKSPACE) + T("90.00");
+    {
+        // Enter through: refused with the difference.
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(To_90 + T("\r\r\r\r\r")), 0u);
+        EXPECT_TRUE(Session::Shows(" Split Lines Do Not Add Up ")) << ui_screen_text();
+        EXPECT_NE(ui_screen_text().find("Difference -10.00"), std::string::npos) << ui_screen_text();
+    }
+    {
+        // A key closes the message and Esc leaves the check and its lines
+        // as they were.
+        Session Sh(25, WIN_WC);
+        EXPECT_NE(Sh.Keys(To_90 + T("\r\r\r\r\r") + std::vector<unsigned>{KC_ESC, KC_ESC, KC_F2}), 0u);
+        EXPECT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    }
+    {
+        // F5, the G line made 60.00 (S, which nobody typed over, takes the
+        // rest), Enter, and the check is stored.
+        Session Sh(25, WIN_WC);
+        EXPECT_NE(Sh.Keys(To_90 + std::vector<unsigned>{KC_F5} + T("\t60\r\r\r\r\r\r") + std::vector<unsigned>{KC_F2}),
+                  0u);
+        EXPECT_EQ(Check_Shares(Sh.AF), "G=6000 S=3000 ");
+    }
+    // Kept across a restart.
+    Session Again(25, WIN_WC);
+    EXPECT_EQ(Check_Shares(Again.AF), "G=6000 S=3000 ");
+}
+
+TEST(SplitKeys, F5OnAVoidCheckSaysItHasNoLines)
+{
+    TempDir Dir;
+    Session Sh(25, WIN_WC);
+    EXPECT_EQ(Sh.Keys(Keys({KC_INS}, "101\r010293\rVOID\r") + std::vector<unsigned>{KC_F5}), 0u);
+    EXPECT_NE(ui_screen_text().find("A Void Check Has No Split Lines"), std::string::npos) << ui_screen_text();
+}
+
+}  // namespace
