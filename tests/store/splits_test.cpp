@@ -4,12 +4,18 @@
 // redone with their entry, and judged by the data set check.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ledger/export.h"
 #include "ledger/ledger.h"
 #include "ledger/shares.h"
 #include "store/check.h"
+#include "store/export.h"
 #include "store/splits.h"
 #include "store/undo.h"
 #include "tests/store/storefix.h"
@@ -25,6 +31,20 @@ std::string Shares_Text(AllFiles_T &AF, const Entry_T &E)
     for (const CodeShare_T &C : S)
         T += std::string(1, C.Code == 0 ? '-' : C.Code) + "=" + std::to_string(C.Cents) + " ";
     return T;
+}
+
+std::string Shell_Out(const std::string &Cmd, int *Status)
+{
+    std::string Out;
+    FILE *P = popen(Cmd.c_str(), "r");
+    if (P == nullptr)
+        return Out;
+    char Buf[512];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0)
+        Out.append(Buf, N);
+    *Status = pclose(P);
+    return Out;
 }
 
 std::vector<std::string> Findings;
@@ -251,6 +271,59 @@ TEST_F(Splits, TheCheckNamesLinesOfNoEntryOfNoCodeAndThatDoNotAddUp)
     P = Splits_Pack(Sets);
     P.push_back(0);
     EXPECT_FALSE(Splits_Parse(P, Back));
+}
+
+TEST_F(Splits, ExportsGiveARowAndAPostingPerLineAndHledgerBalancesByCode)
+{
+    ASSERT_EQ(Splits_Set(AF, Entry(Register_T::Checks), Shop), SplitVerdict_T::Ok);
+    ASSERT_EQ(Splits_Set(AF, Entry(Register_T::OtherEntries), {{'L', -600, "fee; monthly"}, {'I', 150, ""}}),
+              SplitVerdict_T::Ok);
+    const Exp_Set_T Set = Exp_Collect(AF, EXP_ALL);
+    const std::string Csv = Exp_Csv(Set);
+    EXPECT_NE(Csv.find("checks,John's Checking,101,1993-01-02,70.00,N,G,Market,weekly shop - food,\r\n"
+                       "checks,John's Checking,101,1993-01-02,30.00,N,S,Market,weekly shop - school books,\r\n"
+                       "checks,John's Checking,102,1993-01-03,20.00,N,,Cinema,,\r\n"),
+              std::string::npos)
+        << Csv;
+    EXPECT_NE(Csv.find("other,John's Checking,,1993-01-04,-6.00,N,L,,charges - fee; monthly,\r\n"
+                       "other,John's Checking,,1993-01-04,1.50,N,I,,charges,\r\n"),
+              std::string::npos)
+        << Csv;
+    int St = -1;
+    Shell_Out("hledger --version >/dev/null 2>&1", &St);
+    if (St != 0)
+        GTEST_SKIP() << "hledger is not installed";
+    const std::map<char, std::string> Names = Exp_Code_Names(AF);
+    ASSERT_EQ(Exp_Write_File("all.journal", Exp_Journal(Set, Names)), "");
+    const std::string Out = Shell_Out("hledger -f all.journal balance --flat --no-total -O csv expenses 2>&1", &St);
+    ASSERT_EQ(St, 0) << Out;
+    std::map<std::string, int64_t> Got;
+    std::istringstream In(Out);
+    std::string L;
+    std::getline(In, L);
+    while (std::getline(In, L)) {
+        const size_t Sep = L.find("\",\"");
+        if (Sep != std::string::npos)
+            Got[L.substr(1, Sep - 1)] = std::llround(std::strtod(L.c_str() + Sep + 3, nullptr) * 100);
+    }
+    // What each code was spent, from the entries' shares: money out of the
+    // account is spending.
+    std::map<std::string, int64_t> Want;
+    for (const Entry_T &E : Set.Entries) {
+        std::vector<CodeShare_T> Shares;
+        Entry_Shares(AF, E, Shares);
+        const bool Out_ = E.Id.Reg == Register_T::Checks || E.Id.Reg == Register_T::Withdrawals;
+        for (const CodeShare_T &C : Shares)
+            if (C.Code != 0 && Names.count(C.Code) != 0)
+                Want["expenses:" + Names.at(C.Code)] += Out_ ? C.Cents : -C.Cents;
+    }
+    for (const auto &[Account, Cents] : Want)
+        EXPECT_EQ(Got[Account], Cents) << Account << "\n" << Out;
+    EXPECT_EQ(Got["expenses:" + Names.at('G')], 7000) << Out;
+    EXPECT_EQ(Got["expenses:" + Names.at('L')], 600) << Out;
+    // The memo is the posting's comment, its semicolon made harmless.
+    const std::string Print = Shell_Out("hledger -f all.journal print 2>&1", &St);
+    EXPECT_NE(Print.find("; fee, monthly"), std::string::npos) << Print;
 }
 
 }  // namespace
