@@ -403,12 +403,7 @@ Split_Edit_T Split_Edit_Begin(AllFiles_T &AllFiles, int16_t FormNo, char *Entry,
     const Register_T Reg = Regs[FormNo - 32];
     const cbrpos_t Pos = Is_Check_Form(FormNo) ? reinterpret_cast<WCDataItem_T *>(Entry)->CBCurPos
                                                : reinterpret_cast<WODataItem_T *>(Entry)->CBCurPos;
-    unsigned char Rec[REG_REC_MAX];
-    if (Pos == 0 || !Store_Read_Register_Rec(AllFiles, Reg, Pos, Rec))
-        return S;
-    Entry_T E = Store_Unpack_Entry(Reg, Pos, Rec, 'A');
-    Store_Entry_Desc(AllFiles, Reg, Rec, &E);
-    if (const SplitLines_T *L = Splits_Find(E))
+    if (const SplitLines_T *L = Splits_Of_Record(AllFiles, Reg, Pos))
         S.Lines = *L;
     return S;
 }

@@ -233,6 +233,16 @@ const SplitLines_T *Splits_Find(const Entry_T &E)
     return It == Lines_By_Key.end() ? nullptr : &It->second;
 }
 
+const SplitLines_T *Splits_Of_Record(AllFiles_T &AllFiles, Register_T Reg, uint32_t Pos)
+{
+    unsigned char Rec[REG_REC_MAX];
+    if (Lines_By_Key.empty() || !Split_Register(Reg) || Pos == 0 || !Store_Read_Register_Rec(AllFiles, Reg, Pos, Rec))
+        return nullptr;
+    Entry_T E = Store_Unpack_Entry(Reg, Pos, Rec, 'A');
+    Store_Entry_Desc(AllFiles, Reg, Rec, &E);
+    return Splits_Find(E);
+}
+
 std::vector<SplitSet_T> Splits_All()
 {
     std::vector<SplitSet_T> Sets;

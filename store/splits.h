@@ -56,6 +56,9 @@ void Splits_Forget();
 // The lines of the entry E (as read through the ledger, with its
 // description); null when it has none.  A lookup in memory.
 const SplitLines_T *Splits_Find(const Entry_T &E);
+// The lines of the entry at record position Pos of register Reg (read
+// from the file with its description); null when it has none.
+const SplitLines_T *Splits_Of_Record(AllFiles_T &AllFiles, Register_T Reg, uint32_t Pos);
 // Every entry's lines, in the file's order.
 std::vector<SplitSet_T> Splits_All();
 // Whether any entry has lines.

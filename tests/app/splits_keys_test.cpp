@@ -79,6 +79,8 @@ TEST(SplitKeys, TheLastLineTakesTheRestAndTheCheckIsStoredWithItsLines)
     Session Sh(25, WIN_WC);
     EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\tfood\tS\t\r\rMarket\r\r\r")), 0u);
     EXPECT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    // The check's form beside the register says so too.
+    EXPECT_TRUE(Session::Shows("Split:2")) << ui_screen_text();
     const SplitLines_T *L = Splits_Find(Ledger_Entries(Sh.AF, Query_T{})[0]);
     ASSERT_NE(L, nullptr);
     EXPECT_EQ((*L)[0].Memo, "food");

@@ -34,6 +34,8 @@ key Enter
 fill "Market" N ""
 wait_gone 'ESC=Cancel'
 wait_status 'Checking Balance' -100.00
+# The check's form beside the register says it has lines.
+expect 'Split:2'
 
 step "its amount changed under its lines is refused with the difference"
 key Enter
