@@ -14,6 +14,7 @@
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "store/splits.h"
 #include "store/complete.h"
 #include "store/fileio.h"
 #include "store/reconcile.h"
@@ -160,11 +161,24 @@ void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t P
     });
 }
 
+// Split lines posted to an expense account changed the expense register
+// behind the one in use (store/splits.h): every register is read again,
+// each keeping its highlight.
+void Show_Postings(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow, unsigned Before)
+{
+    if (Splits_Posting_Changes() == Before)
+        return;
+    Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Store_Refuse_Change())
         return;
     const uint8_t W = ActiveWindow.WindowNo;
@@ -219,6 +233,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 
     // The form stays on screen only beside a window of normal size that
     // shows entries; after a first entry it goes on showing the entry.
+    Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
     if (Expanded || Is_Empty(ActiveWindow))
         Hide_Record_Form(ActiveWindow);
     Highlight_CurItem(ActiveWindow);
@@ -227,6 +242,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Is_Empty(ActiveWindow))
         return;
     if (Store_Refuse_Change())
@@ -296,6 +312,7 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         } else {
             Display_Line_Item(AllData, ActiveWindow, *ActiveWindow.CurItem);
         }
+        Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
         Highlight_CurItem(ActiveWindow);
         Display_Status_Window(AllData, AllFmts, AllWindows);
     }
@@ -381,6 +398,7 @@ uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveW
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Is_Empty(ActiveWindow))
         return;
     if (Store_Refuse_Change())
@@ -431,6 +449,7 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     } else {
         Display_Act_Window(AllData, ActiveWindow);
     }
+    Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
     Highlight_CurItem(ActiveWindow);
 }
 

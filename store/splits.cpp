@@ -6,8 +6,11 @@
 #include <unordered_map>
 
 #include "store/fileio.h"
+#include "store/prefs.h"
 #include "store/regfile.h"
 #include "store/undo.h"
+#include "types/dates.h"
+#include "types/filerecs.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ bool Writable = true;  // false: the file could not be read whole
 bool Writing = false;  // our own write: the map is already in step
 bool Have_Staged = false;
 SplitLines_T Staged;
+unsigned Posting_Changes = 0;
 
 void Put_Text(std::string &B, const std::string &S)
 {
@@ -148,7 +152,124 @@ Entry_T Entry_Of_Rec(Register_T Reg, const unsigned char *Rec, const char *Desc)
     return E;
 }
 
+// Whether a date lies in the expense date range, which the expense totals
+// cover.
+bool In_Range(const FileDate_T &D)
+{
+    return !Date_Before(D, CurSettingsRecord.MinExpDate) && !Date_Before(CurSettingsRecord.MaxExpDate, D);
+}
+
+void Post_Totals(AllFiles_T &AllFiles, const Entry_T &X, int Sign)
+{
+    if (!In_Range(Entry_Date(X)))
+        return;
+    int64_t D[2];
+    Register_Effect(Register_T::Expenses, static_cast<int32_t>(X.Cents), X.Cleared, D);
+    Store_Add_Account_Totals(AllFiles, X.Account, Sign * D[0], Sign * D[1]);
+}
+
+void Post_Add(AllFiles_T &AllFiles, const Entry_T &X)
+{
+    unsigned char Rec[REG_REC_MAX] = {};
+    if (!Store_Pack_Entry(X, Rec))
+        return;
+    Store_Insert_Register_Rec(AllFiles, Register_T::Expenses, Rec, X.Desc.c_str());
+    Post_Totals(AllFiles, X, 1);
+    Posting_Changes++;
+}
+
+void Post_Remove(AllFiles_T &AllFiles, const Entry_T &X)
+{
+    cbrpos_t Found = 0;
+    Store_Walk_Register(AllFiles, Register_T::Expenses, X.Account.No, Entry_Date(X), Entry_Date(X),
+                        [&](cbrpos_t Pos, const unsigned char *Rec) {
+                            Entry_T Y = Store_Unpack_Entry(Register_T::Expenses, Pos, Rec, 'A');
+                            Store_Entry_Desc(AllFiles, Register_T::Expenses, Rec, &Y);
+                            if (Y.Cents == X.Cents && Y.Cleared == X.Cleared && Y.CheckNo == X.CheckNo &&
+                                Y.Desc == X.Desc && Y.Year == X.Year && Y.Month == X.Month && Y.Day == X.Day)
+                                Found = Pos;
+                            return Found == 0;
+                        });
+    if (Found == 0)
+        return;
+    Store_Delete_Register_Rec(AllFiles, Register_T::Expenses, Found);
+    Post_Totals(AllFiles, X, -1);
+    Posting_Changes++;
+}
+
+// Takes the postings of (Old, Had) out and puts those of (New, Lines) in.
+void Post_Step(AllFiles_T &AllFiles, const Entry_T *Old, const SplitLines_T *Had, const Entry_T *New,
+               const SplitLines_T *Lines)
+{
+    std::vector<Entry_T> Out, In;
+    if (Old != nullptr && Had != nullptr)
+        Out = Splits_Postings(AllFiles, *Old, *Had);
+    if (New != nullptr && Lines != nullptr)
+        In = Splits_Postings(AllFiles, *New, *Lines);
+    // Postings that stay as they are are left alone.
+    auto Same = [](const Entry_T &A, const Entry_T &B) {
+        return A.Account.No == B.Account.No && A.Year == B.Year && A.Month == B.Month && A.Day == B.Day &&
+               A.Cents == B.Cents && A.CheckNo == B.CheckNo && A.Desc == B.Desc;
+    };
+    for (size_t I = 0; I < Out.size();) {
+        auto It = std::find_if(In.begin(), In.end(), [&](const Entry_T &X) { return Same(X, Out[I]); });
+        if (It != In.end()) {
+            In.erase(It);
+            Out.erase(Out.begin() + static_cast<std::ptrdiff_t>(I));
+        } else {
+            ++I;
+        }
+    }
+    for (const Entry_T &X : Out)
+        Post_Remove(AllFiles, X);
+    for (const Entry_T &X : In)
+        Post_Add(AllFiles, X);
+}
+
 }  // namespace
+
+bool Splits_Post_On()
+{
+    return Pref_Get_Int(SPLIT_POST_PREF, 0) != 0;
+}
+
+unsigned Splits_Posting_Changes()
+{
+    return Posting_Changes;
+}
+
+std::vector<Entry_T> Splits_Postings(AllFiles_T &AllFiles, const Entry_T &E, const SplitLines_T &Lines)
+{
+    std::vector<Entry_T> Out;
+    if (E.Void)
+        return Out;
+    const bool Money_Out = E.Id.Reg == Register_T::Checks || E.Id.Reg == Register_T::Withdrawals;
+    for (const SplitLine_T &L : Lines) {
+        int Account = -1;
+        for (unsigned I = 0; I < AllFiles.NumAccounts && Account < 0; ++I) {
+            const AccountFileRec_T &A = *AllFiles.AllAccounts[I];
+            if (A.AccountType == 'E' && A.ExpCode == L.Code)
+                Account = A.Account;
+        }
+        if (Account < 0)
+            continue;
+        Entry_T X;
+        X.Id.Reg = Register_T::Expenses;
+        X.Account = {'E', static_cast<uint8_t>(Account)};
+        X.Year = E.Year, X.Month = E.Month, X.Day = E.Day;
+        X.Cents = Money_Out ? L.Cents : -L.Cents;
+        X.Cleared = true;
+        X.CheckNo = E.Id.Reg == Register_T::Checks && Account == E.Account.No ? E.CheckNo : 0;
+        std::string D = !L.Memo.empty() ? L.Memo : !E.Payee.empty() ? E.Payee : E.Desc;
+        while (!D.empty() && D.back() == ' ')
+            D.pop_back();
+        if (D.size() > sizeof(DescFileRec_T::Desc) - 1)
+            D.resize(sizeof(DescFileRec_T::Desc) - 1);
+        X.Desc = Is_Blank_Text(D.c_str()) ? "" : D;
+        Out.push_back(std::move(X));
+    }
+    return Out;
+}
 
 std::vector<uint8_t> Splits_Pack(const std::vector<SplitSet_T> &Sets)
 {
@@ -268,11 +389,17 @@ SplitVerdict_T Splits_Set(AllFiles_T &AllFiles, const Entry_T &E, const SplitLin
     if (V != SplitVerdict_T::Ok)
         return V;
     std::unordered_map<std::string, SplitLines_T> New = Lines_By_Key;
+    auto It = New.find(Key_Of(E));
+    const bool Had = It != New.end();
+    const SplitLines_T Before = Had ? It->second : SplitLines_T{};
     if (Lines.empty())
         New.erase(Key_Of(E));
     else
         New[Key_Of(E)] = Lines;
+    const Store_Op_T Op(AllFiles);
     Write_Map(AllFiles, std::move(New));
+    if (Splits_Post_On())
+        Post_Step(AllFiles, &E, Had ? &Before : nullptr, &E, &Lines);
     return V;
 }
 
@@ -309,19 +436,28 @@ void Splits_Entry_Written(AllFiles_T &AllFiles, Register_T Reg, const unsigned c
     if (Had == nullptr && !Have_Staged)
         return;
     SplitLines_T Lines = Have_Staged ? Staged : *Had;
+    const SplitLines_T Before = Had != nullptr ? *Had : SplitLines_T{};
     Splits_Unstage();
     std::unordered_map<std::string, SplitLines_T> Map = Lines_By_Key;
     if (Old != nullptr)
         Map.erase(OldKey);
+    Entry_T E;
     if (New != nullptr) {
-        const Entry_T E = Entry_Of_Rec(Reg, New, NewDesc);
+        E = Entry_Of_Rec(Reg, New, NewDesc);
         // Lines that no longer add up to the entry's amount (changed
         // elsewhere than in its form, or voided) are dropped: the entry
         // then counts under its first code.
-        if (!Lines.empty() && Split_Check(E.Cents, E.Void, Lines) == SplitVerdict_T::Ok)
-            Map[Key_Of(E)] = std::move(Lines);
+        if (Lines.empty() || Split_Check(E.Cents, E.Void, Lines) != SplitVerdict_T::Ok)
+            Lines.clear();
+        else
+            Map[Key_Of(E)] = Lines;
     }
     Write_Map(AllFiles, std::move(Map));
+    if (Splits_Post_On()) {
+        const Entry_T O = Old != nullptr ? Entry_Of_Rec(Reg, Old, OldDesc) : Entry_T{};
+        Post_Step(AllFiles, Old != nullptr ? &O : nullptr, Had != nullptr ? &Before : nullptr,
+                  New != nullptr ? &E : nullptr, &Lines);
+    }
 }
 
 void Splits_File_Written(const std::vector<uint8_t> &Payload)

@@ -68,7 +68,9 @@ bool Splits_Any();
 // the data operation under way or one of its own, noted for undo.  Refused
 // (the verdict, nothing written) when they do not fit the entry, and with
 // SplitVerdict_T::Void also when the set is open read-only or the file
-// could not be read whole at the open (*Refused true then).
+// could not be read whole at the open (*Refused true then).  With posting
+// on, the expense totals it moves are written by the caller's
+// Store_Commit_Totals, as after any write of an entry.
 SplitVerdict_T Splits_Set(AllFiles_T &AllFiles, const Entry_T &E, const SplitLines_T &Lines, bool *Refused = nullptr);
 
 // The lines the next write of an entry (through store/regfile.h) gives the
@@ -78,6 +80,25 @@ SplitVerdict_T Splits_Set(AllFiles_T &AllFiles, const Entry_T &E, const SplitLin
 void Splits_Stage(const SplitLines_T &Lines);
 void Splits_Unstage();
 bool Splits_Staged();
+
+// Posting: with the preference "splits.post" set (off by default), each
+// split line is also an entry of the expense account whose expense code it
+// names (the first such account): dated as its entry, paid, of the line's
+// amount (a deposit's or an other entry's lines with the sign turned, as
+// money in), the check's number when the expense account has the number
+// of the check's checking account, and the line's memo (or the payee, or
+// the entry's description) as its description.  They are kept in step in
+// the same data operation when the entry or its lines change or the entry
+// is deleted: the postings of the old lines are found by these contents and
+// taken out, those of the new ones put in, with the expense totals over the
+// date range.  A posting changed by hand is no longer found and stays.
+inline constexpr char SPLIT_POST_PREF[] = "splits.post";
+bool Splits_Post_On();
+// The expense entries that the lines of entry E post (Id.Reg Expenses).
+std::vector<Entry_T> Splits_Postings(AllFiles_T &AllFiles, const Entry_T &E, const SplitLines_T &Lines);
+// How many times postings were written or taken out in this run: a screen
+// that shows the expense register shows it again when this moved.
+unsigned Splits_Posting_Changes();
 
 // Called by the record writes (store/regfile.cpp) after an entry of
 // register Reg changed from the packed record Old (null: new) with its

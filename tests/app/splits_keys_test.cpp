@@ -6,11 +6,13 @@
 // leaves everything as it was.
 #include "ledger/ledger.h"
 #include "ledger/shares.h"
+#include "store/prefs.h"
 #include "store/splits.h"
 #include "tests/app/appfix.h"
 
 namespace {
 
+using appfix::Seeder;
 using appfix::Session;
 using appfix::TempDir;
 
@@ -46,6 +48,19 @@ std::string Check_Shares(AllFiles_T &AF)
     for (const CodeShare_T &C : S)
         Out += std::string(1, C.Code == 0 ? '-' : C.Code) + "=" + std::to_string(C.Cents) + " ";
     return Out;
+}
+
+// Runs the main menu with the keys; false when they ran out first.
+bool Menu(Session &Sh, const std::vector<unsigned> &K)
+{
+    uint8_t Done = 0;
+    ui_script_keys(K);
+    try {
+        Process_Main_Menu(Sh.AD, Sh.AF, *Sh.Fmts, Sh.AW, Sh.Act, &Done);
+    } catch (const ui_script_end &) {
+        return false;
+    }
+    return true;
 }
 
 // A new check 101 of 100.00 with codes GS up to its codes field, then F5.
@@ -144,6 +159,37 @@ TEST(SplitKeys, F5OnAVoidCheckSaysItHasNoLines)
     Session Sh(25, WIN_WC);
     EXPECT_EQ(Sh.Keys(Keys({KC_INS}, "101\r010293\rVOID\r") + std::vector<unsigned>{KC_F5}), 0u);
     EXPECT_NE(ui_screen_text().find("A Void Check Has No Split Lines"), std::string::npos) << ui_screen_text();
+}
+
+TEST(SplitKeys, TheOptionsItemPostsTheLinesToTheExpenseRegisterShown)
+{
+    TempDir Dir;
+    {
+        // Main Expenses, which the expense register shows, keeps groceries.
+        Seeder S;
+        for (unsigned I = 0; I < S.AF.NumAccounts; ++I)
+            if (S.AF.AllAccounts[I]->AccountType == 'E' && S.AF.AllAccounts[I]->Account == 0)
+                S.AF.AllAccounts[I]->ExpCode = 'G';
+        Update_Accounts_And_ExpCodes(S.AD.Totals, S.AF, nullptr, nullptr, "");
+    }
+    {
+        // Off at first; the item turns it on and then reads the other way.
+        Session Sh(25, WIN_WC);
+        EXPECT_FALSE(Splits_Post_On());
+        EXPECT_FALSE(Menu(Sh, {'O'}));
+        EXPECT_TRUE(Session::Shows(" Post Split Lines To Expenses")) << ui_screen_text();
+    }
+    Session Sh(25, WIN_WC);
+    EXPECT_TRUE(Menu(Sh, {'O', 'P'}));
+    EXPECT_TRUE(Splits_Post_On());
+    Sh.Keys(New_Check_F5() + T("G\t70\t\tS\t\r\rMarket\r\r\r"));
+    EXPECT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    // The expense register beside shows the posting at once: the church
+    // has no expense account, so only the groceries are posted.
+    EXPECT_EQ(Sh.Amounts(WIN_WE), "70.00") << ui_screen_text();
+    EXPECT_EQ(Sh.Status_Value("Total Expenses"), "70.00");
+    EXPECT_FALSE(Menu(Sh, {'O'}));
+    EXPECT_TRUE(Session::Shows(" Stop Posting Split Lines")) << ui_screen_text();
 }
 
 }  // namespace

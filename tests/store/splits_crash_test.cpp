@@ -11,6 +11,7 @@
 
 #include "ledger/ledger.h"
 #include "store/check.h"
+#include "store/prefs.h"
 #include "store/splits.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
@@ -33,6 +34,11 @@ protected:
         StoreTest::SetUp();
         Create_And_Open();
         Add_Check(0, "101", "010293", "100.00", "N", "weekly shop", "Market", "GS");
+        // Main Expenses keeps groceries, for the postings.
+        for (unsigned I = 0; I < AF.NumAccounts; ++I)
+            if (AF.AllAccounts[I]->AccountType == 'E' && AF.AllAccounts[I]->Account == 0)
+                AF.AllAccounts[I]->ExpCode = 'G';
+        Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, nullptr, "");
         Close();
         std::filesystem::copy("DATA.DIR", "PRISTINE", std::filesystem::copy_options::recursive);
     }
@@ -43,6 +49,11 @@ protected:
     {
         std::vector<Entry_T> V = Ledger_Entries(AF, Query_T{});
         std::ostringstream S;
+        Query_T Q;
+        Q.Account = {'E', 0};
+        Q.Reg = Register_T::Expenses;
+        for (const Entry_T &X : Ledger_Entries(AF, Q))
+            S << "posted " << int(X.Day) << " " << X.Cents << " ";
         if (V.empty())
             S << "none";
         for (const Entry_T &E : V) {
@@ -54,6 +65,8 @@ protected:
         S << "| " << Splits_All().size();
         return S.str();
     }
+
+    void Every_Step(bool Post);
 
     // The operations in the child, each reported done on Fd.
     int Child(long Trap, int Fd)
@@ -85,9 +98,20 @@ protected:
     }
 };
 
-TEST_F(SplitCrash, AKillAtEveryStepLeavesTheCheckAndItsLinesTogether)
+// The three commits with the postings to the expense account on or off.
+void SplitCrash::Every_Step(bool Post)
 {
-    const std::string States[] = {"Market:| 0", "Market:G7000 S3000 | 1", "Grocer:G7000 S3000 | 1", "none| 0"};
+    const std::string Posted = Post ? "posted 2 7000 " : "";
+    const std::string States[] = {"Market:| 0", Posted + "Market:G7000 S3000 | 1", Posted + "Grocer:G7000 S3000 | 1",
+                                  "none| 0"};
+    if (Post) {
+        int16_t Ok;
+        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
+        Pref_Set_Int(AF, SPLIT_POST_PREF, 1);
+        Close_Data_Files(AD.Totals, AD.Header, AF);
+        std::filesystem::remove_all("PRISTINE");
+        std::filesystem::copy("DATA.DIR", "PRISTINE", std::filesystem::copy_options::recursive);
+    }
     long Kills = 0;
     for (long Trap = 1; Trap < 500 && !HasFailure(); Trap++) {
         std::filesystem::remove_all("DATA.DIR");
@@ -127,6 +151,16 @@ TEST_F(SplitCrash, AKillAtEveryStepLeavesTheCheckAndItsLinesTogether)
     }
     // Every step of the three commits was hit.
     EXPECT_GT(Kills, 6);
+}
+
+TEST_F(SplitCrash, AKillAtEveryStepLeavesTheCheckAndItsLinesTogether)
+{
+    Every_Step(false);
+}
+
+TEST_F(SplitCrash, AKillAtEveryStepLeavesTheCheckItsLinesAndTheirPostingsTogether)
+{
+    Every_Step(true);
 }
 
 }  // namespace

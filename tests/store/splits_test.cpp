@@ -16,6 +16,7 @@
 #include "ledger/shares.h"
 #include "store/check.h"
 #include "store/export.h"
+#include "store/prefs.h"
 #include "store/splits.h"
 #include "store/undo.h"
 #include "tests/store/storefix.h"
@@ -324,6 +325,81 @@ TEST_F(Splits, ExportsGiveARowAndAPostingPerLineAndHledgerBalancesByCode)
     // The memo is the posting's comment, its semicolon made harmless.
     const std::string Print = Shell_Out("hledger -f all.journal print 2>&1", &St);
     EXPECT_NE(Print.find("; fee, monthly"), std::string::npos) << Print;
+}
+
+// The expense entries of account E:No as "date amount paid no [desc]".
+std::string Expenses_Of(AllFiles_T &AF, uint8_t No)
+{
+    Query_T Q;
+    Q.Account = {'E', No};
+    Q.Reg = Register_T::Expenses;
+    std::string Out;
+    for (const Entry_T &E : Ledger_Entries(AF, Q))
+        Out += std::to_string(E.Month) + "/" + std::to_string(E.Day) + " " + std::to_string(E.Cents) +
+               (E.Cleared ? " Y " : " N ") + std::to_string(E.CheckNo) + " [" + E.Desc + "] ";
+    return Out;
+}
+
+TEST_F(Splits, PostedLinesFollowTheirCheckIntoTheExpenseAccountsAndBackOut)
+{
+    // Main Expenses (E0) keeps groceries, Entertainment (E1) the church.
+    for (unsigned I = 0; I < AF.NumAccounts; ++I)
+        if (AF.AllAccounts[I]->AccountType == 'E')
+            AF.AllAccounts[I]->ExpCode = AF.AllAccounts[I]->Account == 0 ? 'G' : 'S';
+    Update_Accounts_And_ExpCodes(AD.Totals, AF, nullptr, nullptr, "");
+    Undo_Arm_View(AD, AF);
+    // Off at first: lines post nothing.
+    EXPECT_FALSE(Splits_Post_On());
+    ASSERT_EQ(Splits_Set(AF, Entry(Register_T::Checks), Shop), SplitVerdict_T::Ok);
+    EXPECT_EQ(Expenses_Of(AF, 0), "");
+    ASSERT_TRUE(Pref_Set_Int(AF, SPLIT_POST_PREF, 1));
+    ASSERT_TRUE(Splits_Post_On());
+    // Given through the form: each line is an expense of its code's
+    // account, paid, with the check's number where the accounts' numbers
+    // agree.
+    Splits_Stage({{'G', 6000, ""}, {'S', 4000, "school books"}});
+    ASSERT_TRUE(Write_Record(AD, AF, WIN_WC, 0, "R"));
+    EXPECT_EQ(Expenses_Of(AF, 0), "1/2 6000 Y 101 [Market] ");
+    EXPECT_EQ(Expenses_Of(AF, 1), "1/2 4000 Y 0 [school books] ");
+    int64_t T1 = 0, T2 = 0;
+    ASSERT_TRUE(Store_Account_Totals(AF, {'E', 0}, &T1, &T2));
+    EXPECT_EQ(T1, 6000);
+    EXPECT_EQ(T2, 0);
+    // The check moved to another day: so are its postings.
+    WCDataItem_T *It = AD.WCData.WCDataItem[0];
+    Copy_Text(It->Date, "010593", sizeof It->Date);
+    ASSERT_TRUE(Write_Record(AD, AF, WIN_WC, 0, "R"));
+    EXPECT_EQ(Expenses_Of(AF, 0), "1/5 6000 Y 101 [Market] ");
+    EXPECT_EQ(Expenses_Of(AF, 1), "1/5 4000 Y 0 [school books] ");
+    // A deposit's lines post as income (the sign turned).
+    Add_Other(WIN_WD, 0, "010693", "25.00", "N", "refund");
+    Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
+    Query_T Q;
+    Q.Reg = Register_T::Deposits;
+    ASSERT_EQ(Splits_Set(AF, Ledger_Entries(AF, Q)[0], {{'G', 2500, ""}}), SplitVerdict_T::Ok);
+    EXPECT_EQ(Expenses_Of(AF, 0), "1/5 6000 Y 101 [Market] 1/6 -2500 Y 0 [refund] ");
+    // Deleted: the check's postings go with it, and undo brings all back.
+    ASSERT_TRUE(Delete_Record(AD, AF, WIN_WC, 0));
+    EXPECT_EQ(Expenses_Of(AF, 0), "1/6 -2500 Y 0 [refund] ");
+    EXPECT_EQ(Expenses_Of(AF, 1), "");
+    ASSERT_TRUE(Store_Account_Totals(AF, {'E', 0}, &T1, &T2));
+    EXPECT_EQ(T1, -2500);
+    std::string What;
+    Register_T W;
+    uint32_t Pos;
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(Expenses_Of(AF, 0), "1/5 6000 Y 101 [Market] 1/6 -2500 Y 0 [refund] ");
+    EXPECT_EQ(Expenses_Of(AF, 1), "1/5 4000 Y 0 [school books] ");
+    Undo_Arm(nullptr, {});
+    // The totals the accounts keep are what their entries add up to.
+    for (uint8_t No : {0, 1}) {
+        int64_t Want1 = 0, Want2 = 0;
+        Account_Totals64(AF, No, 'E', &Want1, &Want2);
+        ASSERT_TRUE(Store_Account_Totals(AF, {'E', No}, &T1, &T2));
+        EXPECT_EQ(T1, Want1) << int(No);
+        EXPECT_EQ(T2, Want2) << int(No);
+    }
+    EXPECT_EQ(Verdict(), std::string(SplitFile.Name) + ": ok");
 }
 
 }  // namespace
