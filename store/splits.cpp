@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "store/fileio.h"
 #include "store/prefs.h"
@@ -18,6 +19,9 @@ namespace {
 // holds now (what an undo puts back).
 std::unordered_map<std::string, SplitLines_T> Lines_By_Key;
 std::vector<uint8_t> Payload_Now;
+// The register, account, date and amount of every entry with lines: most
+// entries have none, and this answers for them before a key is built.
+std::unordered_set<uint64_t> Quick;
 bool Writable = true;  // false: the file could not be read whole
 bool Writing = false;  // our own write: the map is already in step
 bool Have_Staged = false;
@@ -55,6 +59,33 @@ std::string Key_Of(const Entry_T &E)
     Put_Text(K, E.Payee);
     Put_Text(K, E.Desc);
     return K;
+}
+
+uint64_t Quick_Of(const Entry_T &E)
+{
+    return static_cast<uint64_t>(static_cast<uint8_t>(E.Id.Reg) & 7) << 56 | static_cast<uint64_t>(E.Account.No) << 48 |
+           static_cast<uint64_t>(E.Year & 0x7F) << 41 | static_cast<uint64_t>(E.Month & 0xF) << 37 |
+           static_cast<uint64_t>(E.Day & 0x1F) << 32 | static_cast<uint32_t>(static_cast<int32_t>(E.Cents));
+}
+
+// The same from a key (Key_Of's first bytes).
+uint64_t Quick_Of_Key(const std::string &K)
+{
+    Entry_T E;
+    E.Id.Reg = static_cast<Register_T>(K[0]);
+    E.Account.No = static_cast<uint8_t>(K[1]);
+    E.Year = static_cast<uint8_t>(K[2]), E.Month = static_cast<uint8_t>(K[3]), E.Day = static_cast<uint8_t>(K[4]);
+    E.Cents = static_cast<int32_t>(Own_Get32(reinterpret_cast<const uint8_t *>(K.data() + 5)));
+    return Quick_Of(E);
+}
+
+// The lines in memory become M.
+void Set_Map(std::unordered_map<std::string, SplitLines_T> M)
+{
+    Lines_By_Key = std::move(M);
+    Quick.clear();
+    for (const auto &KV : Lines_By_Key)
+        Quick.insert(Quick_Of_Key(KV.first));
 }
 
 // Reads the bytes of P from At on; false when they run out.
@@ -140,7 +171,7 @@ void Write_Map(AllFiles_T &AllFiles, std::unordered_map<std::string, SplitLines_
     Writing = false;
     Undo_Note_Own_File(SplitFile, Payload_Now, P);
     Payload_Now = std::move(P);
-    Lines_By_Key = std::move(New);
+    Set_Map(std::move(New));
 }
 
 // The entry of a packed record with its description, as the ledger reads it.
@@ -328,10 +359,10 @@ void Splits_Load()
     const OwnResult_T R = Own_File_Read(SplitFile, P);
     Lines_By_Key.clear();
     Payload_Now.clear();
-    Writable = R == OWN_ABSENT || (R == OWN_OK && Parse_Map(P, Lines_By_Key));
-    if (!Writable)
-        Lines_By_Key.clear();
-    else
+    std::unordered_map<std::string, SplitLines_T> M;
+    Writable = R == OWN_ABSENT || (R == OWN_OK && Parse_Map(P, M));
+    Set_Map(Writable ? std::move(M) : std::unordered_map<std::string, SplitLines_T>{});
+    if (Writable)
         Payload_Now = std::move(P);
     Have_Staged = false;
     Staged.clear();
@@ -339,7 +370,7 @@ void Splits_Load()
 
 void Splits_Forget()
 {
-    Lines_By_Key.clear();
+    Set_Map({});
     Payload_Now.clear();
     Writable = true;
     Have_Staged = false;
@@ -348,7 +379,7 @@ void Splits_Forget()
 
 const SplitLines_T *Splits_Find(const Entry_T &E)
 {
-    if (Lines_By_Key.empty() || !Split_Register(E.Id.Reg))
+    if (Lines_By_Key.empty() || !Split_Register(E.Id.Reg) || Quick.find(Quick_Of(E)) == Quick.end())
         return nullptr;
     auto It = Lines_By_Key.find(Key_Of(E));
     return It == Lines_By_Key.end() ? nullptr : &It->second;
@@ -466,7 +497,7 @@ void Splits_File_Written(const std::vector<uint8_t> &Payload)
         return;
     std::unordered_map<std::string, SplitLines_T> M;
     if (Parse_Map(Payload, M)) {
-        Lines_By_Key = std::move(M);
+        Set_Map(std::move(M));
         Payload_Now = Payload;
     }
 }
