@@ -153,6 +153,28 @@ TEST(SplitKeys, AnAmountChangedUnderItsLinesIsRefusedAndEscLeavesThemAsTheyWere)
     EXPECT_EQ(Check_Shares(Again.AF), "G=6000 S=3000 ");
 }
 
+TEST(SplitKeys, ADepositIsSplitOnItsFormAsACheckIs)
+{
+    TempDir Dir;
+    {
+        Session Sh(25, WIN_WD);
+        // Date, amount, F5 on the amount; G 60.00, I takes the rest; back
+        // on the amount, Enter through the mark and the description.
+        EXPECT_EQ(
+            Sh.Keys(Keys({KC_INS}, "010593\r100.00") + std::vector<unsigned>{KC_F5} + T("G\t60\t\tI\t\r\r\rpay\r")),
+            0u);
+        EXPECT_EQ(Sh.Amounts(WIN_WD), "100.00");
+    }
+    Session Again(25, WIN_WD);
+    Query_T Q;
+    Q.Reg = Register_T::Deposits;
+    std::vector<Entry_T> V = Ledger_Entries(Again.AF, Q);
+    ASSERT_EQ(V.size(), 1u);
+    const SplitLines_T *L = Splits_Find(V[0]);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(*L, (SplitLines_T{{'G', 6000, ""}, {'I', 4000, ""}}));
+}
+
 TEST(SplitKeys, F5OnAVoidCheckSaysItHasNoLines)
 {
     TempDir Dir;
