@@ -272,6 +272,8 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                 Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
                 Code->ExpCode[0] = NewCode;
                 Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+                // Split lines of the old letter follow the code.
+                Splits_Rename_Code(AllFiles, OldCode, NewCode);
             }
             KeyChg = 1;
         } else {
@@ -407,6 +409,22 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     // does one with entries, which a new account would otherwise inherit.
     if (Account_Delete_Refused(AllData, AllFiles, ActiveWindow) != 0)
         return;
+    // A code that split lines name stays: they would count under nothing.
+    if (ActiveWindow.WindowNo == WIN_WEC && *ActiveWindow.LastItem != -1 &&
+        Splits_Use_Code(AllData.WECData.WECDataItem[*ActiveWindow.CurItem]->ExpCode[0])) {
+        static const char *const Lines[] = {
+            "Split lines of entries name this code,",
+            "so it can not be deleted.  Give those",
+            "lines another code first (F5 on the",
+            "entry's form).",
+            "",
+            "Press any key to continue.",
+            nullptr,
+        };
+        Display_Message(" Expense Code In Use ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
     uint8_t Canceled = 1;
     Confirm_Delete(AllData, ActiveWindow, &Canceled);
     if (Canceled != 0)

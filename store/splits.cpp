@@ -395,6 +395,27 @@ const SplitLines_T *Splits_Of_Record(AllFiles_T &AllFiles, Register_T Reg, uint3
     return Splits_Find(E);
 }
 
+bool Splits_Use_Code(char Code)
+{
+    for (const auto &KV : Lines_By_Key)
+        for (const SplitLine_T &L : KV.second)
+            if (L.Code == Code)
+                return true;
+    return false;
+}
+
+void Splits_Rename_Code(AllFiles_T &AllFiles, char From, char To)
+{
+    if (From == To || !Splits_Use_Code(From) || !Writable || Store_Read_Only() != 0)
+        return;
+    std::unordered_map<std::string, SplitLines_T> Map = Lines_By_Key;
+    for (auto &KV : Map)
+        for (SplitLine_T &L : KV.second)
+            if (L.Code == From)
+                L.Code = To;
+    Write_Map(AllFiles, std::move(Map));
+}
+
 std::vector<SplitSet_T> Splits_All()
 {
     std::vector<SplitSet_T> Sets;

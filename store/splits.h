@@ -59,6 +59,11 @@ const SplitLines_T *Splits_Find(const Entry_T &E);
 // The lines of the entry at record position Pos of register Reg (read
 // from the file with its description); null when it has none.
 const SplitLines_T *Splits_Of_Record(AllFiles_T &AllFiles, Register_T Reg, uint32_t Pos);
+// Whether a split line names the expense code Code; the lines of code From
+// take the code To (a code's letter changed), in the data operation under
+// way, noted for undo.
+bool Splits_Use_Code(char Code);
+void Splits_Rename_Code(AllFiles_T &AllFiles, char From, char To);
 // Every entry's lines, in the file's order.
 std::vector<SplitSet_T> Splits_All();
 // Whether any entry has lines.

@@ -175,6 +175,21 @@ TEST(SplitKeys, ADepositIsSplitOnItsFormAsACheckIs)
     EXPECT_EQ(*L, (SplitLines_T{{'G', 6000, ""}, {'I', 4000, ""}}));
 }
 
+TEST(SplitKeys, ACodeThatSplitLinesNameIsNotDeleted)
+{
+    TempDir Dir;
+    {
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("C\t70\t\tS\t\r\rMarket\r\r\r")), 0u);
+        ASSERT_EQ(Check_Shares(Sh.AF), "C=7000 S=3000 ");
+    }
+    // The codes window opens on C, the first code.
+    Session Sh(25, WIN_WEC);
+    EXPECT_EQ(Sh.Keys({KC_DEL}), 0u);
+    EXPECT_TRUE(Session::Shows(" Expense Code In Use ")) << ui_screen_text();
+    EXPECT_EQ(Sh.AF.NumExpCodes, 6);
+}
+
 TEST(SplitKeys, F5OnAVoidCheckSaysItHasNoLines)
 {
     TempDir Dir;

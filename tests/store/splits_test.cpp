@@ -221,6 +221,25 @@ TEST_F(Splits, UndoAndRedoTakeTheLinesBackWithTheirEntry)
     EXPECT_EQ(Verdict(), std::string(SplitFile.Name) + ": ok");
 }
 
+TEST_F(Splits, LinesFollowTheirCodesNewLetterAndUndoTakesItBack)
+{
+    Undo_Arm_View(AD, AF);
+    ASSERT_EQ(Splits_Set(AF, Entry(Register_T::Checks), Shop), SplitVerdict_T::Ok);
+    EXPECT_TRUE(Splits_Use_Code('S'));
+    EXPECT_FALSE(Splits_Use_Code('W'));
+    {
+        const Store_Op_T Op(AF);
+        Splits_Rename_Code(AF, 'S', 'W');
+    }
+    EXPECT_EQ(Shares_Text(AF, Entry(Register_T::Checks)), "G=7000 W=3000 ");
+    EXPECT_FALSE(Splits_Use_Code('S'));
+    std::string What;
+    Register_T W;
+    uint32_t Pos;
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(Shares_Text(AF, Entry(Register_T::Checks)), "G=7000 S=3000 ");
+}
+
 TEST_F(Splits, ADamagedFileReadsAsNoLinesAndIsNotWrittenOver)
 {
     ASSERT_EQ(Splits_Set(AF, Entry(Register_T::Checks), Shop), SplitVerdict_T::Ok);
