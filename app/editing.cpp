@@ -14,6 +14,7 @@
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "store/splits.h"
 #include "store/complete.h"
 #include "store/fileio.h"
 #include "store/reconcile.h"
@@ -160,11 +161,24 @@ void Set_Item_Pos(AllData_T &AllData, uint8_t WindowNo, int16_t Slot, uint32_t P
     });
 }
 
+// Split lines posted to an expense account changed the expense register
+// behind the one in use (store/splits.h): every register is read again,
+// each keeping its highlight.
+void Show_Postings(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
+                   ActiveWindow_T &ActiveWindow, unsigned Before)
+{
+    if (Splits_Posting_Changes() == Before)
+        return;
+    Refill_Line_Items(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow);
+    WACTIV(*ActiveWindow.WindowHandle);
+}
+
 }  // namespace
 
 void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Store_Refuse_Change())
         return;
     const uint8_t W = ActiveWindow.WindowNo;
@@ -219,6 +233,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 
     // The form stays on screen only beside a window of normal size that
     // shows entries; after a first entry it goes on showing the entry.
+    Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
     if (Expanded || Is_Empty(ActiveWindow))
         Hide_Record_Form(ActiveWindow);
     Highlight_CurItem(ActiveWindow);
@@ -227,6 +242,7 @@ void Insert_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
 void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Is_Empty(ActiveWindow))
         return;
     if (Store_Refuse_Change())
@@ -256,6 +272,8 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
                 Delete_Record(AllData, AllFiles, W, *ActiveWindow.CurItem);
                 Code->ExpCode[0] = NewCode;
                 Write_Record(AllData, AllFiles, W, *ActiveWindow.CurItem, "I");
+                // Split lines of the old letter follow the code.
+                Splits_Rename_Code(AllFiles, OldCode, NewCode);
             }
             KeyChg = 1;
         } else {
@@ -296,6 +314,7 @@ void Modify_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
         } else {
             Display_Line_Item(AllData, ActiveWindow, *ActiveWindow.CurItem);
         }
+        Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
         Highlight_CurItem(ActiveWindow);
         Display_Status_Window(AllData, AllFmts, AllWindows);
     }
@@ -381,6 +400,7 @@ uint8_t Account_Delete_Refused(AllData_T &AllData, AllFiles_T &AllFiles, ActiveW
 void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, AllWindows_T &AllWindows,
                    ActiveWindow_T &ActiveWindow)
 {
+    const unsigned Postings = Splits_Posting_Changes();
     if (Is_Empty(ActiveWindow))
         return;
     if (Store_Refuse_Change())
@@ -389,6 +409,22 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     // does one with entries, which a new account would otherwise inherit.
     if (Account_Delete_Refused(AllData, AllFiles, ActiveWindow) != 0)
         return;
+    // A code that split lines name stays: they would count under nothing.
+    if (ActiveWindow.WindowNo == WIN_WEC && *ActiveWindow.LastItem != -1 &&
+        Splits_Use_Code(AllData.WECData.WECDataItem[*ActiveWindow.CurItem]->ExpCode[0])) {
+        static const char *const Lines[] = {
+            "Split lines of entries name this code,",
+            "so it can not be deleted.  Give those",
+            "lines another code first (F5 on the",
+            "entry's form).",
+            "",
+            "Press any key to continue.",
+            nullptr,
+        };
+        Display_Message(" Expense Code In Use ", Lines, 1);
+        WACTIV(*ActiveWindow.WindowHandle);
+        return;
+    }
     uint8_t Canceled = 1;
     Confirm_Delete(AllData, ActiveWindow, &Canceled);
     if (Canceled != 0)
@@ -431,6 +467,7 @@ void Remove_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     } else {
         Display_Act_Window(AllData, ActiveWindow);
     }
+    Show_Postings(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, Postings);
     Highlight_CurItem(ActiveWindow);
 }
 

@@ -6,6 +6,7 @@
 namespace {
 
 const CliCommand_T Commands[] = {
+    {"due", "", "what the schedules have due, and the balance ahead", nullptr, Cli_Due_Options(), 0, 0, Cli_Due},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 

@@ -4,4 +4,8 @@
 
 #include "cli/cli.h"
 
+// penwick due (cli/due.cpp).
+const CliOption_T *Cli_Due_Options();
+int Cli_Due(const CliArgs_T &Args, CliIo_T &Io);
+
 #endif

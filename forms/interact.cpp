@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "forms/forms.h"
+#include "forms/splitform.h"
 #include "screen/winio.h"
 #include "store/complete.h"
 #include "store/fileio.h"
@@ -363,23 +366,44 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             std::snprintf(AllData.WCData.WCDataItem[Item]->CheckNo, sizeof(WCDataItem_T::CheckNo), "%u",
                           static_cast<unsigned>(Next));
     }
-    for (int I = 0; I < Form->Count; ++I) {
-        Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
-        Attach_Completion(Field_Fmt(I).TagId);
-    }
-    if (Numbering && FLDLOC(TAG_CHECK_NO) != nullptr)
-        FLDLOC(TAG_CHECK_NO)->fmask |= ENT_FRESH;
-    // The amount of a new check may be left blank for the payee to fill
-    // it; it must be there when the check is stored.
-    if (Adding && FormNo == 35 && FLDLOC(TAG_CHECK_AMOUNT) != nullptr)
-        FLDLOC(TAG_CHECK_AMOUNT)->fmask |= ENT_DEFER;
-    int First = 0;
-    if (!Adding) {
-        if (Form->Fixed != NO_FIELD)
+    // The split lines of a check, deposit, withdrawal or other entry: F5
+    // opens their form; what it gives is staged for the entry's write.
+    Split_Edit_T Split = Split_Edit_Begin(AllFiles, FormNo, Entry, Adding);
+    // The texts as they were, for an Esc after the split lines form (which
+    // the entry's texts are kept in the entry for while it is open).
+    std::vector<std::string> Before;
+    for (int I = 0; I < Form->Count; ++I)
+        Before.emplace_back(Text(Form->Field[I].Text));
+    int First = Adding ? 0 : Form->ChangeFrom;
+    for (bool Again = false;; Again = true) {
+        if (Again) {
+            WACTIV(*ActiveWindow.WEMDWindowHandle);
+            Begin_Form(In_Table<uint8_t>(AllFmts, Form->Fields));
+        }
+        for (int I = 0; I < Form->Count; ++I) {
+            Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
+            Attach_Completion(Field_Fmt(I).TagId);
+        }
+        if (Numbering && !Again && FLDLOC(TAG_CHECK_NO) != nullptr)
+            FLDLOC(TAG_CHECK_NO)->fmask |= ENT_FRESH;
+        // The amount of a new check may be left blank for the payee to fill
+        // it; it must be there when the check is stored.
+        if (Adding && FormNo == 35 && FLDLOC(TAG_CHECK_AMOUNT) != nullptr)
+            FLDLOC(TAG_CHECK_AMOUNT)->fmask |= ENT_DEFER;
+        if (!Adding && Form->Fixed != NO_FIELD)
             FLDDIS(FLDLOC(Field_Fmt(Form->Fixed).TagId));
-        First = Form->ChangeFrom;
+        Split_Edit_Define(Split);
+        Entry_Form_Get(AllFiles, ActiveWindow, Field_Fmt(First).TagId, Mode, Canceled);
+        if (!Split_Edit_After(AllFiles, Split, *Canceled != 0))
+            break;
+        // Back into the entry's form where the person was.
+        for (int I = 0; I < Form->Count; ++I)
+            if (Field_Fmt(I).TagId == Split.ResumeTag)
+                First = I;
     }
-    Entry_Form_Get(AllFiles, ActiveWindow, Field_Fmt(First).TagId, Mode, Canceled);
+    if (*Canceled != 0 && Split.On)
+        for (int I = 0; I < Form->Count; ++I)
+            Copy_Text(Text(Form->Field[I].Text), Before[static_cast<size_t>(I)].c_str(), Form->Field[I].Size);
     if (Form->Key != NO_FIELD)
         *ChgKey = std::strcmp(Old_Key, Text(Form->Field[Form->Key].Text)) != 0 ? 1 : 0;
 

@@ -2,11 +2,18 @@
 #include "ledger/shares.h"
 
 #include "store/fileio.h"
+#include "store/splits.h"
 
 void Entry_Shares(AllFiles_T &AllFiles, const Entry_T &Entry, std::vector<CodeShare_T> &Out)
 {
     (void)AllFiles;
     Out.clear();
+    if (!Entry.Void)
+        if (const SplitLines_T *Lines = Splits_Find(Entry)) {
+            for (const SplitLine_T &L : *Lines)
+                Out.push_back({L.Code, L.Cents});
+            return;
+        }
     char Code = 0;
     for (char C : Entry.Codes)
         if (C != ' ' && C != 0) {

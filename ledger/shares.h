@@ -17,8 +17,11 @@ struct CodeShare_T {
     int64_t Cents;
 };
 
-// The shares of Entry: an entry with codes counts wholly under its first
-// code, one with no code as uncoded.  Out is replaced.
+// The shares of Entry (as the ledger reads it, with its description): one
+// per split line of an entry that has them (store/splits.h, a lookup in
+// memory); otherwise an entry with codes counts wholly under its first
+// code, one with no code as uncoded.  A void check counts 0.  Out is
+// replaced.
 void Entry_Shares(AllFiles_T &AllFiles, const Entry_T &Entry, std::vector<CodeShare_T> &Out);
 
 #endif

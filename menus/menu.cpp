@@ -7,6 +7,8 @@
 #include "menus/reports.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "store/prefs.h"
+#include "store/splits.h"
 #include "types/filerecs.h"
 #include "ui/menu.h"
 #include "ui/ui.h"
@@ -61,6 +63,7 @@ constexpr int TAG_SANE_COLORS = 73;
 constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
+constexpr int TAG_SPLIT_POST = 77;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -202,7 +205,7 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 17, 49, MENU_BOX, 7, "QZR1");
+    Menu_Def(9, 9, 18, 49, MENU_BOX, 8, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
@@ -218,6 +221,8 @@ void BUILD_CHCHAR_SUB1()
         (Current != nullptr && Current->R.Run.Reconcile.Mode != 0) ? " Reconsile Mode Off " : " Reconsile Mode On ";
     Menu_Item(5, 0, ReconText, 'M', TAG_RECONCILE, MASK_END, nullptr, 174, "QZR1_8");
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
+    Menu_Item(7, 0, Splits_Post_On() ? " Stop Posting Split Lines" : " Post Split Lines To Expenses", 'P',
+              TAG_SPLIT_POST, MASK_END, nullptr, 343, "QZR1_10");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 
@@ -310,6 +315,10 @@ uint8_t Present_Main_Menu(Running_T &R)
         Run.Status = STATUS_REFILL;
         break;
     case TAG_VERIFY: Run.Status = STATUS_VERIFY; break;
+    case TAG_SPLIT_POST:  // split lines posted to the expense accounts, or no longer
+        if (!Store_Refuse_Change())
+            Pref_Set_Int(R.AllFiles, SPLIT_POST_PREF, Splits_Post_On() ? 0 : 1);
+        break;
     case TAG_EXIT_NOW: Run.Status = STATUS_EXIT; break;
     case TAG_LINES_25: Run.Status = STATUS_LINES_25; break;
     case TAG_LINES_50: Run.Status = STATUS_LINES_50; break;

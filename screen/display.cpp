@@ -11,6 +11,7 @@
 #include "screen/winio.h"
 #include "screen/winpriv.h"
 #include "store/fileio.h"
+#include "store/splits.h"
 #include "store/reconcile.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
@@ -316,6 +317,21 @@ void Display_WEMD_Record(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &Al
         // an entry form left set.
         Wputf(UI_ESC "A%c", CurSettingsRecord.WindowAttr);
         Visit_Window_Data(AllData, r - 30, [&](auto &D) { Show_Record(AllFmts, *Buffer_Of(D)[Cur]); });
+        // An entry divided among expense codes says so beside its amount.
+        static const Register_T Split_Regs[] = {Register_T::OtherEntries, Register_T::Deposits, Register_T::Withdrawals,
+                                                Register_T::Checks};
+        if (r >= 32 && r <= 35 && Splits_Any()) {
+            const uint32_t Pos = r == 35 ? AllData.WCData.WCDataItem[Cur]->CBCurPos
+                                         : (r == 32   ? AllData.WOEData
+                                            : r == 33 ? AllData.WDData
+                                                      : AllData.WOWData)
+                                               .WODataItem[Cur]
+                                               ->CBCurPos;
+            if (const SplitLines_T *L = Splits_Of_Record(AllFiles, Split_Regs[r - 32], Pos))
+                Wputf(UI_ESC "R%c" UI_ESC "C%c"
+                             "Split:%u",
+                      r == 35 ? 2 : 1, 27, static_cast<unsigned>(L->size()));
+        }
     }
 
     // The register shows another account than the one named in the title,

@@ -21,6 +21,9 @@
 #include "store/import.h"
 #include "store/links.h"
 #include "store/ownfile.h"
+#include "store/regfile.h"
+#include "store/splits.h"
+#include "store/schedules.h"
 #include "store/storepriv.h"
 #include "types/filerecs.h"
 
@@ -41,6 +44,7 @@ int Problems = 0;
 // the totals; Master_Read is false when the master file was refused.
 bool Master_Read = false;
 std::vector<AccountFileRec_T> Accounts;
+std::string CodeChars;  // the expense codes' characters
 SettingsFileRec_T Settings;
 
 CheckReport_T Reporter = nullptr;
@@ -235,6 +239,7 @@ void Check_Master()
         Accounts.push_back(A);
     }
     ExpCodeFileRec_T PrevC{};
+    CodeChars.clear();
     for (size_t i = 0; i < Nc; i++) {
         ExpCodeFileRec_T C;
         Unpack_ExpCode(P + CodesAt + 1 + EXPCODE_REC_LEN * i, &C);
@@ -243,6 +248,7 @@ void Check_Master()
             return;
         }
         PrevC = C;
+        CodeChars.push_back(C.ExpCode);
     }
     Master_Read = true;
     Report(MASTER_FNAME, "ok");
@@ -407,6 +413,54 @@ void Check_Descriptions(std::vector<DataFile> &Files)
 
 }  // namespace
 
+// The schedules against the accounts on file.
+std::string Check_Schedules()
+{
+    if (!Master_Read)
+        return "not checked (the master file is damaged)";
+    return Schedules_Check([](AccountRef_T A) {
+        for (const AccountFileRec_T &R : Accounts)
+            if (R.AccountType == A.Type && R.Account == A.No)
+                return true;
+        return false;
+    });
+}
+
+// The split lines against the entries they name and the expense codes.
+std::string Check_Splits(std::vector<DataFile> &Files)
+{
+    if (!Master_Read)
+        return "not checked (the master file is damaged)";
+    for (size_t i : {0u, 2u, 3u})
+        if (!Files[i].Sound)
+            return "not checked (a data file is damaged)";
+    auto Walk = [&](const SplitVisit_T &Visit) {
+        int Err = Each_Record(Files[0].H, [&](const unsigned char *B) { Visit(Register_T::Checks, B); });
+        if (Err == 0)
+            Err = Each_Record(Files[2].H, [&](const unsigned char *B) {
+                OtherFileRec_T R;
+                Unpack_Other_Rec(B, &R);
+                static const Register_T Regs[3] = {Register_T::OtherEntries, Register_T::Deposits,
+                                                   Register_T::Withdrawals};
+                const unsigned Code = (R.Key.Group >> 1) & 3;
+                if (!(R.Key.Group & 1) && Code < 3)
+                    Visit(Regs[Code], B);
+            });
+        return Err;
+    };
+    auto Desc = [&](Register_T Reg, const unsigned char *Rec) {
+        cbrpos_t Ptr = Register_Rec_Desc_Ptr(Reg, Rec);
+        unsigned char D[MAX_RECORD_LENGTH];
+        if (Ptr == 0 || cbsetrcur(Files[3].H, &Ptr) != 0 || cbgetr(Files[3].H, D) != 0)
+            return std::string();
+        DescFileRec_T R;
+        Unpack_Desc_Rec(D, &R);
+        R.Desc[sizeof R.Desc - 1] = '\0';
+        return std::string(R.Desc);
+    };
+    return Splits_Check(CodeChars, Walk, Desc);
+}
+
 int Check_Data_Set(CheckReport_T Rep)
 {
     Reporter = Rep;
@@ -487,7 +541,10 @@ int Check_Data_Set(CheckReport_T Rep)
     Check_Totals(Files);
     for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
         if (std::strcmp(O->Name, SetIdentityFile.Name) != 0 || IdState == OWN_OK) {
-            Report(O->Name, O->Kind == CsvMapFile.Kind ? Imp_Csv_Map_Check() : Own_File_Check(*O));
+            Report(O->Name, O->Kind == CsvMapFile.Kind  ? Imp_Csv_Map_Check()
+                            : O->Kind == SplitFile.Kind ? Check_Splits(Files)
+                            : O->Kind == ScheduleFile.Kind ? Check_Schedules()
+                                                        : Own_File_Check(*O));
             continue;
         }
         // The identity the journal is applied against: missing with

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "store/fileio.h"
+#include "store/splits.h"
 #include "store/userfile.h"
 #include "types/charset.h"
 #include "types/fields.h"
@@ -154,10 +155,16 @@ const char *Exp_Register_Name(Register_T Reg, char AcctType)
     }
 }
 
-std::string Exp_Csv(const Exp_Set_T &Set)
+namespace {
+
+// The CSV rows of one entry: one, or one per split line (the line's code
+// and amount, its memo after the description).
+void Csv_Entry(std::string &Out, const Exp_Set_T &Set, const Entry_T &E)
 {
-    std::string Out = Csv_Header();
-    for (const Entry_T &E : Set.Entries) {
+    const SplitLines_T *Lines = E.Void ? nullptr : Splits_Find(E);
+    const size_t Rows = Lines == nullptr ? 1 : Lines->size();
+    for (size_t R = 0; R < Rows; ++R) {
+        const SplitLine_T *L = Lines == nullptr ? nullptr : &(*Lines)[R];
         Out += Exp_Register_Name(E.Id.Reg, E.Account.Type);
         Out += ',';
         Csv_Field(Out, Cp437_To_Utf8(Set.Name_Of(E)));
@@ -169,15 +176,27 @@ std::string Exp_Csv(const Exp_Set_T &Set)
         char D[16];
         std::snprintf(D, sizeof D, ",%04d-%02d-%02d,", Full_Year(E.Year), Month, Day);
         Out += D;
-        Out += E.Void ? "VOID" : Amount_Text(E.Cents);
+        Out += E.Void ? "VOID" : Amount_Text(L != nullptr ? L->Cents : E.Cents);
         Out += E.Cleared ? ",Y," : ",N,";
-        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Codes)));
+        Csv_Field(Out, Cp437_To_Utf8(L != nullptr ? std::string(1, L->Code) : Trimmed(E.Codes)));
         Out += ',';
         Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Payee)));
         Out += ',';
-        Csv_Field(Out, Cp437_To_Utf8(Trimmed(E.Desc)));
+        std::string Desc = Trimmed(E.Desc);
+        if (L != nullptr && !Trimmed(L->Memo).empty())
+            Desc += (Desc.empty() ? "" : " - ") + Trimmed(L->Memo);
+        Csv_Field(Out, Cp437_To_Utf8(Desc));
         Out += ',' + Moved_Date(E) + "\r\n";
     }
+}
+
+}  // namespace
+
+std::string Exp_Csv(const Exp_Set_T &Set)
+{
+    std::string Out = Csv_Header();
+    for (const Entry_T &E : Set.Entries)
+        Csv_Entry(Out, Set, E);
     return Out;
 }
 
@@ -261,7 +280,24 @@ std::string Exp_Journal(const Exp_Set_T &Set, const std::map<char, std::string> 
             break;
         }
         Out += "    " + Exp_Journal_Account(Set, E) + "  " + Amount_Text(Own) + "\n";
-        Out += "    " + Other + "  " + Amount_Text(-Own) + "\n\n";
+        // Split lines post each to the expense of its code, the sign the
+        // other side has; a line's memo is the posting's comment.
+        const SplitLines_T *Lines = E.Void ? nullptr : Splits_Find(E);
+        if (Lines == nullptr) {
+            Out += "    " + Other + "  " + Amount_Text(-Own) + "\n\n";
+            continue;
+        }
+        const bool Money_Out = E.Id.Reg == Register_T::Checks || E.Id.Reg == Register_T::Withdrawals;
+        for (const SplitLine_T &L : *Lines) {
+            auto C = Codes.find(L.Code);
+            const std::string To = C != Codes.end() ? "expenses:" + Account_Part(C->second) : "expenses:unassigned";
+            Out += "    " + To + "  " + Amount_Text(Money_Out ? L.Cents : -L.Cents);
+            const std::string Memo = Trimmed(L.Memo);
+            if (!Memo.empty())
+                Out += "  ; " + Desc_Text(Memo);
+            Out += "\n";
+        }
+        Out += "\n";
     }
     return Out;
 }

@@ -27,6 +27,8 @@
 #include "store/fileio.h"
 #include "store/notice.h"
 #include "store/prefs.h"
+#include "store/splits.h"
+#include "store/schedules.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
@@ -604,6 +606,8 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     Read_Settings(AllFiles, &Settings);
     Read_Accounts_And_ExpCodes(Totals, AllFiles);
     Prefs_Load();
+    Splits_Load();
+    Schedules_Load();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -891,6 +895,8 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
     AllFiles.Master = -1;
     Free_Internal_Files(AllFiles);
     Prefs_Forget();
+    Splits_Forget();
+    Schedules_Forget();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)

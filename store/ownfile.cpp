@@ -16,6 +16,8 @@
 #include "store/fileio.h"
 #include "store/reconcile.h"
 #include "store/prefs.h"
+#include "store/splits.h"
+#include "store/schedules.h"
 #include "store/storepriv.h"
 #include "types/crc32.h"
 
@@ -28,6 +30,8 @@ const OwnFileInfo_T OwnFiles[] = {
     SetIdentityFile,
     AutoBackupDueFile,  // changes that wait for an automatic backup (store/autobackup.h)
     PrefsFile,          // the preferences MASTER.DAT has no room for (store/prefs.h)
+    SplitFile,          // the split lines of the entries (store/splits.h)
+    ScheduleFile,       // the schedules and what of them was entered (store/schedules.h)
     {nullptr, 0, 0},
 };
 
@@ -175,6 +179,11 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
     B.insert(B.end(), Payload.begin(), Payload.end());
     if (AllFiles.Journal != nullptr) {
         Own_File_Write_Journalled(AllFiles, Info, B);
+        // The split lines in memory follow what an undo or redo put back.
+        if (Info.Kind == SplitFile.Kind)
+            Splits_File_Written(Payload);
+        if (Info.Kind == ScheduleFile.Kind)
+            Schedules_File_Written(Payload);
         return;
     }
 

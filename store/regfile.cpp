@@ -10,6 +10,7 @@
 #include "store/links.h"
 #include "store/reconcile.h"
 #include "store/storepriv.h"
+#include "store/splits.h"
 #include "store/undo.h"
 #include "types/entry.h"
 #include "types/fields.h"
@@ -459,6 +460,7 @@ cbrpos_t Store_Insert_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, unsigne
     Set_Desc_Ptr(Reg, Rec, DescPtr);
     Engine_Check(cbinsert(Store_Register_File(AllFiles, Reg), Rec), Func, "cbinsert", FName);
     Undo_Note_Entry(Reg, nullptr, "", Rec, D.Desc);
+    Splits_Entry_Written(AllFiles, Reg, nullptr, "", Rec, D.Desc);
     Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
     cbrpos_t Pos = 0;
@@ -522,6 +524,7 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
     }
     Set_Desc_Ptr(Reg, Rec, NewPtr);
     Undo_Note_Entry(Reg, Old, OldDesc.c_str(), Rec, D.Desc);
+    Splits_Entry_Written(AllFiles, Reg, Old, OldDesc.c_str(), Rec, D.Desc);
     Statement_Note_Entry(Reg, Old, -1);
     Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
@@ -541,6 +544,7 @@ void Store_Delete_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos_t Po
     const Info_T OldInfo = Read_Old_Rec(AllFiles, Reg, File, Pos, Func, FName, Old, &OldDesc);
     cbrpos_t OldPtr = Register_Rec_Desc_Ptr(Reg, Old);
     Undo_Note_Entry(Reg, Old, OldDesc.c_str(), nullptr, "");
+    Splits_Entry_Written(AllFiles, Reg, Old, OldDesc.c_str(), nullptr, "");
     Engine_Check(cbsetrcur(File, &Pos), Func, "cbsetrcur", FName);
     Engine_Check(cbdelcur(File), Func, "cbdelcur", FName);
     // The entry goes first and is committed; then its description, so that

@@ -19,6 +19,7 @@
 #include "types/filerecs.h"
 #include "types/text.h"
 #include "store/settings.h"
+#include "store/splits.h"
 
 namespace {
 
@@ -253,6 +254,8 @@ std::string Describe(const Step_T &S)
     }
     if (S.Entries.size() > 1)
         return std::to_string(S.Entries.size()) + " entries changed";
+    if (S.Entries.empty() && !S.Own.empty() && S.Own[0].Info->Kind == SplitFile.Kind)
+        return "split lines changed";
     if (!Same_Date(S.Before.MinDate, S.After.MinDate) || !Same_Date(S.Before.MaxDate, S.After.MaxDate))
         return "expense date range changed";
     // A change of the tables alone: the account or code that differs.
@@ -660,7 +663,7 @@ void Undo_Step_End()
         return;
     Recording = false;
     Cur.After = Snapshot();
-    if (Cur.Entries.empty() && Same_Tables(Cur.Before, Cur.After))
+    if (Cur.Entries.empty() && Cur.Own.empty() && Same_Tables(Cur.Before, Cur.After))
         return;
     Done.push_back(std::move(Cur));
     Undone.clear();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-entctl_t _EntCtl = {nullptr, ENT_DONE, 0, 0x07, 0x70};
+entctl_t _EntCtl = {nullptr, ENT_DONE, 0, 0x07, 0x70, 0, 0};
 
 namespace {
 
@@ -39,7 +39,8 @@ struct ent_form {
     int nmax = 0;
     std::vector<std::unique_ptr<ent_field>> fields;
     bool running = false;
-    entmsg_t message = nullptr;  // ENTMSG
+    entmsg_t message = nullptr;   // ENTMSG
+    std::vector<unsigned> exits;  // ENTEXIT
 };
 
 ent_form g_form;
@@ -588,6 +589,15 @@ struct runner {
                 result = ENT_ESCAPE;
                 break;
             }
+            if (std::find(g_form.exits.begin(), g_form.exits.end(), key) != g_form.exits.end()) {
+                // Left for the caller to open something of its own: the
+                // texts go to their strings as typed, unchecked.
+                store();
+                _EntCtl.exitkey = key;
+                _EntCtl.exittag = f.pub.tag;
+                result = ENT_EXIT;
+                break;
+            }
             if (key == KC_ENTER || key == KC_KP_ENTER) {
                 if (cur != last_enabled()) {
                     go(next_enabled(cur, 1), 0);
@@ -674,6 +684,14 @@ struct runner {
 
 }  // namespace
 
+int ENTEXIT(unsigned key)
+{
+    if (!g_defined || g_form.running)
+        return ui_fail("Entry exit key: no form is being defined");
+    g_form.exits.push_back(key);
+    return 0;
+}
+
 int ENTDEF(int fattr, int iattr, int nfields)
 {
     if (g_form.running)
@@ -682,6 +700,7 @@ int ENTDEF(int fattr, int iattr, int nfields)
         return ui_fail("Entry form: a form needs at least one field");
     g_form.fields.clear();
     g_form.message = nullptr;
+    g_form.exits.clear();
     g_form.nmax = nfields;
     g_defined = true;
     _EntCtl.fattr = fattr;

@@ -90,6 +90,7 @@ enum : int {
     ENT_DONE = 0,    // the form was completed
     ENT_ESCAPE = 1,  // the user pressed Esc
     ENT_ERROR = -1,  // the form could not be run (see WERRMSG)
+    ENT_EXIT = 2,    // a key named by ENTEXIT was pressed
 };
 
 // Validation routine: receives the field's work buffer; 0 accepts.
@@ -128,6 +129,8 @@ struct entctl_t {
     int ecode;         // result of the last ENTGET (ENT_*)
     int insert;        // 1 in insert mode (every form starts in overwrite)
     int fattr, iattr;  // attributes of the form being defined or run
+    unsigned exitkey;  // after ENT_EXIT: the key pressed
+    int exittag;       // after ENT_EXIT: the tag of the field the cursor was in
 };
 extern entctl_t _EntCtl;
 
@@ -176,9 +179,17 @@ inline constexpr unsigned ENT_KEY_COMPLETE = 0x1205;  // Ctrl-E
 // Attach completion to the field defined last.  0 or -1.
 int FLDCMP(entsuggest_t suggest, entfun_t accepted);
 
+// Makes key, while the form being defined runs, end ENTGET with ENT_EXIT:
+// every field's text goes to its string as typed (trimmed as at
+// completion, not validated), _EntCtl.exitkey and exittag say which key and
+// in which field, so that the caller can open a window of its own and run
+// the form again from there.  ENTDEF forgets the keys.  0, or -1 outside a
+// definition.
+int ENTEXIT(unsigned key);
+
 // Run the form in the active window from the field with tag `tag` (the
-// first enabled field when no field has that tag).  Returns ENT_DONE or
-// ENT_ESCAPE, or ENT_ERROR when no form with an enabled field is defined
+// first enabled field when no field has that tag).  Returns ENT_DONE,
+// ENT_ESCAPE or ENT_EXIT, or ENT_ERROR when no form with an enabled field is defined
 // or there is no active window.
 int ENTGET(int tag);
 

@@ -9,6 +9,7 @@
 #include "services/messages.h"
 #include "store/fileio.h"
 #include "store/regfile.h"
+#include "store/splits.h"
 #include "types/entry.h"
 #include "working/dataio.h"
 #include "working/register_view.h"
@@ -440,8 +441,10 @@ bool Write_Record(AllData_T &AllData, AllFiles_T &AllFiles, int16_t WindowNo, in
         if (F != 'I')
             Totals_Plan_Entry(Plan, WindowNo, Old.Amount, Old.Info, "D");
         Totals_Plan_Entry(Plan, WindowNo, New.Amount(), New.Info(), "I");
-        if (!Totals_Plan_Fits(Plan))
+        if (!Totals_Plan_Fits(Plan)) {
+            Splits_Unstage();
             return false;
+        }
     }
     // The record, its description and the totals change as one.
     Store_Op_T Op(AllFiles);

@@ -161,7 +161,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         End(1, 0x2A),
         Itm(0, 23, "Options", 'O', 2, 1, nullptr, 102),
         Desc("Change Program Characteristics"),
-        Def(9, 9, 17, 49, 1, 7),
+        Def(9, 9, 18, 49, 1, 8),
         Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, Menu_Select<SET_EXPENSES_DATE_RANGE>, 170),
         Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102),
         Itm(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, Color ? 0u : 2u, nullptr, 172),
@@ -192,6 +192,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         End(1, 0x2A),
         Itm(5, 0, Reconcile ? " Reconsile Mode Off " : " Reconsile Mode On ", 'M', 74, 8, nullptr, 174),
         Itm(6, 0, " Verify Account Totals", 'V', 76, 8, nullptr, 176),
+        Itm(7, 0, " Post Split Lines To Expenses", 'P', 77, 8, nullptr, 343),
         End(1, 0x2A),
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
@@ -477,10 +478,11 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
         {"ITM", 21, "MnuItm", "CS_11"},  {"ITM", 22, "MnuItm", "CS_12"},  {"ITM", 29, "MnuItm", "CS_19"},
         {"ITM", 30, "MnuItm", "CS_19"},  {"END", 2, "MnuEnd", "SC"},      {"ITM", 31, "MnuItm", "QZR1_6"},
         {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
-        {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"END", 4, "MnuEnd", "QZR1"},
-        {"ITM", 37, "MnuItm", "MM_4"},   {"ITM", 38, "MnuItm", "RS1_1"},  {"ITM", 45, "MnuItm", "RS1_8"},
-        {"ITM", 46, "MnuItm", "RS1_9"},  {"ITM", 49, "MnuItm", "RS1_12"}, {"ITM", 50, "MnuItm", "RS1_13"},
-        {"ITM", 51, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+        {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"ITM", 37, "MnuItm", "QZR1_10"},
+        {"END", 4, "MnuEnd", "QZR1"},    {"ITM", 38, "MnuItm", "MM_4"},   {"ITM", 39, "MnuItm", "RS1_1"},
+        {"ITM", 46, "MnuItm", "RS1_8"},  {"ITM", 47, "MnuItm", "RS1_9"},  {"ITM", 50, "MnuItm", "RS1_12"},
+        {"ITM", 51, "MnuItm", "RS1_13"},
+        {"ITM", 52, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;

@@ -188,6 +188,33 @@ TEST_F(EntryTest, ModesStartBlankOrFromTheString)
     EXPECT_STREQ(c, "ghi");
 }
 
+TEST_F(EntryTest, AnExitKeyEndsTheFormWithTheTextsAsTypedUnchecked)
+{
+    char a[10] = "", b[10] = "";
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 2), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0A00, 1, 0, accept_all, 0), 0);
+    ASSERT_EQ(ENTFLD(1, 0, b, "*****", 0x2A00, 2, 0, accept_all, 0), 0);
+    ASSERT_EQ(FLDFUN(log_before, log_after), 0);
+    ASSERT_EQ(ENTEXIT(KC_F5), 0);
+    std::vector<unsigned> K = ui_text_keys("x\tyz");
+    K.push_back(KC_F5);
+    ui_script_keys(K);
+    EXPECT_EQ(ENTGET(1), ENT_EXIT);
+    EXPECT_EQ(_EntCtl.ecode, ENT_EXIT);
+    EXPECT_EQ(_EntCtl.exitkey, unsigned{KC_F5});
+    EXPECT_EQ(_EntCtl.exittag, 2);
+    EXPECT_STREQ(a, "x");
+    EXPECT_STREQ(b, "yz");  // required, not yet left: not validated
+    EXPECT_EQ(g_log, (std::vector<std::string>{"V1", "B2"}));
+    // The form runs again from the strings; a new definition forgets the key.
+    ASSERT_EQ(ENTDEF(kFattr, kIattr, 1), 0);
+    ASSERT_EQ(ENTFLD(0, 0, a, "***", 0x0A00, 1, ENT_MODE_CHANGE, nullptr, 0), 0);
+    K = {KC_F5, KC_ENTER};
+    ui_script_keys(K);
+    EXPECT_EQ(ENTGET(1), ENT_DONE);
+    EXPECT_STREQ(a, "x");
+}
+
 TEST_F(EntryTest, RequiredFieldKeepsTheFormOpenWhileBlank)
 {
     char a[10] = "", b[10] = "";
