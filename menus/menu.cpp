@@ -5,6 +5,7 @@
 
 #include "menus/menu.h"
 #include "menus/reports.h"
+#include "menus/schedules.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/prefs.h"
@@ -64,6 +65,10 @@ constexpr int TAG_RECONCILE = 74;
 constexpr int TAG_LINES = 75;
 constexpr int TAG_VERIFY = 76;
 constexpr int TAG_SPLIT_POST = 77;
+constexpr int TAG_SCHEDULES = 78;
+constexpr int TAG_WHAT_IS_DUE = 79;
+constexpr int TAG_DUE_DAYS = 83;
+constexpr int TAG_BALANCE_AHEAD = 84;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -205,7 +210,7 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 18, 49, MENU_BOX, 8, "QZR1");
+    Menu_Def(9, 9, 22, 49, MENU_BOX, 12, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
@@ -223,6 +228,10 @@ void BUILD_CHCHAR_SUB1()
     Menu_Item(6, 0, " Verify Account Totals", 'V', TAG_VERIFY, MASK_END, nullptr, 176, "QZR1_9");
     Menu_Item(7, 0, Splits_Post_On() ? " Stop Posting Split Lines" : " Post Split Lines To Expenses", 'P',
               TAG_SPLIT_POST, MASK_END, nullptr, 343, "QZR1_10");
+    Menu_Item(8, 0, " Scheduled Entries", 'E', TAG_SCHEDULES, MASK_END, Menu_Select<SCHEDULES_LIST>, 364, "QZR1_11");
+    Menu_Item(9, 0, " What Is Due", 'W', TAG_WHAT_IS_DUE, MASK_END, Menu_Select<WHAT_IS_DUE>, 365, "QZR1_12");
+    Menu_Item(10, 0, " Days Ahead For What Is Due", 'D', TAG_DUE_DAYS, MASK_END, Menu_Select<DUE_DAYS>, 366, "QZR1_13");
+    Menu_Item(11, 0, " Balance Ahead", 'B', TAG_BALANCE_AHEAD, MASK_END, Menu_Select<BALANCE_AHEAD>, 367, "QZR1_14");
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
 }
 

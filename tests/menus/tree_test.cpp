@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "menus/menu.h"
+#include "menus/schedules.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -161,7 +162,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         End(1, 0x2A),
         Itm(0, 23, "Options", 'O', 2, 1, nullptr, 102),
         Desc("Change Program Characteristics"),
-        Def(9, 9, 18, 49, 1, 8),
+        Def(9, 9, 22, 49, 1, 12),
         Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, Menu_Select<SET_EXPENSES_DATE_RANGE>, 170),
         Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, Menu_Select<COPY_EXPENSES_DATE_RANGE>, 102),
         Itm(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, Color ? 0u : 2u, nullptr, 172),
@@ -193,6 +194,10 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         Itm(5, 0, Reconcile ? " Reconsile Mode Off " : " Reconsile Mode On ", 'M', 74, 8, nullptr, 174),
         Itm(6, 0, " Verify Account Totals", 'V', 76, 8, nullptr, 176),
         Itm(7, 0, " Post Split Lines To Expenses", 'P', 77, 8, nullptr, 343),
+        Itm(8, 0, " Scheduled Entries", 'E', 78, 8, Menu_Select<SCHEDULES_LIST>, 364),
+        Itm(9, 0, " What Is Due", 'W', 79, 8, Menu_Select<WHAT_IS_DUE>, 365),
+        Itm(10, 0, " Days Ahead For What Is Due", 'D', 83, 8, Menu_Select<DUE_DAYS>, 366),
+        Itm(11, 0, " Balance Ahead", 'B', 84, 8, Menu_Select<BALANCE_AHEAD>, 367),
         End(1, 0x2A),
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
@@ -470,19 +475,19 @@ struct Failure_T {
 TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
 {
     const Failure_T Cases[] = {
-        {"DEF", 0, "MnuDef", "MM"},      {"TXT", 0, "MnuTxt", "MM"},      {"ITM", 0, "MnuItm", "MM_1"},
-        {"ITX", 0, "ItmTxt", "MM_1"},    {"DEF", 1, "MnuDef", "TRM1"},    {"ITM", 1, "MnuItm", "TRM1Y"},
-        {"ITM", 2, "MnuItm", "TRM1N"},   {"END", 0, "MnuEnd", "TRM1"},    {"ITM", 4, "MnuItm", "BS1C"},
-        {"ITM", 6, "MnuItm", "BS1R"},    {"ITM", 8, "MnuItm", "QZR1_1"},  {"ITM", 10, "MnuItm", "QZR1_5"},
-        {"DEF", 4, "MnuDef", "SC"},      {"ITM", 11, "MnuItm", "CS_1"},   {"ITM", 20, "MnuItm", "CS_11"},
-        {"ITM", 21, "MnuItm", "CS_11"},  {"ITM", 22, "MnuItm", "CS_12"},  {"ITM", 29, "MnuItm", "CS_19"},
-        {"ITM", 30, "MnuItm", "CS_19"},  {"END", 2, "MnuEnd", "SC"},      {"ITM", 31, "MnuItm", "QZR1_6"},
-        {"ITM", 32, "MnuItm", "QZR1_7"}, {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 34, "MnuItm", "QZRSL_2"},
-        {"ITM", 35, "MnuItm", "QZR1_8"}, {"ITM", 36, "MnuItm", "QZR1_9"}, {"ITM", 37, "MnuItm", "QZR1_10"},
-        {"END", 4, "MnuEnd", "QZR1"},    {"ITM", 38, "MnuItm", "MM_4"},   {"ITM", 39, "MnuItm", "RS1_1"},
-        {"ITM", 46, "MnuItm", "RS1_8"},  {"ITM", 47, "MnuItm", "RS1_9"},  {"ITM", 50, "MnuItm", "RS1_12"},
-        {"ITM", 51, "MnuItm", "RS1_13"},
-        {"ITM", 52, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},    {"END", 6, "MnuEnd", "MM"},
+        {"DEF", 0, "MnuDef", "MM"},       {"TXT", 0, "MnuTxt", "MM"},       {"ITM", 0, "MnuItm", "MM_1"},
+        {"ITX", 0, "ItmTxt", "MM_1"},     {"DEF", 1, "MnuDef", "TRM1"},     {"ITM", 1, "MnuItm", "TRM1Y"},
+        {"ITM", 2, "MnuItm", "TRM1N"},    {"END", 0, "MnuEnd", "TRM1"},     {"ITM", 4, "MnuItm", "BS1C"},
+        {"ITM", 6, "MnuItm", "BS1R"},     {"ITM", 8, "MnuItm", "QZR1_1"},   {"ITM", 10, "MnuItm", "QZR1_5"},
+        {"DEF", 4, "MnuDef", "SC"},       {"ITM", 11, "MnuItm", "CS_1"},    {"ITM", 20, "MnuItm", "CS_11"},
+        {"ITM", 21, "MnuItm", "CS_11"},   {"ITM", 22, "MnuItm", "CS_12"},   {"ITM", 29, "MnuItm", "CS_19"},
+        {"ITM", 30, "MnuItm", "CS_19"},   {"END", 2, "MnuEnd", "SC"},       {"ITM", 31, "MnuItm", "QZR1_6"},
+        {"ITM", 32, "MnuItm", "QZR1_7"},  {"DEF", 5, "MnuDef", "QZRSL"},    {"ITM", 34, "MnuItm", "QZRSL_2"},
+        {"ITM", 35, "MnuItm", "QZR1_8"},  {"ITM", 36, "MnuItm", "QZR1_9"},  {"ITM", 37, "MnuItm", "QZR1_10"},
+        {"ITM", 38, "MnuItm", "QZR1_11"}, {"ITM", 41, "MnuItm", "QZR1_14"}, {"END", 4, "MnuEnd", "QZR1"},
+        {"ITM", 42, "MnuItm", "MM_4"},    {"ITM", 43, "MnuItm", "RS1_1"},   {"ITM", 50, "MnuItm", "RS1_8"},
+        {"ITM", 51, "MnuItm", "RS1_9"},   {"ITM", 54, "MnuItm", "RS1_12"},  {"ITM", 55, "MnuItm", "RS1_13"},
+        {"ITM", 56, "MnuItm", "MM_5"},    {"ITX", 5, "ItmTxt", "MM_6"},     {"END", 6, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;
