@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,12 @@ struct ListWindow_T {
         HLPADD(Help);
         Rows = Bottom - 2 - 1;
     }
+    // Closed on the way out, not while an exception passes: the screen of
+    // a run cut short stays as it was, as the other windows leave it.
     ~ListWindow_T()
     {
+        if (std::uncaught_exceptions() != 0)
+            return;
         HLPPOP();
         WCLOSE();
     }
@@ -371,7 +376,7 @@ uint8_t BALANCE_AHEAD(Running_T &R)
                 WPRINTS(0, 1, Ahead.Lowest < 0 ? CurSettingsRecord.ErrMsgAttr : CurSettingsRecord.TitleAttr,
                         Fit(Head, 76).c_str());
                 WPRINTS(1, 1, CurSettingsRecord.TitleAttr,
-                        "Date        Kind  Payee/Description                   Amount       Balance");
+                        "Date        Kind  Payee/Description               Amount       Balance");
                 if (Ahead.Rows.empty())
                     WPRINTS(2, 1, CurSettingsRecord.WindowAttr, "Nothing scheduled up to that day.");
                 const int Top = std::max(0, Pos - (W.Rows - 3));
@@ -381,7 +386,7 @@ uint8_t BALANCE_AHEAD(Running_T &R)
                     // Below zero: a mark of its own, so that it stands out
                     // in monochrome as well.
                     const std::string Line = Sched_Date_Text(X.Date) + "  " + Kind(X.Entry.Id.Reg) + "   " +
-                                             Fit(What(X.Entry), 30) + Right(Money(X.Change), 12) +
+                                             Fit(What(X.Entry), 26) + Right(Money(X.Change), 12) +
                                              Right(Money(X.Balance), 14) + (Below ? " <0" : "");
                     WPRINTS(2 + I - Top, 1,
                             Below ? CurSettingsRecord.ErrMsgAttr
