@@ -310,7 +310,7 @@ bool Due_Days_Form(AllFiles_T &AllFiles, int *Days)
     char Text[4];
     Put(Text, sizeof Text, std::to_string(*Days));
     uint8_t Canceled = 0;
-    Run_Small_Form(AllFiles, &Canceled, 9, 24, 24, 1, " What Is Due: Days Ahead ", DaysImage, 1, TAG_DUE_DAYS,
+    Run_Small_Form(AllFiles, &Canceled, 9, 12, 54, 1, " What Is Due: Days Ahead ", DaysImage, 1, TAG_DUE_DAYS,
                    "Due_Days_Form", [&] { Add_Inp_Def(DDays, Text, ENT_MODE_ADD); });
     if (Canceled != 0)
         return false;
