@@ -524,13 +524,13 @@ cbrpos_t Store_Replace_Register_Rec(AllFiles_T &AllFiles, Register_T Reg, cbrpos
     }
     Set_Desc_Ptr(Reg, Rec, NewPtr);
     Undo_Note_Entry(Reg, Old, OldDesc.c_str(), Rec, D.Desc);
-    Splits_Entry_Written(AllFiles, Reg, Old, OldDesc.c_str(), Rec, D.Desc);
     Statement_Note_Entry(Reg, Old, -1);
     Engine_Check(cbsync(Store_Register_File(AllFiles, Reg)), Func, "cbsync", FName);
     Flush(AllFiles, FName);
     cbrpos_t NewPos = 0;
     Engine_Check(cbgetrcur(Store_Register_File(AllFiles, Reg), &NewPos), Func, "cbgetrcur", FName);
     Statement_Note_Entry(Reg, Rec, 1);
+    Splits_Entry_Written(AllFiles, Reg, Old, OldDesc.c_str(), Rec, D.Desc, NewPos);
     return NewPos;
 }
 

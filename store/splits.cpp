@@ -472,44 +472,79 @@ bool Splits_Staged()
     return Have_Staged;
 }
 
+namespace {
+
+// How many entries of the register hold exactly the key of E.
+int Count_Alike(AllFiles_T &AllFiles, const Entry_T &E)
+{
+    const std::string Key = Key_Of(E);
+    int N = 0;
+    Store_Walk_Register(AllFiles, E.Id.Reg, E.Account.No, Entry_Date(E), Entry_Date(E),
+                        [&](cbrpos_t Pos, const unsigned char *Rec) {
+                            Entry_T X = Store_Unpack_Entry(E.Id.Reg, Pos, Rec, 'A');
+                            Store_Entry_Desc(AllFiles, E.Id.Reg, Rec, &X);
+                            N += Key_Of(X) == Key ? 1 : 0;
+                            return true;
+                        });
+    return N;
+}
+
+}  // namespace
+
 void Splits_Entry_Written(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Old, const char *OldDesc,
-                          const unsigned char *New, const char *NewDesc)
+                          const unsigned char *New, const char *NewDesc, uint32_t Pos)
 {
     if (!Split_Register(Reg) || (Lines_By_Key.empty() && !Have_Staged) || !Writable || Store_Read_Only() != 0)
         return;
-    std::string OldKey;
-    const SplitLines_T *Had = nullptr;
+    Entry_T O, E;
+    std::string OldKey, NewKey;
+    const SplitLines_T *Had = nullptr, *Shared = nullptr;
     if (Old != nullptr) {
-        OldKey = Key_Of(Entry_Of_Rec(Reg, Old, OldDesc));
+        O = Entry_Of_Rec(Reg, Old, OldDesc);
+        OldKey = Key_Of(O);
         auto It = Lines_By_Key.find(OldKey);
         if (It != Lines_By_Key.end())
             Had = &It->second;
     }
-    if (Had == nullptr && !Have_Staged)
-        return;
-    SplitLines_T Lines = Have_Staged ? Staged : *Had;
-    const SplitLines_T Before = Had != nullptr ? *Had : SplitLines_T{};
-    Splits_Unstage();
-    std::unordered_map<std::string, SplitLines_T> Map = Lines_By_Key;
-    if (Old != nullptr)
-        Map.erase(OldKey);
-    Entry_T E;
     if (New != nullptr) {
         E = Entry_Of_Rec(Reg, New, NewDesc);
+        NewKey = Key_Of(E);
+        auto It = Lines_By_Key.find(NewKey);
+        if (It != Lines_By_Key.end())
+            Shared = &It->second;
+    }
+    // An entry now alike with one that has lines shares them.
+    if (Had == nullptr && !Have_Staged && (Shared == nullptr || OldKey == NewKey))
+        return;
+    const SplitLines_T Before = Had != nullptr ? *Had : SplitLines_T{};
+    SplitLines_T Lines = Have_Staged ? Staged : Had != nullptr ? *Had : *Shared;
+    Splits_Unstage();
+    std::unordered_map<std::string, SplitLines_T> Map = Lines_By_Key;
+    // The old contents keep their lines while another entry alike in every
+    // field remains (the deleted one is still on file here).
+    if (Had != nullptr && OldKey != NewKey) {
+        // A check is alone with its number.
+        const int Left = Reg == Register_T::Checks ? 0 : Count_Alike(AllFiles, O) - (New == nullptr ? 1 : 0);
+        if (New != nullptr && Reg != Register_T::Checks)
+            Store_Reg_Set(AllFiles, Reg, Pos);
+        if (Left <= 0)
+            Map.erase(OldKey);
+    }
+    if (New != nullptr) {
         // Lines that no longer add up to the entry's amount (changed
         // elsewhere than in its form, or voided) are dropped: the entry
         // then counts under its first code.
         if (Lines.empty() || Split_Check(E.Cents, E.Void, Lines) != SplitVerdict_T::Ok)
             Lines.clear();
+        if (Lines.empty())
+            Map.erase(NewKey);
         else
-            Map[Key_Of(E)] = Lines;
+            Map[NewKey] = Lines;
     }
     Write_Map(AllFiles, std::move(Map));
-    if (Splits_Post_On()) {
-        const Entry_T O = Old != nullptr ? Entry_Of_Rec(Reg, Old, OldDesc) : Entry_T{};
+    if (Splits_Post_On())
         Post_Step(AllFiles, Old != nullptr ? &O : nullptr, Had != nullptr ? &Before : nullptr,
                   New != nullptr ? &E : nullptr, &Lines);
-    }
 }
 
 void Splits_File_Written(const std::vector<uint8_t> &Payload)

@@ -11,7 +11,8 @@
 // new contents, drops them when the amount they add up to changed, and
 // deletes them with the entry.  Entries alike in every one of these fields
 // (two equal deposits of one day) are one to the person and share their
-// lines.  A write of an entry that has no lines writes nothing here.
+// lines, which stay while one of them is left.  A write of an entry that
+// has no lines writes nothing here.
 //   payload: u32 count of entries, then per entry its key and its lines:
 //     key:  u8 register, u8 account, u8 year, u8 month, u8 day,
 //           i32 amount (cents), u8 void, u8 cleared, u32 check number,
@@ -105,11 +106,13 @@ std::vector<Entry_T> Splits_Postings(AllFiles_T &AllFiles, const Entry_T &E, con
 // that shows the expense register shows it again when this moved.
 unsigned Splits_Posting_Changes();
 
-// Called by the record writes (store/regfile.cpp) after an entry of
-// register Reg changed from the packed record Old (null: new) with its
-// description to New (null: deleted).
+// Called by the record writes (store/regfile.cpp) when an entry of
+// register Reg changes from the packed record Old (null: new) with its
+// description to New (null: deleted): after a new or replaced record is
+// written (Pos: where the replaced one is, whose record is made current
+// again after a walk of its register), before a deleted one goes.
 void Splits_Entry_Written(AllFiles_T &AllFiles, Register_T Reg, const unsigned char *Old, const char *OldDesc,
-                          const unsigned char *New, const char *NewDesc);
+                          const unsigned char *New, const char *NewDesc, uint32_t Pos = 0);
 
 // Called by Own_File_Write when the file was written with Payload (an undo
 // or redo puts a payload back): the lines in memory follow.

@@ -190,6 +190,30 @@ TEST(SplitKeys, ACodeThatSplitLinesNameIsNotDeleted)
     EXPECT_EQ(Sh.AF.NumExpCodes, 6);
 }
 
+TEST(SplitKeys, ACodeNotOnFileIsRefusedAndBlankLinesTakeTheLinesAway)
+{
+    TempDir Dir;
+    {
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("Q\t")), 0u);
+        EXPECT_NE(ui_screen_text().find("Expense Code Not On File"), std::string::npos) << ui_screen_text();
+    }
+    {
+        Session Sh(25, WIN_WC);
+        EXPECT_EQ(Sh.Keys(New_Check_F5() + T("G\t70\t\tS\t\r\rMarket\r\r\r")), 0u);
+        ASSERT_EQ(Check_Shares(Sh.AF), "G=7000 S=3000 ");
+    }
+    // Enter on the check, F5 on its amount; each line's code and amount
+    // blanked; Enter takes no lines, and the check counts under G again.
+    const std::vector<unsigned> Clear_Amount = std::vector<unsigned>{KC_END} + std::vector<unsigned>(8, KC_BACKSPACE);
+    Session Sh(25, WIN_WC);
+    EXPECT_EQ(Sh.Keys(std::vector<unsigned>{KC_ENTER, KC_F5, KC_DEL, KC_TAB} + Clear_Amount +
+                      std::vector<unsigned>{KC_TAB, KC_TAB, KC_DEL, KC_TAB} + Clear_Amount + T("\r\r\r\r\r\r")),
+              0u);
+    EXPECT_EQ(Check_Shares(Sh.AF), "G=10000 ");
+    EXPECT_FALSE(Splits_Any());
+}
+
 TEST(SplitKeys, F5OnAVoidCheckSaysItHasNoLines)
 {
     TempDir Dir;

@@ -4,6 +4,7 @@
 // redone with their entry, and judged by the data set check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -238,6 +239,45 @@ TEST_F(Splits, LinesFollowTheirCodesNewLetterAndUndoTakesItBack)
     uint32_t Pos;
     ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
     EXPECT_EQ(Shares_Text(AF, Entry(Register_T::Checks)), "G=7000 S=3000 ");
+}
+
+TEST_F(Splits, EntriesAlikeInEveryFieldShareTheirLinesUntilTheLastGoes)
+{
+    // Two equal deposits of one day, and a third alike made later.
+    Add_Other(WIN_WD, 0, "010893", "10.00", "N", "coffee");
+    Add_Other(WIN_WD, 0, "010893", "10.00", "N", "coffee");
+    Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
+    ASSERT_EQ(Splits_Set(AF, Entry(Register_T::Deposits), {{'G', 600, ""}, {'I', 400, ""}}), SplitVerdict_T::Ok);
+    EXPECT_EQ(Shares_Text(AF, Entry(Register_T::Deposits, 1)), "G=600 I=400 ");
+    // One changed: its lines go with it, the other keeps them.
+    WODataItem_T *It = AD.WDData.WODataItem[0];
+    Copy_Text(It->Desc1, "tea", sizeof It->Desc1);
+    ASSERT_TRUE(Write_Record(AD, AF, WIN_WD, 0, "R"));
+    Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
+    std::vector<std::string> Seen;
+    for (size_t I = 0; I < 2; ++I) {
+        const Entry_T E = Entry(Register_T::Deposits, I);
+        Seen.push_back(E.Desc + " " + Shares_Text(AF, E));
+    }
+    std::sort(Seen.begin(), Seen.end());
+    EXPECT_EQ(Seen, (std::vector<std::string>{"coffee G=600 I=400 ", "tea G=600 I=400 "}));
+    EXPECT_EQ(Splits_All().size(), 2u);
+    // Deleted: the lines of "coffee" go with the last one of its kind.
+    Add_Other(WIN_WD, 0, "010893", "10.00", "N", "coffee");
+    Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
+    auto Delete_Coffee = [&] {
+        for (int16_t I = 0; I < 3; ++I)
+            if (std::string(AD.WDData.WODataItem[I]->Desc1).rfind("coffee", 0) == 0) {
+                ASSERT_TRUE(Delete_Record(AD, AF, WIN_WD, I));
+                break;
+            }
+        Initialize_Line_Items(AD, AF, WIN_WD, 0, 'C');
+    };
+    Delete_Coffee();
+    EXPECT_EQ(Splits_All().size(), 2u);
+    Delete_Coffee();
+    EXPECT_EQ(Splits_All().size(), 1u);
+    EXPECT_EQ(Verdict(), std::string(SplitFile.Name) + ": ok");
 }
 
 TEST_F(Splits, ADamagedFileReadsAsNoLinesAndIsNotWrittenOver)
