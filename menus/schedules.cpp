@@ -19,6 +19,7 @@
 #include "store/prefs.h"
 #include "store/regfile.h"
 #include "store/splits.h"
+#include "store/undo.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 
@@ -112,11 +113,18 @@ bool Ask_Yes(const char *Title, const char *Question)
     return Key == 'Y' || Key == 'y';
 }
 
-bool Store_Schedules(Running_T &R, const std::vector<Schedule_T> &All)
+bool Store_Schedules(Running_T &R, const std::vector<Schedule_T> &All, const char *Label)
 {
     if (Store_Refuse_Change())
         return false;
-    if (!Schedules_Write(R.AllFiles, All)) {
+    bool Written;
+    {
+        // One step of undo, named for its message.
+        const Store_Op_T Op(R.AllFiles);
+        Undo_Label(Label);
+        Written = Schedules_Write(R.AllFiles, All);
+    }
+    if (!Written) {
         Show_Refusal(" Schedules Not Written ", "The schedules file could not be read at the start");
         return false;
     }
@@ -144,7 +152,7 @@ bool Schedule_Add(Running_T &R, Schedule_T S)
     std::vector<Schedule_T> All = Schedules_All();
     S.Id = 0;
     All.push_back(S);
-    return Store_Schedules(R, All);
+    return Store_Schedules(R, All, "schedule added");
 }
 
 uint8_t SCHEDULES_LIST(Running_T &R)
@@ -196,13 +204,13 @@ uint8_t SCHEDULES_LIST(Running_T &R)
             if (Store_Refuse_Change() || !Ask_Yes(" Delete Schedule ", " Delete the highlighted schedule? "))
                 continue;
             Copy.erase(Copy.begin() + Pos);
-            Store_Schedules(R, Copy);
+            Store_Schedules(R, Copy, "schedule deleted");
         } else {
             if (Store_Refuse_Change())
                 continue;
             Schedule_T &S = Copy[static_cast<size_t>(Pos)];
             if (Schedule_Form(R.AllFiles, " Change Schedule ", S))
-                Store_Schedules(R, Copy);
+                Store_Schedules(R, Copy, "schedule changed");
         }
     }
 }

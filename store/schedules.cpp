@@ -68,7 +68,7 @@ struct Reader_T {
 
 bool Known_Register(uint8_t R)
 {
-    return R <= static_cast<uint8_t>(Register_T::OtherEntries);
+    return R <= static_cast<uint8_t>(Register_T::Expenses);
 }
 
 }  // namespace
@@ -208,6 +208,9 @@ bool Schedules_Write(AllFiles_T &AllFiles, std::vector<Schedule_T> All)
     const Store_Op_T Op(AllFiles);
     Undo_Note_Own_File(ScheduleFile, Payload_Now, New);
     Own_File_Write(AllFiles, ScheduleFile, New);
+    All_Now = std::move(All);
+    Next_Id = Next;
+    Payload_Now = New;
     return true;
 }
 

@@ -12,7 +12,9 @@
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/regfile.h"
+#include "store/prefs.h"
 #include "store/splits.h"
+#include "store/settings.h"
 #include "store/undo.h"
 #include "tests/childrun.h"
 #include "tests/engine/faults.h"
@@ -185,7 +187,17 @@ TEST_F(ScheduleEnter, ARestoreOfAnOlderBackupOffersWhatTheRestoredDataHasNotGot)
     Sched_Enter(AD.Totals, AF, C);
     std::string Path, Err;
     ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
-    // The backup holds the file of the schedules.
+    // The backup holds every file of our own the set has, as it is.
+    Pref_Set_Int(AF, DUE_DAYS_PREF, 3);
+    ASSERT_TRUE(Backup_Create(AF, BK_USER, &Path, &Err)) << Err;
+    int Own = 0;
+    for (const OwnFileInfo_T *O = OwnFiles; O->Name != nullptr; O++) {
+        if (!std::filesystem::exists(O->Name))
+            continue;
+        Own++;
+        EXPECT_EQ(File_Bytes(Path + "/" + O->Name), File_Bytes(O->Name)) << O->Name;
+    }
+    EXPECT_GE(Own, 3);  // the identity, the preferences, the schedules at least
     EXPECT_TRUE(std::filesystem::exists(Path + "/" + ScheduleFile.Name));
     const std::string AtBackup = Entries();
     Sched_Enter(AD.Totals, AF, All_Of(Sched_Due(Schedules_All(), D(2024, 2, 29))));
@@ -200,6 +212,49 @@ TEST_F(ScheduleEnter, ARestoreOfAnOlderBackupOffersWhatTheRestoredDataHasNotGot)
     EXPECT_EQ(Sched_Date_Text(Again[0].Date), "01/24/2024");
     EXPECT_EQ(Sched_Enter(AD.Totals, AF, All_Of(Again)).Entered, 4);
     EXPECT_TRUE(Sched_Due(Schedules_All(), D(2024, 2, 29)).empty());
+}
+
+TEST_F(ScheduleEnter, AScheduleMadeOrChangedIsOneStepOfUndo)
+{
+    Undo_Arm_View(AD, AF);
+    Make_Schedules();
+    ASSERT_EQ(Schedules_All().size(), 3u);
+    std::vector<Schedule_T> Changed = Schedules_All();
+    Changed[0].Entry.Cents = 95000;
+    ASSERT_TRUE(Schedules_Write(AF, Changed));
+    std::string What;
+    Register_T W;
+    uint32_t Pos;
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_EQ(Schedules_All()[0].Entry.Cents, 90000);
+    ASSERT_EQ(Undo_Undo(&What, &W, &Pos), UNDO_DONE) << What;
+    EXPECT_TRUE(Schedules_All().empty());
+    // What the file holds follows: a new start reads the same.
+    Close();
+    Create_Reopen();
+    EXPECT_TRUE(Schedules_All().empty());
+}
+
+TEST_F(ScheduleEnter, AnExpenseEnteredOutsideTheDateRangeLeavesTheTotalsAsAVerificationFindsThem)
+{
+    Schedule_T Power;
+    Power.Entry.Id.Reg = Register_T::Expenses;
+    Power.Entry.Account = {'E', 0};
+    Power.Entry.Cents = 4000;
+    Power.Entry.Desc = "power";
+    Power.First = D(2024, 1, 20);
+    ASSERT_TRUE(Schedules_Write(AF, {Power}));
+    // The range: January 2024 only; the February occurrence lies outside.
+    Settings_Use_Date_Range(D(2024, 1, 1), D(2024, 1, 31));
+    Show();
+    *AD.Totals.TotExpenses = 0;
+    *AD.Totals.UPaidExpenses = 0;
+    const DueOutcome_T O = Sched_Enter(AD.Totals, AF, All_Of(Sched_Due(Schedules_All(), D(2024, 2, 29))));
+    EXPECT_EQ(O.Entered, 2) << O.Refused;
+    int64_t T1 = 0, T2 = 0;
+    ASSERT_TRUE(Store_Account_Totals(AF, {'E', 0}, &T1, &T2));
+    EXPECT_EQ(T1, 4000);
+    EXPECT_EQ(T2, 4000);
 }
 
 TEST_F(ScheduleEnter, TheBalanceAheadAgreesWithASumByHand)

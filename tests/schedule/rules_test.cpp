@@ -172,6 +172,15 @@ TEST(ScheduleFile, PackAndParseGiveBackEveryField)
     S.Id = 7;
     S.Entry.Id.Reg = Register_T::Checks;
     S.Entry.Codes = "GS";
+    // Every register reads back, the expenses' and the assets' too.
+    for (Register_T R : {Register_T::Expenses, Register_T::AssetLiab, Register_T::OtherEntries}) {
+        Schedule_T X = S;
+        X.Entry.Id.Reg = R;
+        std::vector<Schedule_T> Out;
+        uint32_t N = 0;
+        ASSERT_TRUE(Schedules_Parse(Schedules_Pack(2, {X}), &N, Out)) << int(R);
+        EXPECT_EQ(Out.at(0).Entry.Id.Reg, R);
+    }
     S.Entry.Desc = "rent";
     S.Ask = true;
     S.End = D(2025, 1, 1);
