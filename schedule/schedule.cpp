@@ -331,7 +331,7 @@ std::vector<Due_T> Sched_Due(const std::vector<Schedule_T> &All, const FileDate_
             Due.Entry.Year = D.Year, Due.Entry.Month = D.Month, Due.Entry.Day = D.Day;
             Due.Entry.Cleared = false;
             Due.Entry.Void = false;
-            Due.Entry.CheckNo = S.Entry.Id.Reg == Register_T::Checks ? 0 : S.Entry.CheckNo;
+            Due.Entry.CheckNo = 0;
             Due.Ask = S.Ask;
             Out.push_back(Due);
         }
@@ -428,8 +428,9 @@ Schedule_T Sched_From_Entry(const Entry_T &E, const SplitLines_T *Lines)
     S.Entry.Id.Pos = 0;
     S.Entry.Cleared = false;
     S.Entry.Void = false;
-    if (E.Id.Reg == Register_T::Checks)
-        S.Entry.CheckNo = 0;
+    // A check takes the next number each time; an expense is not paid by
+    // the same check again.
+    S.Entry.CheckNo = 0;
     S.First = Entry_Date(E);
     S.Unit = SchedUnit_T::Months;
     S.Every = 1;
