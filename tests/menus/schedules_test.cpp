@@ -12,6 +12,7 @@
 #include "menus/menu.h"
 #include "menus/schedules.h"
 #include "store/prefs.h"
+#include "store/splits.h"
 #include "tests/menus/rptfix.h"
 #include "tests/tempdir.h"
 
@@ -127,6 +128,38 @@ TEST_F(ScheduleWindows, InsInTheListTakesANewScheduleTypedInAndDelDeletesIt)
     EXPECT_FALSE(S.Menu(Keys({Text("OE"), {KC_DEL}, Text("Y")})));
     EXPECT_TRUE(Schedules_All().empty());
     EXPECT_TRUE(S.Shows("No schedules yet")) << ui_screen_text();
+}
+
+}  // namespace
+
+namespace {
+
+// F9 on a check with split lines: the schedule keeps them, and each
+// occurrence is entered with them.
+TEST_F(ScheduleWindows, TheSplitLinesOfTheEntryGoWithTheScheduleAndEachOccurrence)
+{
+    TempDir D;
+    Session S;
+    Splits_Stage({{'G', 7000, "food"}, {'S', 3000, ""}});
+    Add_Check(S.AD, S.AF, "101", "010124", "100.00", "", "Market", "N", "");
+    Splits_Unstage();
+    S.Reload();
+    std::vector<unsigned> Enters(13, KC_ENTER);
+    ui_script_keys(Keys({{KC_F9}, Enters}));
+    try {
+        Maintain_File(S.AD, S.AF, *S.Fmts, S.AW, S.Act, &S.DispWEMD);
+    } catch (const ui_script_end &) {
+    }
+    ASSERT_EQ(Schedules_All().size(), 1u);
+    EXPECT_EQ(Schedules_All()[0].Lines.size(), 2u);
+    Pref_Set_Int(S.AF, DUE_DAYS_PREF, 30);
+    EXPECT_TRUE(S.Menu(Keys({Text("OW"), Text("E"), {KC_F10}})));
+    const std::vector<Entry_T> After = Checks(S);
+    ASSERT_EQ(After.size(), 2u);
+    const SplitLines_T *L = Splits_Find(After[1]);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->size(), 2u);
+    EXPECT_EQ((*L)[0].Memo, "food");
 }
 
 }  // namespace
