@@ -319,6 +319,14 @@ void Measure_Due()
                 "ms; medians of 101)\n",
                 Schedules_All().size(), (Median(Load) + Median(Due)) * 1e3, Median(Load) * 1e3, Rows,
                 Median(Due) * 1e3);
+    // Entering every row at once (F10): one transaction, the checks
+    // numbered after the highest of their account.
+    std::vector<DueChoice_T> All;
+    for (const Due_T &X : Sched_Due(Schedules_All(), Sched_Due_Through()))
+        All.push_back(DueChoice_T{X, DueAction_T::Enter, nullptr});
+    const auto T0 = Clock::now();
+    const DueOutcome_T O = Sched_Enter(R.AD.Totals, R.AF, All);
+    std::printf("  entering all of it at once: %d entries in %.1f ms\n", O.Entered, Seconds_Since(T0) * 1e3);
 }
 
 // Every measurement on the data set in DATA.DIR of the working directory.
