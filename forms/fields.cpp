@@ -76,6 +76,7 @@ const Prompt_T Prompts[] = {
     {TAG_DUE_DATE, "Date Of This Entry"},
     {TAG_DUE_AMOUNT, "Amount Of This Entry"},
     {TAG_DUE_NUMBER, "Check Number; Blank For The Next"},
+    {TAG_DUE_CODES, "Expense Codes Of The Check"},
     {TAG_DUE_PAYEE, "Who The Check Is To"},
     {TAG_DUE_DESC, "Description Of This Entry"},
     {TAG_DUE_DAYS, "Days Ahead The List Of What Is Due Looks, 0 To 366"},

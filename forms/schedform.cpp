@@ -57,14 +57,16 @@ const Fmt_T FSplit = Field(13, C, "U", TAG_SCHED_SPLIT, 355);
 const char DueImage[] = " Date          :\n"
                         " Amount        :\n"
                         " Check Number  :\n"
+                        " Expense Codes :\n"
                         " Payee         :\n"
                         " Description   :\n";
 constexpr uint8_t DC = 16;
 const Fmt_T DDate = Field(0, DC, "<01>#'/'<0123>#'/'##", TAG_DUE_DATE, 357);
 const Fmt_T DAmount = Field(1, DC, "***********", TAG_DUE_AMOUNT, 357);
 const Fmt_T DNumber = Field(2, DC, "######", TAG_DUE_NUMBER, 357);
-const Fmt_T DPayee = Field(3, DC, "*************************", TAG_DUE_PAYEE, 357);
-const Fmt_T DDesc = Field(4, DC, "******************************", TAG_DUE_DESC, 357);
+const Fmt_T DCodes = Field(3, DC, "UUUU", TAG_DUE_CODES, 357);
+const Fmt_T DPayee = Field(4, DC, "*************************", TAG_DUE_PAYEE, 357);
+const Fmt_T DDesc = Field(5, DC, "******************************", TAG_DUE_DESC, 357);
 
 const char DaysImage[] = " Days Ahead :\n";
 const Fmt_T DDays = Field(0, 14, "###", TAG_DUE_DAYS, 368);
@@ -260,26 +262,30 @@ bool Schedule_Form(AllFiles_T &AllFiles, const char *Title, Schedule_T &S)
     }
 }
 
-bool Due_Entry_Form(AllFiles_T &AllFiles, Entry_T &E)
+bool Due_Entry_Form(AllFiles_T &AllFiles, Entry_T &E, bool Ask)
 {
-    char Date[7], Amount[12], Number[7], Payee[26], Desc[31];
+    char Date[7], Amount[12], Number[7], Codes[5], Payee[26], Desc[31];
     const FileDate_T D = Entry_Date(E);
     Date_To_CXL(&D, Date);
     Cents_To_Text(static_cast<int32_t>(E.Cents), Amount, sizeof Amount);
+    if (Ask)
+        Amount[0] = 0;
     if (E.CheckNo != 0)
         Put(Number, sizeof Number, std::to_string(E.CheckNo));
     else
         Number[0] = 0;
+    Put(Codes, sizeof Codes, E.Codes);
     Put(Payee, sizeof Payee, E.Payee);
     Put(Desc, sizeof Desc, E.Desc);
     const bool Check = E.Id.Reg == Register_T::Checks;
     for (;;) {
         uint8_t Canceled = 0;
-        Run_Small_Form(AllFiles, &Canceled, 8, 14, 48, 5, " Enter Scheduled Entry ", DueImage, 5, TAG_DUE_DATE,
+        Run_Small_Form(AllFiles, &Canceled, 8, 14, 48, 6, " Enter Scheduled Entry ", DueImage, 6, TAG_DUE_DATE,
                        "Due_Entry_Form", [&] {
                            Add_Inp_Def(DDate, Date, ENT_MODE_ADD);
                            Add_Inp_Def(DAmount, Amount, ENT_MODE_ADD);
                            Add_Inp_Def(DNumber, Number, ENT_MODE_ADD);
+                           Add_Inp_Def(DCodes, Codes, ENT_MODE_ADD);
                            Add_Inp_Def(DPayee, Payee, ENT_MODE_ADD);
                            Add_Inp_Def(DDesc, Desc, ENT_MODE_ADD);
                        });
@@ -298,8 +304,10 @@ bool Due_Entry_Form(AllFiles_T &AllFiles, Entry_T &E)
         E.Year = ND.Year, E.Month = ND.Month, E.Day = ND.Day;
         E.Cents = Cents;
         E.CheckNo = Check ? static_cast<uint32_t>(std::atol(Number)) : E.CheckNo;
-        if (Check)
+        if (Check) {
             E.Payee = Trim(Payee);
+            E.Codes = Trim(Codes);
+        }
         E.Desc = Trim(Desc);
         return true;
     }

@@ -30,6 +30,7 @@ constexpr int16_t TAG_DUE_NUMBER = 375;
 constexpr int16_t TAG_DUE_PAYEE = 376;
 constexpr int16_t TAG_DUE_DESC = 377;
 constexpr int16_t TAG_DUE_DAYS = 378;
+constexpr int16_t TAG_DUE_CODES = 379;
 
 // Runs the schedule's form on S (filled from it) until it is taken whole or
 // Esc is pressed; false after Esc, S unchanged.  What does not hold
@@ -38,8 +39,9 @@ constexpr int16_t TAG_DUE_DAYS = 378;
 // its last field the split lines form follows.
 bool Schedule_Form(AllFiles_T &AllFiles, const char *Title, Schedule_T &S);
 // The form of one occurrence, filled: date, amount, check number (0: the
-// next), payee and description; false after Esc.
-bool Due_Entry_Form(AllFiles_T &AllFiles, Entry_T &E);
+// next), expense codes, payee and description; false after Esc.  Ask: the
+// amount starts blank, to be typed.
+bool Due_Entry_Form(AllFiles_T &AllFiles, Entry_T &E, bool Ask = false);
 // Asks for the number of days ahead the list of what is due looks.
 bool Due_Days_Form(AllFiles_T &AllFiles, int *Days);
 

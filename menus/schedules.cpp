@@ -281,10 +281,11 @@ uint8_t Due_List(Running_T &R, bool AtStart)
                 const unsigned Ch = Key & 0xFF;
                 auto Edit = [&]() {
                     Entry_T E = C.Due.Entry;
-                    if (Due_Entry_Form(R.AllFiles, E)) {
+                    if (Due_Entry_Form(R.AllFiles, E, C.Due.Ask)) {
                         C.Due.Entry = E;
                         C.Due.Ask = false;
                         C.Action = DueAction_T::Enter;
+                        Pos = std::min(Pos + 1, Last);
                     }
                 };
                 if (Key == KC_F10) {
@@ -294,11 +295,12 @@ uint8_t Due_List(Running_T &R, bool AtStart)
                 if (Key == KC_ENTER || Key == KC_KP_ENTER)
                     Edit();
                 else if (Ch == 'e' || Ch == 'E') {
-                    if (C.Due.Ask)
+                    if (C.Due.Ask) {
                         Edit();  // the amount is asked each time
-                    else
+                    } else {
                         C.Action = DueAction_T::Enter;
-                    Pos = std::min(Pos + 1, Last);
+                        Pos = std::min(Pos + 1, Last);
+                    }
                 } else if (Ch == 's' || Ch == 'S') {
                     C.Action = DueAction_T::Skip;
                     Pos = std::min(Pos + 1, Last);

@@ -163,3 +163,52 @@ TEST_F(ScheduleWindows, TheSplitLinesOfTheEntryGoWithTheScheduleAndEachOccurrenc
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on a row: the occurrence's form, filled; what is typed there is
+// what is entered, and an amount asked each time is asked.
+TEST_F(ScheduleWindows, EnterOnARowEditsTheOccurrenceFirstAndAnAskedAmountIsAsked)
+{
+    TempDir D;
+    Session S;
+    S.Reload();
+    Schedule_T Pay;
+    Pay.Entry.Id.Reg = Register_T::Deposits;
+    Pay.Entry.Account = {'C', 0};
+    Pay.Entry.Cents = 10000;
+    Pay.Entry.Desc = "pay";
+    Pay.First = FileDate_T{1, 1, 24};
+    Schedule_T Power = Pay;
+    Power.Entry.Id.Reg = Register_T::Withdrawals;
+    Power.Entry.Desc = "power";
+    Power.Ask = true;
+    Power.First = FileDate_T{2, 1, 24};
+    ASSERT_TRUE(Schedules_Write(S.AF, {Pay, Power}));
+    // Row 1: Enter, the date kept, 125.00 typed over the amount, the rest
+    // kept.  Row 2: E opens its form for the amount: 61.20.
+    EXPECT_FALSE(S.Menu(Keys({Text("OW"), {KC_ENTER}})));
+    EXPECT_TRUE(S.Shows(" Enter Scheduled Entry ")) << ui_screen_text();
+    EXPECT_TRUE(S.Shows("100.00")) << ui_screen_text();
+    EXPECT_TRUE(S.Menu(Keys({Text("OW"),
+                             {KC_ENTER, KC_ENTER},
+                             Text("125.00\r\r\r\r\r"),
+                             Text("E"),
+                             {KC_ENTER},
+                             Text("61.20\r\r\r\r\r"),
+                             {KC_F10}})))
+        << ui_screen_text();
+    Query_T Q;
+    Q.Reg = Register_T::Deposits;
+    const std::vector<Entry_T> Dep = Ledger_Entries(S.AF, Q);
+    ASSERT_EQ(Dep.size(), 1u);
+    EXPECT_EQ(Dep[0].Cents, 12500);
+    Q.Reg = Register_T::Withdrawals;
+    const std::vector<Entry_T> Wdl = Ledger_Entries(S.AF, Q);
+    ASSERT_EQ(Wdl.size(), 1u);
+    EXPECT_EQ(Wdl[0].Cents, 6120);
+    EXPECT_EQ(Wdl[0].Day, 2);
+    EXPECT_TRUE(Sched_Due(Schedules_All(), FileDate_T{15, 1, 24}).empty());
+}
+
+}  // namespace
