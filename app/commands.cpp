@@ -7,6 +7,9 @@
 #include "app/reconcile.h"
 #include "app/shell.h"
 #include "menus/views.h"
+#include "ledger/ledger.h"
+#include "menus/schedules.h"
+#include "working/register_view.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
@@ -201,6 +204,27 @@ uint8_t Run_Account_Register(Running_T &R, uint16_t)
     return STATUS_NONE;
 }
 
+// F9: a schedule of the highlighted entry.
+uint8_t Run_Make_Schedule(Running_T &R, uint16_t)
+{
+    Register_T Reg;
+    uint32_t Pos = 0;
+    if (!Window_Register(R.Active->WindowNo, &Reg) || *R.Active->LastItem < 0)
+        return STATUS_NONE;
+    const int16_t Cur = *R.Active->CurItem;
+    Visit_Window_Data(R.AllData, R.Active->WindowNo, [&](auto &D) {
+        if constexpr (Is_Register_Data<decltype(D)>)
+            Pos = Buffer_Of(D)[Cur]->CBCurPos;
+    });
+    Entry_T E;
+    if (Pos == 0 || !Ledger_Read(R.AllFiles, EntryId_T{Reg, Pos}, &E))
+        return STATUS_NONE;
+    Schedule_From_Highlighted(R, E);
+    if (WACTIV(*R.Active->WindowHandle) != 0)
+        Abortm("Run_Make_Schedule", 'T', "Wactiv", "");
+    return STATUS_NONE;
+}
+
 uint8_t Run_Filter(Running_T &R, uint16_t)
 {
     Filter_Window(R.AllData, R.AllFiles, R.AllFmts, R.AllWindows, *R.Active);
@@ -242,6 +266,7 @@ const Command_T Commands[] = {
     {"Spending view",       {KC_F8},                               IN_REGISTER, ANY_MODE,    false, Run_Spending_View, nullptr,       -1, nullptr},
     {"Find by slash",       {KEY_SLASH},                           IN_WINDOWS,  ANY_MODE,    false, Run_Find,          nullptr,       -1, nullptr},
     {"Help by question",    {KEY_QUESTION},                        IN_WINDOWS,  ANY_MODE,    false, Run_Help,          nullptr,       -1, nullptr},
+    {"Make schedule",       {KC_F9},                               IN_REGISTER, NORMAL_MODE, false, Run_Make_Schedule, nullptr,       -1, nullptr},
     // The menu's keys, answered by the UI kit's menu.
     {"Choose item",         {KC_ENTER, KC_KP_ENTER},               IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        1, "Enter=Select"},
     {"First item",          {KC_HOME},                             IN_MENU,     ANY_MODE,    false, nullptr,           nullptr,        2, "Home"},

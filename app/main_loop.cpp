@@ -7,6 +7,7 @@
 #include "app/shell.h"
 #include "menus/views.h"
 #include "menus/menu.h"
+#include "menus/schedules.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "ui/ui.h"
@@ -135,6 +136,9 @@ void Main_Loop(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, All
     KQUECLR();
     if (!Window_Is_Empty(ActiveWindow))
         Display_WEMD_Record(AllData, AllFiles, AllFmts, ActiveWindow);
+    // What the schedules have due comes first, over the main screen.
+    if (Due_List(R, true) == STATUS_REFILL)
+        Show_Data_Again(AllData, AllFiles, AllFmts, AllWindows, ActiveWindow, DataChange_T::Entries);
     uint16_t Key = KC_F2;
     for (;;) {
         // The keys that end the key reader run here: the menu, reconcile

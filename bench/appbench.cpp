@@ -6,7 +6,8 @@
 //   2. start-up to the first drawn screen (files opened, windows opened,
 //      every register filled, main screen drawn), median of five starts,
 //      with the reads from the files the start made (bstats) against the
-//      size of the data files, and the resident memory after it;
+//      size of the data files, and the resident memory after it; beside
+//      it what is due at the start with 200 schedules on the set;
 //   3. Compute_All_Totals and Verify_All_Totals;
 //   4. one key press of Down, PgDn, End and Home in the checks register of
 //      the current checking account (time per key: the key reader's whole
@@ -65,6 +66,7 @@
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "schedule/schedule.h"
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/complete.h"
@@ -76,6 +78,7 @@
 #include "ledger/export.h"
 #include "ledger/ledger.h"
 #include "store/fileio.h"
+#include "types/dates.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
 #include "working/dataio.h"
@@ -646,6 +649,69 @@ void Measure_Views()
                 OpenWorth / SqlWorth);
 }
 
+// What is due at the start with 200 schedules on the set: the file read
+// when the set opens (Schedules_Load) and the list computed (Sched_Due up
+// to today), each the median of many.  The schedules are monthly, weekly,
+// every few days and yearly, from first dates years back, each entered up
+// to some weeks ago, so that a few occurrences of each are due.
+void Measure_Due()
+{
+    {
+        Run R;
+        std::vector<Schedule_T> All;
+        const FileDate_T Today = Sched_Today();
+        for (int I = 0; I < 200; ++I) {
+            Schedule_T S;
+            S.Entry.Id.Reg = I % 3 == 0   ? Register_T::Checks
+                             : I % 3 == 1 ? Register_T::Deposits
+                                          : Register_T::Withdrawals;
+            S.Entry.Account = {'C', 0};
+            S.Entry.Cents = 1000 + I * 37;
+            S.Entry.Payee = I % 3 == 0 ? "Payee " + std::to_string(I) : "";
+            S.Entry.Desc = "scheduled " + std::to_string(I);
+            S.Unit = static_cast<SchedUnit_T>(I % 4);
+            S.Every = static_cast<uint16_t>(S.Unit == SchedUnit_T::Days ? 3 + I % 5 : 1 + I % 2);
+            S.MonthDay = I % 7 == 0 ? SCHED_LAST_DAY : 0;
+            Sched_Add_Days(Today, -(365 * (1 + I % 10) + I), &S.First);
+            FileDate_T Ago;
+            Sched_Add_Days(Today, -(20 + I % 60), &Ago);
+            // Entered up to the last occurrence before Ago.
+            for (uint32_t K = 0;; ++K) {
+                FileDate_T D;
+                if (!Sched_Nth(S, K, &D) || !Date_Before(D, Ago))
+                    break;
+                S.Through = D;
+            }
+            All.push_back(S);
+        }
+        Schedules_Write(R.AF, All);
+    }
+    Run R;
+    std::vector<double> Load, Due;
+    size_t Rows = 0;
+    for (int I = 0; I < 101; ++I) {
+        auto T0 = Clock::now();
+        Schedules_Load();
+        Load.push_back(Seconds_Since(T0));
+        T0 = Clock::now();
+        const std::vector<Due_T> D = Sched_Due(Schedules_All(), Sched_Due_Through());
+        Due.push_back(Seconds_Since(T0));
+        Rows = D.size();
+    }
+    std::printf("  what is due at the start, %zu schedules: %.3f ms (the file read %.3f ms, the list of %zu rows %.3f "
+                "ms; medians of 101)\n",
+                Schedules_All().size(), (Median(Load) + Median(Due)) * 1e3, Median(Load) * 1e3, Rows,
+                Median(Due) * 1e3);
+    // Entering every row at once (F10): one transaction, the checks
+    // numbered after the highest of their account.
+    std::vector<DueChoice_T> All;
+    for (const Due_T &X : Sched_Due(Schedules_All(), Sched_Due_Through()))
+        All.push_back(DueChoice_T{X, DueAction_T::Enter, nullptr});
+    const auto T0 = Clock::now();
+    const DueOutcome_T O = Sched_Enter(R.AD.Totals, R.AF, All);
+    std::printf("  entering all of it at once: %d entries in %.1f ms\n", O.Entered, Seconds_Since(T0) * 1e3);
+}
+
 // Every measurement on the data set in DATA.DIR of the working directory.
 void Measure()
 {
@@ -665,6 +731,7 @@ void Measure()
     }
     std::printf("  start-up to the first drawn screen: %.2f ms (median of 5; first %.2f ms)\n", Median(Starts) * 1e3,
                 Starts[0] * 1e3);
+    Measure_Due();
     // A start after a proper close reads the headers and the entries it
     // shows; the first start of a copied set closed improperly checks
     // every block.

@@ -32,6 +32,7 @@ const CliCommand_T Commands[] = {
      "Prints the backup's folder (and the copy's path). The passphrase of --encrypt is read from a descriptor or "
      "a\nfile, never from the command line.",
      BackupOptions, 0, 0, Cli_Backup},
+    {"due", "", "print what the schedules have due, and the balance ahead", nullptr, Cli_Due_Options(), 0, 0, Cli_Due},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 

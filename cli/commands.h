@@ -25,5 +25,8 @@ int Cli_Report(const CliArgs_T &Args, CliIo_T &Io);
 // penwick backup (cli/backup.cpp).
 extern const CliOption_T BackupOptions[];
 int Cli_Backup(const CliArgs_T &Args, CliIo_T &Io);
+// penwick due (cli/due.cpp).
+const CliOption_T *Cli_Due_Options();
+int Cli_Due(const CliArgs_T &Args, CliIo_T &Io);
 
 #endif

@@ -8,6 +8,7 @@
 #include "types/dates.h"
 #include "types/regional.h"
 #include "forms/forms.h"
+#include "forms/schedform.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -63,6 +64,26 @@ const Prompt_T Prompts[] = {
     {TAG_FIND, "Text To Find, Or A Date MM/DD/YY"},
     {TAG_BUDGET_AMOUNT, "Budget Amount, Blank For None"},
     {TAG_VIEW_FILE, "Name Of The CSV File"},
+    {TAG_SCHED_REG, "C Check, D Deposit, W Withdrawal, O Other, E Expense, A Asset/Lib"},
+    {TAG_SCHED_ACCOUNT, "Account Type And Number, As C0 Or L2"},
+    {TAG_SCHED_AMOUNT, "The Amount Each Time, Or ASK"},
+    {TAG_SCHED_CODES, "Expense Codes Of A Check"},
+    {TAG_SCHED_PAYEE, "Who A Check Is To"},
+    {TAG_SCHED_DESC, "Description Of Each Entry"},
+    {TAG_SCHED_EVERY, "How Many Days, Weeks, Months Or Years Apart"},
+    {TAG_SCHED_UNIT, "D Days, W Weeks, M Months, Y Years"},
+    {TAG_SCHED_DAY, "Day Of The Month, L The Last, Blank The First Date's"},
+    {TAG_SCHED_FIRST, "Date Of The First Entry"},
+    {TAG_SCHED_END, "No Entry After This Date; Blank For None"},
+    {TAG_SCHED_COUNT, "How Many Entries In All; 0 No Limit"},
+    {TAG_SCHED_SPLIT, "Y To Give It Split Lines"},
+    {TAG_DUE_DATE, "Date Of This Entry"},
+    {TAG_DUE_AMOUNT, "Amount Of This Entry"},
+    {TAG_DUE_NUMBER, "Check Number; Blank For The Next"},
+    {TAG_DUE_CODES, "Expense Codes Of The Check"},
+    {TAG_DUE_PAYEE, "Who The Check Is To"},
+    {TAG_DUE_DESC, "Description Of This Entry"},
+    {TAG_DUE_DAYS, "Days Ahead The List Of What Is Due Looks, 0 To 366"},
 };
 
 // Rows of the form's normal text area.
@@ -174,6 +195,9 @@ int16_t Validate_Fun(char *WorkBuf)
     case 20:
     case 43: Bad = Validate_CheckNo(Fld, &Mesg); break;
     case 70: Bad = Validate_ExpCode(Fld, &Mesg); break;
+    case TAG_SCHED_FIRST:
+    case TAG_DUE_DATE: Bad = Validate_Date(Fld, &Mesg); break;
+    case TAG_SCHED_END:
     case TAG_STATEMENT_DATE:
         if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
             Bad = Validate_Date(Fld, &Mesg);

@@ -254,3 +254,39 @@ std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, 
     }
     return Copies;
 }
+
+std::vector<bool> Ledger_Copies_Present(AllFiles_T &AllFiles, uint8_t Account, const std::vector<Entry_T> &Copies)
+{
+    std::vector<bool> Present(Copies.size(), false);
+    if (Copies.empty())
+        return Present;
+    Query_T Q;
+    Q.Account = {'E', Account};
+    Q.Reg = Register_T::Expenses;
+    Q.From = Q.To = Entry_Date(Copies.front());
+    for (const Entry_T &C : Copies) {
+        const FileDate_T D = Entry_Date(C);
+        if (Date_Before(D, Q.From))
+            Q.From = D;
+        if (Date_Before(Q.To, D))
+            Q.To = D;
+    }
+    // Each expense already there stands for one copy only: two equal
+    // expenses copied need two equal ones there.
+    std::vector<bool> Used;
+    const std::vector<Entry_T> There = Ledger_Entries(AllFiles, Q);
+    Used.assign(There.size(), false);
+    for (size_t I = 0; I < Copies.size(); ++I) {
+        const Entry_T &C = Copies[I];
+        for (size_t J = 0; J < There.size(); ++J) {
+            const Entry_T &T = There[J];
+            if (!Used[J] && Date_Order(Entry_Date(T)) == Date_Order(Entry_Date(C)) && T.Cents == C.Cents &&
+                T.Desc == C.Desc && T.CheckNo == C.CheckNo) {
+                Used[J] = true;
+                Present[I] = true;
+                break;
+            }
+        }
+    }
+    return Present;
+}

@@ -70,4 +70,9 @@ LedgerTotals_T Ledger_Kept_Totals(AllFiles_T &AllFiles, AccountRef_T Account, Fi
 std::vector<Entry_T> Ledger_Month_Copies(AllFiles_T &AllFiles, uint8_t Account, FileDate_T From, FileDate_T To,
                                          ClearedQuery_T Marks = ClearedQuery_T::Any);
 
+// Which of the month copies Copies (Ledger_Month_Copies) the expense
+// account already holds: an expense of the same date, amount, check
+// number and description, each standing for one copy.  Reads only.
+std::vector<bool> Ledger_Copies_Present(AllFiles_T &AllFiles, uint8_t Account, const std::vector<Entry_T> &Copies);
+
 #endif

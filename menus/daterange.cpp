@@ -140,6 +140,35 @@ std::vector<Entry_T> Month_Copies(AllData_T &AllData, AllFiles_T &AllFiles)
                                Reconcile_Mode() ? ClearedQuery_T::No : ClearedQuery_T::Any);
 }
 
+// When some of Copies are in the expense account already, says so and
+// asks: A copies them all again, O only those not there yet (Copies keeps
+// those), any other key copies nothing (false).
+bool Choose_Copies(AllFiles_T &AllFiles, uint8_t Account, std::vector<Entry_T> &Copies)
+{
+    const std::vector<bool> There = Ledger_Copies_Present(AllFiles, Account, Copies);
+    size_t N = 0;
+    for (bool B : There)
+        N += B ? 1 : 0;
+    if (N == 0)
+        return true;
+    char Line1[80], Line2[80];
+    std::snprintf(Line1, sizeof Line1, " %zu of the %zu expenses to copy are already in ", N, Copies.size());
+    std::snprintf(Line2, sizeof Line2, " the month they would go to: copied before. ");
+    const char *const Lines[] = {Line1, Line2, " A = copy all again, O = copy only the others, ",
+                                 " any other key = copy nothing ", nullptr};
+    const unsigned Key = Display_Message(" Copies Already There ", Lines, 1) & 0xFF;
+    if (Key == 'A' || Key == 'a')
+        return true;
+    if (Key != 'O' && Key != 'o')
+        return false;
+    std::vector<Entry_T> Others;
+    for (size_t I = 0; I < Copies.size(); ++I)
+        if (!There[I])
+            Others.push_back(Copies[I]);
+    Copies = std::move(Others);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -162,6 +191,12 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     AllData_T &AllData = R.AllData;
     AllFiles_T &AllFiles = R.AllFiles;
 
+    // Copies that the next month already holds (the copy was made before)
+    // are only made again when the person says so.
+    std::vector<Entry_T> Copies = Month_Copies(AllData, AllFiles);
+    if (!Choose_Copies(AllFiles, AllData.WEData.Account, Copies))
+        return Status;
+
     // The expense totals over the range once the copies are in must fit:
     // the walk is made once without writing to add them up first.
     {
@@ -171,7 +206,7 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
         Totals_Plan_Set(Plan, 3, Total);
         Totals_Plan_Set(Plan, 4, Unpaid);
         // Copies are unpaid; only those inside the range count.
-        for (const Entry_T &C : Month_Copies(AllData, AllFiles)) {
+        for (const Entry_T &C : Copies) {
             ExpensesFileRecKey_T Key{Entry_Date(C), AllData.WEData.Account};
             if (Date_In_Range(&Key, AllFiles))
                 Totals_Plan_Entry(Plan, WIN_WE, static_cast<int32_t>(C.Cents), 0, "I");
@@ -188,7 +223,6 @@ uint8_t COPY_EXPENSES_DATE_RANGE(Running_T &R)
     const Totals_Planned_Scope Planned;
     Store_Op_T Op(AllFiles);
     Undo_Label("month copy");
-    std::vector<Entry_T> Copies = Month_Copies(AllData, AllFiles);
     for (Entry_T &C : Copies)
         Ledger_Insert(AllData.Totals, AllFiles, &C, false);
     const bool AnyCopied = !Copies.empty();

@@ -8,6 +8,7 @@
 #include "menus/menu.h"
 #include "menus/reports.h"
 #include "menus/views.h"
+#include "menus/schedules.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "store/prefs.h"
@@ -72,6 +73,11 @@ constexpr int TAG_SPLIT_POST = 77;
 constexpr int TAG_DATE_START = 260;
 constexpr int TAG_WELCOME = 261;
 constexpr int TAG_DATE_ORDER = 78;
+constexpr int TAG_SCHEDULES = 78;
+constexpr int TAG_WHAT_IS_DUE = 79;
+constexpr int TAG_DUE_DAYS = 83;
+constexpr int TAG_BALANCE_AHEAD = 84;
+constexpr int TAG_SCHEDULING = 85;
 constexpr int TAG_LINES_25 = 102;  // Set Lines On Screen
 constexpr int TAG_LINES_50 = 103;
 constexpr int TAG_FIRST_COLOR = 106;   // the colour components, one tag each from here
@@ -218,7 +224,7 @@ void BUILD_BKUP_SUB1()
 
 void BUILD_CHCHAR_SUB1()
 {
-    Menu_Def(9, 9, 21, 49, MENU_BOX, 11, "QZR1");
+    Menu_Def(9, 9, 22, 49, MENU_BOX, 12, "QZR1");
     Menu_Item(0, 0, " Select Date Range For Expenses", 'S', TAG_DATE_RANGE, MASK_END,
               Menu_Select<SET_EXPENSES_DATE_RANGE>, 170, "QZR1_1");
     Menu_Item(1, 0, " Add One Month To Selected Expenses", 'A', TAG_MONTH_COPY, MASK_END,
@@ -242,7 +248,20 @@ void BUILD_CHCHAR_SUB1()
     static char OrderText[40];
     std::snprintf(OrderText, sizeof OrderText, " Date Order %s", Date_Order_Words(Date_Display_Order()));
     Menu_Item(10, 0, OrderText, 'D', TAG_DATE_ORDER, MASK_END, Menu_Select<NEXT_DATE_ORDER>, 177, "QZR1_13");
+    Menu_Item(11, 0, " Scheduled Entries And What Is Due", 'E', TAG_SCHEDULING, MASK_SUB, nullptr, 369, "QZR1_14");
+    BUILD_SCHEDULING_SUB();
     Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZR1");
+}
+
+// The schedules' items, a pull-down of their own beside the Options one.
+void BUILD_SCHEDULING_SUB()
+{
+    Menu_Def(16, 50, 21, 79, MENU_BOX, 4, "QZRSC");
+    Menu_Item(0, 0, " Scheduled Entries", 'S', TAG_SCHEDULES, MASK_END, Menu_Select<SCHEDULES_LIST>, 364, "QZRSC_1");
+    Menu_Item(1, 0, " What Is Due", 'W', TAG_WHAT_IS_DUE, MASK_END, Menu_Select<WHAT_IS_DUE>, 365, "QZRSC_2");
+    Menu_Item(2, 0, " Days Ahead For What Is Due", 'D', TAG_DUE_DAYS, MASK_END, Menu_Select<DUE_DAYS>, 366, "QZRSC_3");
+    Menu_Item(3, 0, " Balance Ahead", 'B', TAG_BALANCE_AHEAD, MASK_END, Menu_Select<BALANCE_AHEAD>, 367, "QZRSC_4");
+    Menu_End(OPEN_ON_FIRST, MENU_PULLDOWN, "QZRSC");
 }
 
 void BUILD_CHCHAR_SELLINES()

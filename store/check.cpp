@@ -27,6 +27,7 @@
 #include "store/splits.h"
 #include "store/syncguard.h"
 #include "store/readseq.h"
+#include "store/schedules.h"
 #include "store/storepriv.h"
 #include "store/summary.h"
 #include "types/dates.h"
@@ -443,6 +444,19 @@ void Check_Descriptions(std::vector<DataFile> &Files)
 
 }  // namespace
 
+// The schedules against the accounts on file.
+std::string Check_Schedules()
+{
+    if (!Master_Read)
+        return "not checked (the master file is damaged)";
+    return Schedules_Check([](AccountRef_T A) {
+        for (const AccountFileRec_T &R : Accounts)
+            if (R.AccountType == A.Type && R.Account == A.No)
+                return true;
+        return false;
+    });
+}
+
 // The split lines against the entries they name and the expense codes.
 std::string Check_Splits(std::vector<DataFile> &Files)
 {
@@ -595,9 +609,10 @@ int Check_Data_Set(CheckReport_T Rep)
                                     ? Summary_Check(Files[0].H, Files[1].H, Files[2].H)
                                     : "not checked (a data file is damaged)");
             else
-                Report(O->Name, O->Kind == CsvMapFile.Kind  ? Imp_Csv_Map_Check()
-                                : O->Kind == SplitFile.Kind ? Check_Splits(Files)
-                                                            : Own_File_Check(*O));
+                Report(O->Name, O->Kind == CsvMapFile.Kind     ? Imp_Csv_Map_Check()
+                                : O->Kind == SplitFile.Kind    ? Check_Splits(Files)
+                                : O->Kind == ScheduleFile.Kind ? Check_Schedules()
+                                                               : Own_File_Check(*O));
             continue;
         }
         // The identity the journal is applied against: missing with

@@ -31,6 +31,7 @@
 #include "store/prefs.h"
 #include "store/progress.h"
 #include "store/splits.h"
+#include "store/schedules.h"
 #include "store/regfile.h"
 #include "store/fldtabs.h"
 #include "store/format.h"
@@ -618,6 +619,7 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     Prefs_Load();
     Splits_Load();
     Format_Load_Date_Order();
+    Schedules_Load();
     // The file ends right behind the last expense code: counts that promise
     // another layout than the file holds mean it is damaged.
     struct stat MSt;
@@ -965,6 +967,7 @@ void Close_Data_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles)
     Summary_Forget();
     Splits_Forget();
     Store_Seq_Close();
+    Schedules_Forget();
     Store_Unlock_Data_Set(AllFiles.LockFd);
     AllFiles.LockFd = -1;
     if (Hooks != nullptr && Hooks->Closed != nullptr)

@@ -22,6 +22,7 @@
 #include "store/prefs.h"
 #include "store/summary.h"
 #include "store/splits.h"
+#include "store/schedules.h"
 #include "store/storepriv.h"
 #include "store/syncguard.h"
 #include "types/crc32.h"
@@ -41,6 +42,7 @@ const OwnFileInfo_T OwnFiles[] = {
     CloseRecordFile,                   // the data files as the last proper close left them (store/syncguard.h)
     HostMarkerFile,                    // who has the set open (store/syncguard.h)
     DatesFile,                         // the window of years the two-digit years stand for (store/format.h)
+    ScheduleFile,                      // the schedules and what of them was entered (store/schedules.h)
     {nullptr, 0, 0},
 };
 
@@ -256,6 +258,8 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
         // The split lines in memory follow what an undo or redo put back.
         if (Info.Kind == SplitFile.Kind)
             Splits_File_Written(Payload);
+        if (Info.Kind == ScheduleFile.Kind)
+            Schedules_File_Written(Payload);
         return;
     }
 

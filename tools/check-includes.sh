@@ -20,11 +20,12 @@ declare -A ALLOWED=(
   [store]="store services types statements engine/cbfile engine/btree engine/lseq engine/blkfile"
   [ledger]="ledger store services types"
   [analysis]="analysis ledger store services types"
-  [screen]="screen working ledger store services types ui"
-  [forms]="forms screen working ledger store services types ui"
-  [menus]="menus forms screen working analysis ledger store services types ui"
-  [cli]="cli analysis ledger store services types statements"
-  [app]="app cli menus forms screen working analysis ledger store services types ui"
+  [schedule]="schedule ledger store services types"
+  [screen]="screen schedule working ledger store services types ui"
+  [forms]="forms screen schedule working ledger store services types ui"
+  [menus]="menus forms screen schedule working analysis ledger store services types ui"
+  [cli]="cli analysis schedule ledger store services types statements"
+  [app]="app cli menus forms screen schedule working analysis ledger store services types ui"
   [tools/penwick-check]="tools/penwick-check working ledger store services types"
 )
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/ledger.h"
 #include "menus/daterange.h"
 #include "menus/menu.h"
 #include "tests/engine/faults.h"
@@ -304,6 +305,8 @@ TEST_P(MonthCopy, CopiesTheLastMonthForward)
     Set_Range(S, C.Lo, C.Hi);
 
     for (int I = 0; I < C.Runs; ++I) {
+        // Copies already there are made again only when asked to (A).
+        ui_script_keys({'A'});
         EXPECT_EQ(COPY_EXPENSES_DATE_RANGE(State()), 6);
         S.Refill();
     }
@@ -632,6 +635,53 @@ TEST(MonthCopyTotals, ACopyTheTotalsCannotHoldIsRefusedWhole)
     EXPECT_TRUE(Session::Shows(" Total Too Large ")) << ui_screen_text();
     EXPECT_EQ(*S.AD.Totals.TotExpenses, 110LL * 9999999);
     EXPECT_TRUE(Files_Of_The_Set() == Before);
+}
+
+}  // namespace
+
+namespace {
+
+// A second month copy onto a month that holds the copies already says so
+// first: any key but A or O copies nothing, O only what is not there yet,
+// and the screen names how many are there.
+TEST(MonthCopyAgain, AsksBeforeCopyingWhatTheMonthHoldsAlready)
+{
+    TempDir D;
+    Session S;
+    for (const Expense &E : March)
+        Add_Expense(S.AD, S.AF, E.Date, E.Amount, E.Paid, E.CheckNo, E.Desc);
+    S.Reload();
+    Set_Range(S, "010193", "031593");
+    ui_script_keys({});
+    EXPECT_EQ(COPY_EXPENSES_DATE_RANGE(State()), 6);
+    S.Refill();
+    const std::vector<std::string> Once = Sorted(All_Expenses(S));
+    ASSERT_EQ(Once, Sorted(Plus(Rows(March), MarchCopies)));
+
+    // Esc: nothing copied, and the window said how many were there.
+    ui_script_keys({KC_ESC});
+    COPY_EXPENSES_DATE_RANGE(State());
+    S.Refill();
+    EXPECT_EQ(Sorted(All_Expenses(S)), Once);
+
+    // One copy taken out by hand: O copies only that one again.
+    Query_T Q;
+    Q.Account = {'E', 0};
+    Q.Reg = Register_T::Expenses;
+    for (const Entry_T &E : Ledger_Entries(S.AF, Q))
+        if (E.Desc == "First" && E.Month == 4)
+            Ledger_Delete(S.AD.Totals, S.AF, E.Id);
+    S.Refill();
+    ui_script_keys({'O'});
+    EXPECT_EQ(COPY_EXPENSES_DATE_RANGE(State()), 6);
+    S.Refill();
+    EXPECT_EQ(Sorted(All_Expenses(S)), Once);
+
+    // The question names how many are there.
+    ui_script_keys({});
+    EXPECT_THROW(COPY_EXPENSES_DATE_RANGE(State()), ui_script_end);
+    EXPECT_NE(ui_screen_text().find("4 of the 4 expenses to copy are already in"), std::string::npos)
+        << ui_screen_text();
 }
 
 }  // namespace

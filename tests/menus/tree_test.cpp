@@ -15,6 +15,7 @@
 
 #include "menus/menu.h"
 #include "menus/views.h"
+#include "menus/schedules.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
 #include "types/filerecs.h"
@@ -164,7 +165,7 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         End(1, 0x2A),
         Itm(0, 23, "Options", 'O', 2, 1, nullptr, 102),
         Desc("Change Program Characteristics"),
-        Def(9, 9, 21, 49, 1, 11),
+        Def(9, 9, 22, 49, 1, 12),
         Itm(0, 0, " Select Date Range For Expenses", 'S', 70, 8, Menu_Select<SET_EXPENSES_DATE_RANGE>, 170),
         Itm(1, 0, " Add One Month To Selected Expenses", 'A', 2, 8, Menu_Select<COPY_EXPENSES_CONFIRMED>, 102),
         Itm(2, 0, " Set Colors For Windows/Menus/Fields", 'C', 72, Color ? 0u : 2u, nullptr, 172),
@@ -199,6 +200,13 @@ std::vector<Want_T> Expected_Tree(bool Color, bool Reconcile)
         Itm(8, 0, " New Entries Start At Last Date", 'N', 260, 8, Menu_Select<TOGGLE_DATE_START>, 270),
         Itm(9, 0, " Welcome Notices At Start On", 'W', 261, 8, Menu_Select<TOGGLE_WELCOME>, 271),
         Itm(10, 0, " Date Order Month/Day/Year", 'D', 78, 8, Menu_Select<NEXT_DATE_ORDER>, 177),
+        Itm(11, 0, " Scheduled Entries And What Is Due", 'E', 85, 1, nullptr, 369),
+        Def(16, 50, 21, 79, 1, 4),
+        Itm(0, 0, " Scheduled Entries", 'S', 78, 8, Menu_Select<SCHEDULES_LIST>, 364),
+        Itm(1, 0, " What Is Due", 'W', 79, 8, Menu_Select<WHAT_IS_DUE>, 365),
+        Itm(2, 0, " Days Ahead For What Is Due", 'D', 83, 8, Menu_Select<DUE_DAYS>, 366),
+        Itm(3, 0, " Balance Ahead", 'B', 84, 8, Menu_Select<BALANCE_AHEAD>, 367),
+        End(1, 0x2A),
         End(1, 0x2A),
         Itm(0, 33, "Reports", 'R', 4, 1, nullptr, 104),
         Desc("Write Info To Printer"),
@@ -488,11 +496,12 @@ TEST(MenuBuildFailure, AFailingKitCallIsFatalAndNamesTheMenuOrItem)
         {"END", 2, "MnuEnd", "SC"},      {"ITM", 33, "MnuItm", "QZR1_6"},  {"ITM", 34, "MnuItm", "QZR1_7"},
         {"DEF", 5, "MnuDef", "QZRSL"},   {"ITM", 36, "MnuItm", "QZRSL_2"}, {"ITM", 37, "MnuItm", "QZR1_8"},
         {"ITM", 38, "MnuItm", "QZR1_9"}, {"ITM", 39, "MnuItm", "QZR1_10"}, {"ITM", 40, "MnuItm", "QZR1_11"},
-        {"ITM", 41, "MnuItm", "QZR1_12"}, {"ITM", 42, "MnuItm", "QZR1_13"}, {"END", 4, "MnuEnd", "QZR1"},
-        {"ITM", 43, "MnuItm", "MM_4"},   {"ITM", 44, "MnuItm", "RS1_1"},   {"ITM", 51, "MnuItm", "RS1_8"},
-        {"ITM", 52, "MnuItm", "RS1_9"},  {"ITM", 55, "MnuItm", "RS1_12"},  {"ITM", 56, "MnuItm", "RS1_13"},
-        {"ITM", 58, "MnuItm", "RS1_15"}, {"ITM", 59, "MnuItm", "MM_5"},    {"ITX", 5, "ItmTxt", "MM_6"},
-        {"END", 6, "MnuEnd", "MM"},
+        {"ITM", 41, "MnuItm", "QZR1_12"}, {"ITM", 42, "MnuItm", "QZR1_13"}, {"ITM", 43, "MnuItm", "QZR1_14"},
+        {"DEF", 6, "MnuDef", "QZRSC"},   {"ITM", 44, "MnuItm", "QZRSC_1"}, {"ITM", 47, "MnuItm", "QZRSC_4"},
+        {"END", 4, "MnuEnd", "QZRSC"},   {"END", 5, "MnuEnd", "QZR1"},     {"ITM", 48, "MnuItm", "MM_4"},
+        {"ITM", 49, "MnuItm", "RS1_1"},  {"ITM", 56, "MnuItm", "RS1_8"},   {"ITM", 57, "MnuItm", "RS1_9"},
+        {"ITM", 60, "MnuItm", "RS1_12"}, {"ITM", 61, "MnuItm", "RS1_13"},  {"ITM", 63, "MnuItm", "RS1_15"},
+        {"ITM", 64, "MnuItm", "MM_5"},   {"ITX", 5, "ItmTxt", "MM_6"},     {"END", 7, "MnuEnd", "MM"},
     };
     for (const Failure_T &C : Cases) {
         CurFailure = C;
