@@ -546,15 +546,17 @@ bool Same_Bytes(int A, int B, uint32_t *Crc)
     }
 }
 
-// The newest automatic backup of the open set in Root that is whole and
-// passed its check: the one a new automatic backup shares its unchanged
-// files with.  Null when there is none.
+// The newest automatic backup of the open set in Root that is whole: the
+// one a new automatic backup shares its unchanged files with (a copy that
+// failed the data set check still holds the bytes its manifest names, and
+// each file is compared byte for byte before it is shared).  Null when
+// there is none.
 std::unique_ptr<Found_T> Base_Backup(const std::string &Root, uint64_t Set)
 {
     if (Set == 0)
         return nullptr;
     for (Found_T &F : Find_In(Root, Set))
-        if (F.Complete && F.Info.Own && F.Info.Kind == BK_AUTO && !F.Info.Damaged)
+        if (F.Complete && F.Info.Own && F.Info.Kind == BK_AUTO)
             return std::make_unique<Found_T>(std::move(F));
     return nullptr;
 }

@@ -182,4 +182,26 @@ TEST_F(AutoLinks, ARestoreFromABackupThatSharesItsFilesSharesNoInodeWithAnyBacku
     }
 }
 
+TEST_F(AutoLinks, ABackupThatFailedTheDataSetCheckStillSharesTheFilesThatDidNotChange)
+{
+    // The first record's link in the checks file broken on disk: every
+    // backup from here on is marked damaged.
+    Store_Quiesce(AF);
+    {
+        std::fstream S("DATA.DIR/QZRCKF.DAT", std::ios::in | std::ios::out | std::ios::binary);
+        S.seekp(20);
+        S.write("\xff\xff\x7f\x00", 4);
+    }
+    std::string Path, Err, Damage;
+    ASSERT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err, &Damage)) << Err;
+    ASSERT_FALSE(Damage.empty());
+    const std::string A = Path;
+    Add_Expense(0, "010693", "2.00");
+    ASSERT_TRUE(Backup_Create(AF, BK_AUTO, &Path, &Err, &Damage)) << Err;
+    EXPECT_FALSE(Damage.empty());
+    EXPECT_EQ(Inode_Of(Path + "/DATA.DIR/QZRCKF.DAT").Ino, Inode_Of(A + "/DATA.DIR/QZRCKF.DAT").Ino);
+    EXPECT_NE(Inode_Of(Path + "/DATA.DIR/QZREXF.DAT").Ino, Inode_Of(A + "/DATA.DIR/QZREXF.DAT").Ino);
+    EXPECT_EQ(File_Bytes(Path + "/DATA.DIR/QZREXF.DAT"), File_Bytes("DATA.DIR/QZREXF.DAT"));
+}
+
 }  // namespace
