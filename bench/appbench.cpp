@@ -27,8 +27,9 @@
 //      exports of the whole set written to a file, with their time and the
 //      most memory of the process's own they took.
 //
-//   appbench [--large] [--huge] [--views] [--account-register] [DIR]
+//   appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [DIR]
 //
+// --auto-backups measures seven automatic backups, one change before each.
 // --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
@@ -40,6 +41,7 @@
 // start's and no state of one set reaches the next.  Everything is written
 // to a temporary directory that is removed at the end.
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,7 @@
 #include "forms/forms.h"
 #include "menus/menu.h"
 #include "screen/winio.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/complete.h"
@@ -606,8 +609,8 @@ void Measure_Views()
               From, Last);
     });
     const double SqlWorth = Time(5, [&] {
-        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct",
-              0, Last);
+        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct", 0,
+              Last);
     });
     sqlite3_close(Db);
     std::printf("  spending view, 12 months by every code: %.3f ms opening (summary read), %.3f ms again "
@@ -615,15 +618,60 @@ void Measure_Views()
                 OpenSpend * 1e3, Spend * 1e3);
     std::printf("    the same months added up from the %zu entries through the ledger: %.1f ms (%s)\n", Entries,
                 Scan * 1e3, Scanned + 0 == Check ? "same total" : "TOTALS DIFFER");
-    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n",
-                Rows, SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
+    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n", Rows,
+                SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
     std::printf("  net worth view, %d months: %.3f ms opening, %.3f ms again; SQLite GROUP BY month: %.3f ms; "
                 "ours / SQLite %.4f (opening %.4f)\n",
-                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth,
-                OpenWorth / SqlWorth);
+                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth, OpenWorth / SqlWorth);
 }
 
 // Every measurement on the data set in DATA.DIR of the working directory.
+// Seven runs that each make one change (a new check) and end with the
+// automatic backup at exit: the time of each backup, and the disk the
+// seven take (every inode counted once) against seven whole copies.
+void Measure_Auto_Backups()
+{
+    Run R;
+    std::vector<double> T;
+    std::string Err;
+    for (int I = 0; I < BACKUP_AUTO_KEEP; ++I) {
+        Entry_T E;
+        E.Id.Reg = Register_T::Checks;
+        E.Account = {'C', R.AD.WCData.Account};
+        E.CheckNo = Offered_Check_No(R.AF, E.Account.No);
+        E.Year = 26, E.Month = 6, E.Day = 15;
+        E.Cents = 1250 + I;
+        E.Payee = "Bench payee";
+        E.Desc = "one change";
+        Ledger_Insert(R.AD.Totals, R.AF, &E);
+        const auto T0 = Clock::now();
+        if (!Auto_Backup_Make(R.AF, &Err))
+            std::printf("  automatic backup failed: %s\n", Err.c_str());
+        T.push_back(Seconds_Since(T0));
+    }
+    std::vector<std::pair<dev_t, ino_t>> Seen;
+    uint64_t Disk = 0;
+    std::error_code Ec;
+    for (const auto &F : std::filesystem::recursive_directory_iterator(Backup_Root() + "/AUTO", Ec)) {
+        struct stat St;
+        if (lstat(F.path().c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+            continue;
+        const std::pair<dev_t, ino_t> Id{St.st_dev, St.st_ino};
+        if (std::find(Seen.begin(), Seen.end(), Id) != Seen.end())
+            continue;
+        Seen.push_back(Id);
+        Disk += static_cast<uint64_t>(St.st_blocks) * 512;
+    }
+    double Sum = 0;
+    for (double S : T)
+        Sum += S;
+    std::printf("  %d automatic backups, one new check before each: %.2f s together (first %.2f s, median %.2f s), "
+                "%.1f MB on disk (seven whole copies: %.1f MB)\n",
+                BACKUP_AUTO_KEEP, Sum, T[0], Median(T), Disk / 1048576.0,
+                BACKUP_AUTO_KEEP * static_cast<double>(Data_Set_Bytes()) / 1048576.0);
+    std::filesystem::remove_all(Backup_Root(), Ec);
+}
+
 void Measure()
 {
     Measure_Views();
@@ -848,10 +896,13 @@ int main(int argc, char **argv)
             Huge = true;
         } else if (std::strcmp(argv[I], "--account-register") == 0) {
             Measure_Body = Measure_Account_Register;
+        } else if (std::strcmp(argv[I], "--auto-backups") == 0) {
+            Measure_Body = Measure_Auto_Backups;
         } else if (std::strcmp(argv[I], "--views") == 0) {
             Measure_Body = Measure_Views;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [DIR]\n");
+            std::fprintf(stderr,
+                         "usage: appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;
