@@ -748,6 +748,45 @@ std::string Streamed(AllFiles_T &AF, char Scope, bool Journal, Register_T Reg, A
 
 }  // namespace
 
+TEST_F(LedgerTest, AStreamedJournalAcrossTheCenturyIsTheCollectedOne)
+{
+    Start(true);
+    // Expenses and deposits on both sides of 2000, of two accounts, some
+    // on the same day, beside the generated ones.
+    const struct {
+        Register_T Reg;
+        char Type;
+        uint8_t Account, Year, Month, Day;
+    } Added[] = {
+        {Register_T::Expenses, 'E', 0, 99, 12, 31}, {Register_T::Expenses, 'E', 1, 0, 1, 1},
+        {Register_T::Expenses, 'E', 0, 0, 1, 1},    {Register_T::Deposits, 'C', 0, 99, 12, 30},
+        {Register_T::Deposits, 'C', 1, 0, 1, 2},    {Register_T::Checks, 'C', 0, 99, 12, 31},
+    };
+    uint32_t No = 970000;
+    for (const auto &A : Added) {
+        Entry_T E;
+        E.Id.Reg = A.Reg;
+        E.Account = {A.Type, A.Account};
+        if (A.Reg == Register_T::Checks)
+            E.CheckNo = No++, E.Payee = "Century";
+        E.Year = A.Year, E.Month = A.Month, E.Day = A.Day;
+        E.Cents = 100;
+        E.Desc = "around the century";
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
+    }
+    const Exp_Set_T Set = Exp_Collect(AF, EXP_ALL, Register_T::Checks, {'C', 0});
+    const std::string Want = Exp_Journal(Set, Exp_Code_Names(AF));
+    ASSERT_NE(Want.find("1999"), std::string::npos);
+    for (size_t Window : {size_t{1} << 20, size_t{300}, size_t{7}, size_t{1}}) {
+        SCOPED_TRACE(Window);
+        Exp_Set_Journal_Window(Window);
+        size_t Count = 0;
+        EXPECT_EQ(Streamed(AF, EXP_ALL, true, Register_T::Checks, {'C', 0}, &Count), Want);
+        EXPECT_EQ(Count, Set.size());
+    }
+    Exp_Set_Journal_Window(size_t{2} << 20);
+}
+
 TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
 {
     Start(true);
