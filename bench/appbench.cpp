@@ -27,9 +27,10 @@
 //      exports of the whole set written to a file, with their time and the
 //      most memory of the process's own they took.
 //
-//   appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [DIR]
+//   appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [--completion] [DIR]
 //
-// --auto-backups measures seven automatic backups, one change before each.
+// --auto-backups measures seven automatic backups, one change before each;
+// --completion the first completion, with and without the build in slices.
 // --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
@@ -672,6 +673,73 @@ void Measure_Auto_Backups()
     std::filesystem::remove_all(Backup_Root(), Ec);
 }
 
+// The first completion: right after the start (the lists built then, in
+// one go), and after the lists were built in 2 ms slices as the program
+// does while it waits for keys (the number of slices, the idle time they
+// take together and the longest one, which is the most a key waits).
+void Measure_First_Completion()
+{
+    Run R;
+    Complete_Forget();
+    auto T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_PAYEE, "payee number 2");
+    const double Cold = Seconds_Since(T0);
+    Complete_Forget();
+    int Slices = 0;
+    double Longest = 0;
+    T0 = Clock::now();
+    for (bool More = true; More; ++Slices) {
+        const auto T1 = Clock::now();
+        More = Complete_Build_Some(R.AF, 2000);
+        Longest = std::max(Longest, Seconds_Since(T1));
+    }
+    const double Idle = Seconds_Since(T0);
+    T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_PAYEE, "payee number 2");
+    const double Ready = Seconds_Since(T0);
+    T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_DESC, "generated e");
+    const double Desc = Seconds_Since(T0);
+    std::printf("  first completion right after the start: %.1f ms; after %d slices of the build while waiting for "
+                "keys (%.0f ms together, the longest %.2f ms): %.3f ms (payee), %.3f ms (description)\n",
+                Cold * 1e3, Slices, Idle * 1e3, Longest * 1e3, Ready * 1e3, Desc * 1e3);
+    Complete_Forget();
+}
+
+// The exports of the whole set to a file: CSV, and the journal with the
+// window of entries it places at once (in entries of 8 bytes) at a few
+// sizes, each with the most memory of the process's own it took.
+void Measure_Exports()
+{
+    Run R;
+    for (size_t Window : {size_t{0}, size_t{1} << 21, size_t{1} << 22, size_t{1} << 30}) {
+        const bool Journal = Window != 0;
+        if (Journal)
+            Exp_Set_Journal_Window(Window);
+        const long A0 = Anon_Kb();
+        long Peak = A0;
+        size_t Count = 0;
+        std::FILE *F = std::fopen("bench.out", "w");
+        if (F == nullptr)
+            return;
+        const auto T0 = Clock::now();
+        const Exp_Sink_T File = Exp_Stream_Sink(F);
+        Exp_Stream(
+            R.AF, EXP_ALL, Register_T::Checks, {'C', 0}, Journal,
+            [&](const std::string &B) {
+                Peak = std::max(Peak, Anon_Kb());
+                return File(B);
+            },
+            &Count);
+        std::fclose(F);
+        const double T = Seconds_Since(T0);
+        std::printf("  export as %s (window %zu): %zu entries in %.2f s, allocated at most +%.1f MB\n",
+                    Journal ? "a journal" : "CSV", Window, Count, T, (Peak - A0) / 1024.0);
+        std::remove("bench.out");
+    }
+    Exp_Set_Journal_Window(size_t{4} << 20);
+}
+
 void Measure()
 {
     Measure_Views();
@@ -896,13 +964,17 @@ int main(int argc, char **argv)
             Huge = true;
         } else if (std::strcmp(argv[I], "--account-register") == 0) {
             Measure_Body = Measure_Account_Register;
+        } else if (std::strcmp(argv[I], "--exports") == 0) {
+            Measure_Body = Measure_Exports;
+        } else if (std::strcmp(argv[I], "--completion") == 0) {
+            Measure_Body = Measure_First_Completion;
         } else if (std::strcmp(argv[I], "--auto-backups") == 0) {
             Measure_Body = Measure_Auto_Backups;
         } else if (std::strcmp(argv[I], "--views") == 0) {
             Measure_Body = Measure_Views;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr,
-                         "usage: appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] "
+                                 "[--completion] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;

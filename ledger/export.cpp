@@ -26,8 +26,8 @@ std::string Trimmed(const char *S)
 // The text is handed to the sink in pieces of about this size.
 constexpr size_t PIECE_BYTES = 1 << 20;
 
-// 8 bytes an entry: 16 MB at most for the journal's order.
-size_t JournalWindow = size_t{2} << 20;
+// 6 bytes an entry: 24 MB at most for the journal's order.
+size_t JournalWindow = size_t{4} << 20;
 
 // One register of one account, as the export takes them.
 struct Part_T {
@@ -129,8 +129,10 @@ void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_N
         PerDay.push_back(T);
     Counted.clear();
     Out.Buf += Exp_Journal_Header();
-    std::vector<uint64_t> Where;  // part, then position, in the order written
-    std::vector<size_t> Next;     // of each day of the run, its next place
+    // The parts and positions of the run's entries, in the order written.
+    std::vector<uint16_t> WherePart;
+    std::vector<cbrpos_t> WherePos;
+    std::vector<size_t> Next;  // of each day of the run, its next place
     unsigned char Rec[REG_REC_MAX];
     for (size_t First = 0; First < PerDay.size() && Out.Ok;) {
         size_t End = First, Held = 0;
@@ -146,7 +148,8 @@ void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_N
             ++End;
         }
         const uint32_t Lo = PerDay[First].Day, Hi = PerDay[End - 1].Day;
-        Where.assign(Held, 0);
+        WherePart.assign(Held, 0);
+        WherePos.assign(Held, 0);
         for (size_t P = 0; P < Parts.size(); ++P) {
             const bool ByDate = Parts[P].Reg != Register_T::Checks;
             Store_Walk_Register(AllFiles, Parts[P].Reg, Parts[P].Account.No, ByDate ? From : WHOLE_FROM,
@@ -159,14 +162,16 @@ void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_N
                                                          PerDay.begin() + static_cast<long>(End), Day,
                                                          [](const Day_T &T, uint32_t D) { return T.Day < D; });
                                     size_t &At = Next[static_cast<size_t>(It - PerDay.begin()) - First];
-                                    if (At < Held)
-                                        Where[At++] = static_cast<uint64_t>(P) << 32 | Pos;
+                                    if (At < Held) {
+                                        WherePart[At] = static_cast<uint16_t>(P);
+                                        WherePos[At++] = Pos;
+                                    }
                                     return true;
                                 });
         }
-        for (const uint64_t W : Where) {
-            const Part_T &P = Parts[static_cast<size_t>(W >> 32)];
-            const cbrpos_t Pos = static_cast<cbrpos_t>(W);
+        for (size_t W = 0; W < Held; ++W) {
+            const Part_T &P = Parts[WherePart[W]];
+            const cbrpos_t Pos = WherePos[W];
             if (!Store_Read_Register_Rec(AllFiles, P.Reg, Pos, Rec))
                 continue;
             Exp_Journal_Entry(Out.Buf, Names, Codes, Entry_Of(AllFiles, P, Pos, Rec));

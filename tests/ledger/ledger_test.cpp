@@ -784,7 +784,7 @@ TEST_F(LedgerTest, AStreamedJournalAcrossTheCenturyIsTheCollectedOne)
         EXPECT_EQ(Streamed(AF, EXP_ALL, true, Register_T::Checks, {'C', 0}, &Count), Want);
         EXPECT_EQ(Count, Set.size());
     }
-    Exp_Set_Journal_Window(size_t{2} << 20);
+    Exp_Set_Journal_Window(size_t{4} << 20);
 }
 
 TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
@@ -814,7 +814,7 @@ TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
             EXPECT_EQ(Count, Set.size());
         }
     }
-    Exp_Set_Journal_Window(size_t{2} << 20);
+    Exp_Set_Journal_Window(size_t{4} << 20);
 
     // To a file descriptor, and a sink that fails ends the export with its
     // error.
