@@ -650,6 +650,15 @@ void Measure_Auto_Backups()
             std::printf("  automatic backup failed: %s\n", Err.c_str());
         T.push_back(Seconds_Since(T0));
     }
+    // The data set check of the newest copy alone: the part of each
+    // backup that reads the whole set whatever changed.
+    std::string Newest;
+    for (const BackupInfo_T &B : Backup_List())
+        if (B.Kind == BK_AUTO && Newest.empty())
+            Newest = B.Path;
+    auto T0 = Clock::now();
+    Check_Data_Set_In(Newest.c_str(), [](const char *, const char *) {});
+    const double Check = Seconds_Since(T0);
     std::vector<std::pair<dev_t, ino_t>> Seen;
     uint64_t Disk = 0;
     std::error_code Ec;
@@ -667,9 +676,9 @@ void Measure_Auto_Backups()
     for (double S : T)
         Sum += S;
     std::printf("  %d automatic backups, one new check before each: %.2f s together (first %.2f s, median %.2f s), "
-                "%.1f MB on disk (seven whole copies: %.1f MB)\n",
+                "%.1f MB on disk (seven whole copies: %.1f MB); the check of one copy alone %.2f s\n",
                 BACKUP_AUTO_KEEP, Sum, T[0], Median(T), Disk / 1048576.0,
-                BACKUP_AUTO_KEEP * static_cast<double>(Data_Set_Bytes()) / 1048576.0);
+                BACKUP_AUTO_KEEP * static_cast<double>(Data_Set_Bytes()) / 1048576.0, Check);
     std::filesystem::remove_all(Backup_Root(), Ec);
 }
 
