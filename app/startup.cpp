@@ -12,6 +12,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "store/autobackup.h"
+#include "store/complete.h"
 #include "store/fileio.h"
 #include "store/prefs.h"
 #include "store/undo.h"
@@ -176,6 +177,9 @@ int Penwick_Main(int Argc, char **Argv)
     }
     // The history of changes starts here, with the set as it was opened.
     Undo_Arm_View(AllData, AllFiles);
+    // The completion lists are built while nobody types, ready before a
+    // form first asks for them.
+    ui_set_idle([] { return QuitFiles != nullptr && Complete_Build_Some(*QuitFiles, 2000); });
     // 14, 15. The two notices, at the start that created the set, when
     // asked for (--welcome) or set to show at every start; their help
     // categories stay pushed.
@@ -191,6 +195,7 @@ int Penwick_Main(int Argc, char **Argv)
     Display_Main_Windows(AllData, AllFiles, *AllFmts, AllWindows);
     // 17. The main loop, until the user terminates.
     Main_Loop(AllData, AllFiles, *AllFmts, AllWindows);
+    ui_set_idle(nullptr);
 
     // A run that changed the data (or followed one whose backup is still
     // due) leaves an automatic backup behind.

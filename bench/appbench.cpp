@@ -28,8 +28,10 @@
 //      exports of the whole set written to a file, with their time and the
 //      most memory of the process's own they took.
 //
-//   appbench [--large] [--huge] [--views] [--account-register] [DIR]
+//   appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] [--completion] [DIR]
 //
+// --auto-backups measures seven automatic backups, one change before each;
+// --completion the first completion, with and without the build in slices.
 // --views measures the views of where the money goes alone (0 above).
 // Without DIR the sets are generated at scale 1 and 10 (62,000 and 620,000
 // entries; see penwick-gendata), and at scale 32 (1,984,000 entries) too
@@ -42,6 +44,7 @@
 // to a temporary directory that is removed at the end.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +70,7 @@
 #include "menus/menu.h"
 #include "screen/winio.h"
 #include "schedule/schedule.h"
+#include "store/autobackup.h"
 #include "store/backup.h"
 #include "store/check.h"
 #include "store/complete.h"
@@ -632,8 +636,8 @@ void Measure_Views()
               From, Last);
     });
     const double SqlWorth = Time(5, [&] {
-        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct",
-              0, Last);
+        Query("SELECT month, reg, acct, SUM(cents) FROM e WHERE month BETWEEN ?1 AND ?2 GROUP BY month, reg, acct", 0,
+              Last);
     });
     sqlite3_close(Db);
     std::printf("  spending view, 12 months by every code: %.3f ms opening (summary read), %.3f ms again "
@@ -641,12 +645,11 @@ void Measure_Views()
                 OpenSpend * 1e3, Spend * 1e3);
     std::printf("    the same months added up from the %zu entries through the ledger: %.1f ms (%s)\n", Entries,
                 Scan * 1e3, Scanned + 0 == Check ? "same total" : "TOTALS DIFFER");
-    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n",
-                Rows, SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
+    std::printf("    SQLite GROUP BY code, month over %zu entries: %.3f ms; ours / SQLite %.4f (opening %.4f)\n", Rows,
+                SqlSpend * 1e3, Spend / SqlSpend, OpenSpend / SqlSpend);
     std::printf("  net worth view, %d months: %.3f ms opening, %.3f ms again; SQLite GROUP BY month: %.3f ms; "
                 "ours / SQLite %.4f (opening %.4f)\n",
-                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth,
-                OpenWorth / SqlWorth);
+                Last - First + 1, OpenWorth * 1e3, Worth * 1e3, SqlWorth * 1e3, Worth / SqlWorth, OpenWorth / SqlWorth);
 }
 
 // What is due at the start with 200 schedules on the set: the file read
@@ -713,6 +716,128 @@ void Measure_Due()
 }
 
 // Every measurement on the data set in DATA.DIR of the working directory.
+// Seven runs that each make one change (a new check) and end with the
+// automatic backup at exit: the time of each backup, and the disk the
+// seven take (every inode counted once) against seven whole copies.
+void Measure_Auto_Backups()
+{
+    Run R;
+    std::vector<double> T;
+    std::string Err;
+    for (int I = 0; I < BACKUP_AUTO_KEEP; ++I) {
+        Entry_T E;
+        E.Id.Reg = Register_T::Checks;
+        E.Account = {'C', R.AD.WCData.Account};
+        E.CheckNo = Offered_Check_No(R.AF, E.Account.No);
+        E.Year = 26, E.Month = 6, E.Day = 15;
+        E.Cents = 1250 + I;
+        E.Payee = "Bench payee";
+        E.Desc = "one change";
+        Ledger_Insert(R.AD.Totals, R.AF, &E);
+        const auto T0 = Clock::now();
+        if (!Auto_Backup_Make(R.AF, &Err))
+            std::printf("  automatic backup failed: %s\n", Err.c_str());
+        T.push_back(Seconds_Since(T0));
+    }
+    // The data set check of the newest copy alone: the part of each
+    // backup that reads the whole set whatever changed.
+    std::string Newest;
+    for (const BackupInfo_T &B : Backup_List())
+        if (B.Kind == BK_AUTO && Newest.empty())
+            Newest = B.Path;
+    auto T0 = Clock::now();
+    Check_Data_Set_In(Newest.c_str(), [](const char *, const char *) {});
+    const double Check = Seconds_Since(T0);
+    std::vector<std::pair<dev_t, ino_t>> Seen;
+    uint64_t Disk = 0;
+    std::error_code Ec;
+    for (const auto &F : std::filesystem::recursive_directory_iterator(Backup_Root() + "/AUTO", Ec)) {
+        struct stat St;
+        if (lstat(F.path().c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+            continue;
+        const std::pair<dev_t, ino_t> Id{St.st_dev, St.st_ino};
+        if (std::find(Seen.begin(), Seen.end(), Id) != Seen.end())
+            continue;
+        Seen.push_back(Id);
+        Disk += static_cast<uint64_t>(St.st_blocks) * 512;
+    }
+    double Sum = 0;
+    for (double S : T)
+        Sum += S;
+    std::printf("  %d automatic backups, one new check before each: %.2f s together (first %.2f s, median %.2f s), "
+                "%.1f MB on disk (seven whole copies: %.1f MB); the check of one copy alone %.2f s\n",
+                BACKUP_AUTO_KEEP, Sum, T[0], Median(T), Disk / 1048576.0,
+                BACKUP_AUTO_KEEP * static_cast<double>(Data_Set_Bytes()) / 1048576.0, Check);
+    std::filesystem::remove_all(Backup_Root(), Ec);
+}
+
+// The first completion: right after the start (the lists built then, in
+// one go), and after the lists were built in 2 ms slices as the program
+// does while it waits for keys (the number of slices, the idle time they
+// take together and the longest one, which is the most a key waits).
+void Measure_First_Completion()
+{
+    Run R;
+    Complete_Forget();
+    auto T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_PAYEE, "payee number 2");
+    const double Cold = Seconds_Since(T0);
+    Complete_Forget();
+    int Slices = 0;
+    double Longest = 0;
+    T0 = Clock::now();
+    for (bool More = true; More; ++Slices) {
+        const auto T1 = Clock::now();
+        More = Complete_Build_Some(R.AF, 2000);
+        Longest = std::max(Longest, Seconds_Since(T1));
+    }
+    const double Idle = Seconds_Since(T0);
+    T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_PAYEE, "payee number 2");
+    const double Ready = Seconds_Since(T0);
+    T0 = Clock::now();
+    Complete_Text(R.AF, COMPLETE_DESC, "generated e");
+    const double Desc = Seconds_Since(T0);
+    std::printf("  first completion right after the start: %.1f ms; after %d slices of the build while waiting for "
+                "keys (%.0f ms together, the longest %.2f ms): %.3f ms (payee), %.3f ms (description)\n",
+                Cold * 1e3, Slices, Idle * 1e3, Longest * 1e3, Ready * 1e3, Desc * 1e3);
+    Complete_Forget();
+}
+
+// The exports of the whole set to a file: CSV, and the journal with the
+// window of entries it places at once (in entries of 8 bytes) at a few
+// sizes, each with the most memory of the process's own it took.
+void Measure_Exports()
+{
+    Run R;
+    for (size_t Window : {size_t{0}, size_t{1} << 21, size_t{1} << 22, size_t{1} << 30}) {
+        const bool Journal = Window != 0;
+        if (Journal)
+            Exp_Set_Journal_Window(Window);
+        const long A0 = Anon_Kb();
+        long Peak = A0;
+        size_t Count = 0;
+        std::FILE *F = std::fopen("bench.out", "w");
+        if (F == nullptr)
+            return;
+        const auto T0 = Clock::now();
+        const Exp_Sink_T File = Exp_Stream_Sink(F);
+        Exp_Stream(
+            R.AF, EXP_ALL, Register_T::Checks, {'C', 0}, Journal,
+            [&](const std::string &B) {
+                Peak = std::max(Peak, Anon_Kb());
+                return File(B);
+            },
+            &Count);
+        std::fclose(F);
+        const double T = Seconds_Since(T0);
+        std::printf("  export as %s (window %zu): %zu entries in %.2f s, allocated at most +%.1f MB\n",
+                    Journal ? "a journal" : "CSV", Window, Count, T, (Peak - A0) / 1024.0);
+        std::remove("bench.out");
+    }
+    Exp_Set_Journal_Window(size_t{4} << 20);
+}
+
 void Measure()
 {
     std::vector<double> Starts;
@@ -948,10 +1073,17 @@ int main(int argc, char **argv)
             Huge = true;
         } else if (std::strcmp(argv[I], "--account-register") == 0) {
             Measure_Body = Measure_Account_Register;
+        } else if (std::strcmp(argv[I], "--exports") == 0) {
+            Measure_Body = Measure_Exports;
+        } else if (std::strcmp(argv[I], "--completion") == 0) {
+            Measure_Body = Measure_First_Completion;
+        } else if (std::strcmp(argv[I], "--auto-backups") == 0) {
+            Measure_Body = Measure_Auto_Backups;
         } else if (std::strcmp(argv[I], "--views") == 0) {
             Measure_Body = Measure_Views;
         } else if (argv[I][0] == '-' || !Given.empty()) {
-            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [DIR]\n");
+            std::fprintf(stderr, "usage: appbench [--large] [--huge] [--views] [--account-register] [--auto-backups] "
+                                 "[--completion] [DIR]\n");
             return 2;
         } else {
             std::error_code Ec;

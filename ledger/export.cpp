@@ -10,6 +10,7 @@
 #include "ledger/ledger.h"
 #include "store/fileio.h"
 #include "store/regfile.h"
+#include "types/dates.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ std::string Trimmed(const char *S)
 // The text is handed to the sink in pieces of about this size.
 constexpr size_t PIECE_BYTES = 1 << 20;
 
-// 8 bytes an entry: 16 MB at most for the journal's order.
-size_t JournalWindow = size_t{2} << 20;
+// 6 bytes an entry: 24 MB at most for the journal's order.
+size_t JournalWindow = size_t{4} << 20;
 
 // One register of one account, as the export takes them.
 struct Part_T {
@@ -87,57 +88,90 @@ uint32_t Day_Of(Register_T Reg, const unsigned char *Rec)
     return Exp_Journal_Day(D.Year, D.Month, D.Day);
 }
 
+// What the first walk learns of a day: its entries, and the earliest and
+// latest of their stored dates in the index's order.
+struct Day_T {
+    uint32_t Day;
+    size_t Entries;
+    FileDate_T Lo, Hi;
+};
+
 // The journal: its transactions in the order of their days, the entries of
 // one day in the export's order.  A first walk counts the entries of each
 // day; then, for each run of days that holds at most JournalWindow entries
 // (or one day), a walk puts the identity of each of their entries in its
 // place (after the entries of the earlier days and of its own day walked
 // before it), and the entries are read again by their positions and
-// written in that order.
+// written in that order.  The registers whose index begins with the date
+// (all but the checks) are walked over the run's dates only.
 void Journal(AllFiles_T &AllFiles, const std::vector<Part_T> &Parts, const Exp_Names_T &Names, Out_T &Out,
              size_t *Count)
 {
     const std::map<char, std::string> Codes = Exp_Code_Names(AllFiles);
-    std::map<uint32_t, size_t> Counted;
+    std::map<uint32_t, Day_T> Counted;
     for (const Part_T &P : Parts)
         Store_Walk_Register(AllFiles, P.Reg, P.Account.No, WHOLE_FROM, WHOLE_TO,
                             [&](cbrpos_t, const unsigned char *Rec) {
-                                ++Counted[Day_Of(P.Reg, Rec)];
+                                const FileDate_T D = Register_Rec_Date(P.Reg, Rec);
+                                const uint32_t Day = Exp_Journal_Day(D.Year, D.Month, D.Day);
+                                auto [It, New] = Counted.try_emplace(Day, Day_T{Day, 0, D, D});
+                                Day_T &T = It->second;
+                                ++T.Entries;
+                                if (Date_Before(D, T.Lo))
+                                    T.Lo = D;
+                                if (Date_Before(T.Hi, D))
+                                    T.Hi = D;
                                 return true;
                             });
-    const std::vector<std::pair<uint32_t, size_t>> PerDay(Counted.begin(), Counted.end());
+    std::vector<Day_T> PerDay;
+    PerDay.reserve(Counted.size());
+    for (const auto &[Day, T] : Counted)
+        PerDay.push_back(T);
     Counted.clear();
     Out.Buf += Exp_Journal_Header();
-    std::vector<uint64_t> Where;  // part, then position, in the order written
-    std::vector<size_t> Next;     // of each day of the run, its next place
+    // The parts and positions of the run's entries, in the order written.
+    std::vector<uint16_t> WherePart;
+    std::vector<cbrpos_t> WherePos;
+    std::vector<size_t> Next;  // of each day of the run, its next place
     unsigned char Rec[REG_REC_MAX];
     for (size_t First = 0; First < PerDay.size() && Out.Ok;) {
         size_t End = First, Held = 0;
         Next.clear();
-        while (End < PerDay.size() && (Held == 0 || Held + PerDay[End].second <= JournalWindow)) {
+        FileDate_T From = PerDay[First].Lo, To = PerDay[First].Hi;
+        while (End < PerDay.size() && (Held == 0 || Held + PerDay[End].Entries <= JournalWindow)) {
             Next.push_back(Held);
-            Held += PerDay[End].second;
+            Held += PerDay[End].Entries;
+            if (Date_Before(PerDay[End].Lo, From))
+                From = PerDay[End].Lo;
+            if (Date_Before(To, PerDay[End].Hi))
+                To = PerDay[End].Hi;
             ++End;
         }
-        const uint32_t Lo = PerDay[First].first, Hi = PerDay[End - 1].first;
-        Where.assign(Held, 0);
-        for (size_t P = 0; P < Parts.size(); ++P)
-            Store_Walk_Register(AllFiles, Parts[P].Reg, Parts[P].Account.No, WHOLE_FROM, WHOLE_TO,
-                                [&](cbrpos_t Pos, const unsigned char *Rec_) {
+        const uint32_t Lo = PerDay[First].Day, Hi = PerDay[End - 1].Day;
+        WherePart.assign(Held, 0);
+        WherePos.assign(Held, 0);
+        for (size_t P = 0; P < Parts.size(); ++P) {
+            const bool ByDate = Parts[P].Reg != Register_T::Checks;
+            Store_Walk_Register(AllFiles, Parts[P].Reg, Parts[P].Account.No, ByDate ? From : WHOLE_FROM,
+                                ByDate ? To : WHOLE_TO, [&](cbrpos_t Pos, const unsigned char *Rec_) {
                                     const uint32_t Day = Day_Of(Parts[P].Reg, Rec_);
                                     if (Day < Lo || Day > Hi)
                                         return true;
-                                    const auto It = std::lower_bound(PerDay.begin() + static_cast<long>(First),
-                                                                     PerDay.begin() + static_cast<long>(End),
-                                                                     std::pair<uint32_t, size_t>{Day, 0});
+                                    const auto It =
+                                        std::lower_bound(PerDay.begin() + static_cast<long>(First),
+                                                         PerDay.begin() + static_cast<long>(End), Day,
+                                                         [](const Day_T &T, uint32_t D) { return T.Day < D; });
                                     size_t &At = Next[static_cast<size_t>(It - PerDay.begin()) - First];
-                                    if (At < Held)
-                                        Where[At++] = static_cast<uint64_t>(P) << 32 | Pos;
+                                    if (At < Held) {
+                                        WherePart[At] = static_cast<uint16_t>(P);
+                                        WherePos[At++] = Pos;
+                                    }
                                     return true;
                                 });
-        for (const uint64_t W : Where) {
-            const Part_T &P = Parts[static_cast<size_t>(W >> 32)];
-            const cbrpos_t Pos = static_cast<cbrpos_t>(W);
+        }
+        for (size_t W = 0; W < Held; ++W) {
+            const Part_T &P = Parts[WherePart[W]];
+            const cbrpos_t Pos = WherePos[W];
             if (!Store_Read_Register_Rec(AllFiles, P.Reg, Pos, Rec))
                 continue;
             Exp_Journal_Entry(Out.Buf, Names, Codes, Entry_Of(AllFiles, P, Pos, Rec));

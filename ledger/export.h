@@ -45,8 +45,8 @@ int Exp_Write_Fd(AllFiles_T &AllFiles, int Fd, char Scope, bool Journal, Registe
 int Exp_Write_Stream(AllFiles_T &AllFiles, FILE *Out, char Scope, bool Journal, Register_T Reg = Register_T::Checks,
                      AccountRef_T Account = {'C', 0}, size_t *Count = nullptr);
 
-// The most journal entries held at once (their identities, 8 bytes each;
-// 2,097,152 unless set); the tests make it small to write the journal in
+// The most journal entries held at once (their identities, 6 bytes each;
+// 4,194,304 unless set); the tests make it small to write the journal in
 // many parts.
 void Exp_Set_Journal_Window(size_t Entries);
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -522,6 +523,90 @@ struct Lock_T {
     }
 };
 
+// Reads the files open as A and B side by side to their ends; true when
+// they hold the very same bytes, with the CRC-32 of them in *Crc.
+bool Same_Bytes(int A, int B, uint32_t *Crc)
+{
+    std::vector<char> BufA(1 << 20), BufB(1 << 20);
+    *Crc = 0;
+    for (;;) {
+        const ssize_t N = read(A, BufA.data(), BufA.size());
+        if (N < 0)
+            return false;
+        ssize_t M = 0;
+        while (M < N) {
+            const ssize_t R = read(B, BufB.data() + M, static_cast<size_t>(N - M));
+            if (R <= 0)
+                return false;
+            M += R;
+        }
+        if (N == 0) {
+            char Extra;
+            return read(B, &Extra, 1) == 0;
+        }
+        if (std::memcmp(BufA.data(), BufB.data(), static_cast<size_t>(N)) != 0)
+            return false;
+        *Crc = Crc32(BufA.data(), static_cast<size_t>(N), *Crc);
+    }
+}
+
+// The newest automatic backup of the open set in Root that is whole: the
+// one a new automatic backup shares its unchanged files with (a copy that
+// failed the data set check still holds the bytes its manifest names, and
+// each file is compared byte for byte before it is shared).  Null when
+// there is none.
+std::unique_ptr<Found_T> Base_Backup(const std::string &Root, uint64_t Set)
+{
+    if (Set == 0)
+        return nullptr;
+    for (Found_T &F : Find_In(Root, Set))
+        if (F.Complete && F.Info.Own && F.Info.Kind == BK_AUTO)
+            return std::make_unique<Found_T>(std::move(F));
+    return nullptr;
+}
+
+// Puts file Name of DATA.DIR into the new backup as To by a hard link to
+// the copy in the earlier backup Base, when that copy holds the very bytes
+// of the file now (both read through), the length and CRC-32 Base's
+// manifest names, and the mode a copy would take; false, and nothing left
+// at To, when not (the file is then copied).  The link is made from the
+// backup's copy, never from DATA.DIR, whose files are written in place;
+// nothing ever writes a backup's files.
+bool Link_Unchanged(const Found_T &Base, const std::string &Name, const std::string &To, uint64_t *Len, uint32_t *Crc)
+{
+    const auto It = std::find_if(Base.Man.Files.begin(), Base.Man.Files.end(),
+                                 [&](const Manifest_T::File_T &F) { return F.Name == Name; });
+    if (It == Base.Man.Files.end())
+        return false;
+    const std::string Old = Base.Info.Path + "/" + DATA_DIR + "/" + Name;
+    const int Cur = open((std::string(DATA_DIR) + "/" + Name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int Prev = open(Old.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat CurSt, PrevSt, ToSt;
+    uint32_t Sum = 0;
+    bool Ok = Cur >= 0 && Prev >= 0 && fstat(Cur, &CurSt) == 0 && fstat(Prev, &PrevSt) == 0 && S_ISREG(CurSt.st_mode) &&
+              S_ISREG(PrevSt.st_mode) && static_cast<uint64_t>(CurSt.st_size) == It->Len &&
+              static_cast<uint64_t>(PrevSt.st_size) == It->Len &&
+              (PrevSt.st_mode & 07777) == Copy_Mode(CurSt.st_mode, false) && Same_Bytes(Cur, Prev, &Sum) &&
+              Sum == It->Crc;
+    if (Ok) {
+        bjpoint();
+        // The link must name the inode just read (the folder could have
+        // been changed in between).
+        Ok = link(Old.c_str(), To.c_str()) == 0;
+        if (Ok && (lstat(To.c_str(), &ToSt) != 0 || ToSt.st_ino != PrevSt.st_ino || ToSt.st_dev != PrevSt.st_dev)) {
+            unlink(To.c_str());
+            Ok = false;
+        }
+    }
+    if (Cur >= 0)
+        close(Cur);
+    if (Prev >= 0)
+        close(Prev);
+    if (Ok)
+        *Len = It->Len, *Crc = Sum;
+    return Ok;
+}
+
 // Copies the data set in DATA.DIR to a new backup in Root.  With Reuse, a
 // backup of the same kind and set in Root that holds the very same files
 // is taken instead of the new copy (its folder in *Path).
@@ -571,11 +656,19 @@ bool Write_Backup(AllFiles_T &AllFiles, const std::string &Root, BackupKind_T Ki
         << "codes " << unsigned(AllFiles.NumExpCodes) << "\n"
         << "set " << SetHex << "\n";
     Manifest_T Made;
+    // An automatic backup shares the files that did not change since the
+    // last one with it: seven of them then take little more room than one.
+    const std::unique_ptr<Found_T> Base = Kind == BK_AUTO ? Base_Backup(Root, Set) : nullptr;
     for (const std::string &F : Files_In(DATA_DIR)) {
         if (!Holds_Data(F))
             continue;
         uint64_t Len;
         uint32_t Crc;
+        if (Base != nullptr && Link_Unchanged(*Base, F, Tmp + "/" + DATA_DIR + "/" + F, &Len, &Crc)) {
+            Man << "file " << F << " " << Len << " " << Hex(Crc) << "\n";
+            Made.Files.push_back({F, Len, Crc});
+            continue;
+        }
         if (!Copy_File(std::string(DATA_DIR) + "/" + F, Tmp + "/" + DATA_DIR + "/" + F, &Len, &Crc, Err)) {
             Remove_Tree(Tmp);
             return false;

@@ -5,6 +5,7 @@
 #include "store/complete.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ struct Lists_T {
 };
 
 Lists_T Lists;
+using Clock_T = std::chrono::steady_clock;
 std::string Answer;
 size_t BlockRecords = size_t{1} << 16;
 
@@ -230,63 +232,136 @@ void Close_Block(std::vector<Item_T> &Block, std::vector<Run_T> &Runs, bool Paye
     Block.clear();
 }
 
-// Every record of the file, in the walk's order (from the last record to
-// the first), read into Buf.
-template <typename Each>
-void Walk(cbfile_t *File, unsigned char *Buf, Each Fn)
-{
-    if (File == nullptr || Store_Rec_Count(File) == 0)
-        return;
-    if (cbsetrcur(File, nullptr) != 0)
-        Abortm("Complete_Text", 'C', "cbsetrcur", "");
-    for (;;) {
-        if (cbrecprev(File) != 0)
-            Abortm("Complete_Text", 'C', "cbrecprev", "");
-        cbrpos_t Pos = 0;
-        cbgetrcur(File, &Pos);
-        if (Pos == 0)
-            break;
-        if (cbgetr(File, Buf) != 0)
-            Abortm("Complete_Text", 'C', "cbgetr", "");
-        Fn(Pos);
+// Where a build that goes in slices stands: the file being walked (the
+// checks, then the descriptions), the record walked last in it (0: the
+// walk starts at the last record), the block being gathered.
+struct Building_T {
+    int Phase = 0;  // 0 checks, 1 descriptions, 2 done
+    cbrpos_t At = 0;
+    uint32_t Seq = 0;
+    std::vector<Item_T> Block;
+    bool Started = false;
+    bool Failed = false;  // a slice met an engine error: left to the first use
+};
+
+Building_T Building;
+
+// The record cursors of the checks and descriptions files, put back as
+// they were when a slice of the build ends, so that the build can go on
+// between any two keys.
+struct Keep_Record_Cursors {
+    cbfile_t *Files[2];
+    cbrpos_t Pos[2] = {0, 0};
+    explicit Keep_Record_Cursors(AllFiles_T &A) : Files{A.Checks, A.Desc}
+    {
+        for (int I = 0; I < 2; ++I)
+            if (Files[I] == nullptr || cbgetrcur(Files[I], &Pos[I]) != 0)
+                Pos[I] = 0;
     }
+    ~Keep_Record_Cursors()
+    {
+        for (int I = 0; I < 2; ++I)
+            if (Files[I] != nullptr)
+                cbsetrcur(Files[I], Pos[I] == 0 ? nullptr : &Pos[I]);
+    }
+};
+
+void Take_Check(const unsigned char *Buf, cbrpos_t Pos)
+{
+    ChecksFileRec_T R;
+    Unpack_Checks_Rec(Buf, &R);
+    if (Put_Item(Building.Block, R.Payee, sizeof R.Payee, Pos, Building.Seq, R.Amount == VOID_AMOUNT,
+                 Check_Order(R.Date, R.Key.CheckNo)))
+        ++Building.Seq;
+    if (Building.Block.size() >= BlockRecords)
+        Close_Block(Building.Block, Lists.PayeeRuns, true);
+}
+
+void Take_Desc(const unsigned char *Buf, cbrpos_t Pos)
+{
+    DescFileRec_T D;
+    Unpack_Desc_Rec(Buf, &D);
+    if (Put_Item(Building.Block, D.Desc, sizeof D.Desc - 1, Pos, Building.Seq, false, 0))
+        ++Building.Seq;
+    if (Building.Block.size() >= BlockRecords)
+        Close_Block(Building.Block, Lists.DescRuns, false);
+}
+
+// The build from its start again: the lists as they are when nothing is
+// built yet.
+void Begin_Build(AllFiles_T &AllFiles)
+{
+    Lists = Lists_T{};
+    Building = Building_T{};
+    Building.Started = true;
+    Building.Block.reserve(
+        std::min<size_t>(BlockRecords, Store_Rec_Count(AllFiles.Checks) + Store_Rec_Count(AllFiles.Desc)));
+}
+
+// Walks on (from the last record to the first of each file) until the
+// lists are built or, when Until is not zero, that moment has passed.
+// 1 when built, 0 when there is more to walk, -1 when a step of the
+// engine failed.  A record the walk stood on that is gone (deleted
+// between two slices) starts the build again.
+int Build_On(AllFiles_T &AllFiles, Clock_T::time_point Until, bool Timed)
+{
+    if (Lists.Built)
+        return 1;
+    if (!Building.Started)
+        Begin_Build(AllFiles);
+    unsigned char Buf[MAX_RECORD_LENGTH];
+    size_t Steps = 0;
+    while (Building.Phase < 2) {
+        cbfile_t *File = Building.Phase == 0 ? AllFiles.Checks : AllFiles.Desc;
+        if (File == nullptr || Store_Rec_Count(File) == 0) {
+            Close_Block(Building.Block, Building.Phase == 0 ? Lists.PayeeRuns : Lists.DescRuns, Building.Phase == 0);
+            ++Building.Phase, Building.At = 0;
+            continue;
+        }
+        if (cbsetrcur(File, Building.At == 0 ? nullptr : &Building.At) != 0) {
+            if (Building.At == 0)
+                return -1;
+            Begin_Build(AllFiles);
+            continue;
+        }
+        for (;;) {
+            if (cbrecprev(File) != 0)
+                return -1;
+            cbrpos_t Pos = 0;
+            cbgetrcur(File, &Pos);
+            if (Pos == 0) {
+                Close_Block(Building.Block, Building.Phase == 0 ? Lists.PayeeRuns : Lists.DescRuns,
+                            Building.Phase == 0);
+                ++Building.Phase, Building.At = 0;
+                break;
+            }
+            if (cbgetr(File, Buf) != 0)
+                return -1;
+            if (Building.Phase == 0)
+                Take_Check(Buf, Pos);
+            else
+                Take_Desc(Buf, Pos);
+            ++Lists.Count;
+            Building.At = Pos;
+            if (Timed && ++Steps % 64 == 0 && Clock_T::now() >= Until)
+                return 0;
+        }
+    }
+    Lists.Peak = std::max(Lists.Peak, Held_Bytes());
+    Building = Building_T{};
+    Lists.Built = true;
+    return 1;
 }
 
 void Build(AllFiles_T &AllFiles)
 {
     if (Lists.Built)
         return;
-    Lists = Lists_T{};
-    unsigned char Buf[MAX_RECORD_LENGTH];
-    std::vector<Item_T> Block;
-    Block.reserve(std::min<size_t>(BlockRecords, Store_Rec_Count(AllFiles.Checks) + Store_Rec_Count(AllFiles.Desc)));
-    uint32_t Seq = 0;
-    Walk(AllFiles.Checks, Buf, [&](cbrpos_t Pos) {
-        ChecksFileRec_T R;
-        Unpack_Checks_Rec(Buf, &R);
-        if (Put_Item(Block, R.Payee, sizeof R.Payee, Pos, Seq, R.Amount == VOID_AMOUNT,
-                     Check_Order(R.Date, R.Key.CheckNo)))
-            ++Seq;
-        if (Block.size() >= BlockRecords)
-            Close_Block(Block, Lists.PayeeRuns, true);
-        ++Lists.Count;
-    });
-    Close_Block(Block, Lists.PayeeRuns, true);
-    Walk(AllFiles.Desc, Buf, [&](cbrpos_t Pos) {
-        DescFileRec_T D;
-        Unpack_Desc_Rec(Buf, &D);
-        if (Put_Item(Block, D.Desc, sizeof D.Desc - 1, Pos, Seq, false, 0))
-            ++Seq;
-        if (Block.size() >= BlockRecords)
-            Close_Block(Block, Lists.DescRuns, false);
-        ++Lists.Count;
-    });
-    Close_Block(Block, Lists.DescRuns, false);
-    Lists.Peak = std::max(Lists.Peak, Held_Bytes());
-    // The walks moved the cursors of the checks and descriptions files;
-    // the windows place theirs again before they use them.
-    Store_Reg_Null(AllFiles, Register_T::Checks);
-    Lists.Built = true;
+    const Keep_Record_Cursors Keep(AllFiles);
+    if (Building.Failed)
+        Building = Building_T{};
+    if (Build_On(AllFiles, {}, false) < 0)
+        Abortm("Complete_Text", 'C', "cbrecprev", "");
 }
 
 // The index of the first text of a run at or after Key (in lower case),
@@ -406,7 +481,7 @@ bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t Am
 
 void Complete_Note_Check(const CheckTexts_T &Check)
 {
-    if (!Lists.Built)
+    if (!Lists.Built && !Building.Started)
         return;
     FileDate_T Date{};
     if (std::strlen(Check.Date) == 6)
@@ -420,7 +495,7 @@ void Complete_Note_Check(const CheckTexts_T &Check)
 
 void Complete_Note_Desc(const char *Desc)
 {
-    if (!Lists.Built)
+    if (!Lists.Built && !Building.Started)
         return;
     const std::string T = Trimmed(Desc);
     if (!T.empty())
@@ -430,6 +505,19 @@ void Complete_Note_Desc(const char *Desc)
 void Complete_Forget()
 {
     Lists = Lists_T{};
+    Building = Building_T{};
+}
+
+bool Complete_Build_Some(AllFiles_T &AllFiles, unsigned Micros)
+{
+    if (Lists.Built || Building.Failed || AllFiles.Checks == nullptr || AllFiles.Desc == nullptr)
+        return false;
+    const Keep_Record_Cursors Keep(AllFiles);
+    const int R = Build_On(AllFiles, Clock_T::now() + std::chrono::microseconds(Micros), true);
+    if (R < 0)
+        // Left to the build on first use, which says what failed.
+        Building.Failed = true;
+    return R == 0;
 }
 
 size_t Complete_Built_Count()

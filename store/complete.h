@@ -2,8 +2,9 @@
 // checks (each with the amount and expense codes of the most recent check
 // to it) and the descriptions of every register, and the highest check
 // number of an account.  The lists are built from the data files when they
-// are first asked for (start-up reads nothing for them) and kept in step
-// with the entries written afterwards.
+// are first asked for, or in slices while the program waits for keys
+// (start-up reads nothing for them), and kept in step with the entries
+// written afterwards.
 #ifndef PENWICK_STORE_COMPLETE_H
 #define PENWICK_STORE_COMPLETE_H
 
@@ -43,6 +44,13 @@ bool Payee_Fill(AllFiles_T &AllFiles, const char *Payee, char *Amount, size_t Am
 void Complete_Note_Check(const CheckTexts_T &Check);
 void Complete_Note_Desc(const char *Desc);
 void Complete_Forget();
+
+// Builds the lists on for about Micros microseconds, so that they are
+// ready before they are first asked for: called while the program waits
+// for a key.  The build goes on where the last call left it; entries
+// written in between are noted as after a whole build, and one deleted
+// under the walk starts it again.  True while there is more to build.
+bool Complete_Build_Some(AllFiles_T &AllFiles, unsigned Micros);
 
 // How many entries the lists were built from (0 while not built).
 size_t Complete_Built_Count();

@@ -369,6 +369,7 @@ bool ui_key_raw(ui_event &ev)
     // The one drawing for this key: everything written since the last
     // wait reaches the terminal together.
     ui_draw();
+    ui_idle_run();
     if (st.backend == UI_HEADLESS)
         return ui_headless_read(ev);
     if (!st.inited) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -633,4 +634,12 @@ bool ui_term_read(ui_event &ev)
     }
     ev.key = key;
     return key != 0;
+}
+
+bool ui_term_key_waiting()
+{
+    if (!g_pending.empty())
+        return true;
+    pollfd P{STDIN_FILENO, POLLIN, 0};
+    return poll(&P, 1, 0) != 0;
 }

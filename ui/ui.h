@@ -394,6 +394,13 @@ void ui_script_mouse(unsigned code, int row, int col);
 // The key codes that typing the text would give (letters with their scan
 // codes, "\r" or "\n" as Enter, "\t" as Tab, "\x1b" as Esc).
 std::vector<unsigned> ui_text_keys(const char *text);
+// Work to do while the program waits for a key: called before each wait,
+// again and again while no key has come, as long as it returns true (more
+// to do); each call should take a few milliseconds at most.  Null for none.
+void ui_set_idle(bool (*work)(void));
+// Whether the headless backend runs one call of that work before each
+// scripted key (off unless a test turns it on).
+void ui_headless_idle(int on);
 // Keys still waiting in the headless script.
 size_t ui_script_left(void);
 // Change the headless display size, as a terminal resize would.

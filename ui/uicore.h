@@ -143,6 +143,8 @@ int ui_term_init();
 void ui_term_end();
 void ui_term_flush();
 bool ui_term_read(ui_event &ev);
+bool ui_term_key_waiting();  // a key can be read without waiting
+void ui_idle_run();          // the idle work until a key waits (ui_set_idle)
 void ui_term_cursor(bool visible);
 bool ui_headless_read(ui_event &ev);
 

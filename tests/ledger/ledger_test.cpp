@@ -750,6 +750,45 @@ std::string Streamed(AllFiles_T &AF, char Scope, bool Journal, Register_T Reg, A
 
 }  // namespace
 
+TEST_F(LedgerTest, AStreamedJournalAcrossTheCenturyIsTheCollectedOne)
+{
+    Start(true);
+    // Expenses and deposits on both sides of 2000, of two accounts, some
+    // on the same day, beside the generated ones.
+    const struct {
+        Register_T Reg;
+        char Type;
+        uint8_t Account, Year, Month, Day;
+    } Added[] = {
+        {Register_T::Expenses, 'E', 0, 99, 12, 31}, {Register_T::Expenses, 'E', 1, 0, 1, 1},
+        {Register_T::Expenses, 'E', 0, 0, 1, 1},    {Register_T::Deposits, 'C', 0, 99, 12, 30},
+        {Register_T::Deposits, 'C', 1, 0, 1, 2},    {Register_T::Checks, 'C', 0, 99, 12, 31},
+    };
+    uint32_t No = 970000;
+    for (const auto &A : Added) {
+        Entry_T E;
+        E.Id.Reg = A.Reg;
+        E.Account = {A.Type, A.Account};
+        if (A.Reg == Register_T::Checks)
+            E.CheckNo = No++, E.Payee = "Century";
+        E.Year = A.Year, E.Month = A.Month, E.Day = A.Day;
+        E.Cents = 100;
+        E.Desc = "around the century";
+        ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
+    }
+    const Exp_Set_T Set = Exp_Collect(AF, EXP_ALL, Register_T::Checks, {'C', 0});
+    const std::string Want = Exp_Journal(Set, Exp_Code_Names(AF));
+    ASSERT_NE(Want.find("1999"), std::string::npos);
+    for (size_t Window : {size_t{1} << 20, size_t{300}, size_t{7}, size_t{1}}) {
+        SCOPED_TRACE(Window);
+        Exp_Set_Journal_Window(Window);
+        size_t Count = 0;
+        EXPECT_EQ(Streamed(AF, EXP_ALL, true, Register_T::Checks, {'C', 0}, &Count), Want);
+        EXPECT_EQ(Count, Set.size());
+    }
+    Exp_Set_Journal_Window(size_t{4} << 20);
+}
+
 TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
 {
     Start(true);
@@ -777,7 +816,7 @@ TEST_F(LedgerTest, AStreamedExportIsTheTextOfTheWholeSet)
             EXPECT_EQ(Count, Set.size());
         }
     }
-    Exp_Set_Journal_Window(size_t{2} << 20);
+    Exp_Set_Journal_Window(size_t{4} << 20);
 
     // To a file descriptor, and a sink that fails ends the export with its
     // error.
@@ -964,6 +1003,72 @@ TEST_F(LedgerTest, CompletionAnswersAsTheListsOfEveryTextInBlocksOfAnySize)
         EXPECT_STREQ(Codes, "G");
     }
     Complete_Set_Block(size_t{1} << 16);
+}
+
+TEST_F(LedgerTest, CompletionListsBuiltInSlicesBetweenChangesAnswerAsTheFiles)
+{
+    Start(true);
+    Complete_Set_Block(97);
+    struct Reset_T {
+        ~Reset_T() { Complete_Set_Block(size_t{1} << 16); }
+    } Reset;
+    // Slices of a few dozen records each (the time is looked at every 64
+    // records), with a check written after the second, as the check
+    // form notes it, and the lists dropped after the fourth, as a deleted
+    // entry drops them, and another written after the sixth; the register's place in the checks file stays.
+    Complete_Forget();
+    int Slices = 0;
+    uint32_t No = 950000;
+    for (;;) {
+        cbrpos_t Before = 0, After = 0;
+        cbgetrcur(AF.Checks, &Before);
+        const bool More = Complete_Build_Some(AF, 1);
+        cbgetrcur(AF.Checks, &After);
+        ASSERT_EQ(Before, After) << "slice " << Slices;
+        ++Slices;
+        if (!More)
+            break;
+        if (Slices == 2 || Slices == 6) {
+            Entry_T E;
+            E.Id.Reg = Register_T::Checks;
+            E.Account = {'C', 0};
+            E.CheckNo = No++;
+            E.Year = 26, E.Month = 12, E.Day = 31;
+            E.Cents = 4321;
+            E.Payee = Slices == 2 ? "Written While Building" : "Written Later";
+            E.Desc = "a description written while building";
+            ASSERT_EQ(Ledger_Insert(AD.Totals, AF, &E), LedgerResult_T::Done);
+            const std::string CheckNo = std::to_string(E.CheckNo);
+            Complete_Note_Check({"123126", "43.21", E.Payee.c_str(), CheckNo.c_str(), "", E.Desc.c_str()});
+        }
+        if (Slices == 4) {
+            Query_T Q;
+            Q.Account = {'C', 0};
+            Q.Reg = Register_T::Checks;
+            const std::vector<Entry_T> Es = Ledger_Entries(AF, Q);
+            ASSERT_FALSE(Es.empty());
+            ASSERT_EQ(Ledger_Delete(AD.Totals, AF, Es.front().Id, false), LedgerResult_T::Done);
+            Complete_Forget();
+        }
+    }
+    EXPECT_GT(Slices, 10);
+    EXPECT_GT(Complete_Built_Count(), 0u);
+    EXPECT_FALSE(Complete_Build_Some(AF, 1)) << "nothing left to build";
+    Model_T M;
+    M.Read(AF);
+    for (const char *T : {"w", "written while", "written l", "payee number 1", "a description written", "g", "zz"}) {
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, T)), Model_T::First(M.Payees, T)) << T;
+        EXPECT_EQ(Got(Complete_Text(AF, COMPLETE_DESC, T)), Model_T::First(M.Descs, T)) << T;
+    }
+    char Amount[16] = "", Codes[8] = "";
+    ASSERT_TRUE(Payee_Fill(AF, "written while building", Amount, sizeof Amount, Codes, sizeof Codes));
+    EXPECT_STREQ(Amount, "43.21");
+    // A first use that comes while the build is under way finishes it.
+    Complete_Forget();
+    for (int I = 0; I < 3; ++I)
+        ASSERT_TRUE(Complete_Build_Some(AF, 1));
+    for (const auto &[L, T] : M.Payees)
+        ASSERT_EQ(Got(Complete_Text(AF, COMPLETE_PAYEE, T.c_str())), Model_T::First(M.Payees, T)) << T;
 }
 
 TEST_F(LedgerTest, CompletionListsStayWithinTheirMemoryBound)
