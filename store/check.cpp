@@ -35,6 +35,9 @@
 
 namespace {
 
+// Set while the data set checked is a backup's (Check_Data_Set_In).
+bool CheckingBackup = false;
+
 struct DataFile {
     const char *Name;
     uint16_t RecLen;
@@ -525,7 +528,12 @@ int Check_Data_Set(CheckReport_T Rep)
     bjsetident(Ident);
     const int JState = bjexamine(JOURNAL_FNAME, Store_Journal_Files());
     const bool Unowned = IdState != OWN_OK && JState >= 0 && bjpending(JOURNAL_FNAME) == 1;
-    if (Unowned) {
+    if (CheckingBackup && (JState == BJ_PENDING || JState == BJ_TORN)) {
+        // A backup is made of a closed set and holds no journal: one found
+        // in it is not applied, which would write the backup's files (and
+        // those may be shared with other backups).
+        Report(JOURNAL_FNAME, "in a backup, which holds none: not applied; the backup's files are checked as they lie");
+    } else if (Unowned) {
         Report(JOURNAL_FNAME, std::string("not applied: it holds changes, but the data set's identity (") +
                                   SetIdentityFile.Name +
                                   ") cannot be read; the program will not apply it either (put QZRSETID.DAT back "
@@ -654,6 +662,11 @@ int Check_Data_Set(CheckReport_T Rep)
 
 int Check_Data_Set_In(const char *Dir, CheckReport_T Rep)
 {
+    // What this checks is a backup's data set, which is never written.
+    struct Backup_Scope {
+        Backup_Scope() { CheckingBackup = true; }
+        ~Backup_Scope() { CheckingBackup = false; }
+    } Scope;
     int Here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Here < 0 || chdir(Dir) != 0) {
         Rep(Dir, std::strerror(errno));

@@ -15,9 +15,10 @@ typedef void (*CheckReport_T)(const char *File, const char *What);
 // found, 2 when the set could not be checked at all (missing, in use).
 int Check_Data_Set(CheckReport_T Report);
 
-// The same check of the data set in Dir/DATA.DIR (a backup folder, another
-// working directory); the working directory and the journal identity of
-// this process are the same again afterwards.
+// The same check of the data set in Dir/DATA.DIR of a backup folder; the
+// working directory and the journal identity of this process are the same
+// again afterwards.  A backup holds no journal: one found there is reported
+// and never applied, so that the check writes nothing.
 int Check_Data_Set_In(const char *Dir, CheckReport_T Report);
 
 #endif

@@ -238,6 +238,28 @@ TEST_F(Backups, ADamagedBackupIsRefusedAndNothingChanges)
     }
 }
 
+// A backup holds no journal (it is made of a closed set): one planted in it
+// is never applied by its verification, which would write the backup's
+// files, and those may be shared with other backups.
+TEST_F(Backups, AJournalPlantedInABackupIsNotAppliedAndTheBackupIsDamaged)
+{
+    Fill();
+    const std::string Path = Make();
+    char Here[4096];
+    ASSERT_NE(getcwd(Here, sizeof Here), nullptr);
+    ASSERT_EQ(chdir(Path.c_str()), 0);
+    Plant_Journal(EXPENSES_FNAME);
+    const auto Before = Data_Set_Snapshot();
+    ASSERT_EQ(chdir(Here), 0);
+    std::string Err;
+    EXPECT_NE(Backup_Verify(Path, &Err), 0);
+    EXPECT_NE(Err.find("QZRJRNL.DAT"), std::string::npos) << Err;
+    ASSERT_EQ(chdir(Path.c_str()), 0);
+    EXPECT_EQ(Data_Set_Snapshot(), Before);
+    EXPECT_EQ(bjpending(JOURNAL_FNAME), 1);
+    ASSERT_EQ(chdir(Here), 0);
+}
+
 TEST_F(Backups, ABackupThatCannotBeWrittenLeavesNothingAndSaysWhy)
 {
     Fill();

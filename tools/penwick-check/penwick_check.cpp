@@ -12,7 +12,8 @@
 // problem was found, 2 when the data set could not be checked at all.  A
 // directory that holds a backup (its MANIFEST.PNW) is checked as a backup:
 // the manifest, each file against its length and checksum, then its
-// DATA.DIR as a data set.
+// DATA.DIR as a data set, with nothing written (a journal found in a
+// backup is reported, never applied).
 #include <unistd.h>
 
 #include <cerrno>
