@@ -639,15 +639,6 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     }
 }
 
-// The fields of a data file that have an index.
-int Keyed_Fields(const DataFile_T &D)
-{
-    int N = 0;
-    for (int I = 0; I < D.Fldc; I++)
-        N += (D.Fldv[I].flags & CB_FKEY) != 0;
-    return N;
-}
-
 // A file's name without its folder.
 const char *Base_Name(const char *Path)
 {
@@ -664,14 +655,25 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
     LastOpenChecked = Whole;
     // The whole check reads every record and index entry once: a progress
     // window says which file it is at and how far the whole is.
+    // The parts go by the bytes of the files (the headers are read only
+    // as each file is locked).
     std::unique_ptr<Store_Progress_T> Progress;
     uint64_t Records = 0;
+    std::vector<uint64_t> Weights;
     if (Whole) {
+        auto Size = [](const char *Name) -> uint64_t {
+            struct stat St;
+            return stat(Name, &St) == 0 ? static_cast<uint64_t>(St.st_size) : 0;
+        };
         uint64_t Total = 0;
         for (const DataFile_T &D : DataFiles) {
-            const uint64_t N = (AllFiles.*D.Handle)->lsp->lshdr.reccnt;
-            Total += N * static_cast<uint64_t>(1 + Keyed_Fields(D));
-            Records += D.Handle == &AllFiles_T::Desc ? 0 : N;
+            uint64_t W = Size(D.Name);
+            Records += D.Handle == &AllFiles_T::Desc ? 0 : W;
+            for (int F = 0; F < D.Fldc; F++)
+                if (D.Fldv[F].flags & CB_FKEY)
+                    W += Size(D.Fldv[F].filename);
+            Weights.push_back(W);
+            Total += W;
         }
         Progress = std::make_unique<Store_Progress_T>(" Checking The Data Set ", Total + Records);
     }
@@ -679,8 +681,7 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
         cbfile_t *H = AllFiles.*D.Handle;
         Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
         if (Whole) {
-            Progress->Part(std::string("Checking ") + Base_Name(D.Name),
-                           static_cast<uint64_t>(H->lsp->lshdr.reccnt) * static_cast<uint64_t>(1 + Keyed_Fields(D)));
+            Progress->Part(std::string("Checking ") + Base_Name(D.Name), Weights[static_cast<size_t>(&D - DataFiles)]);
             cbvfy_t Vfy;
             Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
         } else if (!Headers_Agree(H)) {

@@ -3,8 +3,8 @@
 #include "store/links.h"
 
 #include <cerrno>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <vector>
 
 #include "store/storepriv.h"
 #include "types/filerecs.h"
@@ -82,20 +82,28 @@ int Walk_Records(cbfile_t *H, F Visit)
 
 int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found)
 {
-    std::set<cbrpos_t> Live;
+    // Every description record's position lies below the end of its file:
+    // tables by position instead of ordered sets (a set of ten million
+    // entries has millions of descriptions).
+    const size_t End = Files.Desc->lsp->bp->endblk + 1u;
+    std::vector<uint8_t> Live(End, 0);
     bool Loops = false;
-    if (Walk_Records(Files.Desc, [&](cbrpos_t Pos) { return !(Loops = !Live.insert(Pos).second); }) != 0)
+    if (Walk_Records(Files.Desc, [&](cbrpos_t Pos) {
+            if (Pos >= End || Live[Pos] != 0)
+                return !(Loops = true);
+            Live[Pos] = 1;
+            return true;
+        }) != 0)
         return -1;
     if (Loops) {
         errno = LSE_BADLINK;
         return -1;
     }
 
-    struct Owner_T {
-        const char *File;
-        cbrpos_t Pos;
-    };
-    std::map<cbrpos_t, Owner_T> Owners;
+    // The entry that names each description: its file (1 to 3, 0 none)
+    // and its record.
+    std::vector<uint8_t> OwnerFile(End, 0);
+    std::vector<cbrpos_t> OwnerPos(End, 0);
     for (int i = 0; i < 3; i++) {
         const EntryFile_T &E = EntryFiles[i];
         cbfile_t *H = Files.Entries[i];
@@ -111,20 +119,19 @@ int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found
                 return true;
             const std::string Rec = "record " + std::to_string(Pos);
             const std::string Desc = "description " + std::to_string(Ptr);
-            if (Live.count(Ptr) == 0) {
+            if (Ptr >= End || Live[Ptr] == 0) {
                 Found.push_back({LINK_DEAD, E.Name, Rec + " names " + Desc + ", no live record",
                                  std::string(E.Name) + " " + Rec + " names " + Desc + ", which is no live record"});
                 return true;
             }
-            auto It = Owners.find(Ptr);
-            if (It != Owners.end()) {
-                const Owner_T &O = It->second;
+            if (OwnerFile[Ptr] != 0) {
                 Found.push_back({LINK_SHARED, E.Name, Rec + " shares " + Desc + " with another entry",
-                                 std::string(E.Name) + " " + Rec + " and " + O.File + " record " +
-                                     std::to_string(O.Pos) + " share " + Desc});
+                                 std::string(E.Name) + " " + Rec + " and " + EntryFiles[OwnerFile[Ptr] - 1].Name +
+                                     " record " + std::to_string(OwnerPos[Ptr]) + " share " + Desc});
                 return true;
             }
-            Owners[Ptr] = {E.Name, Pos};
+            OwnerFile[Ptr] = static_cast<uint8_t>(i + 1);
+            OwnerPos[Ptr] = Pos;
             return true;
         });
         if (ReadErr != 0) {
@@ -134,8 +141,8 @@ int Check_Desc_Links(const LinkFiles_T &Files, std::vector<LinkFinding_T> &Found
         if (R != 0)
             return -1;
     }
-    for (cbrpos_t Pos : Live)
-        if (Owners.count(Pos) == 0)
+    for (size_t Pos = 0; Pos < End; Pos++)
+        if (Live[Pos] != 0 && OwnerFile[Pos] == 0)
             Found.push_back({LINK_UNNAMED, DESC_FNAME, "description " + std::to_string(Pos) + " named by no entry",
                              "description " + std::to_string(Pos) + " is named by no entry"});
     return 0;

@@ -22,6 +22,11 @@ Store_Progress_T::Store_Progress_T(const char *Title, uint64_t Total) : Total(To
 Store_Progress_T::~Store_Progress_T()
 {
     cbsetprogress(nullptr, nullptr);
+    // The whole is done: the window shows it before it goes (the shares of
+    // the parts are estimates).
+    Before = Total;
+    Weight = 0;
+    Show();
     Store_Notice({StoreNoticeKind_T::WorkingClose, "", nullptr, 0});
 }
 
