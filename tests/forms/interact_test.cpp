@@ -52,7 +52,7 @@ TEST_F(Interact, AddingADepositWritesTheFieldsIntoTheItem)
     EXPECT_STREQ(Deposit(Slot)->Desc1, "Pay day");
     Expect_Back(B);
     // The form keeps the labels and the typed values.
-    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/93");
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/1993");
     EXPECT_EQ(Screen_Text(Form_Row(B, 1), Form_Col(B, 0), 34), "  Amount         12.50");
 }
 
@@ -89,13 +89,23 @@ TEST_F(Interact, EscLeavesTheEntryUnchanged)
 
 TEST_F(Interact, ChangingADepositReportsWhetherItsDateChanged)
 {
+    auto Keys_After = [](std::initializer_list<unsigned> Moves, const char *Typed) {
+        std::vector<unsigned> K(Moves);
+        const std::vector<unsigned> T = ui_text_keys(Typed);
+        K.insert(K.end(), T.begin(), T.end());
+        return K;
+    };
     struct Case_T {
         std::vector<unsigned> Keys;
         const char *Date, *Amount;
         uint8_t ChgKey;
     };
     const Case_T Cases[] = {
-        {ui_text_keys("0302\r\r\r\r"), "030293", "10.00", 1},
+        {ui_text_keys("030293\r\r\r\r"), "030293", "10.00", 1},
+        {ui_text_keys("03021993\r\r\r\r"), "030293", "10.00", 1},
+        // A key that moves first keeps the date to be edited.
+        {Keys_After({KC_HOME}, "0302\r\r\r\r"), "030293", "10.00", 1},
+        {Keys_After({KC_END, KC_LEFT, KC_LEFT}, "94\r\r\r\r"), "020194", "10.00", 1},
         {ui_text_keys("\t7\r\r\r"), "020193", "70.00", 0},
     };
     Store_Deposit("020193", "10.00", "Rent");
@@ -298,7 +308,7 @@ TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
     ActiveWindow_T B = Bind(WIN_WD);
     const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
     const std::string Long(60, 'x');
-    ui_script_keys(Keys("0315939999"));
+    ui_script_keys(Keys("031519939999"));
     ui_script_keys({KC_F5, KC_F9, KC_ALT_F1, KC_CTRL_HOME, 0x0001, 0x0E7F, KC_ENTER});
     ui_script_mouse(MOU_LCLICK, 0, 0);
     Script({Keys("12345678901234567"),

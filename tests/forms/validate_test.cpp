@@ -413,18 +413,18 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
         const Fmt_T &Fmt;
         size_t Size;
     } const Fields[] = {
-        {F.WEMDO_Fmt.Date, sizeof(WODataItem_T::Date)},
+        {F.WEMDO_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDO_Fmt.Amount, sizeof(WODataItem_T::Amount)},
         {F.WEMDO_Fmt.Cleared, sizeof(WODataItem_T::Cleared)},
         {F.WEMDO_Fmt.Desc1, sizeof(WODataItem_T::Desc1)},
         {F.WEMDC_Fmt.CheckNo, sizeof(WCDataItem_T::CheckNo)},
-        {F.WEMDC_Fmt.Date, sizeof(WCDataItem_T::Date)},
+        {F.WEMDC_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDC_Fmt.Amount, sizeof(WCDataItem_T::Amount)},
         {F.WEMDC_Fmt.ExpCodes, sizeof(WCDataItem_T::ExpCodes)},
         {F.WEMDC_Fmt.Payee, sizeof(WCDataItem_T::Payee)},
         {F.WEMDC_Fmt.Cleared, sizeof(WCDataItem_T::Cleared)},
         {F.WEMDC_Fmt.Desc1, sizeof(WCDataItem_T::Desc1)},
-        {F.WEMDE_Fmt.Date, sizeof(WEDataItem_T::Date)},
+        {F.WEMDE_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDE_Fmt.Amount, sizeof(WEDataItem_T::Amount)},
         {F.WEMDE_Fmt.Paid, sizeof(WEDataItem_T::Paid)},
         {F.WEMDE_Fmt.CheckNo, sizeof(WEDataItem_T::CheckNo)},
@@ -438,11 +438,11 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
         {F.WEMDA_Fmt.Total2, sizeof(WADataItem_T::Total2)},
         {F.WEMDEC_Fmt.ExpCode, sizeof(WECDataItem_T::ExpCode)},
         {F.WEMDEC_Fmt.ExpCodeDesc, sizeof(WECDataItem_T::ExpCodeDesc)},
-        {F.WEMDR_Fmt.LowDate, 7},
-        {F.WEMDR_Fmt.HighDate, 7},
-        {F.WEMDCR_Fmt.LowDate, 7},
-        {F.WEMDCR_Fmt.HighDate, 7},
-        {F.WEMDCR_Fmt.NewDate, 7},
+        {F.WEMDR_Fmt.LowDate, DATE_FIELD_ROOM},
+        {F.WEMDR_Fmt.HighDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.LowDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.HighDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.NewDate, DATE_FIELD_ROOM},
     };
     for (const Bound_T &B : Fields) {
         // The field's positions and the terminating 0 fit the text, so
@@ -454,8 +454,12 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
             EXPECT_EQ(B.Fmt.F_after, &After_Fun) << B.Fmt.TagId;
         }
     }
-    // The dates show as MM/DD/YY and take any two-digit year.
-    EXPECT_STREQ(F.WEMDO_Fmt.Date.Format, "<01>#'/'<0123>#'/'##");
+    // The dates show as MM/DD/YYYY, the year's eight places taking six
+    // digits too; every date field of the forms has them.
+    EXPECT_STREQ(F.WEMDO_Fmt.Date.Format, "<01>#'/'<0123>#'/'####");
+    for (const Fmt_T *D : {&F.WEMDO_Fmt.Date, &F.WEMDC_Fmt.Date, &F.WEMDE_Fmt.Date, &F.WEMDR_Fmt.LowDate,
+                           &F.WEMDR_Fmt.HighDate, &F.WEMDCR_Fmt.LowDate, &F.WEMDCR_Fmt.HighDate, &F.WEMDCR_Fmt.NewDate})
+        EXPECT_EQ(Positions(D->Format), 8) << D->TagId;
     EXPECT_EQ(F.WEMDO_Fmt.Fields, 4);
     EXPECT_EQ(F.WEMDC_Fmt.Fields, 7);
     EXPECT_EQ(F.WEMDE_Fmt.Fields, 5);
