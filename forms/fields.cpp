@@ -179,6 +179,19 @@ int16_t Validate_Fun(char *WorkBuf)
         if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
             Bad = Validate_Date(Fld, &Mesg);
         break;
+    case TAG_FIND: {
+        // A date with a year the set cannot hold is no text to look for.
+        std::string Text(Fld->wbuf + std::strspn(Fld->wbuf, " "));
+        Text.erase(Text.find_last_not_of(' ') + 1);
+        FileDate_T D{};
+        if (Date_Read_Shown(Text, &D) == DateTyped_T::Outside) {
+            static std::string Outside;
+            Outside = Date_Outside_Message();
+            Mesg = Outside.c_str();
+            Bad = 1;
+        }
+        break;
+    }
     case TAG_STATEMENT_BALANCE:
     case TAG_BUDGET_AMOUNT: Bad = Validate_Balance(Fld, &Mesg); break;
     default: break;
