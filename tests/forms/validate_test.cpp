@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "types/dates.h"
 #include "types/regional.h"
 #include "tests/forms/formfix.h"
 #include "tests/locale.h"
@@ -137,6 +138,10 @@ protected:
         Store_Check(1, "555", "010693", "20.00");
     }
 
+    // The positions of a date field: six as the registers hold a date,
+    // eight as the forms do.
+    int DatePlaces = 6;
+
     // Runs the validation of field Tag as the kit does while the field is
     // left: the form is grown to its prompt size, the field is the current
     // one, and its work buffer holds the typed text padded to Width.
@@ -154,7 +159,7 @@ protected:
         std::vector<char> Work(Width + ENT_WBUF_ROOM, '\0');
         std::snprintf(Work.data(), Work.size(), "%-*s", Width, C.Typed);
         if (C.Tag == 0 || C.Tag == 21 || C.Tag == 40)
-            Work[6] = '\0';  // a date field has six positions
+            Work[size_t(DatePlaces)] = '\0';  // a date field's positions
         else if (C.Tag == 20 || C.Tag == 43)
             Work[6] = '\0';
         else if (C.Tag == 1 || C.Tag == 22 || C.Tag == 41)
@@ -204,6 +209,32 @@ protected:
 
 TEST_F(Validators, EveryCaseGivesItsMessageOrStoresItsText)
 {
+    for (const Case_T &C : Cases)
+        Run(C);
+}
+
+// A date field of eight places takes six digits or eight and is left
+// holding the date with its full year; a full year the set cannot hold is
+// refused with the years it can.
+TEST_F(Validators, EightPlacesTakeSixDigitsOrEightAndKeepTheFullYear)
+{
+    DatePlaces = 8;
+    const int First = Date_Window_First();
+    const std::string Outside = "Year Must Be " + std::to_string(First) + " To " + std::to_string(First + 99);
+    const std::string Before = "0315" + std::to_string(First - 1), After = "0315" + std::to_string(First + 100);
+    const Case_T Cases[] = {
+        {WIN_WD, 0, "031593", nullptr, "03151993"},
+        {WIN_WD, 0, "03151993", nullptr, "03151993"},
+        {WIN_WC, 21, "123100", nullptr, "12312000"},
+        {WIN_WE, 40, "12311993", nullptr, "12311993"},
+        {WIN_WE, 40, "01011994", OutOfRange, nullptr},
+        {WIN_WE, 40, "13011993", BadDate, nullptr},
+        {WIN_WD, 0, "0315199", BadDate, nullptr},
+        {WIN_WD, 0, "0315", BadDate, nullptr},
+        {WIN_WD, 0, Before.c_str(), Outside.c_str(), nullptr},
+        {WIN_WD, 0, After.c_str(), Outside.c_str(), nullptr},
+        {WIN_WE, 40, After.c_str(), Outside.c_str(), nullptr},
+    };
     for (const Case_T &C : Cases)
         Run(C);
 }
