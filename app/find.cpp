@@ -1,8 +1,8 @@
 // Find and go to a date in a list window: Ctrl-F asks for a text, found
 // without regard to case in the payee, the descriptions, the check number
 // and the amount as shown, and moves the highlight to the next entry that
-// has it (wrapping once); a date MM/DD/YY instead moves to the first entry
-// on or after it.  Ctrl-G repeats the last search.
+// has it (wrapping once); a date MM/DD/YY or MM/DD/YYYY instead moves to
+// the first entry on or after it.  Ctrl-G repeats the last search.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
