@@ -428,8 +428,9 @@ bool Find_Test(const AcctLine_T &L, const std::string &Text)
 
 const char *const NotFound[] = {"", "  The text or date was not found.  ", "", nullptr};
 
-// Ctrl-F: a date MM/DD/YY goes to the first line on or after it, a text to
-// the next line after the highlight that holds it (going round once).
+// Ctrl-F: a date MM/DD/YY or MM/DD/YYYY (in the order dates are shown in)
+// goes to the first line on or after it, a text to the next line after the
+// highlight that holds it (going round once).
 void Find(AllData_T &AD, AllFiles_T &AF, View_T &V, bool Again)
 {
     (void)AD;
@@ -447,10 +448,8 @@ void Find(AllData_T &AD, AllFiles_T &AF, View_T &V, bool Again)
         return;
     }
     const std::string &T = LastFind;
-    if (T.size() == 8 && T[2] == '/' && T[5] == '/' && std::isdigit(static_cast<unsigned char>(T[0]))) {
-        const FileDate_T D{static_cast<uint8_t>((T[3] - '0') * 10 + (T[4] - '0')),
-                           static_cast<uint8_t>((T[0] - '0') * 10 + (T[1] - '0')),
-                           static_cast<uint8_t>((T[6] - '0') * 10 + (T[7] - '0'))};
+    FileDate_T D{};
+    if (Date_Read_Shown(T, &D) == DateTyped_T::Ok) {
         AcctLine_T L;
         if (Acct_At_Date(AF, V.Walk, D, &L) && (Takes(V, L) || Next_Shown(AF, V, L, &L))) {
             Fill_Around(AF, V, L, V.Cur);

@@ -1,8 +1,8 @@
 // Find and go to a date in a list window: Ctrl-F asks for a text, found
 // without regard to case in the payee, the descriptions, the check number
 // and the amount as shown, and moves the highlight to the next entry that
-// has it (wrapping once); a date MM/DD/YY instead moves to the first entry
-// on or after it.  Ctrl-G repeats the last search.
+// has it (wrapping once); a date MM/DD/YY or MM/DD/YYYY instead moves to
+// the first entry on or after it.  Ctrl-G repeats the last search.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -31,24 +31,11 @@ struct Search_T {
     std::string FoundId;  // the entry found (Item_Id)
 };
 
-// A date MM/DD/YY (in the order dates are shown in), as the registers show
-// dates.
+// A date MM/DD/YY or MM/DD/YYYY (in the order dates are shown in), as the
+// registers and the forms show dates.
 bool Parse_Date(const std::string &T, FileDate_T *Value)
 {
-    if (T.size() != 8 || T[2] != '/' || T[5] != '/')
-        return false;
-    for (int I : {0, 1, 3, 4, 6, 7})
-        if (!std::isdigit(static_cast<unsigned char>(T[size_t(I)])))
-            return false;
-    // The six digits without the slashes, in the shown order.
-    auto Two = [&](int At) { return (T[size_t(At + At / 2)] - '0') * 10 + (T[size_t(At + At / 2 + 1)] - '0'); };
-    const int Month = Two(Date_Month_At());
-    const int Day = Two(Date_Day_At());
-    const int Year = Two(Date_Year_At());
-    if (Month > 12 || Day > 31)
-        return false;
-    *Value = FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
-    return true;
+    return Date_Read_Shown(T, Value) == DateTyped_T::Ok;
 }
 
 // A character of the registers' set (CP437) as the code point of its

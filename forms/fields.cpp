@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "types/dates.h"
 #include "types/regional.h"
@@ -202,6 +203,19 @@ int16_t Validate_Fun(char *WorkBuf)
         if (Fld->wbuf[std::strspn(Fld->wbuf, " ")] != '\0')
             Bad = Validate_Date(Fld, &Mesg);
         break;
+    case TAG_FIND: {
+        // A date with a year the set cannot hold is no text to look for.
+        std::string Text(Fld->wbuf + std::strspn(Fld->wbuf, " "));
+        Text.erase(Text.find_last_not_of(' ') + 1);
+        FileDate_T D{};
+        if (Date_Read_Shown(Text, &D) == DateTyped_T::Outside) {
+            static std::string Outside;
+            Outside = Date_Outside_Message();
+            Mesg = Outside.c_str();
+            Bad = 1;
+        }
+        break;
+    }
     case TAG_STATEMENT_BALANCE:
     case TAG_BUDGET_AMOUNT: Bad = Validate_Balance(Fld, &Mesg); break;
     default: break;
@@ -376,25 +390,32 @@ int16_t Validate_Balance(entfld_t *Fld, const char **Mesg)
 
 int16_t Validate_Date(entfld_t *Fld, const char **Mesg)
 {
-    const char *Buf = Fld->wbuf;
-    if (std::strlen(Buf) != 6 || !Only_Chars(Buf, "0123456789")) {
-        *Mesg = "Invalid Date";
+    // Six digits or eight in the order dates are shown in.
+    FileDate_T Entered{};
+    switch (Date_Read_Digits(Fld->wbuf, &Entered)) {
+    case DateTyped_T::Bad: *Mesg = "Invalid Date"; return 1;
+    case DateTyped_T::Outside: {
+        static std::string Text;
+        Text = Date_Outside_Message();
+        *Mesg = Text.c_str();
         return 1;
     }
-    // Six digits in the order dates are shown in.
-    auto Two = [&](int At) { return (Buf[At] - '0') * 10 + (Buf[At + 1] - '0'); };
-    int Month = Two(Date_Month_At());
-    int Day = Two(Date_Day_At());
-    int Year = Two(Date_Year_At());
-    if (Month > 12 || Day > 31) {
-        *Mesg = "Invalid Date";
-        return 1;
+    case DateTyped_T::Ok: break;
     }
     if (Fld->tag == 40) {
-        const FileDate_T Entered{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
         if (Date_Before(Entered, CurSettingsRecord.MinExpDate) || Date_Before(CurSettingsRecord.MaxExpDate, Entered)) {
             *Mesg = "Date Out Of Current Range";
             return 1;
+        }
+    }
+    // A field of eight places holds the full year: six digits typed there
+    // are shown again with the century they took.
+    if (Fld->width >= 8) {
+        char Long[9];
+        Date_Digits_Long(Entered, Long);
+        if (std::strcmp(Fld->wbuf, Long) != 0) {
+            std::memcpy(Fld->wbuf, Long, sizeof Long);
+            Fld->changed = 1;
         }
     }
     return 0;

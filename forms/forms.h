@@ -6,6 +6,7 @@
 #ifndef PENWICK_FORMS_FORMS_H
 #define PENWICK_FORMS_FORMS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -92,8 +93,9 @@ void Run_Small_Form(AllFiles_T &AllFiles, uint8_t *Canceled, uint8_t y, uint8_t 
                     const char *Title, const char *Image, int Fields, int16_t FirstTag, const char *Func,
                     const std::function<void()> &Define);
 // Asks for two dates in a window of its own at screen row y, column x with
-// Title; LowDate and HighDate (at least 7 bytes each) receive six digits
-// MMDDYY each unless the user cancelled.
+// Title (each typed with six digits or eight); LowDate and HighDate (at
+// least 7 bytes each) receive six digits MMDDYY each unless the user
+// cancelled.
 void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts, uint8_t *Canceled, uint8_t y,
                     uint8_t x, const char *Title, char *LowDate, char *HighDate);
 
@@ -105,10 +107,22 @@ inline constexpr const char *PREF_DATE_START = "date.start";
 inline constexpr const char *DATE_START_TODAY = "today";
 inline constexpr const char *DATE_START_LAST = "last";
 // Writes the date a new entry starts with into Text (Size bytes), as the
-// entry's date field holds it.
+// form's date field holds it (eight digits, DATE_FIELD_ROOM below).
 void Start_Date(char *Text, size_t Size);
 // Forgets the date typed last (a new run, or a test).
 void Forget_Last_Date();
+
+// ---- Date fields ----------------------------------------------------------------------
+
+// A form's date field holds eight digits, the date with its full year in
+// the order dates are shown in (Date_Digits_Long), and takes six as well;
+// the entries and the callers keep six digits (CXL_To_Date).
+inline constexpr size_t DATE_FIELD_ROOM = 9;
+// The field's text of six digits (empty when Six is no date of six).
+void Date_Field_From_Six(const char *Six, char (&Field)[DATE_FIELD_ROOM]);
+// The six digits of a field's text (Six: 7 bytes); false, Six unchanged,
+// when the text is no date.
+bool Date_Field_To_Six(const char *Field, char *Six);
 
 // ---- Statement and find forms (forms/quick.cpp) -------------------------------------
 

@@ -16,6 +16,7 @@
 #include "store/complete.h"
 #include "store/fileio.h"
 #include "store/prefs.h"
+#include "types/dates.h"
 #include "types/filerecs.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
@@ -401,12 +402,31 @@ void Today_Text(char *Out, size_t Size)
     D.Year = static_cast<uint8_t>(T.tm_year % 100);
     D.Month = static_cast<uint8_t>(T.tm_mon + 1);
     D.Day = static_cast<uint8_t>(T.tm_mday);
-    char Text[16] = "";
-    Date_To_CXL(&D, Text);
+    char Text[DATE_FIELD_ROOM] = "";
+    Date_Digits_Long(D, Text);
     Copy_Text(Out, Text, Size);
 }
 
 }  // namespace
+
+void Date_Field_From_Six(const char *Six, char (&Field)[DATE_FIELD_ROOM])
+{
+    Field[0] = '\0';
+    if (std::strlen(Six) != 6)
+        return;
+    FileDate_T D{};
+    CXL_To_Date(&D, Six);
+    Date_Digits_Long(D, Field);
+}
+
+bool Date_Field_To_Six(const char *Field, char *Six)
+{
+    FileDate_T D{};
+    if (Date_Read_Digits(Field, &D) != DateTyped_T::Ok)
+        return false;
+    Date_To_CXL(&D, Six);
+    return true;
+}
 
 void Start_Date(char *Text, size_t Size)
 {
@@ -498,8 +518,16 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     for (int I = 0; I < Form->Count; ++I)
         if (Is_Date_Tag(Field_Fmt(I).TagId))
             DateField = I;
-    if (Adding && DateField != NO_FIELD)
-        Start_Date(Text(Form->Field[DateField].Text), Form->Field[DateField].Size);
+    // The date field holds the date with its full year, in a buffer of its
+    // own: the entry keeps six digits, written back when the form is done.
+    char LongDate[DATE_FIELD_ROOM] = "";
+    if (DateField != NO_FIELD) {
+        if (Adding)
+            Start_Date(LongDate, sizeof LongDate);
+        else
+            Date_Field_From_Six(Text(Form->Field[DateField].Text), LongDate);
+    }
+    auto Bound = [&](int I) { return I == DateField ? LongDate : Text(Form->Field[I].Text); };
     // The split lines of a check, deposit, withdrawal or other entry: F5
     // opens their form; what it gives is staged for the entry's write.
     Split_Edit_T Split = Split_Edit_Begin(AllFiles, FormNo, Entry, Adding);
@@ -515,7 +543,7 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             Begin_Form(In_Table<uint8_t>(AllFmts, Form->Fields));
         }
         for (int I = 0; I < Form->Count; ++I) {
-            Add_Inp_Def(Field_Fmt(I), Text(Form->Field[I].Text), KitMode);
+            Add_Inp_Def(Field_Fmt(I), Bound(I), KitMode);
             FLDFUN(Field_Before, Field_Fmt(I).F_after);
             Attach_Completion(Field_Fmt(I).TagId);
             // What a new entry starts with is the program's: the first key
@@ -524,6 +552,11 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
             for (int J = 0; J < Form->Starts; ++J)
                 Started = Started || Form->Start[J].Text == Form->Field[I].Text;
             if (Adding && Started && !Again)
+                FLDLOC(Field_Fmt(I).TagId)->fmask |= ENT_FRESH;
+            // A changed entry's date shows its full year: a date typed over
+            // it, with six digits or eight, replaces it whole (a key that
+            // moves first keeps it to be edited).
+            if (!Adding && I == DateField && !Again)
                 FLDLOC(Field_Fmt(I).TagId)->fmask |= ENT_FRESH;
         }
         if (Numbering && !Again && FLDLOC(TAG_CHECK_NO) != nullptr)
@@ -546,8 +579,8 @@ void WEMD_Interact(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts,
     if (*Canceled != 0 && Split.On)
         for (int I = 0; I < Form->Count; ++I)
             Copy_Text(Text(Form->Field[I].Text), Before[static_cast<size_t>(I)].c_str(), Form->Field[I].Size);
-    if (DateField != NO_FIELD && *Canceled == 0)
-        LastDate = Text(Form->Field[DateField].Text);
+    if (DateField != NO_FIELD && *Canceled == 0 && Date_Field_To_Six(LongDate, Text(Form->Field[DateField].Text)))
+        LastDate = LongDate;
     if (Form->Key != NO_FIELD)
         *ChgKey = std::strcmp(Old_Key, Text(Form->Field[Form->Key].Text)) != 0 ? 1 : 0;
 
@@ -622,8 +655,11 @@ void Get_Date_Range(AllData_T &AllData, AllFiles_T &AllFiles, AllFmts_T &AllFmts
     (void)AllData;
     const WEMDR_Fmt_T &F = AllFmts.WEMDR_Fmt;
     LowDate[0] = HighDate[0] = '\0';
+    char Low[DATE_FIELD_ROOM] = "", High[DATE_FIELD_ROOM] = "";
     Run_Small_Form(AllFiles, Canceled, y, x, 26, 2, Title, F.Image, F.Fields, F.LowDate.TagId, "Get_Date_Range", [&] {
-        Add_Inp_Def(F.LowDate, LowDate, ENT_MODE_BLANK);
-        Add_Inp_Def(F.HighDate, HighDate, ENT_MODE_BLANK);
+        Add_Inp_Def(F.LowDate, Low, ENT_MODE_BLANK);
+        Add_Inp_Def(F.HighDate, High, ENT_MODE_BLANK);
     });
+    if (*Canceled == 0 && (!Date_Field_To_Six(Low, LowDate) || !Date_Field_To_Six(High, HighDate)))
+        LowDate[0] = HighDate[0] = '\0';
 }

@@ -8,6 +8,7 @@
 #include "forms/forms.h"
 #include "screen/winio.h"
 #include "store/fileio.h"
+#include "types/fields.h"
 #include "ui/entry.h"
 #include "ui/ui.h"
 
@@ -30,7 +31,7 @@ constexpr Fmt_T Fresh(Fmt_T F)
 }
 
 const char StatementImage[] = "  Ending Date   :\n  Ending Balance:\n";
-const Fmt_T StatementDate = Fresh(Field(0, 18, "<01>#'/'<0123>#'/'##", TAG_STATEMENT_DATE, 300));
+const Fmt_T StatementDate = Fresh(Field(0, 18, PIC_DATE_LONG, TAG_STATEMENT_DATE, 300));
 const Fmt_T StatementBalance = Fresh(Field(1, 18, "***********", TAG_STATEMENT_BALANCE, 301));
 
 const char FindImage[] = "  Find:\n";
@@ -40,11 +41,16 @@ const Fmt_T FindText = Fresh(Field(0, 8, "******************************", TAG_F
 
 void Get_Statement(AllFiles_T &AllFiles, uint8_t *Canceled, const char *Title, char *DateText, char *BalanceText)
 {
+    // The date with its full year in the form; six digits to the caller.
+    char Date[DATE_FIELD_ROOM];
+    Date_Field_From_Six(DateText, Date);
     Run_Small_Form(AllFiles, Canceled, 9, 40, 34, 2, Title, StatementImage, 2, TAG_STATEMENT_DATE, "Get_Statement",
                    [&] {
-                       Add_Inp_Def(StatementDate, DateText, ENT_MODE_ADD);
+                       Add_Inp_Def(StatementDate, Date, ENT_MODE_ADD);
                        Add_Inp_Def(StatementBalance, BalanceText, ENT_MODE_ADD);
                    });
+    if (*Canceled == 0 && !Date_Field_To_Six(Date, DateText))
+        DateText[0] = '\0';
 }
 
 void Get_Find_Text(AllFiles_T &AllFiles, uint8_t *Canceled, char *Text)

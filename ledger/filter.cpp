@@ -30,28 +30,27 @@ bool Same_Word(const std::string &W, const char *Name)
     return W.size() == std::strlen(Name) && Starts(W, Name);
 }
 
-// A date as MMDDYY, MM/DD/YY, MMDDYYYY or MM/DD/YYYY (the stored year is
-// the last two digits).
-bool Read_Date(const std::string &Text, FileDate_T *D)
+// A date as MMDDYY, MM/DD/YY, MMDDYYYY or MM/DD/YYYY, in the order dates
+// are shown in: six digits take the set's year of those two, eight give the
+// full year, which the set must hold.
+DateTyped_T Read_Date(const std::string &Text, FileDate_T *D)
 {
     std::string Digits;
     for (char C : Text) {
         if (C == '/' || C == '-' || C == '.')
             continue;
         if (C < '0' || C > '9')
-            return false;
+            return DateTyped_T::Bad;
         Digits += C;
     }
-    if (Digits.size() != 6 && Digits.size() != 8)
-        return false;
-    const int Month = (Digits[0] - '0') * 10 + (Digits[1] - '0');
-    const int Day = (Digits[2] - '0') * 10 + (Digits[3] - '0');
-    const size_t Y = Digits.size() - 2;
-    const int Year = (Digits[Y] - '0') * 10 + (Digits[Y + 1] - '0');
-    if (Month < 1 || Month > 12 || Day < 1 || Day > 31)
-        return false;
-    *D = FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year)};
-    return true;
+    FileDate_T Read{};
+    const DateTyped_T R = Date_Read_Digits(Digits.c_str(), &Read);
+    if (R != DateTyped_T::Ok)
+        return R;
+    if (Read.Month < 1 || Read.Day < 1)
+        return DateTyped_T::Bad;
+    *D = Read;
+    return R;
 }
 
 // An amount: an optional minus, digits, at most two decimals after a point
@@ -134,14 +133,14 @@ bool Filter_Parse(const std::string &Line, Filter_T *Out, std::string *Err)
             if (V.size() != 1)
                 return Bad("one code character");
             F.Code = V[0];
-        } else if (Starts(W, "from:")) {
-            if (!Read_Date(W.substr(5), &F.From))
+        } else if (Starts(W, "from:") || Starts(W, "to:")) {
+            const bool From = Starts(W, "from:");
+            const DateTyped_T R = Read_Date(W.substr(From ? 5 : 3), From ? &F.From : &F.To);
+            if (R == DateTyped_T::Outside)
+                return Bad(Date_Outside_Message().c_str());
+            if (R != DateTyped_T::Ok)
                 return Bad("a date MMDDYY");
-            F.HasFrom = true;
-        } else if (Starts(W, "to:")) {
-            if (!Read_Date(W.substr(3), &F.To))
-                return Bad("a date MMDDYY");
-            F.HasTo = true;
+            (From ? F.HasFrom : F.HasTo) = true;
         } else if (W[0] == '>' || W[0] == '<' || W[0] == '=') {
             const bool Equal = W.size() > 1 && W[1] == '=';
             const std::string V = W.substr(W[0] == '=' ? 1 : Equal ? 2 : 1);

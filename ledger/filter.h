@@ -4,7 +4,8 @@
 //
 //   words        found in the payee or the description, any case (every word)
 //   code:G       the expense code G (c:G too)
-//   from:MMDDYY  on or after the date (also MM/DD/YY, MMDDYYYY)
+//   from:MMDDYY  on or after the date (also MM/DD/YY, MMDDYYYY, MM/DD/YYYY;
+//                in the order dates are shown in)
 //   to:MMDDYY    on or before the date
 //   >100 <50.00  the amount above or below (>= and <= take the bound too,
 //   =12.50       =12.50 exactly); a minus sign for negative amounts

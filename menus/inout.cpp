@@ -235,8 +235,10 @@ std::string Row_Line(const Imp_Row_T &R)
     if (T.CheckNo != 0 || R.TakenNo != 0)
         std::snprintf(No, sizeof No, "%u", (T.CheckNo != 0 ? T.CheckNo : R.TakenNo) % 1000000u);
     char Line[128];
-    char Date[9];
-    Date_Show({static_cast<uint8_t>(T.Day), static_cast<uint8_t>(T.Month), static_cast<uint8_t>(T.Year % 100)}, Date);
+    // The list has the room for the year's century.
+    char Date[11];
+    Date_Show_Long({static_cast<uint8_t>(T.Day), static_cast<uint8_t>(T.Month), static_cast<uint8_t>(T.Year % 100)},
+                   Date);
     std::snprintf(Line, sizeof Line, " %s %10s %6s %-25.25s %-16s", Date, Amount, No,
                   T.Payee.empty() ? T.Memo.c_str() : T.Payee.c_str(), Row_Choice(R).c_str());
     return Line;
@@ -276,7 +278,7 @@ bool Preview(std::vector<Imp_Row_T> &Rows, const std::string &Name, const std::s
         if (Cur >= Top + Rows_)
             Top = Cur - Rows_ + 1;
         WCLRWIN(-1);
-        WPRINTS(0, 0, S.TitleAttr, " Date         Amount  Check Payee / text                What it becomes");
+        WPRINTS(0, 0, S.TitleAttr, " Date           Amount  Check Payee / text                What it becomes");
         int Add = 0, Clear = 0, Skip = 0;
         for (const Imp_Row_T &R : Rows)
             (R.Action == IMP_ADD ? Add : R.Action == IMP_CLEAR ? Clear : Skip)++;

@@ -13,6 +13,7 @@
 #include "store/fileio.h"
 #include "store/splits.h"
 #include "store/reconcile.h"
+#include "types/dates.h"
 #include "types/fields.h"
 #include "types/filerecs.h"
 #include "ui/ui.h"
@@ -196,7 +197,7 @@ void Show_Line(const WECDataItem_T &I, bool Normal)
 // ---- Record forms ----------------------------------------------------------------
 
 // Writes one field of a record form: go to its row, go to its column, clear
-// the rest of the row, then the value (dates as MM/DD/YY).
+// the rest of the row, then the value (dates as MM/DD/YYYY, Put_Date).
 template <size_t N>
 void Put_Field(const Fmt_T &F, const char (&Value)[N])
 {
@@ -204,9 +205,19 @@ void Put_Field(const Fmt_T &F, const char (&Value)[N])
     Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%s", F.Row, F.Col, V.S);
 }
 
+// The form has room for the year's century: a date of six digits shows as
+// MM/DD/YYYY (in the order dates are shown in), as the form takes it.
 void Put_Date(const Fmt_T &F, const char (&Value)[7])
 {
     const DateShown D = Show_Date(Value);
+    if (std::strlen(D.D) == 6 && std::strspn(D.D, "0123456789") == 6) {
+        FileDate_T Date{};
+        CXL_To_Date(&Date, D.D);
+        char Long[11];
+        Date_Show_Long(Date, Long);
+        Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%s", F.Row, F.Col, Long);
+        return;
+    }
     Wputf(UI_ESC "R%c" UI_ESC "C%c" UI_ESC "EL%.2s/%.2s/%.2s", F.Row, F.Col, D.MM(), D.DD(), D.YY());
 }
 

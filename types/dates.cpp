@@ -143,6 +143,9 @@ void Date_Set_Display_Order(DateOrder_T Order)
     const char *P = Pictures[static_cast<int>(Order)];
     static_assert(sizeof PIC_DATE == 21);
     std::memcpy(PIC_DATE, P, sizeof PIC_DATE);
+    static const char *const Long[] = {"<01>#'/'<0123>#'/'####", "<0123>#'/'<01>#'/'####", "####'/'##'/'##"};
+    static_assert(sizeof PIC_DATE_LONG == 23);
+    std::snprintf(PIC_DATE_LONG, sizeof PIC_DATE_LONG, "%s", Long[static_cast<int>(Order)]);
 }
 
 DateOrder_T Date_Display_Order()
@@ -205,4 +208,80 @@ const char *Date_Order_Words(DateOrder_T Order)
     return Order == DateOrder_T::DMY   ? "Day/Month/Year"
            : Order == DateOrder_T::YMD ? "Year/Month/Day"
                                        : "Month/Day/Year";
+}
+
+namespace {
+
+// The month, day and year of Digits (Count of them, six or eight) in the
+// display order; a year of four digits is full, of two as stored.
+DateTyped_T Date_From_Digits(const char *Digits, size_t Count, FileDate_T *Out)
+{
+    if (Count != 6 && Count != 8)
+        return DateTyped_T::Bad;
+    for (size_t I = 0; I < Count; ++I)
+        if (Digits[I] < '0' || Digits[I] > '9')
+            return DateTyped_T::Bad;
+    auto Num = [&](size_t At, size_t Len) {
+        int V = 0;
+        for (size_t I = At; I < At + Len; ++I)
+            V = V * 10 + (Digits[I] - '0');
+        return V;
+    };
+    // The year takes two more places in eight digits; year first, the
+    // month and the day move along behind it.
+    const size_t Wide = Count == 8 ? 2 : 0;
+    const size_t YearFirst = Shown == DateOrder_T::YMD ? Wide : 0;
+    const int Month = Num(static_cast<size_t>(Date_Month_At()) + YearFirst, 2);
+    const int Day = Num(static_cast<size_t>(Date_Day_At()) + YearFirst, 2);
+    const int Year = Num(static_cast<size_t>(Date_Year_At()), 2 + Wide);
+    if (Month > 12 || Day > 31)
+        return DateTyped_T::Bad;
+    if (Count == 8 && !Date_Year_Storable(Year))
+        return DateTyped_T::Outside;
+    *Out = FileDate_T{static_cast<uint8_t>(Day), static_cast<uint8_t>(Month), static_cast<uint8_t>(Year % 100)};
+    return DateTyped_T::Ok;
+}
+
+}  // namespace
+
+DateTyped_T Date_Read_Digits(const char *Text, FileDate_T *Out)
+{
+    size_t Count = std::strspn(Text, "0123456789");
+    if (Text[Count + std::strspn(Text + Count, " ")] != '\0')
+        return DateTyped_T::Bad;
+    return Date_From_Digits(Text, Count, Out);
+}
+
+DateTyped_T Date_Read_Shown(const std::string &Text, FileDate_T *Out)
+{
+    // Two slashes between parts of two digits, the year's of two or four.
+    const size_t First = Text.find('/'), Second = Text.find('/', First + 1);
+    if (First == std::string::npos || Second == std::string::npos || Text.find('/', Second + 1) != std::string::npos)
+        return DateTyped_T::Bad;
+    const size_t Lens[] = {First, Second - First - 1, Text.size() - Second - 1};
+    const size_t YearPart = static_cast<size_t>(Date_Year_At() / 2);
+    for (size_t I = 0; I < 3; ++I)
+        if (I == YearPart ? Lens[I] != 2 && Lens[I] != 4 : Lens[I] != 2)
+            return DateTyped_T::Bad;
+    std::string Digits;
+    for (const char C : Text)
+        if (C != '/')
+            Digits += C;
+    return Date_From_Digits(Digits.c_str(), Digits.size(), Out);
+}
+
+void Date_Digits_Long(const FileDate_T &D, char (&Out)[9])
+{
+    const unsigned M = D.Month % 100u, Dd = D.Day % 100u;
+    const unsigned Y = static_cast<unsigned>(Full_Year(D.Year)) % 10000u;
+    switch (Shown) {
+    case DateOrder_T::DMY: std::snprintf(Out, sizeof Out, "%02u%02u%04u", Dd, M, Y); break;
+    case DateOrder_T::YMD: std::snprintf(Out, sizeof Out, "%04u%02u%02u", Y, M, Dd); break;
+    default: std::snprintf(Out, sizeof Out, "%02u%02u%04u", M, Dd, Y); break;
+    }
+}
+
+std::string Date_Outside_Message()
+{
+    return "Year Must Be " + std::to_string(Window()) + " To " + std::to_string(Window() + 99);
 }

@@ -93,6 +93,30 @@ bool Date_Order_From_Name(const std::string &Name, DateOrder_T *Order);
 // The order as a person reads it: "Month/Day/Year" ...
 const char *Date_Order_Words(DateOrder_T Order);
 
+// ---- Dates as typed -----------------------------------------------------------
+// A date is typed in the display order with six digits (MMDDYY or as
+// ordered: the two-digit year is the year of the set that ends in them,
+// the one nearest to today while the set holds it, Date_Two_Digit_Year)
+// or eight (MMDDYYYY or as ordered: the full year, which the set must
+// hold).
+enum class DateTyped_T : uint8_t {
+    Ok,
+    Bad,      // no date: wrong length, a character not a digit, month past 12 or day past 31
+    Outside,  // a full year outside the window
+};
+// Reads Text, six or eight digits with any blanks after them.
+DateTyped_T Date_Read_Digits(const char *Text, FileDate_T *Out);
+// Reads a date as the screens write it, with slashes: "MM/DD/YY" or
+// "MM/DD/YYYY" in the display order (year first, "YY/MM/DD" or
+// "YYYY/MM/DD").  Bad for any other text.
+DateTyped_T Date_Read_Shown(const std::string &Text, FileDate_T *Out);
+// The eight digits of D in the display order with the full year, as the
+// forms' date fields hold it ("12311999", "31121999", "19991231").
+void Date_Digits_Long(const FileDate_T &D, char (&Out)[9]);
+// The message for a full year the set cannot hold: "Year Must Be 1977 To
+// 2076" (the window's first and last years).
+std::string Date_Outside_Message();
+
 // The key comparison of a 4-byte date key (bytes 0-2 the date: day, month,
 // year; byte 3 the account or group): by byte 3, then by Date_Order.
 int Date_Key_Compare(const void *A, const void *B, uint16_t Len);

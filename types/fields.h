@@ -29,6 +29,11 @@ constexpr uint8_t FT_PART = 0xFF;
 // two digits.  The picture follows the order dates are shown in
 // (Date_Set_Display_Order, types/dates.h), which rewrites it.
 inline char PIC_DATE[] = "<01>#'/'<0123>#'/'##";
+// The forms hold a date with its full year: eight positions, MM/DD/YYYY
+// or as ordered, that take six digits as well (the last two left blank).
+// Year first, the picture takes any digit everywhere, so that six digits
+// YYMMDD can be typed into the places of YYYYMMDD; the form reads them.
+inline char PIC_DATE_LONG[] = "<01>#'/'<0123>#'/'####";
 // An amount takes up to what 32 bits of cents hold: twelve characters
 // ("-21474836.47"); a register shows it in its column of DisplayWidth.
 constexpr char PIC_AMOUNT[] = "************";

@@ -83,4 +83,47 @@ TEST(DateOrder, TheLocaleGivesTheOrderOfASetWithoutOne)
         EXPECT_EQ(Date_Order_Of_Format(C.Format), C.Order) << C.Format;
 }
 
+// A date typed with eight digits gives its year outright, in each order;
+// the form beside the register shows the date with its century, the
+// register's narrow column with two digits; find takes the date as the form
+// shows it, and a year the set cannot hold is refused in find's form.
+TEST(DateOrder, EightDigitsGiveTheYearInEveryOrderAndTheFormShowsIt)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Other(WIN_WD, "123199", "1.00");
+        S.Other(WIN_WD, "010100", "2.00");
+    }
+    const struct {
+        DateOrder_T Order;
+        const char *Typed, *Amount, *Line, *Long, *Find, *Outside;
+    } Cases[] = {
+        {DateOrder_T::MDY, "02152000", "3.00", " 02/15/00     3.00", "02/15/2000", "12/31/1999", "12/31/%d"},
+        {DateOrder_T::DMY, "15022000", "4.00", " 15/02/00     4.00", "15/02/2000", "31/12/1999", "31/12/%d"},
+        {DateOrder_T::YMD, "20000215", "5.00", " 00/02/15     5.00", "2000/02/15", "1999/12/31", "%d/12/31"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        {
+            Seeder S;
+            ASSERT_TRUE(Format_Set_Date_Order(S.AF, C.Order));
+        }
+        Session Sh(25, WIN_WD);
+        Sh.Keys(Keys({KC_INS}, (std::string(C.Typed) + "\r" + C.Amount + "\r\r\r").c_str()));
+        EXPECT_TRUE(Session::Shows(C.Line)) << ui_screen_text();
+        EXPECT_TRUE(Session::Shows(std::string("Date           ") + C.Long)) << ui_screen_text();
+        // Find goes to the first entry on or after the date typed.
+        Sh.Keys(Keys({}, (std::string("/") + C.Find + "\r").c_str()));
+        EXPECT_EQ(Sh.Highlighted(WIN_WD), 0) << ui_screen_text();
+        char Outside[16];
+        std::snprintf(Outside, sizeof Outside, C.Outside, Date_Window_First() - 1);
+        Sh.Keys(Keys({}, (std::string("/") + Outside + "\r").c_str()));
+        EXPECT_TRUE(Session::Shows(Date_Outside_Message())) << ui_screen_text();
+        Sh.Keys({KC_ESC});
+        EXPECT_FALSE(Session::Shows(Date_Outside_Message())) << ui_screen_text();
+    }
+    Date_Set_Display_Order(DateOrder_T::MDY);
+}
+
 }  // namespace

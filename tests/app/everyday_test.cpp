@@ -274,7 +274,7 @@ TEST(Reconcile, TheStatementIsRememberedForTheNextTime)
     Session Again(25, WIN_WD);
     // The form starts from the statement entered last time.
     EXPECT_FALSE(Menu(Again, Keys({}, "OM")));
-    EXPECT_TRUE(Session::Shows("01/31/93")) << ui_screen_text();
+    EXPECT_TRUE(Session::Shows("01/31/1993")) << ui_screen_text();
     EXPECT_TRUE(Session::Shows("-12.50")) << ui_screen_text();
     Statement_T S{};
     EXPECT_EQ(Statement_Load(0, &S), OWN_OK);

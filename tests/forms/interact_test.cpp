@@ -6,6 +6,7 @@
 
 #include "store/complete.h"
 #include "store/prefs.h"
+#include "types/dates.h"
 
 #include "tests/forms/formfix.h"
 
@@ -52,7 +53,7 @@ TEST_F(Interact, AddingADepositWritesTheFieldsIntoTheItem)
     EXPECT_STREQ(Deposit(Slot)->Desc1, "Pay day");
     Expect_Back(B);
     // The form keeps the labels and the typed values.
-    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/93");
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/1993");
     EXPECT_EQ(Screen_Text(Form_Row(B, 1), Form_Col(B, 0), 34), "  Amount         12.50");
 }
 
@@ -89,13 +90,23 @@ TEST_F(Interact, EscLeavesTheEntryUnchanged)
 
 TEST_F(Interact, ChangingADepositReportsWhetherItsDateChanged)
 {
+    auto Keys_After = [](std::initializer_list<unsigned> Moves, const char *Typed) {
+        std::vector<unsigned> K(Moves);
+        const std::vector<unsigned> T = ui_text_keys(Typed);
+        K.insert(K.end(), T.begin(), T.end());
+        return K;
+    };
     struct Case_T {
         std::vector<unsigned> Keys;
         const char *Date, *Amount;
         uint8_t ChgKey;
     };
     const Case_T Cases[] = {
-        {ui_text_keys("0302\r\r\r\r"), "030293", "10.00", 1},
+        {ui_text_keys("030293\r\r\r\r"), "030293", "10.00", 1},
+        {ui_text_keys("03021993\r\r\r\r"), "030293", "10.00", 1},
+        // A key that moves first keeps the date to be edited.
+        {Keys_After({KC_HOME}, "0302\r\r\r\r"), "030293", "10.00", 1},
+        {Keys_After({KC_END, KC_LEFT, KC_LEFT}, "94\r\r\r\r"), "020194", "10.00", 1},
         {ui_text_keys("\t7\r\r\r"), "020193", "70.00", 0},
     };
     Store_Deposit("020193", "10.00", "Rent");
@@ -298,7 +309,7 @@ TEST_F(Interact, OverlongInputAndUnknownKeysNeverGoPastAField)
     ActiveWindow_T B = Bind(WIN_WD);
     const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
     const std::string Long(60, 'x');
-    ui_script_keys(Keys("0315939999"));
+    ui_script_keys(Keys("031519939999"));
     ui_script_keys({KC_F5, KC_F9, KC_ALT_F1, KC_CTRL_HOME, 0x0001, 0x0E7F, KC_ENTER});
     ui_script_mouse(MOU_LCLICK, 0, 0);
     Script({Keys("12345678901234567"),
@@ -759,6 +770,104 @@ TEST_F(Interact, TheStatementFormsLastTextsGiveWayToTheFirstKey)
     Script({{TAB, KC_END, KC_BACKSPACE}, Keys("1"), {ENTER}});
     Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
     EXPECT_STREQ(Balance, "-12.51");
+}
+
+}  // namespace
+
+namespace {
+
+// The date fields of the forms hold the full year: eight digits give it in
+// each order dates are shown in, six still take the set's year of the two,
+// and the form shows the date with its century.
+TEST_F(Interact, EightDigitsOrSixTypeTheDateInEveryOrder)
+{
+    struct Case_T {
+        DateOrder_T Order;
+        const char *Typed, *Item, *Shown;
+    };
+    const Case_T Cases[] = {
+        {DateOrder_T::MDY, "03151993", "031593", "03/15/1993"},
+        {DateOrder_T::MDY, "031593", "031593", "03/15/1993"},
+        {DateOrder_T::DMY, "15031993", "150393", "15/03/1993"},
+        {DateOrder_T::DMY, "150393", "150393", "15/03/1993"},
+        {DateOrder_T::YMD, "19930315", "930315", "1993/03/15"},
+        {DateOrder_T::YMD, "930315", "930315", "1993/03/15"},
+        // Six digits year first whose month's first digit the eight-digit
+        // places would have refused there.
+        {DateOrder_T::YMD, "991231", "991231", "1999/12/31"},
+    };
+    for (const Case_T &C : Cases) {
+        Date_Set_Display_Order(C.Order);
+        ActiveWindow_T B = Bind(WIN_WD);
+        const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+        Script({Keys(C.Typed), {ENTER}, Keys("1"), {ENTER, ENTER}, Keys("Pay"), {ENTER}});
+        Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+        EXPECT_EQ(Canceled, 0) << C.Typed;
+        EXPECT_STREQ(Deposit(Slot)->Date, C.Item) << C.Typed;
+        EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), std::string("  Date           ") + C.Shown)
+            << C.Typed;
+        Expect_Back(B);
+    }
+    Date_Set_Display_Order(DateOrder_T::MDY);
+}
+
+TEST_F(Interact, AFullYearTheSetCannotHoldIsRefusedInTheErrorRow)
+{
+    const int First = Date_Window_First();
+    // The first and the last year of the window are taken.
+    for (const int Year : {First, First + 99}) {
+        ActiveWindow_T B = Bind(WIN_WD);
+        const int16_t Slot = static_cast<int16_t>(WD_ITEMS - 1);
+        Script({Keys(("0315" + std::to_string(Year)).c_str()), {ENTER}, Keys("1"), {ENTER, ENTER, ENTER}});
+        Input_Line_Item(AD, AF, Fmts, B, Slot, &Canceled);
+        EXPECT_EQ(Canceled, 0);
+        EXPECT_EQ(Deposit(Slot)->Date, "0315" + std::to_string(Year).substr(2));
+        Expect_Back(B);
+    }
+    // The years either side are refused, and the cursor stays in the date.
+    ActiveWindow_T B = Bind(WIN_WD);
+    Script({Keys(("0315" + std::to_string(First - 1)).c_str()),
+            {ENTER, ENT_KEY_CLEAR},
+            Keys(("0315" + std::to_string(First + 100)).c_str()),
+            {ENTER}});
+    Run_Until_Keys_End([&] { Input_Line_Item(AD, AF, Fmts, B, 0, &Canceled); });
+    const WCords_T &C = *B.WEMDWCords;
+    const int Lines = C.Bottom - C.Top - 1;
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           03/15/" + std::to_string(First + 100));
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 1), Form_Col(B, 0), 34), "  Enter the Transaction Date");
+    EXPECT_EQ(Screen_Text(Form_Row(B, Lines + 2), Form_Col(B, 0), 34),
+              "  Year Must Be " + std::to_string(First) + " To " + std::to_string(First + 99));
+}
+
+// A changed entry's form shows its date with the century.
+TEST_F(Interact, AChangedEntrysFormShowsTheFullYear)
+{
+    Store_Deposit("020199", "10.00", "Rent");
+    ActiveWindow_T B = Bind(WIN_WD);
+    Script({{KC_DOWN}});
+    Run_Until_Keys_End([&] { Modify_Line_Item(AD, AF, Fmts, B, &Canceled, &ChgKey); });
+    EXPECT_EQ(Screen_Text(Form_Row(B, 0), Form_Col(B, 0), 34), "  Date           02/01/1999");
+}
+
+// The date range and the statement forms take eight digits as well and
+// give six; the statement form shows the last date with its century.
+TEST_F(Interact, TheDateRangeAndStatementFormsTakeTheFullYear)
+{
+    char Low[7] = "", High[7] = "";
+    Script({Keys("01011999"), {ENTER}, Keys("123100"), {ENTER}});
+    Get_Date_Range(AD, AF, Fmts, &Canceled, 9, 50, " Expenses Date Range ", Low, High);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Low, "010199");
+    EXPECT_STREQ(High, "123100");
+
+    char Date[7] = "013199", Balance[12] = "";
+    Script({Keys("02282000"), {ENTER, ENTER}});
+    Get_Statement(AF, &Canceled, " Statement ", Date, Balance);
+    EXPECT_EQ(Canceled, 0);
+    EXPECT_STREQ(Date, "022800");
+    Script({{KC_DOWN}});
+    Run_Until_Keys_End([&] { Get_Statement(AF, &Canceled, " Statement ", Date, Balance); });
+    EXPECT_NE(ui_screen_text().find("Ending Date   : 02/28/2000"), std::string::npos) << ui_screen_text();
 }
 
 }  // namespace

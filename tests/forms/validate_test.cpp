@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "types/dates.h"
 #include "types/regional.h"
 #include "tests/forms/formfix.h"
 #include "tests/locale.h"
@@ -137,6 +138,10 @@ protected:
         Store_Check(1, "555", "010693", "20.00");
     }
 
+    // The positions of a date field: six as the registers hold a date,
+    // eight as the forms do.
+    int DatePlaces = 6;
+
     // Runs the validation of field Tag as the kit does while the field is
     // left: the form is grown to its prompt size, the field is the current
     // one, and its work buffer holds the typed text padded to Width.
@@ -154,7 +159,7 @@ protected:
         std::vector<char> Work(Width + ENT_WBUF_ROOM, '\0');
         std::snprintf(Work.data(), Work.size(), "%-*s", Width, C.Typed);
         if (C.Tag == 0 || C.Tag == 21 || C.Tag == 40)
-            Work[6] = '\0';  // a date field has six positions
+            Work[size_t(DatePlaces)] = '\0';  // a date field's positions
         else if (C.Tag == 20 || C.Tag == 43)
             Work[6] = '\0';
         else if (C.Tag == 1 || C.Tag == 22 || C.Tag == 41)
@@ -204,6 +209,32 @@ protected:
 
 TEST_F(Validators, EveryCaseGivesItsMessageOrStoresItsText)
 {
+    for (const Case_T &C : Cases)
+        Run(C);
+}
+
+// A date field of eight places takes six digits or eight and is left
+// holding the date with its full year; a full year the set cannot hold is
+// refused with the years it can.
+TEST_F(Validators, EightPlacesTakeSixDigitsOrEightAndKeepTheFullYear)
+{
+    DatePlaces = 8;
+    const int First = Date_Window_First();
+    const std::string Outside = "Year Must Be " + std::to_string(First) + " To " + std::to_string(First + 99);
+    const std::string Before = "0315" + std::to_string(First - 1), After = "0315" + std::to_string(First + 100);
+    const Case_T Cases[] = {
+        {WIN_WD, 0, "031593", nullptr, "03151993"},
+        {WIN_WD, 0, "03151993", nullptr, "03151993"},
+        {WIN_WC, 21, "123100", nullptr, "12312000"},
+        {WIN_WE, 40, "12311993", nullptr, "12311993"},
+        {WIN_WE, 40, "01011994", OutOfRange, nullptr},
+        {WIN_WE, 40, "13011993", BadDate, nullptr},
+        {WIN_WD, 0, "0315199", BadDate, nullptr},
+        {WIN_WD, 0, "0315", BadDate, nullptr},
+        {WIN_WD, 0, Before.c_str(), Outside.c_str(), nullptr},
+        {WIN_WD, 0, After.c_str(), Outside.c_str(), nullptr},
+        {WIN_WE, 40, After.c_str(), Outside.c_str(), nullptr},
+    };
     for (const Case_T &C : Cases)
         Run(C);
 }
@@ -413,18 +444,18 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
         const Fmt_T &Fmt;
         size_t Size;
     } const Fields[] = {
-        {F.WEMDO_Fmt.Date, sizeof(WODataItem_T::Date)},
+        {F.WEMDO_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDO_Fmt.Amount, sizeof(WODataItem_T::Amount)},
         {F.WEMDO_Fmt.Cleared, sizeof(WODataItem_T::Cleared)},
         {F.WEMDO_Fmt.Desc1, sizeof(WODataItem_T::Desc1)},
         {F.WEMDC_Fmt.CheckNo, sizeof(WCDataItem_T::CheckNo)},
-        {F.WEMDC_Fmt.Date, sizeof(WCDataItem_T::Date)},
+        {F.WEMDC_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDC_Fmt.Amount, sizeof(WCDataItem_T::Amount)},
         {F.WEMDC_Fmt.ExpCodes, sizeof(WCDataItem_T::ExpCodes)},
         {F.WEMDC_Fmt.Payee, sizeof(WCDataItem_T::Payee)},
         {F.WEMDC_Fmt.Cleared, sizeof(WCDataItem_T::Cleared)},
         {F.WEMDC_Fmt.Desc1, sizeof(WCDataItem_T::Desc1)},
-        {F.WEMDE_Fmt.Date, sizeof(WEDataItem_T::Date)},
+        {F.WEMDE_Fmt.Date, DATE_FIELD_ROOM},
         {F.WEMDE_Fmt.Amount, sizeof(WEDataItem_T::Amount)},
         {F.WEMDE_Fmt.Paid, sizeof(WEDataItem_T::Paid)},
         {F.WEMDE_Fmt.CheckNo, sizeof(WEDataItem_T::CheckNo)},
@@ -438,11 +469,11 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
         {F.WEMDA_Fmt.Total2, sizeof(WADataItem_T::Total2)},
         {F.WEMDEC_Fmt.ExpCode, sizeof(WECDataItem_T::ExpCode)},
         {F.WEMDEC_Fmt.ExpCodeDesc, sizeof(WECDataItem_T::ExpCodeDesc)},
-        {F.WEMDR_Fmt.LowDate, 7},
-        {F.WEMDR_Fmt.HighDate, 7},
-        {F.WEMDCR_Fmt.LowDate, 7},
-        {F.WEMDCR_Fmt.HighDate, 7},
-        {F.WEMDCR_Fmt.NewDate, 7},
+        {F.WEMDR_Fmt.LowDate, DATE_FIELD_ROOM},
+        {F.WEMDR_Fmt.HighDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.LowDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.HighDate, DATE_FIELD_ROOM},
+        {F.WEMDCR_Fmt.NewDate, DATE_FIELD_ROOM},
     };
     for (const Bound_T &B : Fields) {
         // The field's positions and the terminating 0 fit the text, so
@@ -454,8 +485,12 @@ TEST(FormTable, EveryFieldFitsTheTextItIsBoundTo)
             EXPECT_EQ(B.Fmt.F_after, &After_Fun) << B.Fmt.TagId;
         }
     }
-    // The dates show as MM/DD/YY and take any two-digit year.
-    EXPECT_STREQ(F.WEMDO_Fmt.Date.Format, "<01>#'/'<0123>#'/'##");
+    // The dates show as MM/DD/YYYY, the year's eight places taking six
+    // digits too; every date field of the forms has them.
+    EXPECT_STREQ(F.WEMDO_Fmt.Date.Format, "<01>#'/'<0123>#'/'####");
+    for (const Fmt_T *D : {&F.WEMDO_Fmt.Date, &F.WEMDC_Fmt.Date, &F.WEMDE_Fmt.Date, &F.WEMDR_Fmt.LowDate,
+                           &F.WEMDR_Fmt.HighDate, &F.WEMDCR_Fmt.LowDate, &F.WEMDCR_Fmt.HighDate, &F.WEMDCR_Fmt.NewDate})
+        EXPECT_EQ(Positions(D->Format), 8) << D->TagId;
     EXPECT_EQ(F.WEMDO_Fmt.Fields, 4);
     EXPECT_EQ(F.WEMDC_Fmt.Fields, 7);
     EXPECT_EQ(F.WEMDE_Fmt.Fields, 5);

@@ -258,6 +258,7 @@ TEST_F(AcctWalkTest, TheFilterLineTakesTheEntriesItNamesWithTheirCountAndTotal)
         {"c:S", 1, -4200},
         {"from:011024", 5, -4200 - 10000 + 150000 - 6000 - 450},
         {"from:01/10/24 to:01/31/2024", 4, -4200 + 150000 - 6000 - 450},
+        {"from:01102024", 5, -4200 - 10000 + 150000 - 6000 - 450},
         {">100", 1, 150000},
         {">=100", 2, 150000 - 10000},
         {">99.99 <1500", 1, -10000},
@@ -277,6 +278,45 @@ TEST_F(AcctWalkTest, TheFilterLineTakesTheEntriesItNamesWithTheirCountAndTotal)
         const FilterSum_T S = Acct_Filter_Sum(AF, W, F);
         EXPECT_EQ(S.Count, K.Count);
         EXPECT_EQ(S.Total, K.Total);
+    }
+}
+
+// The filter's dates follow the order dates are shown in; a full year the
+// set cannot hold is refused with the years it can.
+TEST(FilterLine, DatesInTheShownOrderAndTheWindowsYearsOnly)
+{
+    struct Case_T {
+        DateOrder_T Order;
+        const char *Line;
+        bool Ok;
+        FileDate_T From;
+    } const Cases[] = {
+        {DateOrder_T::MDY, "from:01/10/2024", true, {10, 1, 24}},
+        {DateOrder_T::DMY, "from:10012024", true, {10, 1, 24}},
+        {DateOrder_T::DMY, "from:10/01/24", true, {10, 1, 24}},
+        {DateOrder_T::YMD, "from:2024-01-10", true, {10, 1, 24}},
+        {DateOrder_T::YMD, "from:240110", true, {10, 1, 24}},
+        {DateOrder_T::DMY, "from:01/31/24", false, {}},
+    };
+    for (const Case_T &C : Cases) {
+        SCOPED_TRACE(C.Line);
+        Date_Set_Display_Order(C.Order);
+        Filter_T F;
+        std::string Err;
+        EXPECT_EQ(Filter_Parse(C.Line, &F, &Err), C.Ok) << Err;
+        if (C.Ok) {
+            EXPECT_TRUE(F.HasFrom);
+            EXPECT_EQ(Date_Order(F.From), Date_Order(C.From));
+        }
+    }
+    Date_Set_Display_Order(DateOrder_T::MDY);
+    const int First = Date_Window_First();
+    for (const int Year : {First - 1, First + 100}) {
+        const std::string Line = "to:1231" + std::to_string(Year);
+        Filter_T F;
+        std::string Err;
+        EXPECT_FALSE(Filter_Parse(Line, &F, &Err));
+        EXPECT_EQ(Err, "\"" + Line + "\": " + Date_Outside_Message());
     }
 }
 

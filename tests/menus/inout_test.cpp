@@ -114,7 +114,7 @@ TEST_F(InOut, EachFormatThroughThePreviewIntoTheRegistersAndOnlyOnce)
         const bool First = Expected == 0;
         std::string Shown = Peek_Import(C.Name, Form);
         EXPECT_TRUE(Has(Shown, First ? "new check" : "matches: cleared")) << Shown;
-        EXPECT_TRUE(Has(Shown, " 02/05/26     -12.50    101 Caf\xc3\xa9 Rouge")) << Shown;
+        EXPECT_TRUE(Has(Shown, " 02/05/2026     -12.50    101 Caf\xc3\xa9 Rouge")) << Shown;
         EXPECT_TRUE(Has(Shown, First ? "4 transactions: 4 new, 0 matched" : "4 transactions: 0 new, 4 matched"));
         // Each format's statement has its own identifiers, so the second and
         // third find the first one's entries: they mark them cleared and add
@@ -302,9 +302,9 @@ TEST_F(InOut, TheCsvFormTakesASignColumnAndAnInvertChoice)
                                              {KC_ENTER},  // the sign in column 4
                                              {KC_ENTER}});
     std::string Shown = Peek_Import("sign.csv", Keys({Form}));
-    EXPECT_TRUE(Has(Shown, " 02/05/26     -76.00        Shop")) << Shown;
-    EXPECT_TRUE(Has(Shown, " 02/06/26     327.49        Salary")) << Shown;
-    EXPECT_TRUE(Has(Shown, " 02/08/26       2.00        Refund")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/05/2026     -76.00        Shop")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/06/2026     327.49        Salary")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/08/2026       2.00        Refund")) << Shown;
     ASSERT_TRUE(Import("sign.csv", Keys({Form, {KC_ENTER, KC_SPACE}})));
     EXPECT_EQ(Entries(), 4);
     S.Refill();
@@ -322,8 +322,8 @@ TEST_F(InOut, TheCsvFormTakesASignColumnAndAnInvertChoice)
     EXPECT_TRUE(Has(Shown, "Sign column (D/C, DR/CR)     4")) << Shown;
     EXPECT_TRUE(Has(Shown, "Invert the signs (Y/N)       N")) << Shown;
     Shown = Peek_Import("card.csv", Card);
-    EXPECT_TRUE(Has(Shown, " 02/05/26     -76.00        Shop")) << Shown;
-    EXPECT_TRUE(Has(Shown, " 02/09/26     327.49        Payment thank you")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/05/2026     -76.00        Shop")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 02/09/2026     327.49        Payment thank you")) << Shown;
     ASSERT_TRUE(Import("card.csv", Keys({Card, {KC_ENTER, KC_SPACE}})));
     ASSERT_TRUE(Imp_Load_Csv_Map(0, &M));
     EXPECT_EQ(M.SignCol, 0);
@@ -337,8 +337,8 @@ TEST_F(InOut, AMultiSectionQifShowsWhatWasSkipped)
 {
     impfix::Write("all.qif", impfix::QifSections);
     const std::string Shown = Peek_Import("all.qif", {});
-    EXPECT_TRUE(Has(Shown, " 01/01/00      -6.60        Corner Cafe")) << Shown;
-    EXPECT_TRUE(Has(Shown, " 06/01/00      -4.50        Card payment")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 01/01/2000      -6.60        Corner Cafe")) << Shown;
+    EXPECT_TRUE(Has(Shown, " 06/01/2000      -4.50        Card payment")) << Shown;
     EXPECT_TRUE(Has(Shown, "3 transactions: 3 new, 0 matched")) << Shown;
     EXPECT_TRUE(Has(Shown, "Skipped QIF sections: Cat (2 items), Memorized (1 item)")) << Shown;
     ASSERT_TRUE(Import("all.qif", {KC_ENTER, KC_SPACE}));

@@ -380,7 +380,7 @@ TEST_F(Records, EveryFormShowsTheCurrentEntryAtItsFields)
     Set(ECItems[1].ExpCode, "F");
     Set(ECItems[1].ExpCodeDesc, "Food and drink");
 
-    const std::vector<FieldAt> Other = {{0, 17, "07/04/93"}, {1, 17, "-20.00"}, {2, 17, "Y"}, {4, 4, "Fireworks"}};
+    const std::vector<FieldAt> Other = {{0, 17, "07/04/1993"}, {1, 17, "-20.00"}, {2, 17, "Y"}, {4, 4, "Fireworks"}};
     const struct {
         int WNo;
         std::vector<FieldAt> Fields;
@@ -391,13 +391,13 @@ TEST_F(Records, EveryFormShowsTheCurrentEntryAtItsFields)
         {4, Other},
         {5,
          {{0, 17, "1234"},
-          {1, 17, "12/31/99"},
+          {1, 17, "12/31/1999"},
           {2, 17, "VOID"},
           {3, 17, "ABCD"},
           {5, 4, "Town Hall"},
           {6, 17, "N"},
           {8, 4, "Dog licence"}}},
-        {6, {{0, 17, "01/05/93"}, {1, 17, "7.25"}, {2, 17, "N"}, {3, 17, ""}, {5, 4, "Stamps"}}},
+        {6, {{0, 17, "01/05/1993"}, {1, 17, "7.25"}, {2, 17, "N"}, {3, 17, ""}, {5, 4, "Stamps"}}},
         {7,
          {{0, 14, "E"},
           {1, 14, "Pat"},
@@ -446,7 +446,7 @@ TEST_F(Records, LabelsStayAndOldValuesAreCleared)
 
     const WCords_T &F = AW.WEMDCc;  // rows 6 to 16, columns 22 to 59
     EXPECT_EQ(Bytes(7, 23, 36), L(L("  Check Number", 17) + "7", 36));
-    EXPECT_EQ(Bytes(8, 23, 36), L(L("  Date", 17) + "02/02/93", 36));
+    EXPECT_EQ(Bytes(8, 23, 36), L(L("  Date", 17) + "02/02/1993", 36));
     EXPECT_EQ(Bytes(9, 23, 36), L(L("  Amount", 17) + "1.00", 36));
     EXPECT_EQ(Bytes(10, 23, 36), L("  Expense Codes", 36));
     EXPECT_EQ(Bytes(11, 23, 36), L("  Payee:", 36));
@@ -472,7 +472,7 @@ TEST_F(Records, ValuesComeInTheWindowAttributeWhateverWasSetBefore)
     WACTIV(AW.WEMDE);
     WSETTXT(CurSettingsRecord.PromptAttr);
     Display_WEMD_Record(AD, AF, Fmts(), B);
-    Expect_Fields(AW.WEMDEc, {{0, 17, "03/03/93"}, {1, 17, "3.00"}, {2, 17, "Y"}, {3, 17, "55"}, {5, 4, "Soap"}});
+    Expect_Fields(AW.WEMDEc, {{0, 17, "03/03/1993"}, {1, 17, "3.00"}, {2, 17, "Y"}, {3, 17, "55"}, {5, 4, "Soap"}});
     // The labels keep the window attribute too.
     EXPECT_EQ(ui_screen_attr(AW.WEMDEc.Top + 1, AW.WEMDEc.Left + 3), CurSettingsRecord.WindowAttr);
 }

@@ -426,7 +426,7 @@ TEST_F(Registers, RecordFormShowsFieldsAndRenamesAfterAccountChange)
     EXPECT_EQ(WHANDLE(), AW.WC);
     EXPECT_EQ(Bytes(7, 23, 16), "  Check Number  ");
     EXPECT_EQ(Bytes(7, 40, 6), "101   ");
-    EXPECT_EQ(Bytes(8, 40, 8), "01/03/93");
+    EXPECT_EQ(Bytes(8, 40, 10), "01/03/1993");
     EXPECT_EQ(Bytes(9, 40, 5), "12.50");
     EXPECT_EQ(Bytes(15, 27, 4), "Milk");
     EXPECT_NE(Bytes(6, 22, 38).find(" Checks - First Bank "), std::string::npos);

@@ -181,4 +181,89 @@ TEST(DateRules, TwoDigitsTakeTheNearestCenturyAndTheWindowTheStoredOne)
     Date_Set_Window(DATE_WINDOW_CLASSIC);
 }
 
+// A date is typed in the order dates are shown in, with six digits (the
+// set's year of those two) or eight (the full year, which the set must
+// hold); as the screens write it, with slashes, for find.
+TEST(DateRules, SixOrEightDigitsInEachOrderAndTheWindowsYearsOnly)
+{
+    Date_Set_Window(1977);
+    const FileDate_T Dec31{31, 12, 99}, Jan1{1, 1, 0};
+    struct Case {
+        DateOrder_T Order;
+        const char *Text;
+        DateTyped_T Result;
+        FileDate_T Date;
+    };
+    const Case Digits[] = {
+        {DateOrder_T::MDY, "123199", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::MDY, "12311999", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::MDY, "01012000", DateTyped_T::Ok, Jan1},
+        {DateOrder_T::MDY, "123199  ", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::DMY, "311299", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::DMY, "31121999", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "991231", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "19991231", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "991231  ", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "20000101", DateTyped_T::Ok, Jan1},
+        {DateOrder_T::MDY, "12311976", DateTyped_T::Outside, {}},
+        {DateOrder_T::MDY, "01012077", DateTyped_T::Outside, {}},
+        {DateOrder_T::DMY, "31121976", DateTyped_T::Outside, {}},
+        {DateOrder_T::YMD, "20770101", DateTyped_T::Outside, {}},
+        {DateOrder_T::MDY, "01011977", DateTyped_T::Ok, {1, 1, 77}},
+        {DateOrder_T::MDY, "12312076", DateTyped_T::Ok, {31, 12, 76}},
+        {DateOrder_T::MDY, "13011999", DateTyped_T::Bad, {}},
+        {DateOrder_T::DMY, "12311999", DateTyped_T::Bad, {}},
+        {DateOrder_T::YMD, "19991331", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "1231199", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "123119999", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "12 31 99", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "", DateTyped_T::Bad, {}},
+    };
+    for (const Case &C : Digits) {
+        Date_Set_Display_Order(C.Order);
+        FileDate_T Got{7, 7, 7};
+        EXPECT_EQ(Date_Read_Digits(C.Text, &Got), C.Result) << C.Text;
+        if (C.Result == DateTyped_T::Ok) {
+            EXPECT_EQ(Date_Order(Got), Date_Order(C.Date)) << C.Text;
+            // Shown back with the full year, in the same order.
+            char Long[9];
+            Date_Digits_Long(Got, Long);
+            EXPECT_EQ(Date_Read_Digits(Long, &Got), DateTyped_T::Ok) << Long;
+            EXPECT_EQ(std::string(Long).size(), 8u);
+        }
+    }
+    const Case Shown[] = {
+        {DateOrder_T::MDY, "12/31/99", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::MDY, "12/31/1999", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::DMY, "31/12/1999", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "1999/12/31", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::YMD, "99/12/31", DateTyped_T::Ok, Dec31},
+        {DateOrder_T::MDY, "12/31/1899", DateTyped_T::Outside, {}},
+        {DateOrder_T::YMD, "2099/12/31", DateTyped_T::Outside, {}},
+        {DateOrder_T::MDY, "1999/12/31", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "123199", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "12/31/199", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "1/31/99", DateTyped_T::Bad, {}},
+        {DateOrder_T::MDY, "fresh", DateTyped_T::Bad, {}},
+    };
+    for (const Case &C : Shown) {
+        Date_Set_Display_Order(C.Order);
+        FileDate_T Got{};
+        EXPECT_EQ(Date_Read_Shown(C.Text, &Got), C.Result) << C.Text;
+        if (C.Result == DateTyped_T::Ok) {
+            EXPECT_EQ(Date_Order(Got), Date_Order(C.Date)) << C.Text;
+        }
+    }
+    Date_Set_Display_Order(DateOrder_T::MDY);
+    char Long[9];
+    Date_Digits_Long(Dec31, Long);
+    EXPECT_STREQ(Long, "12311999");
+    Date_Set_Display_Order(DateOrder_T::YMD);
+    Date_Digits_Long(Jan1, Long);
+    EXPECT_STREQ(Long, "20000101");
+    Date_Set_Display_Order(DateOrder_T::MDY);
+    EXPECT_EQ(Date_Outside_Message(), "Year Must Be 1977 To 2076");
+    Date_Set_Window(DATE_WINDOW_CLASSIC);
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 # Journey: dates of two centuries, the date order, a house's amounts and the
 # decimal comma.  Deposits of 31 December 1999 and 1 January 2000 list in
 # that order; Options, Date Order shows and takes them day first, then year
-# first, and keeps the order for the next start; an asset of 9999999.99
+# first, and keeps the order for the next start; eight digits give a date's
+# year outright, the form beside the register shows it, a year outside the
+# set's hundred is refused, and find takes the date with its century; an
+# asset of 9999999.99
 # shows whole in the status window and in whole units in its register; under
 # a locale whose decimal mark is the comma, 12,50 is typed for 12.50.
 . "$(dirname "$0")/../driver.sh" "$@"
@@ -48,6 +51,35 @@ menu O
 wait_for ' Date Order Year/Month/Day'
 key D
 wait_for ' 12/31/99     1.00'
+
+step "eight digits give the year; the form shows it; a year the set cannot hold is refused"
+add 02152000 4.00 N "full year"
+wait_for ' 02/15/00     4.00'
+wait_for 'Date           02/15/2000'
+key Home; settle
+key Enter
+wait_for 'ESC=Cancel'
+fill 12301999 = = =
+wait_gone 'ESC=Cancel'
+wait_for ' 12/30/99     1.00'
+key IC
+wait_for 'ESC=Cancel'
+typ "0316$(( first - 1 ))"
+key Enter
+wait_for "Year Must Be $first To $(( first + 99 ))"
+key C-u
+typ "0316$(( first + 100 ))"
+key Enter
+wait_for "03/16/$(( first + 100 ))"
+expect_now "Year Must Be $first To $(( first + 99 ))"
+key Escape
+wait_gone 'ESC=Cancel'
+typ /
+wait_for ' Find Text Or Date'
+typ 02/15/2000
+key Enter
+wait_gone ' Find Text Or Date'
+wait_for 'Date           02/15/2000'
 
 step "a house in the asset register"
 key BTab; settle   # assets and liabilities

@@ -46,8 +46,8 @@ expect_now ' 2001                   SAVINGS         1 entries '
 key Enter
 wait_for 'What it becomes'
 expect_now '2 transactions: 2 new, 0 matched'
-expect_now ' 03/05/26    1234.56'
-expect_now ' 03/06/26    -100.00'
+expect_now ' 03/05/2026    1234.56'
+expect_now ' 03/06/2026    -100.00'
 key Enter
 wait_for '2 entries added, 0 entries marked cleared.'
 key Space

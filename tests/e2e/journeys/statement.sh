@@ -114,7 +114,7 @@ menu O
 wait_for ' Reconsile Mode On '
 key M
 wait_for ' Statement Of '
-expect '02/28/93'
+expect '02/28/1993'
 expect '449.00'
 key Escape
 wait_for 'F2=RecOff'

@@ -52,7 +52,7 @@ menu O
 wait_for ' Reconsile Mode On '
 key M
 wait_for ' Statement Of '
-expect '03/20/24'
+expect '03/20/2024'
 fill = 995
 wait_for 'F2=RecOff'
 wait_status 'Difference' -5.00

@@ -68,9 +68,9 @@ step "a whole-file QIF export: the bank section, the rest named"
 import all.qif
 wait_for 'What it becomes'
 expect_now 'Skipped QIF sections: Cat (2 items), Memorized (1 item)'
-expect_now ' 01/01/00      -6.60    101 Corner Cafe'
-expect_now ' 08/31/00    1000.00        Salary'
-expect_now ' 06/01/00      -4.50        Card payment              new withdrawal'
+expect_now ' 01/01/2000      -6.60    101 Corner Cafe'
+expect_now ' 08/31/2000    1000.00        Salary'
+expect_now ' 06/01/2000      -4.50        Card payment              new withdrawal'
 expect_now '3 transactions: 3 new, 0 matched'
 key Enter
 done_with '3 entries added, 0 entries marked cleared.'
@@ -111,8 +111,8 @@ key Enter Enter Enter Enter Enter
 typ 4
 key Enter Enter
 wait_for 'What it becomes'
-expect_now ' 02/05/26     -76.00        Shop'
-expect_now ' 02/06/26     327.49        Salary'
+expect_now ' 02/05/2026     -76.00        Shop'
+expect_now ' 02/06/2026     327.49        Salary'
 key Enter
 done_with '2 entries added'
 wait_status 'Checking Balance' 1240.39
@@ -125,8 +125,8 @@ key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter DC Enter
 typ Y
 key Enter
 wait_for 'What it becomes'
-expect_now ' 02/07/26     -12.00        Cafe'
-expect_now ' 02/09/26     100.00        Payment'
+expect_now ' 02/07/2026     -12.00        Cafe'
+expect_now ' 02/09/2026     100.00        Payment'
 key Enter
 done_with '2 entries added'
 wait_status 'Checking Balance' 1328.39

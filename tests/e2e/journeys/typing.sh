@@ -12,7 +12,7 @@ start_shell
 start_program
 
 step "a new check's date starts at today; the first digit replaces it"
-today=$(date +%m/%d/%y)
+today=$(date +%m/%d/%Y)
 key IC
 wait_for 'Enter Check Number'
 typ 101
