@@ -46,6 +46,42 @@ const OwnFileInfo_T OwnFiles[] = {
     {nullptr, 0, 0},
 };
 
+bool Own_Reader_T::Byte(uint8_t *V)
+{
+    if (At + 1 > P.size())
+        return false;
+    *V = P[At++];
+    return true;
+}
+
+bool Own_Reader_T::Half(uint16_t *V)
+{
+    if (At + 2 > P.size())
+        return false;
+    *V = Own_Get16(P.data() + At);
+    At += 2;
+    return true;
+}
+
+bool Own_Reader_T::Word(uint32_t *V)
+{
+    if (At + 4 > P.size())
+        return false;
+    *V = Own_Get32(P.data() + At);
+    At += 4;
+    return true;
+}
+
+bool Own_Reader_T::Text(std::string *S)
+{
+    uint8_t N;
+    if (!Byte(&N) || At + N > P.size())
+        return false;
+    S->assign(reinterpret_cast<const char *>(P.data() + At), N);
+    At += N;
+    return true;
+}
+
 void Own_Put16(std::vector<uint8_t> &B, uint16_t V)
 {
     B.push_back(static_cast<uint8_t>(V));

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "types/filerecs.h"
+
 struct AllFiles_T;
 
 constexpr uint32_t OWN_MAGIC = 0x4B574E50;
@@ -58,6 +60,19 @@ void Own_File_Write(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, const std::
 // The verdict on one file for the data set check: "ok", "absent" is fine
 // too (reported as ok), otherwise the problem in words.
 std::string Own_File_Check(const OwnFileInfo_T &Info);
+
+// Reads a payload's fields in turn from At on; each call is false when the
+// bytes run out (the payload is damaged).  Text: a byte of length, then
+// the bytes; Date: day, month, year.
+struct Own_Reader_T {
+    const std::vector<uint8_t> &P;
+    size_t At = 0;
+    bool Byte(uint8_t *V);
+    bool Half(uint16_t *V);
+    bool Word(uint32_t *V);
+    bool Text(std::string *S);
+    bool Date(FileDate_T *D) { return Byte(&D->Day) && Byte(&D->Month) && Byte(&D->Year); }
+};
 
 // Little-endian packing helpers for payloads.
 void Own_Put16(std::vector<uint8_t> &B, uint16_t V);

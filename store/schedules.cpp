@@ -28,43 +28,7 @@ void Put_Date(std::vector<uint8_t> &B, const FileDate_T &D)
     B.push_back(D.Year);
 }
 
-struct Reader_T {
-    const std::vector<uint8_t> &P;
-    size_t At = 0;
-    bool Byte(uint8_t *V)
-    {
-        if (At + 1 > P.size())
-            return false;
-        *V = P[At++];
-        return true;
-    }
-    bool Half(uint16_t *V)
-    {
-        if (At + 2 > P.size())
-            return false;
-        *V = Own_Get16(P.data() + At);
-        At += 2;
-        return true;
-    }
-    bool Word(uint32_t *V)
-    {
-        if (At + 4 > P.size())
-            return false;
-        *V = Own_Get32(P.data() + At);
-        At += 4;
-        return true;
-    }
-    bool Text(std::string *S)
-    {
-        uint8_t N;
-        if (!Byte(&N) || At + N > P.size())
-            return false;
-        S->assign(reinterpret_cast<const char *>(P.data() + At), N);
-        At += N;
-        return true;
-    }
-    bool Date(FileDate_T *D) { return Byte(&D->Day) && Byte(&D->Month) && Byte(&D->Year); }
-};
+using Reader_T = Own_Reader_T;
 
 bool Known_Register(uint8_t R)
 {

@@ -88,35 +88,7 @@ void Set_Map(std::unordered_map<std::string, SplitLines_T> M)
         Quick.insert(Quick_Of_Key(KV.first));
 }
 
-// Reads the bytes of P from At on; false when they run out.
-struct Reader_T {
-    const std::vector<uint8_t> &P;
-    size_t At = 0;
-    bool Byte(uint8_t *V)
-    {
-        if (At + 1 > P.size())
-            return false;
-        *V = P[At++];
-        return true;
-    }
-    bool Word(uint32_t *V)
-    {
-        if (At + 4 > P.size())
-            return false;
-        *V = Own_Get32(P.data() + At);
-        At += 4;
-        return true;
-    }
-    bool Text(std::string *S)
-    {
-        uint8_t N;
-        if (!Byte(&N) || At + N > P.size())
-            return false;
-        S->assign(reinterpret_cast<const char *>(P.data() + At), N);
-        At += N;
-        return true;
-    }
-};
+using Reader_T = Own_Reader_T;
 
 void Put_Set(std::vector<uint8_t> &P, const std::string &Key, const SplitLines_T &Lines)
 {
