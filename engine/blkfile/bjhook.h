@@ -21,6 +21,10 @@ extern std::uint8_t bj_sl[BOPEN_MAX];
 int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len);
 int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len);
 std::uint64_t bj_len(BLKFILE *bp);
+// The address of the len bytes at pos of an attached file when they lie
+// inside one page the transaction holds (null otherwise): valid until the
+// transaction next changes or drops that page.
+const unsigned char *bj_peek(BLKFILE *bp, off_t pos, std::size_t len);
 // True when bp is attached to a journal.
 bool bj_attached(const BLKFILE *bp);
 // bp was opened under filename with mode; attaches it to the open journal

@@ -865,6 +865,26 @@ int bj_read(BLKFILE *bp, off_t pos, void *buf, std::size_t len)
     return flush(end);
 }
 
+const unsigned char *bj_peek(BLKFILE *bp, off_t pos, std::size_t len)
+{
+    bjfile_t *f = bjs[bj_slotof(bp)].f;
+    if (!f || pos < 0)
+        return nullptr;
+    const auto at = static_cast<std::uint64_t>(pos);
+    const std::uint64_t pn = at / BJ_PAGE;
+    const std::uint64_t off = at % BJ_PAGE;
+    if (off + len > BJ_PAGE || at + len > f->len)
+        return nullptr;
+    if (pn != f->lastpn) {
+        auto it = f->pages.find(pn);
+        if (it == f->pages.end())
+            return nullptr;
+        f->lastpn = pn;
+        f->lastpg = it->second.get();
+    }
+    return f->lastpg->d + off;
+}
+
 std::uint64_t bj_len(BLKFILE *bp)
 {
     const bjfile_t *f = bjs[bj_slotof(bp)].f;

@@ -812,6 +812,24 @@ int bgetbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf, std::uint16_
     return b_mkmru(bp, i);
 }
 
+int breadbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf, std::uint16_t len)
+{
+    if (!b_valid(bp) || bn < 1 || !buf || len < 1)
+        return b_fail(ENGE_INVAL);
+    if (!(bp->flags & BREAD))
+        return b_fail(BE_NOPEN);
+    if (static_cast<std::uint32_t>(offset) + len > bp->blksize)
+        return b_fail(BE_BOUND);
+    if (bn >= bp->endblk)
+        return b_fail(BE_EOF);
+    // A block no buffer holds is as the file (or the transaction) has it.
+    const std::uint16_t i = bp->bufcnt ? b_find(bp, bn) : 0;
+    if (i == 0)
+        return b_rawread(bp, b_fpos(bp, bn) + offset, buf, len);
+    std::memcpy(buf, b_bufp(bp, i) + offset, len);
+    return b_mkmru(bp, i);
+}
+
 int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp)
 {
     if (!b_valid(bp) || bn < 1 || !pp)
@@ -822,8 +840,20 @@ int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp)
         return b_fail(ENGE_INVAL);
     if (bn >= bp->endblk)
         return b_fail(BE_EOF);
-    std::uint16_t i;
-    if (b_getbuf(bp, bn, true, &i) != 0 || b_mkmru(bp, i) != 0)
+    std::uint16_t i = b_find(bp, bn);
+    if (i == 0 && (bj_sl[b_slot(bp)] & BJ_SLOV)) {
+        // A block no buffer holds that lies within a page the transaction
+        // has changed is handed out where the transaction keeps it: no
+        // buffer is given up for it and nothing is copied.
+        const unsigned char *p = bj_peek(bp, b_fpos(bp, bn), bp->blksize);
+        if (p != nullptr) {
+            *pp = p;
+            return 0;
+        }
+    }
+    if (i == 0 && b_take(bp, bn, true, &i) != 0)
+        return -1;
+    if (b_mkmru(bp, i) != 0)
         return -1;
     *pp = b_bufp(bp, i);
     return 0;

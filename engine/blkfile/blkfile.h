@@ -101,6 +101,11 @@ int bputhf(BLKFILE *bp, std::uint16_t offset, const void *buf, std::uint16_t len
 int bgetb(BLKFILE *bp, bpos_t bn, void *buf);
 int bgetbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf, std::uint16_t len);
 int bputb(BLKFILE *bp, bpos_t bn, const void *buf);
+// Reads as bgetbf does, but a block no buffer holds is read straight into
+// buf and keeps no buffer: for walks that read each block once and only
+// copy its bytes out, where taking a buffer would cost a copy and evict a
+// block that is used again.
+int breadbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, void *buf, std::uint16_t len);
 int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf, std::uint16_t len);
 
 // The same reads and whole-block writes without a copy, for the layers

@@ -75,7 +75,7 @@ struct verifier {
             if (live.test(pos))
                 return fault(CBVLOOP, -1, pos);
             live.set(pos);
-            if (bgetbf(bp, pos, 0, link, 8) == -1)
+            if (breadbf(bp, pos, 0, link, 8) == -1)
                 return -1;
             if (cb_get32(link + 4) != prev)
                 return fault(CBVCHAIN, -1, pos);
@@ -104,7 +104,7 @@ struct verifier {
             if (live.test(pos))
                 return fault(CBVSHARED, -1, pos);
             freed.set(pos);
-            if (bgetb(bp, pos, blk.p) == -1)
+            if (breadbf(bp, pos, 0, blk.p, bp->blksize) == -1)
                 return -1;
             for (unsigned i = 4; i < bp->blksize; i++)
                 if (blk.p[i] != 0)
@@ -156,7 +156,7 @@ struct verifier {
             // against a file changed behind our back.
             if (++leaves > info.nodes)
                 return fault(CBVTREE, field, leaf);
-            if (bgetb(tbp, leaf, node.p) == -1)
+            if (breadbf(tbp, leaf, 0, node.p, tbp->blksize) == -1)
                 return -1;
             const int n = static_cast<int16_t>(node.p[8] | (node.p[9] << 8));
             if (n < 0 || 10 + static_cast<size_t>(n) * ks > tbp->blksize)
@@ -166,7 +166,7 @@ struct verifier {
                 const lspos_t pos = cb_get32(key + f.len);
                 if (pos == 0 || pos >= endblk || !live.test(pos))
                     return fault(CBVKEYREC, field, leaf);
-                if (bgetbf(ls->bp, pos, static_cast<uint16_t>(8 + f.offset), value.p, f.len) == -1)
+                if (breadbf(ls->bp, pos, static_cast<uint16_t>(8 + f.offset), value.p, f.len) == -1)
                     return -1;
                 if (std::memcmp(value.p, key, f.len) != 0)
                     return fault(CBVKEYVAL, field, pos);

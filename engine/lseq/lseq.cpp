@@ -189,7 +189,7 @@ int ls_gethdr(lseq_t *lsp)
 // back leads where the walk came from.
 int ls_readrec(lseq_t *lsp, lspos_t pos, std::uint16_t backoff, lspos_t back)
 {
-    if (bgetb(lsp->bp, pos, lsp->blkp) != 0)
+    if (breadbf(lsp->bp, pos, 0, lsp->blkp, lsp->bp->blksize) != 0)
         return -1;
     if (ls_get32(lsp->blkp + backoff) != back)
         return ls_fail(LSE_BADLINK);
@@ -408,7 +408,7 @@ int lssetcur(lseq_t *lsp, const lspos_t *lsposp)
         ls_clearcur(lsp);
         return 0;
     }
-    if (bgetb(lsp->bp, pos, lsp->blkp) != 0)
+    if (breadbf(lsp->bp, pos, 0, lsp->blkp, lsp->bp->blksize) != 0)
         return -1;
     // Only the first record lacks a predecessor and only the last a
     // follower; a free block has neither.

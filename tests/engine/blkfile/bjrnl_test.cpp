@@ -257,6 +257,71 @@ TEST_F(Journal, UncommittedWritesStayOutOfTheFileAndAreReadThroughTheHandle)
     }
 }
 
+TEST_F(Journal, ABlockOfAChangedPageIsReadWhereTheTransactionKeepsIt)
+{
+    // 70 blocks of 64 bytes behind a header of 16: block 64 runs across
+    // the first 4096 bytes and the next ones; two buffers.
+    Make("F.DAT", 70, 2);
+    std::string Want = Bytes("F.DAT");
+    bjrnl_t *jp = bjopen("J");
+    ASSERT_NE(jp, nullptr);
+    BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 2);
+    ASSERT_NE(bp, nullptr);
+    // Every page changed, then written back to the transaction and out of
+    // the buffers.
+    for (bpos_t k = 1; k <= 70; k += 3) {
+        const unsigned char B[2] = {'t', static_cast<unsigned char>(k)};
+        ASSERT_EQ(bputbf(bp, k, 7, B, 2), 0);
+        Want.replace(At(static_cast<int>(k)) + 7, 2, reinterpret_cast<const char *>(B), 2);
+    }
+    ASSERT_EQ(bflush(bp), 0);
+    const auto *Area = static_cast<const unsigned char *>(bp->blkbuf);
+    auto InBuffers = [&](const void *P) {
+        const auto *Q = static_cast<const unsigned char *>(P);
+        return Q >= Area && Q < Area + HDR + 2 * BLK;
+    };
+    auto Held = [bp](bpos_t Bn) {
+        for (std::uint16_t I = 1; I <= bp->bufcnt; ++I)
+            if (bp->blockp[I].bn == Bn && (bp->blockp[I].flags & BKVALID))
+                return true;
+        return false;
+    };
+    // Block 5 changed in its buffer (not yet in the transaction): its
+    // buffer is read, not the older bytes of the page.
+    ASSERT_EQ(bputbf(bp, 5, 0, "NEW5", 4), 0);
+    Want.replace(At(5), 4, "NEW5");
+    struct Case {
+        bpos_t Bn;
+        bool InPlace;  // given from the transaction's page, no buffer taken
+    } Cases[] = {{3, true}, {70, true}, {5, false}, {64, false}, {1, true}, {3, true}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Bn);
+        bstat_t S0, S1;
+        bstats(&S0);
+        const void *P = nullptr;
+        ASSERT_EQ(bgetbp(bp, C.Bn, &P), 0);
+        bstats(&S1);
+        EXPECT_EQ(std::string(static_cast<const char *>(P), BLK), Want.substr(At(static_cast<int>(C.Bn)), BLK));
+        EXPECT_EQ(InBuffers(P), !C.InPlace);
+        if (C.InPlace) {
+            EXPECT_EQ(S1.reads, S0.reads);
+            EXPECT_FALSE(Held(C.Bn));
+        }
+        EXPECT_TRUE(Held(5));  // the changed buffer is never given up by a read
+    }
+    // A block read in place and then changed is read as changed.
+    ASSERT_EQ(bputbf(bp, 3, 60, "abcd", 4), 0);
+    Want.replace(At(3) + 60, 4, "abcd");
+    const void *P = nullptr;
+    ASSERT_EQ(bgetbp(bp, 3, &P), 0);
+    EXPECT_EQ(std::string(static_cast<const char *>(P), BLK), Want.substr(At(3), BLK));
+    ASSERT_EQ(bjcommit(jp), 0);
+    EXPECT_EQ(Bytes("F.DAT"), Want);
+    ASSERT_EQ(bclose(bp), 0);
+    ASSERT_EQ(bjclose(jp), 0);
+    EXPECT_EQ(Bytes("F.DAT"), Want);
+}
+
 TEST_F(Journal, AFileClosedAndReopenedInOneTransactionKeepsItsChanges)
 {
     for (bool Commit : {false, true}) {

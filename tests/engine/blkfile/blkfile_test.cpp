@@ -1063,4 +1063,74 @@ TEST_F(BlkfileTest, ALockDropsTheReadWindowAndAWritableFileHasNone)
     EXPECT_EQ(bclose(wp), 0);
 }
 
+TEST_F(BlkfileTest, AReadThatKeepsNoBufferGivesTheBytesAsTheCacheHasThem)
+{
+    // Three blocks on disk, two buffers: block 1 read and held, block 2
+    // changed in its buffer and not yet written back, block 3 held by none.
+    BLKFILE *bp = Fresh("nb", 4, 4, 0);
+    ASSERT_NE(bp, nullptr);
+    ASSERT_EQ(bputb(bp, 1, "aaaa"), 0);
+    ASSERT_EQ(bputb(bp, 2, "bbbb"), 0);
+    ASSERT_EQ(bputb(bp, 3, "cccc"), 0);
+    ASSERT_EQ(bsetvbuf(bp, nullptr, 4, 2), 0);
+    unsigned char b[4];
+    ASSERT_EQ(bgetb(bp, 1, b), 0);
+    ASSERT_EQ(bputbf(bp, 2, 1, "XY", 2), 0);
+    auto held = [bp] {
+        std::vector<bpos_t> v;
+        for (std::uint16_t i = bp->most; i != 0; i = bp->blockp[i].less)
+            if (bp->blockp[i].flags & BKVALID)
+                v.push_back(bp->blockp[i].bn);
+        return v;
+    };
+    ASSERT_EQ(held(), (std::vector<bpos_t>{2, 1}));
+    struct Case {
+        bpos_t bn;
+        std::uint16_t off, len;
+        const char *want;
+        std::uint64_t reads;        // reads of the file it makes
+        std::vector<bpos_t> after;  // buffers held after it, most recent first
+    } cases[] = {
+        {3, 0, 4, "cccc", 1, {2, 1}},                                // no buffer taken, none given up
+        {3, 1, 2, "cc", 1, {2, 1}},   {2, 0, 4, "bXYb", 0, {2, 1}},  // the changed buffer, not the file
+        {1, 2, 2, "aa", 0, {1, 2}},                                  // a held block becomes the most recent
+        {2, 3, 1, "b", 0, {2, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bn);
+        bstat_t s0, s1;
+        bstats(&s0);
+        unsigned char got[4] = {};
+        ASSERT_EQ(breadbf(bp, c.bn, c.off, got, c.len), 0);
+        bstats(&s1);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(got), c.len), c.want);
+        EXPECT_EQ(s1.reads - s0.reads, c.reads);
+        EXPECT_EQ(held(), c.after);
+    }
+    // The checks of bgetbf.
+    struct Bad {
+        BLKFILE *bp;
+        bpos_t bn;
+        std::uint16_t off, len;
+        int err;
+    } bad[] = {
+        {bp, 0, 0, 4, ENGE_INVAL}, {bp, 1, 0, 0, ENGE_INVAL}, {bp + 1, 1, 0, 4, BE_NOPEN},
+        {bp, 4, 0, 4, BE_EOF},     {bp, 1, 2, 3, BE_BOUND},
+    };
+    for (const Bad &c : bad) {
+        SCOPED_TRACE(c.err);
+        EXPECT_NE(breadbf(c.bp, c.bn, c.off, b, c.len), 0);
+        EXPECT_EQ(errno, c.err);
+    }
+    // The change still reaches the file at the close.
+    ASSERT_EQ(bclose(bp), 0);
+    EXPECT_EQ(FileBytes("nb"), Bytes({0, 0, 0, 0, 'a', 'a', 'a', 'a', 'b', 'X', 'Y', 'b', 'c', 'c', 'c', 'c'}));
+    // A file without buffers reads the same way.
+    bp = bopen(Path("nb").c_str(), "r", 4, 4, 0);
+    ASSERT_NE(bp, nullptr);
+    ASSERT_EQ(breadbf(bp, 2, 1, b, 3), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(b), 3), "XYb");
+    ASSERT_EQ(bclose(bp), 0);
+}
+
 }  // namespace
