@@ -25,6 +25,10 @@ std::uint64_t bj_len(BLKFILE *bp);
 // inside one page the transaction holds (null otherwise): valid until the
 // transaction next changes or drops that page.
 const unsigned char *bj_peek(BLKFILE *bp, off_t pos, std::size_t len);
+// The address where the caller must write the len bytes at pos of an
+// attached file as the transaction's change, when they lie inside one page
+// (null otherwise, or when the page cannot be read): valid as bj_peek's.
+unsigned char *bj_poke(BLKFILE *bp, off_t pos, std::size_t len);
 // True when bp is attached to a journal.
 bool bj_attached(const BLKFILE *bp);
 // bp was opened under filename with mode; attaches it to the open journal

@@ -780,6 +780,44 @@ void bj_point()
         bjstepfn();
 }
 
+namespace {
+
+// Starts the transaction's change of f (bp: its block file) at its first
+// write.
+int bj_begin(bjfile_t *f, BLKFILE *bp)
+{
+    if (f->changed)
+        return 0;
+    std::uint64_t base;
+    if (b_baselen(bp, &base) != 0)
+        return -1;
+    f->baselen = f->len = base;
+    f->changed = true;
+    bj_sl[f->slot] = BJ_SLATT | BJ_SLOV;
+    return 0;
+}
+
+}  // namespace
+
+unsigned char *bj_poke(BLKFILE *bp, off_t pos, std::size_t len)
+{
+    bjfile_t *f = bjs[bj_slotof(bp)].f;
+    if (!f || pos < 0 || len == 0)
+        return nullptr;
+    const auto at = static_cast<std::uint64_t>(pos);
+    const auto off = static_cast<std::uint32_t>(at % BJ_PAGE);
+    if (off + len > BJ_PAGE || bj_begin(f, bp) != 0)
+        return nullptr;
+    bjpage_t *pg = bj_page(f, bp, at / BJ_PAGE);
+    if (!pg)
+        return nullptr;
+    pg->lo = std::min(pg->lo, off);
+    pg->hi = std::max(pg->hi, off + static_cast<std::uint32_t>(len));
+    if (at + len > f->len)
+        f->len = at + len;
+    return pg->d + off;
+}
+
 int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
 {
     bjfile_t *f = bjs[bj_slotof(bp)].f;
@@ -787,14 +825,8 @@ int bj_write(BLKFILE *bp, off_t pos, const void *buf, std::size_t len)
         return fail(BE_PANIC);
     if (len == 0)
         return 0;
-    if (!f->changed) {
-        std::uint64_t base;
-        if (b_baselen(bp, &base) != 0)
-            return -1;
-        f->baselen = f->len = base;
-        f->changed = true;
-        bj_sl[f->slot] = BJ_SLATT | BJ_SLOV;
-    }
+    if (bj_begin(f, bp) != 0)
+        return -1;
     const auto *src = static_cast<const unsigned char *>(buf);
     std::uint64_t at = static_cast<std::uint64_t>(pos);
     const std::uint64_t end = at + len;

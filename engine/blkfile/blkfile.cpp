@@ -907,8 +907,21 @@ int bputbp(BLKFILE *bp, bpos_t bn, void **pp)
         return b_fail(ENGE_INVAL);
     if (bn > bp->endblk || bn == UINT32_MAX)
         return b_fail(BE_EOF);
-    std::uint16_t i;
-    if (b_getbuf(bp, bn, false, &i) != 0 || b_mkmru(bp, i) != 0)
+    std::uint16_t i = b_find(bp, bn);
+    if (i == 0 && !bj_idle && (bj_sl[b_slot(bp)] & BJ_SLATT)) {
+        // A block no buffer holds is written where the transaction keeps
+        // it, as its write-back would have put it there.
+        unsigned char *p = bj_poke(bp, b_fpos(bp, bn), bp->blksize);
+        if (p != nullptr) {
+            if (bn >= bp->endblk)
+                bp->endblk = bn + 1;
+            *pp = p;
+            return 0;
+        }
+    }
+    if (i == 0 && b_take(bp, bn, false, &i) != 0)
+        return -1;
+    if (b_mkmru(bp, i) != 0)
         return -1;
     // Marked as written before the caller writes: nothing can come between.
     bp->blockp[i].flags = BKVALID | BKDIRTY;

@@ -322,6 +322,69 @@ TEST_F(Journal, ABlockOfAChangedPageIsReadWhereTheTransactionKeepsIt)
     EXPECT_EQ(Bytes("F.DAT"), Want);
 }
 
+TEST_F(Journal, AWholeBlockWrittenUnderATransactionGoesWhereTheTransactionKeepsIt)
+{
+    // As above: 70 blocks, block 64 across two pages, two buffers.
+    for (bool Commit : {true, false}) {
+        SCOPED_TRACE(Commit);
+        std::filesystem::remove("F.DAT");
+        std::filesystem::remove("J");
+        Make("F.DAT", 70, 2);
+        const std::string Before = Bytes("F.DAT");
+        std::string Want = Before;
+        bjrnl_t *jp = bjopen("J");
+        ASSERT_NE(jp, nullptr);
+        BLKFILE *bp = bopen("F.DAT", "r+", HDR, BLK, 2);
+        ASSERT_NE(bp, nullptr);
+        const auto *Area = static_cast<const unsigned char *>(bp->blkbuf);
+        auto InBuffers = [&](const void *P) {
+            const auto *Q = static_cast<const unsigned char *>(P);
+            return Q >= Area && Q < Area + HDR + 2 * BLK;
+        };
+        // Block 5 changed in its buffer and not written back.
+        ASSERT_EQ(bputbf(bp, 5, 0, "NEW5", 4), 0);
+        Want.replace(At(5), 4, "NEW5");
+        struct Case {
+            bpos_t Bn;
+            bool InPlace;
+        } Cases[] = {{3, true}, {64, false}, {5, false}, {71, true}, {3, true}, {72, true}};
+        bpos_t End = 71;
+        for (const Case &C : Cases) {
+            SCOPED_TRACE(C.Bn);
+            void *P = nullptr;
+            ASSERT_EQ(bputbp(bp, C.Bn, &P), 0);
+            EXPECT_EQ(InBuffers(P), !C.InPlace);
+            const std::string B(BLK, static_cast<char>('A' + C.Bn % 26));
+            std::memcpy(P, B.data(), BLK);
+            if (At(static_cast<int>(C.Bn)) + BLK > Want.size())
+                Want.resize(At(static_cast<int>(C.Bn)) + BLK);
+            Want.replace(At(static_cast<int>(C.Bn)), BLK, B);
+            End = std::max<bpos_t>(End, C.Bn + 1);
+            EXPECT_EQ(bp->endblk, End);
+            bool Held5 = false;
+            for (std::uint16_t I = 1; I <= bp->bufcnt; ++I)
+                Held5 |= bp->blockp[I].bn == 5 && bp->blockp[I].flags == (BKVALID | BKDIRTY);
+            EXPECT_TRUE(Held5 || C.Bn == 64);
+        }
+        // Read back before and after the buffers are written back and the
+        // length taken again by a lock.
+        for (int Round = 0; Round < 2; ++Round) {
+            for (bpos_t K = 1; K <= 72; ++K)
+                ASSERT_EQ(Block(bp, K), Want.substr(At(static_cast<int>(K)), BLK)) << K;
+            ASSERT_EQ(bflush(bp), 0);
+            ASSERT_EQ(lockb(bp, B_WRLCK, 0, 0), 0);
+            EXPECT_EQ(bp->endblk, 73u);
+        }
+        EXPECT_EQ(Bytes("F.DAT"), Before);
+        if (Commit) {
+            ASSERT_EQ(bjcommit(jp), 0);
+        }
+        ASSERT_EQ(bclose(bp), 0);
+        ASSERT_EQ(bjclose(jp), 0);
+        EXPECT_EQ(Bytes("F.DAT"), Commit ? Want : Before);
+    }
+}
+
 TEST_F(Journal, AFileClosedAndReopenedInOneTransactionKeepsItsChanges)
 {
     for (bool Commit : {false, true}) {
