@@ -113,8 +113,10 @@ int bputbf(BLKFILE *bp, bpos_t bn, std::uint16_t offset, const void *buf, std::u
 // bgetb does and stores the address of its contents; bputbp takes block bn
 // for a whole-block write as bputb does (appending at endblk allowed) and
 // stores the address where the caller must then write all blksize bytes.
-// The address is valid until the next call on bp.  A file without buffers
-// has no place to hand out: both then fail with ENGE_INVAL.
+// The address is valid until the next call on bp (and until the journal's
+// commit or close: under a transaction a block no buffer holds is handed
+// out in the transaction's copy of its page).  A file without buffers has
+// no place to hand out: both then fail with ENGE_INVAL.
 int bgetbp(BLKFILE *bp, bpos_t bn, const void **pp);
 int bputbp(BLKFILE *bp, bpos_t bn, void **pp);
 
