@@ -205,13 +205,19 @@ bool Read_Whole(int Fd, std::vector<uint8_t> &Out)
 // The runs of New that differ from Old (or lie past its end), as
 // (position, length); runs closer than a few bytes are taken as one, each
 // run being an entry of its own in the journal.
-std::vector<std::pair<uint64_t, size_t>> Changed_Runs(const std::vector<uint8_t> &Old, const std::vector<uint8_t> &New)
+std::vector<std::pair<uint64_t, size_t>> Changed_Runs(const uint8_t *Old, size_t OldLen,
+                                                      const std::vector<uint8_t> &New)
 {
     constexpr size_t JOIN = 32;
     std::vector<std::pair<uint64_t, size_t>> Runs;
-    const size_t Common = std::min(Old.size(), New.size());
+    const size_t Common = std::min(OldLen, New.size());
     size_t I = 0;
     while (I < Common) {
+        // Equal stretches go by eight bytes at a time.
+        while (I + 8 <= Common && std::memcmp(Old + I, New.data() + I, 8) == 0)
+            I += 8;
+        if (I >= Common)
+            break;
         if (Old[I] == New[I]) {
             ++I;
             continue;
@@ -254,17 +260,23 @@ void Own_File_Write_Journalled(AllFiles_T &AllFiles, const OwnFileInfo_T &Info, 
     // Only the bytes that change go to the journal: a large file (the
     // summary of the views, the split lines) changes in a few cells at a
     // change of an entry, and the commit then writes those, not the file.
+    // The runs are found before the first write (which may move the
+    // transaction's image of the file).
     std::vector<uint8_t> Cur;
     const unsigned char *Img = nullptr;
     uint64_t ImgLen = 0;
-    if (bjview(Info.Name, &Img, &ImgLen) == 1)
-        Cur.assign(Img, Img + ImgLen);
-    else if (Existed && !Read_Whole(Fd, Cur))
-        Cur.clear();
+    if (bjview(Info.Name, &Img, &ImgLen) != 1) {
+        if (!Existed || !Read_Whole(Fd, Cur))
+            Cur.clear();
+        Img = Cur.data();
+        ImgLen = Cur.size();
+    }
+    const auto Runs = Changed_Runs(Img, static_cast<size_t>(ImgLen), B);
+    const uint64_t CurLen = ImgLen;
     bool Ok = true;
-    for (const auto &[At, Len] : Changed_Runs(Cur, B))
+    for (const auto &[At, Len] : Runs)
         Ok = Ok && bjfdwrite(AllFiles.Journal, Fd, Info.Name, At, B.data() + At, Len) == 0;
-    if (Ok && Cur.size() != B.size())
+    if (Ok && CurLen != B.size())
         Ok = bjfdtrunc(AllFiles.Journal, Fd, Info.Name, B.size()) == 0;
     if (!Ok) {
         const int Err = errno;

@@ -106,21 +106,27 @@ uint32_t Count_Of(cbfile_t *H)
 
 std::vector<uint8_t> Pack(const SummaryMap_T &M, const uint32_t Counts[3])
 {
-    std::vector<uint8_t> B;
-    B.reserve(16 + M.size() * 17);
+    // Written in place into a buffer of its whole size: the summary is
+    // packed at every change of an entry.
+    std::vector<uint8_t> B(16 + M.size() * 17);
+    uint8_t *P = B.data();
+    auto Put32 = [&P](uint32_t V) {
+        for (int I = 0; I < 4; I++)
+            *P++ = static_cast<uint8_t>(V >> (8 * I));
+    };
     for (int I = 0; I < 3; I++)
-        Own_Put32(B, Counts[I]);
-    Own_Put32(B, static_cast<uint32_t>(M.size()));
+        Put32(Counts[I]);
+    Put32(static_cast<uint32_t>(M.size()));
     for (const auto &[K, C] : M) {
-        B.push_back(static_cast<uint8_t>(K.Reg));
-        B.push_back(K.Account);
-        B.push_back(K.Year);
-        B.push_back(K.Month);
-        B.push_back(static_cast<uint8_t>(K.Code));
-        Own_Put32(B, C.Count);
+        *P++ = static_cast<uint8_t>(K.Reg);
+        *P++ = K.Account;
+        *P++ = K.Year;
+        *P++ = K.Month;
+        *P++ = static_cast<uint8_t>(K.Code);
+        Put32(C.Count);
         const uint64_t U = static_cast<uint64_t>(C.Cents);
-        Own_Put32(B, static_cast<uint32_t>(U));
-        Own_Put32(B, static_cast<uint32_t>(U >> 32));
+        Put32(static_cast<uint32_t>(U));
+        Put32(static_cast<uint32_t>(U >> 32));
     }
     return B;
 }

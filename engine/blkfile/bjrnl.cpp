@@ -670,8 +670,12 @@ void bj_clearchange(bjfile_t *f)
     f->pages.clear();
     f->lastpn = UINT64_MAX;
     f->lastpg = nullptr;
+    // A small file keeps its room for the next transaction (a file of a
+    // few pages changed at every commit need not be allocated, zeroed and
+    // faulted in again each time); a large one gives it back.
     f->img.clear();
-    f->img.shrink_to_fit();
+    if (f->img.capacity() > (std::size_t{4} << 20))
+        f->img.shrink_to_fit();
     f->dirty.clear();
     if (f->slot >= 0)
         bj_sl[f->slot] = BJ_SLATT;
