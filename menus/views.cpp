@@ -202,6 +202,9 @@ void Show_Chart(const std::string &Title, const std::vector<ChartLine_T> &Lines)
                         C = static_cast<char>(0xB1);
             const std::string Line = Fit(L.Label, 13) + " " + Right(Whole(L.Cents), 11) + " " + Bar;
             WPRINTS(I, 0, CurSettingsRecord.WindowAttr, Line.c_str());
+            // The bar again, to an eighth of a cell where the terminal can.
+            if (L.Cents > 0)
+                WPRTBAR(I, 26, CurSettingsRecord.WindowAttr, Bar_Eighths(L.Cents, Max, 50), 50);
         }
     });
     Close_Full();
@@ -413,6 +416,14 @@ std::string Bar_Text(int64_t Value, int64_t Max, int Width)
     if (Halves == 0)
         B += static_cast<char>(0xDD);
     return Fit(B, static_cast<size_t>(Width));
+}
+
+int Bar_Eighths(int64_t Value, int64_t Max, int Width)
+{
+    if (Max <= 0 || Value <= 0)
+        return 0;
+    const int64_t Eighths = std::min<int64_t>(8 * Width, (Value * 8 * Width + Max / 2) / Max);
+    return static_cast<int>(std::max<int64_t>(1, Eighths));
 }
 
 std::string Spending_Report_Text(AllFiles_T &AllFiles, Period_T Per, int From, int To, bool LastYear)
@@ -712,6 +723,9 @@ void Net_Worth_View(Running_T &R)
                                       Right(Whole(W.Assets), 12) + Right(Whole(W.Liabilities), 12) +
                                       Right(Whole(W.Total()), 13) + "  " + Bar;
                 WPRINTS(1 + I, 0, CurSettingsRecord.WindowAttr, Fit(L, 78).c_str());
+                // The bar again, to an eighth of a cell where the terminal can.
+                if (W.Total() > 0)
+                    WPRTBAR(1 + I, 58, CurSettingsRecord.WindowAttr, Bar_Eighths(W.Total(), Max, 20), 20);
             }
         },
         [&](unsigned Key) {

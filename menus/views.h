@@ -42,5 +42,9 @@ void Views_Install_Status(AllFiles_T &AllFiles);
 // full block per cell and a half block for the half left over (the kit
 // shows them as '#' and '+' on a terminal without them).
 std::string Bar_Text(int64_t Value, int64_t Max, int Width);
+// The length in eighths of a cell of the bar of Value against Max in Width
+// cells, as the views draw it on the screen (WPRTBAR): at least one eighth
+// for any amount above 0.
+int Bar_Eighths(int64_t Value, int64_t Max, int Width);
 
 #endif

@@ -18,3 +18,9 @@ std::string ui_cp437_to_utf8(const std::string &s)
 {
     return Cp437_To_Utf8(s);
 }
+
+unsigned ui_glyph_unicode(unsigned char gl)
+{
+    // U+258F is one eighth, U+2589 seven eighths.
+    return gl >= 1 && gl <= 7 ? 0x2590u - gl : 0;
+}

@@ -264,6 +264,30 @@ int WWPRINTS(int handle, int row, int col, int attr, const char *str)
     return print_at(w, row, col, attr, str);
 }
 
+int WPRTBAR(int row, int col, int attr, int eighths, int width)
+{
+    ui_win *w = ui_active();
+    if (!w)
+        return ui_fail("Print bar: no active window");
+    if (row < 0 || row >= w->rows || col < 0 || col >= w->cols)
+        return ui_fail("Print bar: position outside the window");
+    width = std::max(0, width);
+    eighths = std::clamp(eighths, 0, 8 * width);
+    const int full = eighths / 8, rest = eighths % 8;
+    for (int i = 0; i < width && col + i < w->cols; i++) {
+        ui_cell cell = blank(attr);
+        if (i < full) {
+            cell.ch = 0xDB;
+        } else if (i == full && rest) {
+            cell.ch = rest >= 6 ? 0xDB : (rest >= 2 || full == 0) ? 0xDD : ' ';
+            cell.gl = (unsigned char)rest;
+        }
+        w->at(row, col + i) = cell;
+    }
+    ui_changed();
+    return 0;
+}
+
 int WPRTCEN(int row, int attr, const char *str)
 {
     ui_win *w = ui_active();

@@ -251,7 +251,7 @@ wchar_t ascii_glyph(unsigned char ch)
 
 void draw_cell(int r, int c, ui_cell cell)
 {
-    wchar_t wc[2] = {g_utf8 ? wchar_t(ui_cp437_to_unicode(cell.ch)) : ascii_glyph(cell.ch), 0};
+    wchar_t wc[2] = {wchar_t(ui_cell_char(cell.ch, cell.gl, g_utf8)), 0};
     attr_t a;
     short pair;
     attr_of(cell.at, a, pair);
@@ -298,6 +298,15 @@ ui_quit_fn st_quit()
 }
 
 }  // namespace
+
+unsigned ui_cell_char(unsigned char ch, unsigned char gl, int utf8)
+{
+    if (!utf8)
+        return unsigned(ascii_glyph(ch));
+    if (unsigned u = ui_glyph_unicode(gl))
+        return u;
+    return ui_cp437_to_unicode(ch);
+}
 
 int ui_curses_color(int pc)
 {

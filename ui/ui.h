@@ -277,6 +277,13 @@ int WGOTOXY(int row, int col);
 int WPRINTS(int row, int col, int attr, const char *str);
 // The same into any window by handle, without activating it.
 int WWPRINTS(int handle, int row, int col, int attr, const char *str);
+// A bar of eighths eighths of a cell from row, col of the active window,
+// width cells wide (the cells after the bar are blanked): full blocks, then
+// the left eighths block of what is left where the terminal shows Unicode.
+// Elsewhere that last cell shows the nearest of a blank, a half and a full
+// block, and a bar shorter than a cell shows at least a half block.  Cut at
+// the window's edge.  0 or -1.
+int WPRTBAR(int row, int col, int attr, int eighths, int width);
 // Print centred on a row in attr (WPRTCEN) or in the text attribute
 // (WPUTCEN).  0 or -1.
 int WPRTCEN(int row, int attr, const char *str);
@@ -427,6 +434,13 @@ unsigned long ui_draw_count(void);
 unsigned ui_cp437_to_unicode(unsigned char ch);
 unsigned char ui_unicode_to_cp437(unsigned cp);
 std::string ui_cp437_to_utf8(const std::string &s);
+// The code point of a cell glyph the PC set lacks: 1..7 the block of that
+// many left eighths (U+258F .. U+2589), 0 for anything else.
+unsigned ui_glyph_unicode(unsigned char gl);
+// What the terminal backend writes for a cell holding the byte ch and the
+// glyph gl: the glyph's code point on a UTF-8 terminal, else the byte (its
+// Unicode form, or on a terminal without UTF-8 its ASCII stand-in).
+unsigned ui_cell_char(unsigned char ch, unsigned char gl, int utf8);
 
 // Key translation of the terminal backend, a pure function so it can be
 // tested without a terminal.  is_key: the input is a curses key code (the

@@ -18,10 +18,15 @@ inline constexpr int UI_MAX_ROWS = 50;
 inline constexpr size_t UI_KEYQ_MAX = 64;
 inline constexpr size_t UI_STACK_MAX = 32;
 
+// A screen cell: its CP437 byte and attribute, and a glyph the PC set
+// lacks (0 none, 1..7 the block of that many left eighths of the cell),
+// shown instead of the byte where the terminal takes Unicode.  Writing a
+// byte into a cell builds a new cell, so the glyph goes with it.
 struct ui_cell {
     unsigned char ch;
     unsigned char at;
-    bool operator==(const ui_cell &o) const { return ch == o.ch && at == o.at; }
+    unsigned char gl = 0;
+    bool operator==(const ui_cell &o) const { return ch == o.ch && at == o.at && gl == o.gl; }
 };
 
 // A message written into a window border (WMESSAGE).
@@ -103,7 +108,9 @@ struct ui_state {
     std::vector<bool> cursor_stack;
     std::vector<unsigned short> mouse_stack;
     std::deque<unsigned> keyq;
-    std::map<const unsigned char *, int> saves;  // VSAVE_ copies -> rows
+    // VSAVE_ copies -> rows, and the glyphs of the saved cells (the copy
+    // itself holds only byte and attribute).
+    std::map<const unsigned char *, std::pair<int, std::vector<unsigned char>>> saves;
     ui_help help;
     bool dirty = true;             // written since the last drawing
     unsigned long draws = 0;       // drawings so far

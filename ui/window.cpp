@@ -321,11 +321,13 @@ unsigned char *VSAVE_(int flag, unsigned char *buf)
         ui_compose(scr);
         int rows = ui_rows();
         auto *copy = new unsigned char[size_t(rows) * UI_COLS * 2];
+        std::vector<unsigned char> glyphs(scr.size());
         for (size_t i = 0; i < scr.size(); i++) {
             copy[2 * i] = scr[i].ch;
             copy[2 * i + 1] = scr[i].at;
+            glyphs[i] = scr[i].gl;
         }
-        st.saves[copy] = rows;
+        st.saves[copy] = {rows, std::move(glyphs)};
         return copy;
     }
     auto it = st.saves.find(buf);
@@ -333,9 +335,10 @@ unsigned char *VSAVE_(int flag, unsigned char *buf)
         ui_fail("Screen restore: no such saved screen");
         return nullptr;
     }
-    int rows = std::min(it->second, ui_rows());
+    int rows = std::min(it->second.first, ui_rows());
+    const std::vector<unsigned char> &glyphs = it->second.second;
     for (size_t i = 0; i < size_t(rows) * UI_COLS; i++)
-        st.bg[i] = ui_cell{buf[2 * i], buf[2 * i + 1]};
+        st.bg[i] = ui_cell{buf[2 * i], buf[2 * i + 1], glyphs[i]};
     delete[] buf;
     st.saves.erase(it);
     ui_changed();
@@ -644,10 +647,18 @@ std::string ui_screen_row(int row)
     ui_compose(scr);
     if (row < 0 || row >= ui_rows())
         return std::string();
-    std::string raw;
-    for (int c = 0; c < UI_COLS; c++)
-        raw += char(scr[size_t(row) * UI_COLS + size_t(c)].ch);
-    return ui_cp437_to_utf8(raw);
+    std::string out;
+    for (int c = 0; c < UI_COLS; c++) {
+        const ui_cell &cell = scr[size_t(row) * UI_COLS + size_t(c)];
+        if (unsigned u = ui_glyph_unicode(cell.gl)) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += ui_cp437_to_utf8(std::string(1, char(cell.ch)));
+        }
+    }
+    return out;
 }
 
 std::string ui_screen_text(void)

@@ -171,6 +171,48 @@ TEST(SpendingView, TheChartOfARowHasABarOfBlocksForEachMonth)
     EXPECT_EQ(Blocks(Jan), 17);  // 10.00 of 29.50: 34 half steps of 100
 }
 
+// The bars' lengths in eighths of a cell, rounded, with a sliver for any
+// amount above nothing.
+TEST(SpendingView, BarsAreMeasuredInEighthsOfACell)
+{
+    struct Case {
+        int64_t Value, Max;
+        int Width, Eighths;
+    } const Cases[] = {
+        {1000, 3000, 50, 133}, {3000, 3000, 50, 400}, {1, 3000, 50, 1},      {0, 3000, 50, 0},
+        {-5, 3000, 50, 0},     {1000, 0, 50, 0},      {9000, 3000, 20, 160}, {6050, 9000, 20, 108},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(Bar_Eighths(C.Value, C.Max, C.Width), C.Eighths) << C.Value << " of " << C.Max;
+}
+
+TEST(SpendingView, AChartBarEndsInTheEighthBlockOfItsLength)
+{
+    TempDir Dir;
+    {
+        Seeder S;
+        S.Check("1041", "011593", "10.00");
+        S.Check("1042", "021593", "30.00");
+    }
+    Session Sh;
+    Sh.Keys({KC_F8, KC_DOWN, 'c'});
+    // 10.00 of 30.00 in 50 cells: 133 eighths, 16 cells and five eighths.
+    std::string Bar;
+    for (int I = 0; I < 16; ++I)
+        Bar += "\u2588";
+    EXPECT_NE(Row_Of("Jan 93").find(Bar + "\u258B "), std::string::npos) << ui_screen_text();
+    int Jan = -1;
+    for (int R = 0; R < _VidCtl.vdep; ++R)
+        if (ui_screen_row(R).find("Jan 93") != std::string::npos)
+            Jan = R;
+    ASSERT_GE(Jan, 0);
+    // Where the terminal has no such block the cell holds a half block (the
+    // bar starts at screen column 27, inside the window's border).
+    EXPECT_EQ(ui_screen_char(Jan, 27 + 15), 0xDB);
+    EXPECT_EQ(ui_screen_char(Jan, 27 + 16), 0xDD);
+    EXPECT_EQ(ui_screen_char(Jan, 27 + 17), ' ');
+}
+
 TEST(SpendingView, ACodeOverItsBudgetStandsOutAndABudgetChangeIsUndone)
 {
     TempDir Dir;

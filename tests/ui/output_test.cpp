@@ -255,3 +255,94 @@ TEST_F(UiTest, MainScreenFrameJunctions)
 }
 
 }  // namespace
+
+namespace {
+
+// A bar of a given length in eighths of a cell, 4 cells wide, at screen
+// column 2 of row 1: the row's text, and the byte of each of its cells.
+struct BarCase {
+    int eighths;
+    const char *text;
+    unsigned char bytes[4];
+};
+
+class BarTest : public UiTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarTest, BarsEndInTheEighthBlockOfTheirLength)
+{
+    const BarCase &c = GetParam();
+    WOPEN(0, 0, 3, 11, BOX_NONE, 0x07, 0x07);
+    WPRINTS(1, 0, 0x07, "xxxxxxxxxx");
+    ASSERT_EQ(WPRTBAR(1, 2, 0x1E, c.eighths, 4), 0);
+    EXPECT_EQ(row_prefix(1, 8), std::string("xx") + c.text + "xx");
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ui_screen_char(1, 2 + i), c.bytes[i]) << "cell " << i;
+    EXPECT_EQ(ui_screen_attr(1, 3), 0x1E);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, BarTest,
+    ::testing::Values(BarCase{0, "    ", {' ', ' ', ' ', ' '}}, BarCase{1, "▏   ", {0xDD, ' ', ' ', ' '}},
+                      BarCase{8, "█   ", {0xDB, ' ', ' ', ' '}}, BarCase{9, "█▏  ", {0xDB, ' ', ' ', ' '}},
+                      BarCase{13, "█▋  ", {0xDB, 0xDD, ' ', ' '}}, BarCase{23, "██▉ ", {0xDB, 0xDB, 0xDB, ' '}},
+                      BarCase{20, "██▌ ", {0xDB, 0xDB, 0xDD, ' '}}, BarCase{99, "████", {0xDB, 0xDB, 0xDB, 0xDB}}));
+
+TEST_F(UiTest, ABarIsCutAtTheWindowsEdge)
+{
+    WOPEN(0, 0, 3, 5, BOX_NONE, 0x07, 0x07);
+    ASSERT_EQ(WPRTBAR(0, 3, 0x07, 30, 8), 0);
+    EXPECT_EQ(row_prefix(0, 7), "   ███ ");
+    EXPECT_EQ(WPRTBAR(4, 0, 0x07, 8, 1), -1);
+}
+
+// What the terminal gets for a cell: the eighth block itself where it
+// takes UTF-8, the cell's byte (or its ASCII stand-in) elsewhere; a cell
+// without a glyph is its byte in both.
+TEST(UiCellChar, TheGlyphGoesToAUtf8TerminalAndTheByteElsewhere)
+{
+    EXPECT_EQ(ui_cell_char(0xDD, 3, 1), 0x258Du);
+    EXPECT_EQ(ui_cell_char(0xDD, 1, 1), 0x258Fu);
+    EXPECT_EQ(ui_cell_char(0xDB, 7, 1), 0x2589u);
+    EXPECT_EQ(ui_cell_char(0xDD, 3, 0), unsigned('#'));
+    EXPECT_EQ(ui_cell_char(' ', 1, 0), unsigned(' '));
+    EXPECT_EQ(ui_cell_char(0xDD, 0, 1), 0x258Cu);
+    EXPECT_EQ(ui_cell_char('a', 0, 0), unsigned('a'));
+}
+
+TEST_F(UiTest, AByteWrittenOverAGlyphClearsIt)
+{
+    WOPEN(0, 0, 3, 11, BOX_NONE, 0x07, 0x07);
+    WPRTBAR(0, 0, 0x07, 3 * 8 + 5, 6);
+    WPRTBAR(1, 0, 0x07, 5, 6);
+    WPRTBAR(2, 0, 0x07, 5, 6);
+    EXPECT_EQ(row_prefix(0, 6), "███▋  ");
+    WPRINTS(0, 3, 0x07, "\xDD");
+    WGOTOXY(1, 0);
+    WPUTC(0xDD);
+    WDRWHOR(2, 0, 2, 0, 0x07);
+    EXPECT_EQ(row_prefix(0, 6), "███▌  ");
+    EXPECT_EQ(row_prefix(1, 6), "▌     ");
+    EXPECT_EQ(row_prefix(2, 6), "──    ");
+}
+
+TEST_F(UiTest, AGlyphSurvivesTheScreensSaveAndRestore)
+{
+    WOPEN(0, 0, 24, 79, BOX_NONE, 0x07, 0x07);
+    WPRTBAR(5, 5, 0x07, 10, 3);
+    unsigned char *copy = VSAVE_(1, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy[2 * (5 * 80 + 6)], 0xDD);
+    WCLOSEALL();
+    VCLEAR(0x07);
+    EXPECT_EQ(ui_screen_row(5).substr(5, 3), "   ");
+    EXPECT_EQ(VSAVE_(0, copy), nullptr);
+    EXPECT_EQ(ui_screen_row(5).substr(5, 6), "█▎");
+    // A window moved or resized keeps its cells' glyphs too.
+    WOPEN(10, 0, 12, 20, BOX_NONE, 0x07, 0x07);
+    WPRTBAR(0, 0, 0x07, 12, 2);
+    ASSERT_EQ(WSIZE(12, 30), 0);
+    EXPECT_EQ(row_prefix(10, 2), "█▌");
+    EXPECT_EQ(ui_screen_char(10, 1), 0xDD);
+}
+
+}  // namespace

@@ -195,4 +195,61 @@ TEST(TerminalDrawing, EachKeyReachesTheTerminalInOneWrite)
     }
 }
 
+// Everything the terminal gets from a child that draws a bar of two and
+// five eighths cells and ends, under the locale given.
+std::string bar_output(const char *lang)
+{
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", lang, 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        if (UIINIT() != 0)
+            _exit(1);
+        WOPEN(0, 0, 24, 79, BOX_NONE, 0x07, 0x07);
+        WPRINTS(3, 10, 0x07, "bar:");
+        WPRTBAR(3, 15, 0x07, 2 * 8 + 5, 4);
+        ui_refresh();
+        UIEND();
+        _exit(0);
+    }
+    std::string out;
+    if (pid < 0)
+        return out;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0)
+            out.append(buf, size_t(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;  // EIO once the child closed its side
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return out;
+}
+
+TEST(TerminalDrawing, AnEighthBlockIsWrittenAsUnicodeOnlyToAUtf8Terminal)
+{
+    const std::string full = "\xE2\x96\x88", five = "\xE2\x96\x8B";
+    const std::string utf8 = bar_output("C.UTF-8");
+    ASSERT_NE(utf8.find("bar:"), std::string::npos);
+    EXPECT_NE(utf8.find(full + full + five), std::string::npos);
+    // Without UTF-8 the terminal gets the cells' bytes, which show as the
+    // ASCII stand-ins of the full and the half block.
+    const std::string plain = bar_output("C");
+    ASSERT_NE(plain.find("bar:"), std::string::npos);
+    EXPECT_EQ(plain.find("\xE2\x96"), std::string::npos);
+    EXPECT_NE(plain.find("###"), std::string::npos);
+}
+
 }  // namespace
