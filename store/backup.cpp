@@ -1157,3 +1157,18 @@ bool Backup_Restore(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFiles, co
     }
     return true;
 }
+
+void Backup_Remove_Tree(const std::string &P)
+{
+    Remove_Tree(P);
+}
+
+std::string Backup_Err_Text(const std::string &What, const std::string &Name)
+{
+    return Err_Text(What, Name);
+}
+
+bool Backup_Exists(const std::string &P)
+{
+    return Exists(P);
+}

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -46,27 +45,10 @@ constexpr uint64_t MAX_OPS = 16;
 constexpr uint64_t MAX_MEM = 1ull << 30;
 const char KEY_CHECK[] = "PENWICK KEY CHECK";
 
-std::string Err_Text(const std::string &What, const std::string &Name)
-{
-    return What + " " + Name + ": " + std::strerror(errno);
-}
-
 bool Is_Dir(const std::string &P)
 {
     struct stat St;
     return stat(P.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
-}
-
-bool Exists(const std::string &P)
-{
-    struct stat St;
-    return lstat(P.c_str(), &St) == 0;
-}
-
-void Remove_Tree(const std::string &P)
-{
-    std::error_code Ec;
-    std::filesystem::remove_all(P, Ec);
 }
 
 std::string Base_Name(const std::string &P)
@@ -142,7 +124,7 @@ struct Out_T {
     bool Write(const void *P, size_t N)
     {
         if (Ok && !Store_Write_All(Fd, P, N)) {
-            *Err = Err_Text("cannot write", Name);
+            *Err = Backup_Err_Text("cannot write", Name);
             Ok = false;
         }
         return Ok;
@@ -155,7 +137,7 @@ bool Open_Out(Out_T &O, const std::string &Name, mode_t Mode, std::string *Err)
     O.Err = Err;
     O.Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (O.Fd < 0 || fchmod(O.Fd, Mode) != 0) {
-        *Err = Err_Text("cannot write", Name);
+        *Err = Backup_Err_Text("cannot write", Name);
         if (O.Fd >= 0)
             close(O.Fd);
         O.Fd = -1;
@@ -169,11 +151,11 @@ bool Close_Out(Out_T &O)
     if (O.Fd < 0)
         return false;
     if (O.Ok && fsync(O.Fd) != 0) {
-        *O.Err = Err_Text("cannot write", O.Name);
+        *O.Err = Backup_Err_Text("cannot write", O.Name);
         O.Ok = false;
     }
     if (close(O.Fd) != 0 && O.Ok) {
-        *O.Err = Err_Text("cannot write", O.Name);
+        *O.Err = Backup_Err_Text("cannot write", O.Name);
         O.Ok = false;
     }
     O.Fd = -1;
@@ -240,7 +222,7 @@ bool Copy_File(const std::string &From, const std::string &To, mode_t Mode, uint
         }
     });
     if (!Read && O.Ok) {
-        *Err = Err_Text("cannot read", From);
+        *Err = Backup_Err_Text("cannot read", From);
         O.Ok = false;
     }
     return Close_Out(O);
@@ -363,7 +345,7 @@ struct Writer_T {
         struct stat Fs;
         if (!From.empty()) {
             if (stat(From.c_str(), &Fs) != 0) {
-                *O.Err = Err_Text("cannot read", From);
+                *O.Err = Backup_Err_Text("cannot read", From);
                 return O.Ok = false;
             }
             Len = static_cast<uint64_t>(Fs.st_size);
@@ -393,7 +375,7 @@ struct Writer_T {
                 }
             });
             if (!Read && O.Ok) {
-                *O.Err = Err_Text("cannot read", From);
+                *O.Err = Backup_Err_Text("cannot read", From);
                 O.Ok = false;
             }
             if (!Pend.empty() && O.Ok)
@@ -618,7 +600,7 @@ void Remove_Copy(const OffsiteCopy_T &C, const std::string &Dir)
         if (rename(C.Path.c_str(), Gone.c_str()) != 0)
             return;
         Store_Sync_Dir(Dir.c_str());
-        Remove_Tree(Gone);
+        Backup_Remove_Tree(Gone);
     }
     Store_Sync_Dir(Dir.c_str());
 }
@@ -641,7 +623,7 @@ void Remove_Leftovers(const std::string &Dir)
     }
     closedir(D);
     for (const std::string &G : Gone)
-        Remove_Tree(G);
+        Backup_Remove_Tree(G);
 }
 
 std::string Real(const std::string &P)
@@ -726,11 +708,11 @@ std::string Offsite_Build_Set(const std::string &Backup, const std::string &To)
     OffsiteManifest_T M;
     if (std::string Why = Load_Manifest(Backup, &Text, &M); !Why.empty())
         return "the backup is damaged: " + Why;
-    Remove_Tree(To);
+    Backup_Remove_Tree(To);
     const mode_t DirMode = Backup_Mode_Like(DATA_DIR, true, 0700);
     const mode_t FileMode = Backup_Mode_Like(MASTER_FNAME, false, 0600) & 0666;
     if (mkdir(To.c_str(), 0700) != 0 || chmod(To.c_str(), DirMode) != 0)
-        return Err_Text("cannot make", To);
+        return Backup_Err_Text("cannot make", To);
     const std::string Journal = std::string(JOURNAL_FNAME).substr(std::strlen(DATA_DIR) + 1);
     for (const OffsiteManifest_T::File_T &F : M.Files) {
         if (F.Name == Journal || std::string(DATA_DIR) + "/" + F.Name == MASTER_NEW_FNAME)
@@ -739,13 +721,13 @@ std::string Offsite_Build_Set(const std::string &Backup, const std::string &To)
         uint32_t Crc;
         if (!Copy_File(Backup + "/" + DATA_DIR + "/" + F.Name, To + "/" + F.Name, FileMode, &Len, &Crc, &Err) ||
             Len != F.Len || Crc != F.Crc) {
-            Remove_Tree(To);
+            Backup_Remove_Tree(To);
             return Err.empty() ? "the backup is damaged: " + F.Name + " differs from its manifest" : Err;
         }
     }
     Out_T O;
     if (!Open_Out(O, To + "/" + Journal, FileMode, &Err) || !Close_Out(O)) {
-        Remove_Tree(To);
+        Backup_Remove_Tree(To);
         return Err;
     }
     Store_Sync_Dir(To.c_str());
@@ -832,7 +814,7 @@ std::string Offsite_Verify(const std::string &Copy, OffsitePass_T Pass)
     }
     std::vector<uint8_t> Bytes;
     if (!Read_Whole(Copy, &Bytes))
-        return Err_Text("cannot read", Copy);
+        return Backup_Err_Text("cannot read", Copy);
     CopyHeader_T H;
     Key_T Key;
     if (std::string Why = Open_Encrypted(Bytes, Pass, &H, Key); !Why.empty())
@@ -851,7 +833,7 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
     while (Dir.size() > 1 && Dir.back() == '/')
         Dir.pop_back();
     if (!Is_Dir(Dir)) {
-        *Err = Exists(Dir) ? "the folder " + Dir + " is not a folder" : "the folder " + Dir + " does not exist";
+        *Err = Backup_Exists(Dir) ? "the folder " + Dir + " is not a folder" : "the folder " + Dir + " does not exist";
         return false;
     }
     const std::string RealDir = Real(Dir);
@@ -883,19 +865,19 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
         }
     }
     std::string Name = Base_Name(Backup);
-    for (int N = 2; Exists(Dir + "/" + Name + Ext); N++)
+    for (int N = 2; Backup_Exists(Dir + "/" + Name + Ext); N++)
         Name = Base_Name(Backup) + "-" + std::to_string(N);
     const std::string Final = Dir + "/" + Name + Ext;
     const std::string Tmp = Dir + "/.new-" + Name + Ext;
-    Remove_Tree(Tmp);
+    Backup_Remove_Tree(Tmp);
     const mode_t DirMode = Backup_Mode_Like(DATA_DIR, true, 0700);
     const mode_t FileMode = Backup_Mode_Like(MASTER_FNAME, false, 0600) & 0666;
 
     std::string Why;
     if (!Pass.Given()) {
         if (mkdir(Tmp.c_str(), 0700) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0700) != 0) {
-            *Err = Err_Text("cannot make", Tmp);
-            Remove_Tree(Tmp);
+            *Err = Backup_Err_Text("cannot make", Tmp);
+            Backup_Remove_Tree(Tmp);
             return false;
         }
         for (const OffsiteManifest_T::File_T &F : M.Files) {
@@ -903,7 +885,7 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
             uint32_t Crc;
             if (!Copy_File(Backup + "/" + DATA_DIR + "/" + F.Name, Tmp + "/" + DATA_DIR + "/" + F.Name, FileMode, &Len,
                            &Crc, Err)) {
-                Remove_Tree(Tmp);
+                Backup_Remove_Tree(Tmp);
                 return false;
             }
         }
@@ -911,8 +893,8 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
         if (!Open_Out(O, Tmp + "/" + MANIFEST, FileMode, Err) || !O.Write(ManText.data(), ManText.size()) ||
             !Close_Out(O) || chmod((Tmp + "/" + DATA_DIR).c_str(), DirMode) != 0 || chmod(Tmp.c_str(), DirMode) != 0) {
             if (Err->empty())
-                *Err = Err_Text("cannot write", Tmp);
-            Remove_Tree(Tmp);
+                *Err = Backup_Err_Text("cannot write", Tmp);
+            Backup_Remove_Tree(Tmp);
             return false;
         }
         Store_Sync_Dir((Tmp + "/" + DATA_DIR).c_str());
@@ -956,7 +938,7 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
         // the manifest of the backup.
         std::vector<uint8_t> Bytes;
         if (!Read_Whole(Tmp, &Bytes)) {
-            Why = Err_Text("cannot read", Tmp);
+            Why = Backup_Err_Text("cannot read", Tmp);
         } else {
             CopyHeader_T HB;
             OffsiteManifest_T MB;
@@ -971,12 +953,12 @@ bool Offsite_Copy(const std::string &Backup, const std::string &DirIn, OffsitePa
     }
     if (!Why.empty()) {
         *Err = "the copy read back from " + Dir + " is wrong (" + Why + "); it was removed";
-        Remove_Tree(Tmp);
+        Backup_Remove_Tree(Tmp);
         return false;
     }
     if (rename(Tmp.c_str(), Final.c_str()) != 0) {
-        *Err = Err_Text("cannot name", Final);
-        Remove_Tree(Tmp);
+        *Err = Backup_Err_Text("cannot name", Final);
+        Backup_Remove_Tree(Tmp);
         return false;
     }
     Store_Sync_Dir(Dir.c_str());
@@ -1014,7 +996,7 @@ bool Offsite_Unpack(const std::string &Copy, OffsitePass_T Pass, std::string *Ba
     }
     std::vector<uint8_t> Bytes;
     if (!Read_Whole(Copy, &Bytes)) {
-        *Err = Err_Text("cannot read", Copy);
+        *Err = Backup_Err_Text("cannot read", Copy);
         return false;
     }
     CopyHeader_T H;
@@ -1063,15 +1045,15 @@ bool Offsite_Unpack(const std::string &Copy, OffsitePass_T Pass, std::string *Ba
         }
     }
     std::string Name = Base;
-    for (int N = 2; Exists(Root + "/" + Name); N++)
+    for (int N = 2; Backup_Exists(Root + "/" + Name); N++)
         Name = Base + "-" + std::to_string(N);
     const std::string Tmp = Root + "/.new-" + Name;
-    Remove_Tree(Tmp);
+    Backup_Remove_Tree(Tmp);
     const mode_t DirMode = Backup_Mode_Like(DATA_DIR, true, 0700);
     const mode_t FileMode = Backup_Mode_Like(MASTER_FNAME, false, 0600) & 0666;
     if (mkdir(Tmp.c_str(), 0700) != 0 || mkdir((Tmp + "/" + DATA_DIR).c_str(), 0700) != 0) {
-        *Err = Err_Text("cannot make", Tmp);
-        Remove_Tree(Tmp);
+        *Err = Backup_Err_Text("cannot make", Tmp);
+        Backup_Remove_Tree(Tmp);
         sodium_memzero(Bytes.data(), Bytes.size());
         return false;
     }
@@ -1090,17 +1072,17 @@ bool Offsite_Unpack(const std::string &Copy, OffsitePass_T Pass, std::string *Ba
         Ok = Open_Out(MO, Tmp + "/" + MANIFEST, FileMode, &WErr) && MO.Write(ManText.data(), ManText.size()) &&
              Close_Out(MO) && chmod((Tmp + "/" + DATA_DIR).c_str(), DirMode) == 0 && chmod(Tmp.c_str(), DirMode) == 0;
         if (!Ok)
-            Why = WErr.empty() ? Err_Text("cannot write", Tmp) : WErr;
+            Why = WErr.empty() ? Backup_Err_Text("cannot write", Tmp) : WErr;
     }
     if (Why.empty()) {
         Store_Sync_Dir((Tmp + "/" + DATA_DIR).c_str());
         Store_Sync_Dir(Tmp.c_str());
         if (rename(Tmp.c_str(), (Root + "/" + Name).c_str()) != 0)
-            Why = Err_Text("cannot name", Root + "/" + Name);
+            Why = Backup_Err_Text("cannot name", Root + "/" + Name);
     }
     if (!Why.empty()) {
         *Err = Why;
-        Remove_Tree(Tmp);
+        Backup_Remove_Tree(Tmp);
         return false;
     }
     Store_Sync_Dir(Root.c_str());
