@@ -12,6 +12,7 @@
 #include "analysis/budget.h"
 #include "analysis/spending.h"
 #include "bench/gendata.h"
+#include "tests/ledger/genset.h"
 #include "ledger/ledger.h"
 #include "ledger/shares.h"
 #include "store/splits.h"
@@ -27,51 +28,12 @@
 
 namespace {
 
-class AnalysisTest : public testing::Test {
+class AnalysisTest : public GenSetTest {
 protected:
-    testdir::TempDir Dir;
-    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
-    AllData_T &AD = *ADp;
-    AllFiles_T AF{};
-    bool Open = false;
-
     void Start(bool Generate)
     {
-        livesets::Install();
-        if (Generate) {
-            GenCounts_T C;
-            C.AccountsPerKind = 2;
-            C.Checks = 600, C.Deposits = 300, C.Withdrawals = 300, C.Expenses = 100, C.OtherEntries = 120;
-            C.AssLibEntries = 80;
-            Generate_Data_Set(C);
-        }
-        ui_use_headless(25, 0);
-        ASSERT_EQ(UIINIT(), 0);
-        Screen_Install_Notices();
-        Settings_Seed(MonoDefaultSettings);
-        Set_WSizes(WIN_ALL, 0);
-        Resize_Data_Structures(AD, WIN_ALL, 0);
-        if (!Generate)
-            Create_Data_Files();
-        Reopen();
-    }
-    void Reopen()
-    {
-        int16_t Ok = -1;
-        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
-        Open = true;
-    }
-    void Close()
-    {
-        Close_Data_Files(AD.Totals, AD.Header, AF);
-        Open = false;
-    }
-    void TearDown() override
-    {
-        if (Open)
-            Close();
-        Free_Data_Structures(AD);
-        UIEND();
+        const GenCounts_T C = Small_Counts(600, 100, 120, 80);
+        Start_With(Generate ? &C : nullptr);
     }
 
     // Every entry of the checking accounts, through the ledger.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/gendata.h"
+#include "tests/ledger/genset.h"
 #include "ledger/acctwalk.h"
 #include "ledger/filter.h"
 #include "ledger/ledger.h"
@@ -26,43 +27,12 @@
 
 namespace {
 
-class AcctWalkTest : public testing::Test {
+class AcctWalkTest : public GenSetTest {
 protected:
-    testdir::TempDir Dir;
-    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
-    AllData_T &AD = *ADp;
-    AllFiles_T AF{};
-    bool Open = false;
-
     void Start(bool Generate)
     {
-        livesets::Install();
-        if (Generate) {
-            GenCounts_T C;
-            C.AccountsPerKind = 2;
-            C.Checks = 300, C.Deposits = 150, C.Withdrawals = 150, C.Expenses = 20, C.OtherEntries = 60;
-            C.AssLibEntries = 80;
-            Generate_Data_Set(C);
-        }
-        ui_use_headless(25, 0);
-        ASSERT_EQ(UIINIT(), 0);
-        Screen_Install_Notices();
-        Settings_Seed(MonoDefaultSettings);
-        Set_WSizes(WIN_ALL, 0);
-        Resize_Data_Structures(AD, WIN_ALL, 0);
-        if (!Generate)
-            Create_Data_Files();
-        int16_t Ok = -1;
-        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
-        Open = true;
-    }
-
-    void TearDown() override
-    {
-        if (Open)
-            Close_Data_Files(AD.Totals, AD.Header, AF);
-        Free_Data_Structures(AD);
-        UIEND();
+        const GenCounts_T C = Small_Counts(300, 20, 60, 80);
+        Start_With(Generate ? &C : nullptr);
     }
 
     Entry_T Put(Register_T Reg, AccountRef_T A, int Month, int Day, int Year, int64_t Cents, bool Cleared,

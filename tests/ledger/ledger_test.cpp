@@ -17,6 +17,7 @@
 
 #include "types/dates.h"
 #include "bench/gendata.h"
+#include "tests/ledger/genset.h"
 #include "engine/blkfile/bjrnl.h"
 #include "ledger/ledger.h"
 #include "screen/winio.h"
@@ -87,54 +88,12 @@ Seen_T Seen(const Entry_T &E)
     return {E.Id.Pos, Date, Amount_Text(E), E.Cleared ? "Y" : "N", E.Desc, E.Payee, E.Codes, No};
 }
 
-class LedgerTest : public testing::Test {
+class LedgerTest : public GenSetTest {
 protected:
-    testdir::TempDir Dir;
-    std::unique_ptr<AllData_T> ADp{new AllData_T{}};
-    AllData_T &AD = *ADp;
-    AllFiles_T AF{};
-    bool Open = false;
-
     void Start(bool Generate)
     {
-        livesets::Install();
-        if (Generate) {
-            GenCounts_T C;
-            C.AccountsPerKind = 2;
-            C.Checks = 300, C.Deposits = 150, C.Withdrawals = 150, C.Expenses = 300, C.OtherEntries = 60;
-            C.AssLibEntries = 60;
-            Generate_Data_Set(C);
-        }
-        ui_use_headless(25, 0);
-        ASSERT_EQ(UIINIT(), 0);
-        Screen_Install_Notices();
-        Settings_Seed(MonoDefaultSettings);
-        Set_WSizes(WIN_ALL, 0);
-        Resize_Data_Structures(AD, WIN_ALL, 0);
-        if (!Generate)
-            Create_Data_Files();
-        Reopen();
-    }
-
-    void Reopen()
-    {
-        int16_t Ok = -1;
-        Open_Data_Files(AD.Totals, AD.Header, AF, &Ok);
-        Open = true;
-    }
-
-    void Close()
-    {
-        Close_Data_Files(AD.Totals, AD.Header, AF);
-        Open = false;
-    }
-
-    void TearDown() override
-    {
-        if (Open)
-            Close();
-        Free_Data_Structures(AD);
-        UIEND();
+        const GenCounts_T C = Small_Counts(300, 300, 60, 60);
+        Start_With(Generate ? &C : nullptr);
     }
 
     // The entries the register window shows of the account, read through
