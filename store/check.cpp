@@ -584,25 +584,17 @@ int Check_Data_Set(CheckReport_T Rep)
     {
         // Every file is read once: the progress window (when the program
         // shows one) goes by the bytes of each.
-        auto Size = [](const char *Name) -> uint64_t {
-            struct stat St;
-            return stat(Name, &St) == 0 && S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
-        };
         std::vector<uint64_t> Weights;
         uint64_t Total = 0, Registers = 0;
         for (const DataFile &D : Files) {
-            uint64_t W = Size(D.Name);
-            Registers += &D == &Files[3] ? 0 : W;
-            for (int F = 0; F < D.Fldc; F++)
-                if (D.Fldv[F].flags & CB_FKEY)
-                    W += Size(D.Fldv[F].filename);
-            Weights.push_back(W);
-            Total += W;
+            uint64_t Own = 0;
+            Weights.push_back(Store_Check_Weight(D.Name, D.Fldc, D.Fldv, &Own));
+            Registers += &D == &Files[3] ? 0 : Own;
+            Total += Weights.back();
         }
         Store_Progress_T Progress(" Checking The Data Set ", Total + 2 * Registers);
         for (size_t I = 0; I < Files.size(); I++) {
-            const char *Slash = std::strrchr(Files[I].Name, '/');
-            Progress.Part(std::string("Checking ") + (Slash != nullptr ? Slash + 1 : Files[I].Name), Weights[I]);
+            Progress.Part(Store_Checking_Text(Files[I].Name), Weights[I]);
             Check_Data_File(Files[I]);
         }
         Progress.Part("Checking the links of the descriptions", Registers);

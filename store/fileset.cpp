@@ -639,13 +639,6 @@ void Open_Master_And_Files(Totals_T &Totals, Header_T &Header, AllFiles_T &AllFi
     }
 }
 
-// A file's name without its folder.
-const char *Base_Name(const char *Path)
-{
-    const char *Slash = std::strrchr(Path, '/');
-    return Slash != nullptr ? Slash + 1 : Path;
-}
-
 // Checks the four data files under read locks: with Whole every block and
 // then the description links, otherwise the headers.  The files are left
 // read-locked, or write-locked when Write.  A damaged file or link ends the
@@ -661,19 +654,12 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
     uint64_t Records = 0;
     std::vector<uint64_t> Weights;
     if (Whole) {
-        auto Size = [](const char *Name) -> uint64_t {
-            struct stat St;
-            return stat(Name, &St) == 0 ? static_cast<uint64_t>(St.st_size) : 0;
-        };
         uint64_t Total = 0;
         for (const DataFile_T &D : DataFiles) {
-            uint64_t W = Size(D.Name);
-            Records += D.Handle == &AllFiles_T::Desc ? 0 : W;
-            for (int F = 0; F < D.Fldc; F++)
-                if (D.Fldv[F].flags & CB_FKEY)
-                    W += Size(D.Fldv[F].filename);
-            Weights.push_back(W);
-            Total += W;
+            uint64_t Own = 0;
+            Weights.push_back(Store_Check_Weight(D.Name, D.Fldc, D.Fldv, &Own));
+            Records += D.Handle == &AllFiles_T::Desc ? 0 : Own;
+            Total += Weights.back();
         }
         Progress = std::make_unique<Store_Progress_T>(" Checking The Data Set ", Total + Records);
     }
@@ -681,7 +667,7 @@ void Check_Data_Files(AllFiles_T &AllFiles, const char *Func, bool Whole, bool W
         cbfile_t *H = AllFiles.*D.Handle;
         Engine_Check(cblock(H, B_RDLCK), Func, "cblock", D.Name);
         if (Whole) {
-            Progress->Part(std::string("Checking ") + Base_Name(D.Name), Weights[static_cast<size_t>(&D - DataFiles)]);
+            Progress->Part(Store_Checking_Text(D.Name), Weights[static_cast<size_t>(&D - DataFiles)]);
             cbvfy_t Vfy;
             Engine_Check(cbverify(H, &Vfy), Func, "cbverify", D.Name);
         } else if (!Headers_Agree(H)) {

@@ -1,6 +1,10 @@
 // The progress window of a long step of the store.
 #include "store/progress.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include "engine/cbfile/cbfile.h"
 #include "store/notice.h"
 
@@ -59,4 +63,32 @@ void Store_Progress_T::Show()
     ShownWhat = What;
     const char *Lines[] = {What.c_str(), nullptr};
     Store_Notice({StoreNoticeKind_T::Progress, "", Lines, Percent});
+}
+
+namespace {
+
+uint64_t Regular_Size(const char *Name)
+{
+    struct stat St;
+    return stat(Name, &St) == 0 && S_ISREG(St.st_mode) ? static_cast<uint64_t>(St.st_size) : 0;
+}
+
+}  // namespace
+
+uint64_t Store_Check_Weight(const char *Data, int Fldc, const cbfield_t *Fldv, uint64_t *Bytes)
+{
+    const uint64_t Own = Regular_Size(Data);
+    if (Bytes != nullptr)
+        *Bytes = Own;
+    uint64_t W = Own;
+    for (int F = 0; F < Fldc; F++)
+        if (Fldv[F].flags & CB_FKEY)
+            W += Regular_Size(Fldv[F].filename);
+    return W;
+}
+
+std::string Store_Checking_Text(const char *Path)
+{
+    const char *Slash = std::strrchr(Path, '/');
+    return std::string("Checking ") + (Slash != nullptr ? Slash + 1 : Path);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+struct cbfield_t;
+
 // Opens the window when made, closes it when it goes.  Total is the whole
 // work in units of the caller's (bytes, records); each part is a share of it.
 class Store_Progress_T {
@@ -31,5 +33,12 @@ private:
     int Shown = -1;
     std::string ShownWhat;
 };
+
+// The share of a data file in a whole check: the bytes of the file and of
+// its index files (0 for one missing or not a regular file).  Bytes: the
+// data file's own.
+uint64_t Store_Check_Weight(const char *Data, int Fldc, const cbfield_t *Fldv, uint64_t *Bytes = nullptr);
+// "Checking NAME" for a file of DATA.DIR (its name without the folder).
+std::string Store_Checking_Text(const char *Path);
 
 #endif
